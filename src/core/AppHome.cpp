@@ -1,0 +1,73 @@
+#include "AppHome.h"
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <mutex>
+
+namespace {
+std::mutex tokenLock;
+QString cachedToken;
+QString cachedTokenPath;
+
+QString readToken(const QString& path)
+{
+    const auto bytes = AtomicFile::read(path);
+    if (!bytes)
+        return {};
+    const QString trimmed = QString::fromUtf8(*bytes).trimmed();
+    return trimmed.size() >= 32 ? trimmed : QString();
+}
+
+QString makeToken()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+    return QString::fromLatin1(bytes.toHex());
+}
+}
+
+QString AppHome::home()
+{
+    return QDir::homePath();
+}
+
+QString AppHome::supportDir()
+{
+    return home() + QStringLiteral("/.nubrik2");
+}
+
+QString AppHome::tokenPath()
+{
+    return supportDir() + QStringLiteral("/token");
+}
+
+QString AppHome::ensureSupportDir()
+{
+    const QString dir = supportDir();
+    if (!QFileInfo::exists(dir))
+        AtomicFile::makePrivateDir(dir);
+    return dir;
+}
+
+QString AppHome::token()
+{
+    std::lock_guard guard(tokenLock);
+    const QString path = tokenPath();
+    if (!cachedToken.isEmpty() && cachedTokenPath == path)
+        return cachedToken;
+    QString token = readToken(path);
+    if (!token.isEmpty()) {
+        QFile::setPermissions(path, AtomicFile::kPrivate);
+    } else {
+        token = makeToken();
+        ensureSupportDir();
+        if (!AtomicFile::write(path, token.toUtf8(), nullptr, AtomicFile::kPrivate))
+            return {};
+    }
+    cachedToken = token;
+    cachedTokenPath = path;
+    return token;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace Text {
+// Trimmed of blanks and line breaks, or nothing when that leaves no text.
+std::optional<QString> nonEmpty(const QString& text);
+// Trimmed; longer than `max` user-perceived characters: the first `max` of them and " …".
+QString clip(const QString& text, int max);
+// Number of user-perceived characters (grapheme clusters).
+int characterCount(const QString& text);
+// The first `count` user-perceived characters.
+QString leftCharacters(const QString& text, int count);
+}

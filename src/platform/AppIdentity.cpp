@@ -1,0 +1,17 @@
+#include "AppIdentity.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> runningAsApp{false};
+}
+
+bool AppIdentity::isApp()
+{
+    return runningAsApp.load();
+}
+
+void AppIdentity::markAsApp()
+{
+    runningAsApp.store(true);
+}

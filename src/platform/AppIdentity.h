@@ -1,0 +1,7 @@
+#pragma once
+
+// Whether this process is the Nubrik app itself (not a test program or helper).
+namespace AppIdentity {
+bool isApp();
+void markAsApp();
+}

@@ -1,0 +1,68 @@
+#include "TestRegistry.h"
+#include "core/IsoDate.h"
+#include "core/Text.h"
+#include "core/UuidText.h"
+
+#include <QTest>
+
+class CoreTextTests : public QObject {
+    Q_OBJECT
+private slots:
+    void clip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fits after trim") << "  abc \n" << 3 << "abc";
+        QTest::newRow("cut") << "abcdef" << 3 << QString::fromUtf8("abc …");
+        // Four flags are eight UTF-16 units apiece but one character each.
+        QTest::newRow("graphemes fit") << QString::fromUtf8("🇩🇪🇩🇪🇩🇪") << 3 << QString::fromUtf8("🇩🇪🇩🇪🇩🇪");
+        QTest::newRow("graphemes cut") << QString::fromUtf8("🇩🇪🇩🇪🇩🇪") << 2 << QString::fromUtf8("🇩🇪🇩🇪 …");
+        QTest::newRow("combining mark") << QString::fromUtf8("e\u0301e\u0301e\u0301") << 2 << QString::fromUtf8("e\u0301e\u0301 …");
+    }
+    void clip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, max);
+        QFETCH(QString, expected);
+        QCOMPARE(Text::clip(text, max), expected);
+    }
+
+    void nonEmpty()
+    {
+        QCOMPARE(Text::nonEmpty(" \n\t "), std::nullopt);
+        QCOMPARE(Text::nonEmpty(" Wort\n"), std::optional<QString>("Wort"));
+    }
+
+    void isoDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("epoch");
+        QTest::newRow("zulu") << "2026-03-01T09:15:00Z" << qint64(1772356500);
+        QTest::newRow("offset") << "2026-03-01T10:15:00+01:00" << qint64(1772356500);
+        QTest::newRow("fraction refused") << "2026-03-01T09:15:00.250Z" << qint64(-1);
+        QTest::newRow("no zone refused") << "2026-03-01T09:15:00" << qint64(-1);
+        QTest::newRow("bad day refused") << "2026-02-30T09:15:00Z" << qint64(-1);
+    }
+    void isoDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, epoch);
+        const auto date = IsoDate::parse(text);
+        QCOMPARE(date ? date->toSecsSinceEpoch() : qint64(-1), epoch);
+        if (date)
+            QCOMPARE(IsoDate::format(*date), QStringLiteral("2026-03-01T09:15:00Z"));
+    }
+
+    void uuidText()
+    {
+        const auto id = UuidText::parse("3F2A9C1E-0000-4000-8000-00000000000A");
+        QVERIFY(id);
+        QCOMPARE(UuidText::upper(*id), QStringLiteral("3F2A9C1E-0000-4000-8000-00000000000A"));
+        QCOMPARE(UuidText::shortId(*id), QStringLiteral("3f2a9c1e"));
+        QCOMPARE(UuidText::parse("3F2A9C1E00004000800000000000000A"), std::nullopt);
+    }
+};
+
+NUBRIK_TEST(CoreTextTests);
+#include "CoreTextTests.moc"

@@ -1,0 +1,74 @@
+#include "TestEnv.h"
+#include "core/Defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+namespace {
+std::unique_ptr<QTemporaryDir>& currentHome()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+std::vector<std::unique_ptr<QTemporaryDir>>& scriptFolders()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    return dirs;
+}
+}
+
+void TestEnv::freshHome()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/nubrik-test-XXXXXX");
+    const QString root = dir->path();
+    QDir().mkpath(root + "/config");
+    QDir().mkpath(root + "/runtime");
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", root.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+    currentHome() = std::move(dir);
+    Defaults::shared().reload();
+}
+
+QString TestEnv::home()
+{
+    return currentHome() ? currentHome()->path() : QString();
+}
+
+QString TestEnv::fixture(const QString& relative)
+{
+    return QStringLiteral(NUBRIK_TEST_FIXTURES) + "/" + relative;
+}
+
+void TestEnv::useFakeTools()
+{
+    const QByteArray bin = fixture("bin").toUtf8();
+    const QByteArray path = qgetenv("PATH");
+    if (!path.startsWith(bin + ":"))
+        qputenv("PATH", bin + ":" + path);
+}
+
+QString TestEnv::writeScript(const QString& name, const QByteArray& body)
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString path = dir->path() + "/" + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(body);
+        file.close();
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    scriptFolders().push_back(std::move(dir));
+    return path;
+}
+
+int TestEnv::mode(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder,
+// so no test ever touches the real ~/.nubrik2, ~/.claude or ~/.codex.
+class TestEnv {
+public:
+    static void freshHome();
+    static QString home();
+    static QString fixture(const QString& relative);
+    // tests/fixtures/bin first on PATH, so fake tools answer instead of real ones.
+    static void useFakeTools();
+    // Writes an executable script into a new temp folder and returns its path.
+    static QString writeScript(const QString& name, const QByteArray& body);
+    // The Unix permission bits of a file, e.g. 0600.
+    static int mode(const QString& path);
+};
