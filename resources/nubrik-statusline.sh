@@ -5,7 +5,7 @@
 body=$(cat; printf x)
 body=${body%x}
 
-token=$(tr -d '\r\n' < "$HOME/.nubrik2/token" 2>/dev/null | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+token=$(tr -d '\r\n' 2>/dev/null < "$HOME/.nubrik2/token" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
 [ -n "$token" ] || exit 0
 
 case ${NUBRIK2_PORT:-} in
