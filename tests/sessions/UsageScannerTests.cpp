@@ -153,6 +153,33 @@ private slots:
         QCOMPARE(result[1].output, 1);
     }
 
+    // A log that is not UTF-8 is left out whole, as when it cannot be read.
+    void onlyUtf8LogsCount_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("padding");  // bytes before the text, to place it across a read chunk
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("umlaut") << QByteArray("Gr\303\274\303\237e") << 0 << true;
+        QTest::newRow("euro and emoji") << QByteArray("\342\202\254 \360\237\230\200") << 0 << true;
+        QTest::newRow("euro across chunks") << QByteArray("\342\202\254") << (1 << 20) - 1 << true;
+        QTest::newRow("overlong slash") << QByteArray("\300\257") << 0 << false;
+        QTest::newRow("surrogate") << QByteArray("\355\240\200") << 0 << false;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\364\220\200\200") << 0 << false;
+        QTest::newRow("lone continuation") << QByteArray("\200") << 0 << false;
+        QTest::newRow("cut short") << QByteArray("\342\202") << 0 << false;
+    }
+    void onlyUtf8LogsCount()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, padding);
+        QFETCH(bool, counted);
+        const QByteArray head = "{\"type\":\"user\",\"text\":\"";
+        const int filler = std::max(0, padding - int(head.size()));
+        writeLog("p/log.jsonl", {head + QByteArray(filler, 'x') + text + "\"}",
+                                 entry(todayAt(12, 0), "a", "a", usage(5, 0, 0, 0))});
+        QCOMPARE(UsageScanner::scan(1), QList<DayUsage>{counted ? day(0, 5, 0, 0, 0, 1) : day(0)});
+    }
+
     // Lines that cross the reading chunks, and a huge line without usage before a counted one.
     void longFilesAreReadLineByLine()
     {
