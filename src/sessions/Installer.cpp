@@ -4,6 +4,7 @@
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
+#include "projects/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +44,6 @@ NubrikError invalidSettings()
 {
     return NubrikError(QStringLiteral("NUBRIK"), 1,
                        QStringLiteral("~/.claude/settings.json ist kein gültiges JSON – nichts geändert."));
-}
-
-QString shellQuoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
 }
 
 std::optional<QJsonObject> parseObject(const QByteArray& bytes)
@@ -114,7 +110,7 @@ QJsonObject appStatusLine()
 {
     return QJsonObject{
         {QStringLiteral("type"), QStringLiteral("command")},
-        {QStringLiteral("command"), shellQuoted(Installer::statusPath())},
+        {QStringLiteral("command"), Shell::quote(Installer::statusPath())},
         {QStringLiteral("padding"), 0},
     };
 }
@@ -240,7 +236,7 @@ bool Installer::replaceV1()
 
 QString Installer::hookCommand()
 {
-    return shellQuoted(hookPath());
+    return Shell::quote(hookPath());
 }
 
 QString Installer::codexHookCommand()
