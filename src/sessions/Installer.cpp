@@ -1,6 +1,7 @@
 #include "Installer.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
+#include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
@@ -48,11 +48,11 @@ NubrikError invalidSettings()
 
 std::optional<QJsonObject> parseObject(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    try {
+        return JsonReader::parseObject(bytes);
+    } catch (const NubrikError&) {
         return std::nullopt;
-    return document.object();
+    }
 }
 
 // Only a missing file counts as empty; one that exists but cannot be read or parsed throws.
