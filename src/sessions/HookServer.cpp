@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QSocketNotifier>
