@@ -98,9 +98,10 @@ std::optional<QString> TerminalControl::devicePath(const QString& tty)
 
 QString TerminalControl::typedLine(const QString& text)
 {
+    const QString unified = QString(text).replace("\r\n", "\n");
     QString line;
-    line.reserve(text.size());
-    for (const QChar c : QString(text).replace("\r\n", "\n")) {
+    line.reserve(unified.size());
+    for (const QChar c : unified) {
         if (isLineBreak(c))
             line += ' ';
         else if (c.category() != QChar::Other_Control)
