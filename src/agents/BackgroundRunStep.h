@@ -13,10 +13,12 @@ struct BackgroundRunStep {
         info,   // an output line that is not a JSON object
     };
 
-    QUuid id = QUuid::createUuid();
+    QUuid id = newId();
     Kind kind = Kind::info;
     QString text;
 
-    static BackgroundRunStep make(Kind kind, const QString& text) { return {QUuid::createUuid(), kind, text}; }
+    static BackgroundRunStep make(Kind kind, const QString& text) { return {newId(), kind, text}; }
+    // A random (version 4) id; cheap enough to make one for every line of a long stream.
+    static QUuid newId();
     bool operator==(const BackgroundRunStep&) const = default;
 };
