@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 std::optional<QString> Text::nonEmpty(const QString& text)
@@ -81,4 +82,13 @@ QString Text::clip(const QString& text, int max)
         return trimmed;
     const auto end = endOfCharacters(trimmed, max);
     return end ? trimmed.left(*end) + QStringLiteral(" …") : trimmed;
+}
+
+std::optional<QString> Text::strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
