@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStringDecoder>
 
 namespace {
 
@@ -61,11 +60,10 @@ QString trimBlanksAndTabs(const QString& text)
 
 AgentStreamParser::Parsed plainLine(const QByteArray& line)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(line);
-    if (decoder.hasError())
+    const std::optional<QString> text = Text::strictUtf8(line);
+    if (!text)
         return {};
-    const QString trimmed = trimBlanksAndTabs(text);
+    const QString trimmed = trimBlanksAndTabs(*text);
     if (trimmed.isEmpty())
         return {};
     return {{BackgroundRunStep::make(Kind::info, trimmed)}, std::nullopt};
