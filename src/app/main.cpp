@@ -1,3 +1,4 @@
+#include "agents/views/NewSessionAlert.h"
 #include "core/AppHome.h"
 #include "platform/AppIdentity.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
 
     // The hook token must exist before any agent script can call in.
     AppHome::token();
+    NewSessionAlert::install();
     return app.exec();
 }
