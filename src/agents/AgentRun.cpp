@@ -4,6 +4,7 @@
 #include "core/AppEvents.h"
 #include "projects/Project.h"
 #include "projects/Shell.h"
+#include "sessions/AgentSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,16 +85,16 @@ QString folderName(const QString& folder)
     return name.isEmpty() ? folder : name;
 }
 
-QString confirmationText(const QList<AgentRun::LiveSession>& running)
+QString confirmationText(const QList<AgentSession*>& running)
 {
-    const AgentRun::LiveSession& first = running.first();
+    const AgentSession& first = *running.first();
     QString text = label(first.agent) + QStringLiteral(" arbeitet bereits in „") + folderName(first.cwd) + QStringLiteral("“");
     if (running.size() >= 2)
         text += QStringLiteral(" (insgesamt %1 Sitzungen)").arg(running.size());
     return text + QStringLiteral(". Dorthin wechseln oder eine neue Sitzung starten?");
 }
 
-bool switchTo(const AgentRun::LiveSession& session)
+bool switchTo(const AgentSession& session)
 {
     const auto& focus = AgentRun::links().focusTerminal;
     const bool focused = session.tty && focus && focus(*session.tty);
@@ -185,17 +186,17 @@ bool AgentRun::isDuplicate(const QString& folder, const QString& command, const 
     return false;
 }
 
-QList<AgentRun::LiveSession> AgentRun::runningSessions(const QString& folder)
+QList<AgentSession*> AgentRun::runningSessions(const QString& folder)
 {
     const auto& source = links().liveSessions;
     if (!source)
         return {};
     const QString base = standardized(folder);
-    QList<LiveSession> running;
-    for (const LiveSession& session : source()) {
-        if (session.ended)
+    QList<AgentSession*> running;
+    for (AgentSession* session : source()) {
+        if (session->state == SessionState::ended)
             continue;
-        if (session.cwd == base || session.cwd.startsWith(base + QLatin1Char('/')))
+        if (session->cwd == base || session->cwd.startsWith(base + QLatin1Char('/')))
             running.append(session);
     }
     return running;
@@ -203,7 +204,7 @@ QList<AgentRun::LiveSession> AgentRun::runningSessions(const QString& folder)
 
 bool AgentRun::confirmNewSession(const QString& folder)
 {
-    const QList<LiveSession> running = runningSessions(folder);
+    const QList<AgentSession*> running = runningSessions(folder);
     if (running.isEmpty())
         return true;
     const Confirmation question{
@@ -213,7 +214,7 @@ bool AgentRun::confirmNewSession(const QString& folder)
     };
     const auto& ask = links().ask;
     switch (ask ? ask(question) : -1) {
-    case 0: return switchTo(running.first());
+    case 0: return switchTo(*running.first());
     case 1: return true;
     default: return false;
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AgentSession;
 struct Project;
 
 // The one way Nubrik starts an agent in a folder: headless as a background run, or
@@ -30,15 +31,6 @@ struct Options {
     bool operator==(const Options&) const = default;
 };
 
-// A live agent session as far as the start checks need it.
-struct LiveSession {
-    QString id;
-    QString cwd;
-    bool ended = false;
-    std::optional<QString> tty;
-    Agent agent = Agent::claude;
-};
-
 // The question shown before starting beside a running session.
 struct Confirmation {
     QString message;
@@ -55,7 +47,7 @@ struct Links {
     // Brings the terminal of a device to the front; false when it is not found.
     std::function<bool(const QString& tty)> focusTerminal;
     // The live sessions in the store's order.
-    std::function<QList<LiveSession>()> liveSessions;
+    std::function<QList<AgentSession*>()> liveSessions;
     // Shows the question modally; the index of the chosen button, -1 for none.
     std::function<int(const Confirmation&)> ask;
 };
@@ -72,7 +64,8 @@ std::optional<QString> model(Agent agent, const Project& project, const std::opt
 // otherwise records this start and returns false.
 bool isDuplicate(const QString& folder, const QString& command, const QDateTime& now);
 
-QList<LiveSession> runningSessions(const QString& folder);
+// The live sessions, not ended, working in the folder or below it.
+QList<AgentSession*> runningSessions(const QString& folder);
 // True when a new session may start in the folder; asks the user when one already runs there.
 bool confirmNewSession(const QString& folder);
 

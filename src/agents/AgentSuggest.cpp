@@ -31,11 +31,14 @@ std::optional<AgentSuggest::Hint> keywordHint(const QString& taskText, Agent cur
 std::optional<AgentSuggest::Hint> limitHint(Agent current, const AgentSuggest::Limits& limits)
 {
     const auto found = limits.find(current);
-    if (found == limits.end() || found->second.usedPercent < kNearlyFullPercent)
+    if (found == limits.end())
+        return std::nullopt;
+    const std::optional<RateLimits::Window> fullest = found->second.tightest();
+    if (!fullest || fullest->value < kNearlyFullPercent)
         return std::nullopt;
     const Agent proposed = other(current);
     QString text = shortName(current) + QStringLiteral(" ist fast am Limit");
-    if (const auto& reset = found->second.resetsAt)
+    if (const auto& reset = fullest->reset)
         text += QStringLiteral(" (Reset ") + QLocale().toString(reset->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char(')');
     text += QStringLiteral(". Diesmal an ") + shortName(proposed) + QStringLiteral(" geben?");
     return AgentSuggest::Hint{kLimitId, text, proposed};
@@ -107,14 +110,14 @@ std::optional<AgentSuggest::Hint> AgentSuggest::hint(const PipelineTask& task)
     Limits limits;
     if (const auto& source = limitsSource())
         for (Agent agent : allCases<Agent>())
-            if (auto window = source(agent))
-                limits.emplace(agent, *window);
+            if (auto known = source(agent))
+                limits.emplace(agent, *known);
     return hint(task.title, task.details, AgentResolver::agent(task), task.agent, int(task.feedback.size()), limits, enabled(),
                 disabledRules());
 }
 
-std::function<std::optional<AgentSuggest::LimitWindow>(Agent)>& AgentSuggest::limitsSource()
+std::function<std::optional<RateLimits>(Agent)>& AgentSuggest::limitsSource()
 {
-    static std::function<std::optional<LimitWindow>(Agent)> source;
+    static std::function<std::optional<RateLimits>(Agent)> source;
     return source;
 }

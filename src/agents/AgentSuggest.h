@@ -1,6 +1,7 @@
 #pragma once
 #include "agents/Agent.h"
 #include "agents/SuggestionRule.h"
+#include "sessions/RateLimits.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,13 +24,7 @@ struct Hint {
     bool operator==(const Hint&) const = default;
 };
 
-// The fullest rate-limit window an agent last reported.
-struct LimitWindow {
-    QString label;
-    double usedPercent = 0;
-    std::optional<QDateTime> resetsAt;
-};
-using Limits = std::map<Agent, LimitWindow>;
+using Limits = std::map<Agent, RateLimits>;
 
 const QList<SuggestionRule>& rules();
 
@@ -43,8 +38,8 @@ std::optional<Hint> hint(const QString& title, const QString& details, Agent cur
                          int feedbackCount, const Limits& limits, bool enabled, const QSet<QString>& disabled);
 std::optional<Hint> hint(const PipelineTask& task);
 
-// The fullest window of an agent's rate limits; wired by start-up to the live-session
-// store. Unset: no limits are known.
-std::function<std::optional<LimitWindow>(Agent)>& limitsSource();
+// The rate limits an agent last reported; wired by start-up to the live-session store.
+// Unset: no limits are known.
+std::function<std::optional<RateLimits>(Agent)>& limitsSource();
 
 }

@@ -16,6 +16,8 @@ signals:
     void openSetupAssistant(const QString& missingAgent);
     // The main window should open, showing the live session of that id (none when empty).
     void openDashboard(const QString& sessionID);
+    // A short message for the user, shown as a notification.
+    void userNotice(const QString& title, const QString& body);
 
 private:
     AppEvents() = default;

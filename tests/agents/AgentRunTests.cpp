@@ -4,6 +4,7 @@
 #include "agents/AgentRun.h"
 #include "core/AppEvents.h"
 #include "projects/Project.h"
+#include "sessions/AgentSession.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -36,18 +37,22 @@ struct Recorder {
     QList<AgentRun::Confirmation> questions;
 };
 
-AgentRun::LiveSession session(const QString& id, const QString& cwd, bool ended = false,
-                              std::optional<QString> tty = std::nullopt, Agent agent = Agent::claude)
-{
-    return {id, cwd, ended, tty, agent};
-}
-
 }
 
 class AgentRunTests : public QObject {
     Q_OBJECT
     FakeLoginShell shell;
     Recorder recorder;
+    std::vector<std::unique_ptr<AgentSession>> sessions;
+
+    AgentSession* session(const QString& id, const QString& cwd, bool ended = false,
+                          std::optional<QString> tty = std::nullopt, Agent agent = Agent::claude)
+    {
+        sessions.push_back(std::make_unique<AgentSession>(id, cwd, agent));
+        sessions.back()->state = ended ? SessionState::ended : SessionState::working;
+        sessions.back()->tty = tty;
+        return sessions.back().get();
+    }
 
     void wireTerminal()
     {
@@ -63,9 +68,9 @@ class AgentRunTests : public QObject {
             return enabled;
         };
     }
-    void wireSessions(const QList<AgentRun::LiveSession>& sessions, int answer, bool focusWorks = true)
+    void wireSessions(const QList<AgentSession*>& live, int answer, bool focusWorks = true)
     {
-        AgentRun::links().liveSessions = [sessions] { return sessions; };
+        AgentRun::links().liveSessions = [live] { return live; };
         AgentRun::links().ask = [this, answer](const AgentRun::Confirmation& question) {
             recorder.questions.append(question);
             return answer;
@@ -86,6 +91,7 @@ private slots:
         TestEnv::freshHome();
         AgentRun::links() = {};
         recorder = {};
+        sessions.clear();
     }
     void cleanupTestCase() { AgentRun::links() = {}; }
 
@@ -289,8 +295,8 @@ private slots:
                       session("d", "/p/app", true), session("e", home + "/proj")},
                      -1);
         QStringList ids;
-        for (const auto& running : AgentRun::runningSessions("/p/./x/../app/"))
-            ids.append(running.id);
+        for (const AgentSession* running : AgentRun::runningSessions("/p/./x/../app/"))
+            ids.append(running->id);
         QCOMPARE(ids, (QStringList{"a", "b"}));
         QCOMPARE(AgentRun::runningSessions("~/proj").size(), 1);
         QVERIFY(AgentRun::runningSessions("/p").size() == 3);
@@ -315,10 +321,10 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(QString, text);
-        QList<AgentRun::LiveSession> sessions;
+        QList<AgentSession*> live;
         for (int i = 0; i < count; ++i)
-            sessions.append(session(QString::number(i), i == 0 ? "/p/app" : "/p/app/" + QString::number(i), false, {}, Agent::codex));
-        wireSessions(sessions, 2);
+            live.append(session(QString::number(i), i == 0 ? "/p/app" : "/p/app/" + QString::number(i), false, {}, Agent::codex));
+        wireSessions(live, 2);
         QVERIFY(!AgentRun::confirmNewSession("/p/app"));
         QCOMPARE(recorder.questions.size(), 1);
         QCOMPARE(recorder.questions[0].message, QString::fromUtf8("Es läuft schon eine Sitzung für dieses Projekt"));

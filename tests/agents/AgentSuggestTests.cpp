@@ -79,7 +79,8 @@ private slots:
         QTest::addColumn<Agent>("current");
         QTest::addColumn<std::optional<Agent>>("lastAgent");
         QTest::addColumn<int>("sentBack");
-        QTest::addColumn<double>("used"); // the current agent's fullest window; below 0: none known
+        QTest::addColumn<double>("fiveHour"); // the current agent's windows in percent; below 0: not known
+        QTest::addColumn<double>("week");
         QTest::addColumn<bool>("withReset");
         QTest::addColumn<QStringList>("disabled");
         QTest::addColumn<QString>("id"); // empty: no hint
@@ -88,34 +89,38 @@ private slots:
 
         const std::optional<Agent> none;
         const QString limitText = "Claude ist fast am Limit (Reset " + kResetText + "). Diesmal an Codex geben?";
-        QTest::newRow("keyword for codex") << "Logo-Variante und Fotos" << Agent::claude << none << 0 << -1.0 << false
+        QTest::newRow("keyword for codex") << "Logo-Variante und Fotos" << Agent::claude << none << 0 << -1.0 << -1.0 << false
                                            << QStringList{} << "bilder" << kImages << Agent::codex;
-        QTest::newRow("keyword inside a word") << "Abbildung tauschen" << Agent::claude << none << 0 << -1.0 << false
+        QTest::newRow("keyword inside a word") << "Abbildung tauschen" << Agent::claude << none << 0 << -1.0 << -1.0 << false
                                                << QStringList{} << "bilder" << kImages << Agent::codex;
         QTest::newRow("rule proposes the current agent") << "Logo-Variante und Fotos" << Agent::codex << none << 0 << -1.0
-                                                         << false << QStringList{} << "" << "" << Agent::claude;
-        QTest::newRow("rule switched off, limit follows") << "Fotos" << Agent::claude << none << 0 << 90.0 << true
+                                                         << -1.0 << false << QStringList{} << "" << "" << Agent::claude;
+        QTest::newRow("rule switched off, limit follows") << "Fotos" << Agent::claude << none << 0 << 90.0 << -1.0 << true
                                                           << QStringList{"bilder"} << "limit" << limitText << Agent::codex;
-        QTest::newRow("exactly 85 percent") << "Text" << Agent::claude << none << 0 << 85.0 << true << QStringList{} << "limit"
+        QTest::newRow("exactly 85 percent") << "Text" << Agent::claude << none << 0 << 85.0 << -1.0 << true << QStringList{} << "limit"
                                             << limitText << Agent::codex;
-        QTest::newRow("84.9 percent") << "Text" << Agent::claude << none << 0 << 84.9 << true << QStringList{} << "" << ""
+        QTest::newRow("the fuller week counts") << "Text" << Agent::claude << none << 0 << 50.0 << 90.0 << true << QStringList{}
+                                                << "limit" << limitText << Agent::codex;
+        QTest::newRow("no share known") << "Text" << Agent::claude << none << 0 << -1.0 << -1.0 << true << QStringList{} << ""
+                                        << "" << Agent::claude;
+        QTest::newRow("84.9 percent") << "Text" << Agent::claude << none << 0 << 84.9 << 10.0 << true << QStringList{} << "" << ""
                                       << Agent::claude;
-        QTest::newRow("codex full, no reset time") << "Text" << Agent::codex << none << 0 << 100.0 << false << QStringList{}
+        QTest::newRow("codex full, no reset time") << "Text" << Agent::codex << none << 0 << 100.0 << -1.0 << false << QStringList{}
                                                    << "limit" << "Codex ist fast am Limit. Diesmal an Claude geben?"
                                                    << Agent::claude;
-        QTest::newRow("limit switched off") << "Text" << Agent::claude << none << 0 << 99.0 << true << QStringList{"limit"}
+        QTest::newRow("limit switched off") << "Text" << Agent::claude << none << 0 << 99.0 << -1.0 << true << QStringList{"limit"}
                                             << "" << "" << Agent::claude;
-        QTest::newRow("sent back once") << "Text" << Agent::claude << std::optional(Agent::claude) << 1 << -1.0 << false
+        QTest::newRow("sent back once") << "Text" << Agent::claude << std::optional(Agent::claude) << 1 << -1.0 << -1.0 << false
                                         << QStringList{} << "" << "" << Agent::claude;
         QTest::newRow("sent back twice, user already switched") << "Text" << Agent::claude << std::optional(Agent::codex) << 2
-                                                                << -1.0 << false << QStringList{} << "" << "" << Agent::claude;
+                                                                << -1.0 << -1.0 << false << QStringList{} << "" << "" << Agent::claude;
         QTest::newRow("sent back twice, same agent") << "Text" << Agent::claude << std::optional(Agent::claude) << 2 << -1.0
-                                                     << false << QStringList{} << "zweite-meinung"
+                                                     << -1.0 << false << QStringList{} << "zweite-meinung"
                                                      << "Zweite Meinung? An Codex geben." << Agent::codex;
-        QTest::newRow("sent back three times, never run") << "Text" << Agent::codex << none << 3 << -1.0 << false
+        QTest::newRow("sent back three times, never run") << "Text" << Agent::codex << none << 3 << -1.0 << -1.0 << false
                                                           << QStringList{} << "zweite-meinung"
                                                           << "Zweite Meinung? An Claude geben." << Agent::claude;
-        QTest::newRow("second opinion switched off") << "Text" << Agent::claude << none << 2 << -1.0 << false
+        QTest::newRow("second opinion switched off") << "Text" << Agent::claude << none << 2 << -1.0 << -1.0 << false
                                                      << QStringList{"zweite-meinung"} << "" << "" << Agent::claude;
     }
     void hints()
@@ -124,17 +129,26 @@ private slots:
         QFETCH(Agent, current);
         QFETCH(std::optional<Agent>, lastAgent);
         QFETCH(int, sentBack);
-        QFETCH(double, used);
+        QFETCH(double, fiveHour);
+        QFETCH(double, week);
         QFETCH(bool, withReset);
         QFETCH(QStringList, disabled);
         QFETCH(QString, id);
         QFETCH(QString, text);
         QFETCH(Agent, proposed);
+        const std::optional<QDateTime> reset = withReset ? std::optional(kReset) : std::nullopt;
         AgentSuggest::Limits limits;
-        if (used >= 0)
-            limits[current] = {"5 Std", used, withReset ? std::optional(kReset) : std::nullopt};
+        RateLimits& own = limits[current];
+        if (fiveHour >= 0) {
+            own.fiveHour = fiveHour;
+            own.fiveHourReset = reset;
+        }
+        if (week >= 0) {
+            own.sevenDay = week;
+            own.sevenDayReset = reset;
+        }
         // A nearly full window of the other agent plays no part.
-        limits[other(current)] = {"Woche", 99, std::nullopt};
+        limits[other(current)].sevenDay = 99;
         const auto hint = AgentSuggest::hint(title, "", current, lastAgent, sentBack, limits, true,
                                              QSet<QString>(disabled.begin(), disabled.end()));
         if (id.isEmpty()) {
@@ -180,10 +194,10 @@ private slots:
         QCOMPARE(AgentSuggest::hint(task)->id, QString("bilder"));
 
         AgentSuggest::setRule("bilder", false);
-        AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<AgentSuggest::LimitWindow> {
-            if (agent == Agent::claude)
-                return AgentSuggest::LimitWindow{"Woche", 92, std::nullopt};
-            return std::nullopt;
+        AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
+            RateLimits limits;
+            limits.sevenDay = 92;
+            return agent == Agent::claude ? std::optional(limits) : std::nullopt;
         };
         QCOMPARE(AgentSuggest::hint(task)->text, QString("Claude ist fast am Limit. Diesmal an Codex geben?"));
 
