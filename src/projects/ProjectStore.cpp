@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 #include <filesystem>
 #include <unistd.h>
@@ -66,26 +67,93 @@ GitInfo readGitStatus(const QString& folder)
 
 // MARK: Snapshot
 
+namespace {
+// Freeing a large parsed file takes a noticeable moment; a worker does it instead.
+template <typename T>
+void releaseInBackground(T&& value)
+{
+    QThreadPool::globalInstance()->start([held = std::forward<T>(value)] {});
+}
+
+// Runs `code(first, last)` over slices of [0, count) on all cores and joins the results
+// in order; an error thrown in any slice is thrown here. Registries of many thousand tasks
+// load and save in a fraction of the time one thread needs.
+template <typename Result, typename Code>
+QList<Result> inSlices(qsizetype count, Code code)
+{
+    struct Slice {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        QList<Result> results;
+        std::optional<NubrikError> error;
+    };
+    const qsizetype slices = std::clamp<qsizetype>(count / 256, 1, QThread::idealThreadCount());
+    QList<Slice> work(slices);
+    for (qsizetype i = 0; i < slices; ++i) {
+        work[i].first = count * i / slices;
+        work[i].last = count * (i + 1) / slices;
+    }
+    QtConcurrent::blockingMap(work, [&code](Slice& slice) {
+        try {
+            slice.results = code(slice.first, slice.last);
+        } catch (const NubrikError& error) {
+            slice.error = error;
+        }
+    });
+    QList<Result> out;
+    out.reserve(count);
+    for (const auto& slice : work) {
+        if (slice.error)
+            throw *slice.error;
+        out += slice.results;
+    }
+    return out;
+}
+}
+
 QJsonObject ProjectStore::Snapshot::toJson() const
 {
     QJsonArray projectArray;
     for (const auto& project : projects)
         projectArray.append(project.toJson());
+    const auto taskObjects = inSlices<QJsonObject>(tasks.size(), [this](qsizetype first, qsizetype last) {
+        QList<QJsonObject> out;
+        for (qsizetype i = first; i < last; ++i)
+            out.append(tasks[i].toJson());
+        return out;
+    });
     QJsonArray taskArray;
-    for (const auto& task : tasks)
-        taskArray.append(task.toJson());
+    for (const auto& task : taskObjects)
+        taskArray.append(task);
     return {{"projects", projectArray}, {"tasks", taskArray}};
 }
 
 ProjectStore::Snapshot ProjectStore::Snapshot::fromJson(const QJsonObject& json)
 {
     const JsonReader r(json, QStringLiteral("projects.json"));
-    return {r.objects("projects", Project::fromJson), r.objects("tasks", PipelineTask::fromJson)};
+    Snapshot snapshot;
+    snapshot.projects = r.objects("projects", Project::fromJson);
+    const QJsonArray taskArray = r.array("tasks");
+    snapshot.tasks = inSlices<PipelineTask>(taskArray.size(), [&](qsizetype first, qsizetype last) {
+        QList<PipelineTask> out;
+        out.reserve(last - first);
+        for (qsizetype i = first; i < last; ++i) {
+            const QJsonValue element = taskArray.at(i);
+            if (!element.isObject())
+                r.fail("tasks", QStringLiteral("Element ist kein Objekt"));
+            out.append(PipelineTask::fromJson(element.toObject()));
+        }
+        return out;
+    });
+    return snapshot;
 }
 
 ProjectStore::Snapshot ProjectStore::Snapshot::decode(const QByteArray& bytes)
 {
-    return fromJson(JsonReader::parseObject(bytes, QStringLiteral("projects.json")));
+    QJsonObject json = JsonReader::parseObject(bytes, QStringLiteral("projects.json"));
+    Snapshot snapshot = fromJson(json);
+    releaseInBackground(std::move(json));
+    return snapshot;
 }
 
 QByteArray ProjectStore::Snapshot::encode() const
@@ -123,8 +191,8 @@ bool ProjectStore::readable(const QByteArray& bytes)
 
 void ProjectStore::reload()
 {
-    projectList.clear();
-    taskList.clear();
+    releaseInBackground(std::exchange(projectList, {}));
+    releaseInBackground(std::exchange(taskList, {}));
     readOnly = false;
     error.clear();
     errorFromSave = false;
