@@ -1,5 +1,5 @@
 // Load and save of a large projects.json beside python3's json module, and the two
-// hot lookups of the store. Run: build-bench/bench/ProjectStoreBench [io]
+// hot lookups of the store. Run: <build>/bin/nubrik-store-bench [io]
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>
