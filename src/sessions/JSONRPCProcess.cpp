@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <ctime>
+#include <pthread.h>
 
 namespace {
 // How long a write may take before the request counts as unsent.
@@ -24,6 +26,42 @@ std::optional<qint64> integerId(const QJsonValue& id)
         return std::nullopt;
     return qint64(number);
 }
+
+// While alive, a write to a child that has gone cannot end the app: SIGPIPE is blocked for
+// this thread only (children started elsewhere keep the default), and one that the write
+// raised is taken before the old mask returns.
+class QuietBrokenPipe {
+public:
+    QuietBrokenPipe()
+    {
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+        pendingBefore = isPending();
+    }
+    ~QuietBrokenPipe()
+    {
+        if (!pendingBefore && isPending()) {
+            const timespec noWait{};
+            sigtimedwait(&pipeSignal, nullptr, &noWait);
+        }
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    }
+    QuietBrokenPipe(const QuietBrokenPipe&) = delete;
+    QuietBrokenPipe& operator=(const QuietBrokenPipe&) = delete;
+
+private:
+    static bool isPending()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        return sigismember(&pending, SIGPIPE) == 1;
+    }
+
+    sigset_t pipeSignal;
+    sigset_t previousMask;
+    bool pendingBefore = false;
+};
 
 QDeadlineTimer deadlineIn(double seconds)
 {
@@ -55,6 +93,8 @@ bool JSONRPCProcess::start()
 std::optional<QJsonValue> JSONRPCProcess::call(qint64 id, const QString& method, const QJsonObject& params,
                                                double timeoutSeconds)
 {
+    // Pending output may also be written while waiting for the answer.
+    const QuietBrokenPipe quiet;
     send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
     const QDeadlineTimer deadline = deadlineIn(timeoutSeconds);
     std::optional<QJsonValue> result;
@@ -80,6 +120,7 @@ void JSONRPCProcess::stop()
 {
     if (process.state() == QProcess::NotRunning)
         return;
+    const QuietBrokenPipe quiet;
     process.closeWriteChannel();
     const qint64 leader = process.processId();
     ProcessGroup::signal(leader, SIGTERM);
@@ -91,9 +132,9 @@ void JSONRPCProcess::stop()
 
 void JSONRPCProcess::send(const QJsonObject& message)
 {
-    // QProcess writes without raising SIGPIPE, so a child that has gone cannot end the app.
     if (process.state() != QProcess::Running)
         return;
+    const QuietBrokenPipe quiet;
     process.write(JsonWriter::compact(message) + '\n');
     process.waitForBytesWritten(kWriteTimeoutMs);
 }
