@@ -5,12 +5,18 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -147,7 +153,9 @@ QString germanListenError(const QTcpServer& server)
 }
 }
 
-// Lives on the server thread: owns the listener and every connection.
+// Lives on the server thread: owns the listener and every connection. Connections are
+// plain non-blocking descriptors, so the server decides exactly when it reads: it stops
+// after the one request, and a peer that finishes sending still gets its reply.
 class HookServer::Worker : public QObject {
 public:
     // Lets reply functions, which may outlive the server, post to its thread safely.
@@ -163,7 +171,7 @@ public:
         {
             QMutexLocker lock(&mutex);
             if (worker)
-                QMetaObject::invokeMethod(worker, [w = worker, id, body] { w->send(id, 200, body); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(worker, [w = worker, id, body] { w->respond(id, 200, body); }, Qt::QueuedConnection);
         }
 
     private:
@@ -175,77 +183,110 @@ public:
         : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), outbox(std::make_shared<Outbox>(this))
     {
     }
-    ~Worker() override { outbox->detach(); }
+    ~Worker() override
+    {
+        outbox->detach();
+        for (const auto& [id, connection] : connections)
+            ::close(connection.fd);
+    }
 
     // The bound port, or nothing with `error` set.
     std::optional<quint16> listen(quint16 port, QString* error)
     {
-        listener = new QTcpServer(this);
+        listener = new Listener(this);
+        listener->onConnection = [this](qintptr fd) { accept(int(fd)); };
         listener->setListenBacklogSize(kListenBacklog);
-        connect(listener, &QTcpServer::newConnection, this, &Worker::accept);
         connect(listener, &QTcpServer::acceptError, this, &Worker::acceptFailed);
         if (!listener->listen(QHostAddress::LocalHost, port)) {
             *error = germanListenError(*listener);
             return std::nullopt;
         }
         boundPort = listener->serverPort();
+        // Hand over connections only once their first bytes are there: most requests
+        // then complete with the first read, without waiting for a notification.
+        const int deferSeconds = 1;
+        ::setsockopt(int(listener->socketDescriptor()), IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
+        auto* sweep = new QTimer(this);
+        connect(sweep, &QTimer::timeout, this, &Worker::dropSilent);
+        sweep->start(std::min<std::chrono::milliseconds>(idleTimeout / 2, std::chrono::seconds(1)));
         return boundPort;
     }
 
-    void send(quint64 id, int status, const QByteArray& body)
+    // Sends the status and body, then closes; nothing when the connection is gone or answered.
+    void respond(quint64 id, int status, const QByteArray& body)
     {
-        const auto it = connections.find(id);
-        if (it == connections.end())
-            return; // the client is gone
-        it->second.replied = true;
-        QTcpSocket* socket = it->second.socket;
-        socket->write(response(status, body));
-        socket->disconnectFromHost(); // closes once the reply is written
+        Connection* connection = find(id);
+        if (!connection || connection->stage != Stage::waiting)
+            return;
+        connection->stage = Stage::writing;
+        connection->output = response(status, body);
+        writeOutput(id);
     }
 
-    // Sends what is still queued for clients that have their reply, waiting at most `wait`.
+    // Sends what is still queued for answered clients, waiting at most `wait`, then stops.
     void drain(std::chrono::milliseconds wait)
     {
-        QList<QPointer<QTcpSocket>> closing;
-        for (const auto& [id, connection] : connections)
-            if (connection.replied)
-                closing.append(connection.socket);
         const QDeadlineTimer deadline(wait);
-        for (const auto& socket : closing)
-            if (socket && socket->state() != QAbstractSocket::UnconnectedState)
-                socket->waitForDisconnected(int(deadline.remainingTime()));
+        while (!deadline.hasExpired()) {
+            std::vector<pollfd> writers;
+            std::vector<quint64> ids;
+            for (const auto& [id, connection] : connections) {
+                if (connection.stage == Stage::writing) {
+                    writers.push_back({connection.fd, POLLOUT, 0});
+                    ids.push_back(id);
+                }
+            }
+            if (writers.empty())
+                break;
+            ::poll(writers.data(), writers.size(), int(deadline.remainingTime()));
+            for (const quint64 id : ids)
+                writeOutput(id);
+        }
         listener->close();
     }
 
 private:
+    enum class Stage {
+        reading, // the request is not complete yet
+        waiting, // dispatched: reading has stopped until the reply is written
+        writing  // the reply is partly written
+    };
+
     struct Connection {
-        QTcpSocket* socket = nullptr;
-        QTimer* idle = nullptr;
+        int fd = -1;
+        QSocketNotifier* reader = nullptr;
+        QSocketNotifier* writer = nullptr;
+        Stage stage = Stage::reading;
         QByteArray buffer;
         qsizetype scanFrom = 0;
         std::optional<Head> head;
         bool headInvalid = false;
-        bool dispatched = false;
-        bool replied = false;
+        QByteArray output;
+        std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
     };
 
-    void accept()
+    // Hands each accepted descriptor over instead of wrapping it in a socket object.
+    class Listener : public QTcpServer {
+    public:
+        using QTcpServer::QTcpServer;
+        std::function<void(qintptr)> onConnection;
+
+    protected:
+        void incomingConnection(qintptr fd) override { onConnection(fd); }
+    };
+
+    Connection* find(quint64 id)
     {
-        while (QTcpSocket* socket = listener->nextPendingConnection()) {
-            const quint64 id = ++lastId;
-            socket->setReadBufferSize(kMaxRead);
-            auto* idle = new QTimer(socket);
-            idle->setSingleShot(true);
-            Connection& connection = connections[id];
-            connection.socket = socket;
-            connection.idle = idle;
-            connect(idle, &QTimer::timeout, this, [this, id] { dropIncomplete(id); });
-            connect(socket, &QTcpSocket::readyRead, this, [this, id] { read(id); });
-            connect(socket, &QTcpSocket::readChannelFinished, this, [this, id] { dropIncomplete(id); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, id] { forget(id); });
-            idle->start(idleTimeout);
-            read(id);
-        }
+        const auto it = connections.find(id);
+        return it == connections.end() ? nullptr : &it->second;
+    }
+
+    void accept(int fd)
+    {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        const quint64 id = ++lastId;
+        connections[id].fd = fd;
+        readable(id);
     }
 
     void acceptFailed(QAbstractSocket::SocketError)
@@ -255,21 +296,54 @@ private:
         QTimer::singleShot(kAcceptRetry, listener, [l = listener] { l->resumeAccepting(); });
     }
 
-    void read(quint64 id)
+    void readable(quint64 id)
     {
-        const auto it = connections.find(id);
-        if (it == connections.end())
+        Connection* connection = find(id);
+        if (!connection || connection->stage != Stage::reading)
             return;
-        Connection& connection = it->second;
-        const QByteArray chunk = connection.socket->readAll();
-        if (connection.dispatched || chunk.isEmpty())
-            return; // one request per connection: later bytes are ignored
-        connection.buffer += chunk;
-        connection.idle->start(idleTimeout);
-        if (complete(connection))
-            dispatch(id, connection);
-        else if (connection.buffer.size() > kMaxBuffer)
-            drop(id);
+        switch (readRequest(*connection)) {
+        case Read::complete:
+            return dispatch(id, *connection);
+        case Read::finished:
+            return close(id);
+        case Read::more:
+            if (connection->buffer.size() > kMaxBuffer)
+                return close(id);
+            connection->lastActivity = std::chrono::steady_clock::now();
+            watchInput(id, *connection);
+        }
+    }
+
+    enum class Read { more, complete, finished };
+
+    // Reads until the request is complete, nothing more is there (or kMaxRead was taken),
+    // or the peer has finished sending or failed.
+    static Read readRequest(Connection& connection)
+    {
+        char chunk[65536];
+        qint64 taken = 0;
+        while (taken < kMaxRead) {
+            const ssize_t n = ::recv(connection.fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                taken += n;
+                connection.buffer.append(chunk, n);
+                if (complete(connection))
+                    return Read::complete;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ? Read::finished : Read::more;
+            }
+        }
+        return Read::more;
+    }
+
+    void watchInput(quint64 id, Connection& connection)
+    {
+        if (connection.reader)
+            return;
+        connection.reader = new QSocketNotifier(connection.fd, QSocketNotifier::Read, this);
+        connect(connection.reader, &QSocketNotifier::activated, this, [this, id] { readable(id); });
     }
 
     static bool complete(Connection& connection)
@@ -291,19 +365,20 @@ private:
 
     void dispatch(quint64 id, Connection& connection)
     {
-        connection.dispatched = true;
-        connection.idle->stop();
+        connection.stage = Stage::waiting;
+        if (connection.reader)
+            connection.reader->setEnabled(false);
         const Head head = *std::exchange(connection.head, std::nullopt);
         const QByteArray buffer = std::exchange(connection.buffer, {});
         if (const auto status = reject(head.method, head.path, head.headers, token(), boundPort))
-            return send(id, *status, {});
+            return respond(id, *status, {});
         if (head.path == QLatin1String("/ping"))
-            return send(id, 200, R"({"ok":true})");
+            return respond(id, 200, R"({"ok":true})");
         if (!head.contentLength)
-            return send(id, 400, {});
+            return respond(id, 400, {});
         const auto document = QJsonDocument::fromJson(buffer.mid(head.bodyStart, *head.contentLength));
         if (!document.isObject())
-            return send(id, 400, {});
+            return respond(id, 400, {});
         QJsonObject request = document.object();
         addServerKeys(request, head);
         QMetaObject::invokeMethod(
@@ -320,32 +395,73 @@ private:
         };
     }
 
-    // An incomplete request whose sender has finished or fell silent gets no reply; one
-    // that waits for its handler (a permission request) is kept.
-    void dropIncomplete(quint64 id)
+    void writeOutput(quint64 id)
     {
-        const auto it = connections.find(id);
-        if (it != connections.end() && !it->second.dispatched)
-            drop(id);
+        Connection* connection = find(id);
+        if (!connection || connection->stage != Stage::writing)
+            return;
+        while (!connection->output.isEmpty()) {
+            const ssize_t n = ::send(connection->fd, connection->output.constData(), size_t(connection->output.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                connection->output.remove(0, n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return waitForRoom(id, *connection);
+            } else {
+                return close(id); // the client is gone
+            }
+        }
+        // Unread input would make closing reset the connection and could cost the
+        // client its reply; a well-behaved client sends nothing more.
+        discardInput(connection->fd);
+        close(id);
     }
 
-    void drop(quint64 id)
+    static void discardInput(int fd)
+    {
+        char chunk[65536];
+        qint64 taken = 0;
+        ssize_t n;
+        while (taken < kMaxRead && ((n = ::recv(fd, chunk, sizeof chunk, 0)) > 0 || (n < 0 && errno == EINTR)))
+            taken += std::max<ssize_t>(n, 0);
+    }
+
+    void waitForRoom(quint64 id, Connection& connection)
+    {
+        if (!connection.writer) {
+            connection.writer = new QSocketNotifier(connection.fd, QSocketNotifier::Write, this);
+            connect(connection.writer, &QSocketNotifier::activated, this, [this, id] { writeOutput(id); });
+        }
+        connection.writer->setEnabled(true);
+    }
+
+    // Drops requests that stay incomplete; a request waiting for its handler (a
+    // permission request) is never dropped here.
+    void dropSilent()
+    {
+        const auto limit = std::chrono::steady_clock::now() - idleTimeout;
+        std::vector<quint64> silent;
+        for (const auto& [id, connection] : connections)
+            if (connection.stage == Stage::reading && connection.lastActivity < limit)
+                silent.push_back(id);
+        for (const quint64 id : silent)
+            close(id);
+    }
+
+    void close(quint64 id)
     {
         const auto it = connections.find(id);
         if (it == connections.end())
             return;
-        QTcpSocket* socket = it->second.socket;
-        connections.erase(it);
-        socket->abort();
-        socket->deleteLater();
-    }
-
-    void forget(quint64 id)
-    {
-        const auto it = connections.find(id);
-        if (it == connections.end())
-            return;
-        it->second.socket->deleteLater();
+        // Notifiers may be in the middle of their own signal: disable now, delete later.
+        for (QSocketNotifier* notifier : {it->second.reader, it->second.writer}) {
+            if (notifier) {
+                notifier->setEnabled(false);
+                notifier->deleteLater();
+            }
+        }
+        ::close(it->second.fd);
         connections.erase(it);
     }
 
@@ -353,7 +469,7 @@ private:
     const TokenProvider token;
     const std::chrono::milliseconds idleTimeout;
     const std::shared_ptr<Outbox> outbox;
-    QTcpServer* listener = nullptr;
+    Listener* listener = nullptr;
     quint16 boundPort = 0;
     quint64 lastId = 0;
     std::unordered_map<quint64, Connection> connections;

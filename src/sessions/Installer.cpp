@@ -2,15 +2,16 @@
 #include "CodexInstaller.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
+#include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
+#include "projects/Shell.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cerrno>
@@ -46,18 +47,13 @@ NubrikError invalidSettings()
                        QStringLiteral("~/.claude/settings.json ist kein gültiges JSON – nichts geändert."));
 }
 
-QString shellQuoted(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("'\\''")) + QLatin1Char('\'');
-}
-
 std::optional<QJsonObject> parseObject(const QByteArray& bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    try {
+        return JsonReader::parseObject(bytes);
+    } catch (const NubrikError&) {
         return std::nullopt;
-    return document.object();
+    }
 }
 
 // Only a missing file counts as empty; one that exists but cannot be read or parsed throws.
@@ -115,7 +111,7 @@ QJsonObject appStatusLine()
 {
     return QJsonObject{
         {QStringLiteral("type"), QStringLiteral("command")},
-        {QStringLiteral("command"), shellQuoted(Installer::statusPath())},
+        {QStringLiteral("command"), Shell::quote(Installer::statusPath())},
         {QStringLiteral("padding"), 0},
     };
 }
@@ -241,7 +237,7 @@ bool Installer::replaceV1()
 
 QString Installer::hookCommand()
 {
-    return shellQuoted(hookPath());
+    return Shell::quote(hookPath());
 }
 
 QString Installer::codexHookCommand()

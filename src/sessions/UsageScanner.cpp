@@ -6,12 +6,19 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
+#include <QtEndian>
+#include <QtConcurrent>
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr qint64 kChunk = 1 << 20;
@@ -142,6 +149,28 @@ std::optional<qint64> parseTimestamp(QStringView text)
     return seconds * 1000 + millis;
 }
 
+// The next quoted word "usage" in [from, end), or nullptr. With SSE2, sixteen places are
+// tested at once for a quote, a "u" and a quote six bytes on before the full comparison.
+const char* findUsageKey(const char* from, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i u = _mm_set1_epi8('u');
+    while (end - from >= 16 + qint64(kUsageKeyLength) - 1) {
+        const auto at = [from](int offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset)); };
+        const __m128i candidates = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), quote), _mm_cmpeq_epi8(at(1), u)),
+                                                 _mm_cmpeq_epi8(at(int(kUsageKeyLength) - 1), quote));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask; mask &= mask - 1) {
+            const char* candidate = from + __builtin_ctz(mask);
+            if (std::memcmp(candidate, kUsageKey, kUsageKeyLength) == 0)
+                return candidate;
+        }
+        from += 16;
+    }
+#endif
+    return static_cast<const char*>(memmem(from, size_t(end - from), kUsageKey, kUsageKeyLength));
+}
+
 // Checks UTF-8 as it streams by, so a file is judged whole without being held whole.
 class Utf8Check {
 public:
@@ -150,23 +179,40 @@ public:
         const auto* bytes = reinterpret_cast<const unsigned char*>(data);
         qint64 i = 0;
         while (i < size && valid) {
-            if (need == 0) {
-                while (i + 8 <= size) {  // plain ASCII, eight bytes at a time
-                    quint64 word;
-                    std::memcpy(&word, bytes + i, 8);
-                    if (word & 0x8080808080808080ULL)
-                        break;
-                    i += 8;
-                }
-                if (i >= size)
-                    break;
-            }
-            step(bytes[i++]);
+            if (need == 0)
+                i = skipAscii(bytes, i, size);
+            if (i < size)
+                step(bytes[i++]);
         }
     }
     bool complete() const { return valid && need == 0; }
 
 private:
+    // The index of the first byte at or after `i` that is not plain ASCII, 16 or 8 at a time.
+    static qint64 skipAscii(const unsigned char* bytes, qint64 i, qint64 size)
+    {
+#ifdef __SSE2__
+        while (i + 16 <= size) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+            if (high)
+                return i + __builtin_ctz(unsigned(high));
+            i += 16;
+        }
+#endif
+        constexpr quint64 highBits = 0x8080808080808080ULL;
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, 8);
+            word = qFromLittleEndian(word);  // the first byte in the lowest bits
+            if (word & highBits)
+                return i + __builtin_ctzll(word & highBits) / 8;
+            i += 8;
+        }
+        while (i < size && bytes[i] < 0x80)
+            ++i;
+        return i;
+    }
+
     void step(unsigned char b)
     {
         if (need > 0) {
@@ -207,44 +253,31 @@ private:
     bool valid = true;
 };
 
-class Scan {
-public:
-    explicit Scan(int days) : window(days), totals(size_t(days)) {}
+// What one log holds: its usage lines in file order, to be counted later in walk order.
+struct Entry {
+    std::string key;  // message id ":" request id; empty when the line has neither
+    int day = -1;     // -1 outside the window
+    Counts counts;
+};
+struct LogContent {
+    bool readable = false;  // read to the end and valid UTF-8
+    std::vector<Entry> entries;
+};
 
-    void file(const QString& path)
+class LogReader {
+public:
+    explicit LogReader(const Window& window) : window(window) {}
+
+    // Reads the file in chunks and looks at every line that mentions "usage".
+    LogContent read(const QString& path)
     {
+        LogContent content;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return;
-        pending.assign(totals.size(), Counts{});
-        pendingKeys.clear();
-        if (!readLines(file))
-            return;
-        for (size_t i = 0; i < totals.size(); ++i)
-            add(totals[i], pending[i]);
-        seen.merge(pendingKeys);
-    }
-
-    QList<DayUsage> result() const
-    {
-        QList<DayUsage> days;
-        for (int i = 0; i < window.size(); ++i) {
-            const Counts& c = totals[size_t(i)];
-            days.append(DayUsage{QDateTime::fromMSecsSinceEpoch(window.start(i)), c.input, c.output,
-                                 c.cacheRead, c.cacheWrite, c.messages});
-        }
-        return days;
-    }
-
-    const Window window;
-
-private:
-    // Reads the file in chunks and hands on every line that mentions "usage". The counts
-    // stay pending until the whole file proved to be UTF-8.
-    bool readLines(QFile& file)
-    {
+            return content;
+        entries = &content.entries;
         Utf8Check utf8;
-        buffer.resize(size_t(kChunk));
+        std::vector<char> buffer(static_cast<size_t>(kChunk));
         qint64 carried = 0;
         bool skipping = false;  // inside a line longer than kMaxLine
         for (;;) {
@@ -252,7 +285,7 @@ private:
                 buffer.resize(size_t(carried + kChunk));
             const qint64 got = file.read(buffer.data() + carried, kChunk);
             if (got < 0)
-                return false;
+                return content;
             if (got == 0)
                 break;
             utf8.feed(buffer.data() + carried, got);
@@ -279,29 +312,20 @@ private:
                 std::memmove(buffer.data(), data + complete, size_t(carried));
             }
         }
-        if (!utf8.complete())
-            return false;
         if (!skipping && carried > 0)
             lines(buffer.data(), carried);
-        shrinkBuffer();
-        return true;
+        content.readable = utf8.complete();
+        return content;
     }
 
-    void shrinkBuffer()
-    {
-        if (buffer.size() > size_t(kChunk)) {
-            buffer.resize(size_t(kChunk));
-            buffer.shrink_to_fit();
-        }
-    }
-
+private:
     // Lines that hold the quoted word "usage"; every other line costs only this search.
     void lines(const char* data, qint64 size)
     {
         const char* end = data + size;
         const char* from = data;
         while (from < end) {
-            const auto* hit = static_cast<const char*>(memmem(from, size_t(end - from), kUsageKey, kUsageKeyLength));
+            const char* hit = findUsageKey(from, end);
             if (!hit)
                 return;
             const auto* before = static_cast<const char*>(memrchr(from, '\n', size_t(hit - from)));
@@ -316,57 +340,64 @@ private:
     void line(const char* data, qint64 size)
     {
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(data, size));
-        const QJsonObject entry = document.object();
-        const QJsonValue message = entry.value(QLatin1String("message"));
+        const QJsonObject object = document.object();
+        const QJsonValue message = object.value(QLatin1String("message"));
         const QJsonValue usage = message.toObject().value(QLatin1String("usage"));
-        const QJsonValue timestamp = entry.value(QLatin1String("timestamp"));
+        const QJsonValue timestamp = object.value(QLatin1String("timestamp"));
         if (!message.isObject() || !usage.isObject() || !timestamp.isString())
             return;
         const auto ms = parseTimestamp(timestamp.toString());
-        if (!ms || isDuplicate(message.toObject(), entry))
+        if (!ms)
             return;
-        const int day = window.dayOf(*ms);
-        if (day < 0)
+        Entry entry;
+        const QString id = message.toObject().value(QLatin1String("id")).toString();
+        const QString requestId = object.value(QLatin1String("requestId")).toString();
+        if (!id.isEmpty() || !requestId.isEmpty())
+            entry.key = (id + QLatin1Char(':') + requestId).toStdString();
+        entry.day = window.dayOf(*ms);
+        if (entry.day < 0 && entry.key.empty())
             return;
         const QJsonObject counters = usage.toObject();
-        add(pending[size_t(day)], Counts{counter(counters, QLatin1String("input_tokens")),
-                                         counter(counters, QLatin1String("output_tokens")),
-                                         counter(counters, QLatin1String("cache_read_input_tokens")),
-                                         counter(counters, QLatin1String("cache_creation_input_tokens")), 1});
+        entry.counts = Counts{counter(counters, QLatin1String("input_tokens")),
+                              counter(counters, QLatin1String("output_tokens")),
+                              counter(counters, QLatin1String("cache_read_input_tokens")),
+                              counter(counters, QLatin1String("cache_creation_input_tokens")), 1};
+        entries->push_back(std::move(entry));
     }
 
-    // A message seen before under the same message id and request id (in any file) is
-    // counted once; a line with neither id always counts.
-    bool isDuplicate(const QJsonObject& message, const QJsonObject& entry)
-    {
-        const QString id = message.value(QLatin1String("id")).toString();
-        const QString requestId = entry.value(QLatin1String("requestId")).toString();
-        if (id.isEmpty() && requestId.isEmpty())
-            return false;
-        std::string key = (id + QLatin1Char(':') + requestId).toStdString();
-        if (seen.count(key))
-            return true;
-        return !pendingKeys.insert(std::move(key)).second;
-    }
+    const Window& window;
+    std::vector<Entry>* entries = nullptr;
+};
 
-    std::vector<Counts> totals;
-    std::vector<Counts> pending;
+// The sums, built from the logs in the order of the folder walk: a message seen before
+// under the same message id and request id (in any log) counts once; a line with neither
+// id always counts, and a key is remembered even when its day lies outside the window.
+struct Tally {
+    std::vector<Counts> days;
     std::unordered_set<std::string> seen;
-    std::unordered_set<std::string> pendingKeys;
-    std::vector<char> buffer;
+
+    void addLog(const LogContent& log)
+    {
+        if (!log.readable)
+            return;
+        for (const Entry& entry : log.entries) {
+            if (!entry.key.empty() && !seen.insert(entry.key).second)
+                continue;
+            if (entry.day >= 0)
+                add(days[size_t(entry.day)], entry.counts);
+        }
+    }
 };
 
 bool isLog(const QString& name)
 {
     return name.endsWith(QLatin1String(".jsonl")) && name.size() > 6;
 }
-}
 
-QList<DayUsage> UsageScanner::scan(int days)
+// The logs below ~/.claude/projects modified since `since`, in walk order.
+QStringList recentLogs(qint64 since)
 {
-    if (days <= 0)
-        return {};
-    Scan scan(days);
+    QStringList paths;
     QDirIterator walk(AppHome::home() + QStringLiteral("/.claude/projects"),
                       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -375,9 +406,32 @@ QList<DayUsage> UsageScanner::scan(int days)
         if (!isLog(info.fileName()))
             continue;
         const QDateTime modified = info.lastModified();
-        if (!modified.isValid() || modified.toMSecsSinceEpoch() < scan.window.first())
-            continue;
-        scan.file(info.filePath());
+        if (modified.isValid() && modified.toMSecsSinceEpoch() >= since)
+            paths.append(info.filePath());
     }
-    return scan.result();
+    return paths;
+}
+}
+
+QList<DayUsage> UsageScanner::scan(int days)
+{
+    if (days <= 0)
+        return {};
+    const Window window(days);
+    // Logs are read side by side; their counts are merged strictly in walk order, so the
+    // result is the same as reading one after the other.
+    QThreadPool readers;
+    readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const Tally tally = QtConcurrent::blockingMappedReduced(
+        &readers, recentLogs(window.first()), [&window](const QString& path) { return LogReader(window).read(path); },
+        [](Tally& total, const LogContent& log) { total.addLog(log); },
+        Tally{std::vector<Counts>(size_t(days)), {}}, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
+
+    QList<DayUsage> result;
+    for (int i = 0; i < window.size(); ++i) {
+        const Counts& c = tally.days[size_t(i)];
+        result.append(DayUsage{QDateTime::fromMSecsSinceEpoch(window.start(i)), c.input, c.output, c.cacheRead,
+                               c.cacheWrite, c.messages});
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "sessions/HookServer.h"
 #include "sessions/Installer.h"
 
 #include <QDir>
@@ -304,6 +305,36 @@ private slots:
         const Run result = run(Installer::commandLinkPath(), {"check"}, {}, environment, TestEnv::home());
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(QString::fromUtf8(result.err), QString("nubrik2: Noch keine fertige Seite (index.html) gefunden.\n"));
+    }
+
+    // The three scripts speak the real server's protocol: token, headers and body arrive.
+    void scriptsReachTheHookServer()
+    {
+        HookServer hookServer(0);
+        QList<QJsonObject> received;
+        hookServer.setOnHook([&received](const QJsonObject& request, const HookServer::Reply& reply) {
+            received.append(request);
+            reply("answer for " + request.value("_path").toString());
+        });
+        hookServer.start();
+        environment.insert("NUBRIK2_PORT", QString::number(hookServer.listeningPort()));
+        environment.insert("NUBRIK2_TASK", "3f2a9c1b");
+
+        const QByteArray event = R"({"hook_event_name":"Stop","session_id":"s1"})";
+        QCOMPARE(run(Installer::hookPath(), {"--agent", "codex"}, event, environment).out, QByteArray("answer for /hook"));
+        QCOMPARE(run(Installer::statusPath(), {}, R"({"session_id":"s1"})", environment).out,
+                 QByteArray("answer for /status"));
+        const Run command = run(Installer::commandLinkPath(), {"add", "Titel"}, {}, environment, TestEnv::home());
+        QCOMPARE(command.out, QByteArray("answer for /api\n"));
+        QCOMPARE(command.exitCode, 0);
+
+        QCOMPARE(received.size(), 3);
+        QCOMPARE(received[0].value("hook_event_name").toString(), QString("Stop"));
+        QCOMPARE(received[0].value("_agent").toString(), QString("codex"));
+        QCOMPARE(received[0].value("_task").toString(), QString("3f2a9c1b"));
+        QCOMPARE(received[1].value("_agent").toString(), QString("claude"));
+        QCOMPARE(received[2].value("action").toString(), QString("add"));
+        QCOMPARE(received[2].value("title").toString(), QString("Titel"));
     }
 
     void hookNamesTheAgentsTerminal()
