@@ -204,6 +204,7 @@ const TYPES = {
 };
 
 // The file a site path points to: the file itself, a folder's index.html, or "name.html" for "/name".
+// Hidden files and folders (.env, .git, .nb) are never served.
 function resolveSitePath(root, sitePath) {
   let decoded;
   try {
@@ -211,6 +212,7 @@ function resolveSitePath(root, sitePath) {
   } catch {
     return null;
   }
+  if (decoded.split('/').some((segment) => segment.startsWith('.'))) return null;
   const direct = confined(root, decoded);
   if (direct && fs.statSync(direct).isFile()) return direct;
   if (direct && fs.statSync(direct).isDirectory()) return confined(root, path.join(decoded, 'index.html'));
