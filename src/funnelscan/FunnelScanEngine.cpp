@@ -1,9 +1,9 @@
 #include "FunnelScanEngine.h"
-#include "platform/AppResources.h"
+#include "platform/Resources.h"
 
 #include <QFileInfo>
 
 QString FunnelScanEngine::dir()
 {
-    return QFileInfo(AppResources::file(QStringLiteral("funnel-scan/funnel-scan.mjs"))).path();
+    return QFileInfo(Resources::path(QStringLiteral("funnel-scan/funnel-scan.mjs"))).path();
 }

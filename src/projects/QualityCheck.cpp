@@ -2,7 +2,7 @@
 #include "agents/AgentEnv.h"
 #include "core/JsonReader.h"
 #include "funnelscan/FunnelScanEngine.h"
-#include "platform/AppResources.h"
+#include "platform/Resources.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +75,7 @@ bool QualityCheck::enabled()
 
 QString QualityCheck::script()
 {
-    return AppResources::file(QStringLiteral("QualityCheck/qa-check.mjs"));
+    return Resources::path(QStringLiteral("QualityCheck/qa-check.mjs"));
 }
 
 void QualityCheck::publishScript()

@@ -54,7 +54,7 @@ extern const Defaults::Key kEnabled;
 extern const Defaults::Key kScriptPath;
 
 bool enabled();
-// The page-check script: the installed copy, else the one in the source tree.
+// The page-check script among the files shipped beside the program.
 QString script();
 // Stores `script()` under "qaScript".
 void publishScript();
