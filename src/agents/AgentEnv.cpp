@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
@@ -112,17 +111,6 @@ int milliseconds(double seconds)
 {
     return int(qBound(0.0, seconds * 1000.0, double(INT_MAX)));
 }
-
-// Terminates the child's whole group, kills it when it lingers, and reaps the child.
-void stopGroup(QProcess& process)
-{
-    const qint64 leader = process.processId();
-    ProcessGroup::signal(leader, SIGTERM);
-    process.waitForFinished(kTerminateGraceMs);
-    // Whatever ignored the request (an interactive shell, a helper holding the pipe).
-    ProcessGroup::signal(leader, SIGKILL);
-    process.waitForFinished(-1);
-}
 }
 
 QString AgentEnv::path()
@@ -167,7 +155,7 @@ QString AgentEnv::run(const QString& executable, const QStringList& arguments, d
     if (!process.waitForStarted(-1))
         return {};
     if (!process.waitForFinished(milliseconds(timeoutSeconds)) && process.state() != QProcess::NotRunning)
-        stopGroup(process);
+        ProcessGroup::stop(process, kTerminateGraceMs);
     return Text::strictUtf8(process.readAll()).value_or(QString());
 }
 

@@ -16,3 +16,12 @@ bool ProcessGroup::signal(qint64 leader, int signalNumber)
         return false;
     return ::kill(-pid_t(leader), signalNumber) == 0;
 }
+
+void ProcessGroup::stop(QProcess& process, int graceMs)
+{
+    const qint64 leader = process.processId();
+    signal(leader, SIGTERM);
+    process.waitForFinished(graceMs);
+    signal(leader, SIGKILL);
+    process.waitForFinished(-1);
+}

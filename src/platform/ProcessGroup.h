@@ -10,4 +10,7 @@ namespace ProcessGroup {
 void leadOwnGroup(QProcess& process);
 // Sends the signal to every process of the group led by `leader`; false when none is left.
 bool signal(qint64 leader, int signalNumber);
+// Terminates the group of a started child, kills whatever still lingers after `graceMs`
+// (an interactive shell, a helper holding a pipe) and reaps the child. Blocks meanwhile.
+void stop(QProcess& process, int graceMs);
 }

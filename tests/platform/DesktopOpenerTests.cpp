@@ -1,0 +1,96 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "platform/DesktopOpener.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+constexpr int kWaitMs = 10000;
+
+QStringList opened(const QString& log)
+{
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                          : QStringList();
+}
+}
+
+// Stands in for the desktop's file manager on a private bus.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+};
+
+// Opening and revealing through the fake xdg-open in tests/fixtures/bin and a fake file manager.
+class DesktopOpenerTests : public QObject {
+    Q_OBJECT
+
+    QString log() const { return TestEnv::home() + "/open.log"; }
+
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        TestEnv::useFakeTools();
+        qputenv("NUBRIK_OPEN_LOG", log().toUtf8());
+    }
+
+    void opensAddressesWithTheDefaultApplication()
+    {
+        QVERIFY(DesktopOpener::open(QUrl("http://127.0.0.1:7317/?session=local:claude-code:abc")));
+        QVERIFY(DesktopOpener::open(QUrl::fromLocalFile(TestEnv::home() + "/run.jsonl")));
+        QVERIFY(!DesktopOpener::open(QUrl("--help"))); // no scheme: never an option for xdg-open
+        QTRY_COMPARE_WITH_TIMEOUT(opened(log()),
+                                  (QStringList{"http://127.0.0.1:7317/?session=local:claude-code:abc",
+                                               TestEnv::home() + "/run.jsonl"}),
+                                  kWaitMs);
+    }
+
+    void revealFallsBackToTheFolderWithoutAFileManager()
+    {
+        const QDBusConnection noBus = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus");
+        QDir().mkpath(TestEnv::home() + "/projekt");
+        DesktopOpener::reveal(TestEnv::home() + "/projekt", noBus);
+        DesktopOpener::reveal(TestEnv::home() + "/projekt/log.txt", noBus);
+        QTRY_COMPARE_WITH_TIMEOUT(opened(log()).size(), 2, kWaitMs);
+        QCOMPARE(opened(log()), QStringList(2, TestEnv::home() + "/projekt"));
+        QDBusConnection::disconnectFromBus("no-bus");
+    }
+
+    void revealAsksTheFileManager()
+    {
+        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess bus;
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        QVERIFY(bus.waitForReadyRead(kWaitMs));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        {
+            QDBusConnection service = QDBusConnection::connectToBus(address, "fm-service");
+            QDBusConnection client = QDBusConnection::connectToBus(address, "fm-client");
+            FakeFileManager manager;
+            QVERIFY(service.registerService("org.freedesktop.FileManager1"));
+            QVERIFY(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
+            DesktopOpener::reveal(TestEnv::home(), client);
+            QTRY_COMPARE_WITH_TIMEOUT(manager.shown, QStringList{QUrl::fromLocalFile(TestEnv::home()).toString()}, kWaitMs);
+            QTest::qWait(200);
+            QVERIFY(opened(log()).isEmpty());
+        }
+        QDBusConnection::disconnectFromBus("fm-service");
+        QDBusConnection::disconnectFromBus("fm-client");
+        bus.terminate();
+        bus.waitForFinished(5000);
+    }
+};
+
+NUBRIK_TEST(DesktopOpenerTests);
+#include "DesktopOpenerTests.moc"
