@@ -2,6 +2,7 @@
 #include "core/JsonReader.h"
 #include "core/UuidText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -23,7 +24,7 @@ WidgetSnapshot::Row WidgetSnapshot::Row::forTask(const QString& title, const QSt
 
 WidgetSnapshot::Row WidgetSnapshot::Row::forRun(const QString& title, const QString& folder)
 {
-    return {title, QFileInfo(folder).fileName(), QStringLiteral("nubrik2://runs")};
+    return {title, QFileInfo(QDir::cleanPath(folder)).fileName(), QStringLiteral("nubrik2://runs")};
 }
 
 QJsonObject WidgetSnapshot::Row::toJson() const
