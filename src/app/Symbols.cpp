@@ -21,6 +21,9 @@ const QHash<QString, QString>& table()
 
 QImage rendered(QByteArray svg, int pixels, qreal stroke)
 {
+    // The set paints in "currentColor", which the SVG reader does not know; the colour is
+    // applied afterwards anyway.
+    svg.replace("currentColor", "#000000");
     svg.replace("stroke-width=\"2\"", "stroke-width=\"" + QByteArray::number(stroke) + "\"");
     QBuffer buffer(&svg);
     QImageReader reader(&buffer, "svg");
@@ -43,9 +46,10 @@ QImage Symbols::image(const QString& name, qreal size, const QColor& color, qrea
     QFile source(path.value_or(QString()));
     if (!path || !source.open(QIODevice::ReadOnly))
         return {};
-    const QImage shape = rendered(source.readAll(), qCeil(size * scale), stroke);
+    QImage shape = rendered(source.readAll(), qCeil(size * scale), stroke);
     if (shape.isNull())
         return {};
+    shape.setDevicePixelRatio(scale);
     QImage image = Brand::blankImage(size, size, scale);
     QPainter painter(&image);
     painter.drawImage(QPointF(0, 0), shape);

@@ -122,6 +122,12 @@ private slots:
         QVERIFY(anyInk(full, micAt, micAt + 13, red));
         QVERIFY(!anyInk(full, micAt, micAt + 13, white));
         QVERIFY(anyInk(full, countAt, full.width(), white));
+
+        // At twice the size the microphone fills its place, not a corner of it.
+        const QImage idle = StatusController::image(0, 0, voice(VoiceState::Kind::idle), 2);
+        const int micCentre = 2 * (base + 5) + 13;
+        QVERIFY(anyInk(idle, micCentre - 2, micCentre + 2, white));
+        QVERIFY(!anyInk(idle, 0, idle.width(), red));
     }
 
     void imageParts_data()
