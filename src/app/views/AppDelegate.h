@@ -1,0 +1,45 @@
+#pragma once
+#include "app/StatusFacts.h"
+#include "app/WidgetFeed.h"
+#include "platform/LauncherCount.h"
+#include "platform/UnixSignals.h"
+
+#include <QObject>
+#include <memory>
+
+class QMenu;
+class StatusController;
+class TrayIcon;
+
+// The running app: its launch sequence, its tray presence and its orderly end. Every way
+// to quit (the tray's "NUBRIK beenden", Ctrl+Q, SIGTERM/SIGINT) goes through requestQuit().
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence; runs once the event loop has started.
+    void applicationDidFinishLaunching();
+
+    // Quits after the quit guard; a signal cannot ask, so `mayAsk` false skips any dialog.
+    void requestQuit(bool mayAsk = true);
+    // The quit guard: true when the app may end now.
+    bool applicationShouldTerminate();
+    // The last clean-up; runs once, whatever ended the event loop.
+    void applicationWillTerminate();
+
+private:
+    void setupStatusItem();
+    QMenu* buildStatusMenu();
+    StatusFacts statusFacts() const;
+    WidgetFeed::Inputs widgetInputs() const;
+
+    UnixSignals signalsOfUnix;
+    LauncherCount launcher;
+    WidgetFeed feed;
+    std::unique_ptr<QMenu> statusMenu;
+    StatusController* smart = nullptr;
+    TrayIcon* tray = nullptr;
+    bool terminated = false;
+};
