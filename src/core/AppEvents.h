@@ -13,6 +13,8 @@ signals:
     void attention();
     // An agent is missing or logged out: the setup assistant should open.
     void openSetupAssistant();
+    // A short message for the user, shown as a notification.
+    void userNotice(const QString& title, const QString& body);
 
 private:
     AppEvents() = default;

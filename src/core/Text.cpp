@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 std::optional<QString> Text::nonEmpty(const QString& text)
@@ -45,4 +46,13 @@ QString Text::clip(const QString& text, int max)
     if (trimmed.size() <= max || characterCount(trimmed) <= max)
         return trimmed;
     return leftCharacters(trimmed, max) + QStringLiteral(" …");
+}
+
+std::optional<QString> Text::strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }

@@ -11,4 +11,6 @@ QString clip(const QString& text, int max);
 int characterCount(const QString& text);
 // The first `count` user-perceived characters.
 QString leftCharacters(const QString& text, int count);
+// The bytes as UTF-8 text; nothing when they are not valid UTF-8.
+std::optional<QString> strictUtf8(const QByteArray& bytes);
 }

@@ -1,0 +1,24 @@
+#include "Agent.h"
+
+const Defaults::Key kDefaultAgent{"defaultAgent", Defaults::Type::String, QString()};
+
+QString label(Agent agent)
+{
+    return agent == Agent::claude ? QStringLiteral("Claude Code") : QStringLiteral("Codex");
+}
+
+QString shortName(Agent agent)
+{
+    return agent == Agent::claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
+}
+
+Agent other(Agent agent)
+{
+    return agent == Agent::claude ? Agent::codex : Agent::claude;
+}
+
+Agent standardAgent()
+{
+    const auto stored = Defaults::shared().stored(kDefaultAgent);
+    return stored && stored->toString() == QLatin1String("codex") ? Agent::codex : Agent::claude;
+}

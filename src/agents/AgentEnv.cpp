@@ -1,0 +1,187 @@
+#include "AgentEnv.h"
+#include "core/Text.h"
+#include "platform/ProcessGroup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLookupValidity = std::chrono::seconds(30);
+constexpr double kProbeTimeout = 6.0;
+// How long an overrunning group gets between the request to terminate and the kill.
+constexpr int kTerminateGraceMs = 500;
+const QString kMarker = QStringLiteral("__NBPATH__");
+const QString kMarkerEnd = QStringLiteral("__");
+
+struct Lookup {
+    std::optional<QString> path;
+    Clock::time_point at;
+};
+
+struct Caches {
+    std::mutex lock;
+    std::optional<QString> cachedPath;
+    QHash<QString, Lookup> found;
+};
+
+Caches& caches()
+{
+    static Caches instance;
+    return instance;
+}
+
+bool isExecutableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+QStringList fallbackFolders()
+{
+    const QString home = QDir::homePath();
+    return {home + "/.local/bin", home + "/.npm-global/bin", "/opt/homebrew/bin", "/usr/local/bin",
+            home + "/.bun/bin",   home + "/.volta/bin",      "/usr/bin",          "/bin",
+            "/usr/sbin",          "/sbin"};
+}
+
+QString passwordDatabaseShell()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry {};
+    passwd* result = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) != 0 || !result)
+        return {};
+    return QFile::decodeName(result->pw_shell);
+}
+
+// $SHELL, else the password database's shell, else /bin/sh.
+QString loginShell()
+{
+    for (const QString& shell : {qEnvironmentVariable("SHELL"), passwordDatabaseShell()})
+        if (!shell.isEmpty() && isExecutableFile(shell))
+            return shell;
+    return QStringLiteral("/bin/sh");
+}
+
+// The path between the marker and the next "__"; nothing when either is missing.
+QStringList loginPath(const QString& probeOutput)
+{
+    const qsizetype start = probeOutput.indexOf(kMarker);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + kMarker.size();
+    const qsizetype end = probeOutput.indexOf(kMarkerEnd, from);
+    if (end < 0)
+        return {};
+    return probeOutput.mid(from, end - from).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+QString probeSearchPath()
+{
+    QStringList folders = loginPath(AgentEnv::run(
+        loginShell(), {QStringLiteral("-ilc"), QStringLiteral("printf '__NBPATH__%s__' \"$PATH\"")},
+        kProbeTimeout));
+    for (const QString& folder : fallbackFolders())
+        if (!folders.contains(folder))
+            folders.append(folder);
+    return folders.join(QLatin1Char(':'));
+}
+
+std::optional<QString> searchPath(const QString& name)
+{
+    for (const QString& folder : AgentEnv::path().split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString candidate = folder + QLatin1Char('/') + name;
+        if (isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+int milliseconds(double seconds)
+{
+    return int(qBound(0.0, seconds * 1000.0, double(INT_MAX)));
+}
+
+// Terminates the child's whole group, kills it when it lingers, and reaps the child.
+void stopGroup(QProcess& process)
+{
+    const qint64 leader = process.processId();
+    ProcessGroup::signal(leader, SIGTERM);
+    process.waitForFinished(kTerminateGraceMs);
+    // Whatever ignored the request (an interactive shell, a helper holding the pipe).
+    ProcessGroup::signal(leader, SIGKILL);
+    process.waitForFinished(-1);
+}
+}
+
+QString AgentEnv::path()
+{
+    Caches& state = caches();
+    std::lock_guard guard(state.lock);
+    if (!state.cachedPath)
+        state.cachedPath = probeSearchPath();
+    return *state.cachedPath;
+}
+
+std::optional<QString> AgentEnv::find(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return std::nullopt;
+    Caches& state = caches();
+    {
+        std::lock_guard guard(state.lock);
+        const auto hit = state.found.constFind(name);
+        if (hit != state.found.cend() && Clock::now() - hit->at < kLookupValidity)
+            return hit->path;
+    }
+    // Without the lock: path() takes it itself.
+    const std::optional<QString> result = searchPath(name);
+    std::lock_guard guard(state.lock);
+    state.found.insert(name, Lookup{result, Clock::now()});
+    return result;
+}
+
+QString AgentEnv::run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
+                      const std::optional<QProcessEnvironment>& environment)
+{
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(arguments);
+    if (environment)
+        process.setProcessEnvironment(*environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    ProcessGroup::leadOwnGroup(process);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return {};
+    if (!process.waitForFinished(milliseconds(timeoutSeconds)) && process.state() != QProcess::NotRunning)
+        stopGroup(process);
+    return Text::strictUtf8(process.readAll()).value_or(QString());
+}
+
+QProcessEnvironment AgentEnv::toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), path());
+    return environment;
+}
+
+void AgentEnv::resetCaches()
+{
+    Caches& state = caches();
+    std::lock_guard guard(state.lock);
+    state.cachedPath.reset();
+    state.found.clear();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The search path of the user's login shell, the tools found on it, and running a tool with
+// a time limit. Safe from any thread; the first `path()` may block for the probe (about 6 s).
+namespace AgentEnv {
+// The login shell's search path followed by the usual tool folders it lacks, colon-separated.
+// Probed once and cached; concurrent callers wait for the one probe.
+QString path();
+
+// The full path of the first executable file named `name` in a folder of `path()`.
+// Hits and misses are remembered for 30 seconds.
+std::optional<QString> find(const QString& name);
+
+// Runs `executable` (a full path) with `arguments`, no shell, standard input from the null
+// device, in a process group of its own. Gives standard output and standard error together,
+// or the empty text when it cannot start or prints invalid UTF-8. After `timeoutSeconds` the
+// whole group is stopped and what was written so far is returned. `environment`, when given,
+// replaces the child's environment; else it inherits the app's.
+QString run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
+            const std::optional<QProcessEnvironment>& environment = std::nullopt);
+
+// The app's environment with PATH set to `path()`: what every agent and tool start uses.
+QProcessEnvironment toolEnvironment();
+
+// Forgets the search path and every lookup (after an install, or when an agent is missing).
+void resetCaches();
+}

@@ -1,0 +1,111 @@
+#include "TerminalControl.h"
+#include "core/AppEvents.h"
+#include "core/NubrikError.h"
+#include "platform/TerminalEmulator.h"
+#include "platform/Tmux.h"
+#include "projects/Shell.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+void logError(const QString& message)
+{
+    qWarning().noquote() << "NUBRIK tmux error:" << message;
+}
+
+QString windowName(const QString& folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return name.isEmpty() ? folder : name;
+}
+
+// The line the user types to watch the agents when no terminal program could be opened.
+QString attachLine()
+{
+    return "tmux -L " + Shell::quote(Tmux::socketName()) + " attach -t " + Shell::quote(Tmux::sessionName());
+}
+
+// A terminal that already shows the session follows its current window by itself.
+bool showSession()
+{
+    return Tmux::hasClient() || TerminalEmulator::open(Tmux::attachArguments(), Tmux::clientEnvironment());
+}
+
+std::optional<Tmux::Pane> paneForDevice(const QString& tty)
+{
+    const auto path = TerminalControl::devicePath(tty);
+    return path ? Tmux::paneWithTty(*path) : std::nullopt;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == '\n' || c == '\r' || c == '\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+}
+
+void TerminalControl::runInNewWindow(const QString& folder, const QString& command)
+{
+    // On its own line, so the shell stays even after a command ending in a comment.
+    const QString shellLine = "cd " + Shell::quote(folder) + " && " + command + "\nexec /bin/sh";
+    try {
+        Tmux::newWindow(folder, windowName(folder), shellLine);
+    } catch (const NubrikError& error) {
+        logError(error.message);
+        emit AppEvents::shared().userNotice("Terminal-Fenster nicht geöffnet", error.message);
+        return;
+    }
+    if (!showSession())
+        emit AppEvents::shared().userNotice(
+            "Kein Terminalprogramm gefunden",
+            "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine());
+}
+
+bool TerminalControl::focus(const QString& tty)
+{
+    const auto pane = paneForDevice(tty);
+    return pane && Tmux::select(*pane) && showSession();
+}
+
+bool TerminalControl::send(const QString& text, const QString& tty)
+{
+    const QString line = typedLine(text);
+    if (line.isEmpty())
+        return false;
+    const auto pane = paneForDevice(tty);
+    if (!pane)
+        return false;
+    // Enter as a second call: in the same call an agent could take it as part of a paste.
+    if (!Tmux::select(*pane) || !Tmux::typeLiteral(*pane, line) || !Tmux::pressEnter(*pane)) {
+        logError("Text für " + pane->tty + " kam nicht an.");
+        return false;
+    }
+    showSession();
+    return true;
+}
+
+std::optional<QString> TerminalControl::devicePath(const QString& tty)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern("tty[A-Za-z0-9]+|pts/[0-9]+"));
+    QString name = tty;
+    if (name.startsWith("/dev/"))
+        name.remove(0, 5);
+    if (!pattern.match(name).hasMatch())
+        return std::nullopt;
+    return "/dev/" + name;
+}
+
+QString TerminalControl::typedLine(const QString& text)
+{
+    const QString unified = QString(text).replace("\r\n", "\n");
+    QString line;
+    line.reserve(unified.size());
+    for (const QChar c : unified) {
+        if (isLineBreak(c))
+            line += ' ';
+        else if (c.category() != QChar::Other_Control)
+            line += c;
+    }
+    return line.trimmed();
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The app's only network listener: minimal HTTP/1.1 on 127.0.0.1, one request per
+// connection. "GET /ping" answers {"ok":true}; a POST to a path beginning with "/hook",
+// "/status" or "/api" must carry the hook token and a JSON object body, which goes with
+// the server's own keys ("_path", "_agent", "_tty", "_task") to the handler on the main
+// thread. The listener and every connection live on one server thread with its own
+// event loop; replies are handed back to it.
+class HookServer : public QObject {
+    Q_OBJECT
+public:
+    using Reply = std::function<void(const QString& body)>;
+    using Handler = std::function<void(const QJsonObject& request, const Reply& reply)>;
+    using TokenProvider = std::function<QString()>;
+
+    static constexpr quint16 kDefaultPort = 47824;
+    static constexpr qsizetype kMaxBuffer = 8 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kIdleTimeout{30000};
+    static constexpr std::chrono::milliseconds kFlushWait{1000};
+
+    // "NUBRIK2_PORT" when it is a decimal number from 0 to 65535, else 47824.
+    static quint16 port();
+
+    // The token is asked anew for every request (AppHome::token by default).
+    explicit HookServer(quint16 port, TokenProvider token = {}, QObject* parent = nullptr);
+    // Replies already handed over still reach their clients (bounded by kFlushWait).
+    ~HookServer() override;
+
+    // Set once before start(). The handler runs on the thread that owns this server and
+    // may call the reply at once or much later; only the first call is sent.
+    void setOnHook(Handler handler);
+    // Binds 127.0.0.1:port; throws NubrikError with the system's reason when it cannot.
+    void start();
+    // The port actually bound (the chosen one when 0 was asked for); 0 before start().
+    quint16 listeningPort() const { return boundPort; }
+    // An incomplete request that sends nothing for this long is dropped.
+    void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout = timeout; }
+
+    // Admission: 403 for any Origin or a foreign Host, 401 for a POST without the token,
+    // 404 for anything but "GET /ping" and the POST paths; nothing when admitted.
+    // Header names must be lower-case.
+    static std::optional<int> reject(const QString& method, const QString& path,
+                                     const QHash<QString, QString>& headers, const QString& token, quint16 port);
+    // Compares every byte of equally long texts, so timing tells nothing about the token.
+    static bool constantTimeEqual(const QString& a, const QString& b);
+
+private:
+    class Worker;
+    void deliver(const QJsonObject& request, const Reply& reply);
+
+    const quint16 askedPort;
+    quint16 boundPort = 0;
+    TokenProvider token;
+    Handler onHook;
+    std::chrono::milliseconds idleTimeout = kIdleTimeout;
+    QThread thread;
+    Worker* worker = nullptr;
+};

@@ -1,0 +1,257 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "agents/TerminalControl.h"
+#include "core/AppEvents.h"
+#include "platform/TerminalEmulator.h"
+#include "platform/Tmux.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <unistd.h>
+
+namespace {
+constexpr int kWaitMs = 15000;
+const QString kReadLoop = QStringLiteral("while read -r l; do printf 'got<%s>\\n' \"$l\"; done");
+}
+
+// Every test talks to a private tmux server of its own, with only tmux and the fake terminal
+// programs it names on the search path, so no real terminal window ever opens.
+class TerminalControlTests : public QObject {
+    Q_OBJECT
+
+    QByteArray originalPath;
+    QString tmuxPath;
+    std::unique_ptr<QTemporaryDir> bin;
+    int serverCount = 0;
+
+    void provide(const QString& program)
+    {
+        QFile::link(TestEnv::fixture("bin/x-terminal-emulator"), bin->filePath(program));
+    }
+
+    QString logPath() const { return TestEnv::home() + "/terminal.log"; }
+
+    QString terminalLog() const
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The current window's pane, which is the one opened last.
+    Tmux::Pane currentPane()
+    {
+        const auto result = Tmux::run({"display-message", "-p", "-t", "=nubrik:",
+                                       "#{pane_id} #{window_id} #{pane_tty}"});
+        const QStringList fields = result.output.split(' ');
+        return fields.size() == 3 ? Tmux::Pane{fields[0], fields[1], fields[2]} : Tmux::Pane{};
+    }
+
+    Tmux::Pane openWindow(const QString& folder, const QString& command)
+    {
+        TerminalControl::runInNewWindow(folder, command);
+        return currentPane();
+    }
+
+    QStringList screenLines(const Tmux::Pane& pane)
+    {
+        return Tmux::run({"capture-pane", "-p", "-J", "-t", pane.id}).output.split('\n');
+    }
+
+    static QString shortTty(const Tmux::Pane& pane) { return pane.tty.mid(QStringLiteral("/dev/").size()); }
+
+private slots:
+    void initTestCase()
+    {
+        originalPath = qgetenv("PATH");
+        tmuxPath = QStandardPaths::findExecutable("tmux");
+        QVERIFY2(!tmuxPath.isEmpty(), "tmux is needed for these tests");
+    }
+
+    void init()
+    {
+        TestEnv::freshHome();
+        Tmux::setSocketName(QString("nubrik-test-%1-%2").arg(::getpid()).arg(++serverCount));
+        bin = std::make_unique<QTemporaryDir>();
+        QFile::link(tmuxPath, bin->filePath("tmux"));
+        qputenv("PATH", bin->path().toUtf8());
+        qputenv("NUBRIK_TERMINAL_LOG", logPath().toUtf8());
+        qputenv("TMUX_TMPDIR", TestEnv::home().toUtf8());
+    }
+
+    void cleanup()
+    {
+        Tmux::killServer();
+        qputenv("PATH", originalPath);
+    }
+
+    void windowRunsCommandInQuotedFolderAndKeepsShell()
+    {
+        provide("x-terminal-emulator");
+        const QString folder = TestEnv::home() + "/it's \"q\" $x `y` \\z";
+        QVERIFY(QDir().mkpath(folder));
+        const Tmux::Pane pane = openWindow(folder, "printf '%s<%s>\\n' \"ran \\\\in\" \"$(pwd)\"");
+        QVERIFY(!pane.tty.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("ran \\in<" + folder + ">"), kWaitMs);
+
+        QVERIFY(TerminalControl::send("echo kept-$((6*7))", shortTty(pane)));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("kept-42"), kWaitMs);
+
+        const QString attach = QStringList{"x-terminal-emulator", "-e", "tmux", "-L", Tmux::socketName(), "-f",
+                                           "/dev/null", "attach-session", "-t", "=nubrik"}
+                                   .join('\n');
+        QVERIFY(terminalLog().startsWith(attach + "\n\n"));
+    }
+
+    void typedTextArrivesAsOneLiteralLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("arrived");
+        QTest::newRow("line feed") << "eins\nzwei" << "eins zwei";
+        QTest::newRow("carriage return and tab") << "a\r\nb\tc\r" << "a b c";
+        QTest::newRow("key name") << "C-c" << "C-c";
+        QTest::newRow("enter as a word") << "Enter" << "Enter";
+        QTest::newRow("leading dash") << "-l x" << "-l x";
+        QTest::newRow("control bytes dropped") << "\x1b[31mrot\x03\x7f" << "[31mrot";
+        QTest::newRow("quotes and umlauts") << "it's \"grün\" $HOME" << "it's \"grün\" $HOME";
+    }
+    void typedTextArrivesAsOneLiteralLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, arrived);
+        provide("xterm");
+        const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
+        QVERIFY(TerminalControl::send(text, "/dev/" + shortTty(pane)));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<" + arrived + ">"), kWaitMs);
+    }
+
+    void blankTextTypesNothing()
+    {
+        provide("xterm");
+        const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
+        QVERIFY(!TerminalControl::send(" \n\t \r\n", shortTty(pane)));
+        QVERIFY(!TerminalControl::send("\x1b\x03", shortTty(pane)));
+        QVERIFY(TerminalControl::send("danach", shortTty(pane)));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<danach>"), kWaitMs);
+        QVERIFY(!screenLines(pane).contains("got<>"));
+    }
+
+    void focusSelectsTheWindowAndShowsTheSession()
+    {
+        provide("konsole");
+        const Tmux::Pane first = openWindow(TestEnv::home(), "sleep 600");
+        const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
+        QVERIFY(first.windowId != second.windowId);
+        QCOMPARE(currentPane(), second);
+        QFile::remove(logPath());
+
+        QVERIFY(TerminalControl::focus(shortTty(first)));
+        QCOMPARE(currentPane(), first);
+        QVERIFY(terminalLog().startsWith("konsole\n-e\ntmux\n"));
+        QVERIFY(TerminalControl::focus(second.tty));
+        QCOMPARE(currentPane(), second);
+    }
+
+    void attachedTerminalFollowsWithoutNewEmulatorWindow()
+    {
+        const QString script = QStandardPaths::findExecutable("script", {"/usr/bin", "/bin"});
+        if (script.isEmpty())
+            QSKIP("needs script(1) to give a tmux client a terminal");
+        provide("xterm");
+        const Tmux::Pane first = openWindow(TestEnv::home(), "sleep 600");
+        QProcess client;
+        QProcessEnvironment environment = Tmux::clientEnvironment();
+        environment.insert("TERM", "xterm");
+        client.setProcessEnvironment(environment);
+        client.start(script, {"-qfc", Tmux::attachArguments().join(' '), "/dev/null"});
+        QTRY_VERIFY_WITH_TIMEOUT(Tmux::hasClient(), kWaitMs);
+        QFile::remove(logPath());
+
+        const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
+        QCOMPARE(currentPane(), second);
+        QVERIFY(TerminalControl::focus(shortTty(first)));
+        QCOMPARE(currentPane(), first);
+        QVERIFY(terminalLog().isEmpty());
+        Tmux::killServer();
+        QVERIFY(client.waitForFinished(kWaitMs));
+    }
+
+    void unknownOrMalformedDeviceIsRefused_data()
+    {
+        QTest::addColumn<QString>("tty");
+        QTest::newRow("no such pane") << "pts/999999";
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent folder") << "../pts/0";
+        QTest::newRow("quote") << "pts/0\"";
+        QTest::newRow("line feed") << "pts/0\n";
+        QTest::newRow("letters") << "pts/x";
+        QTest::newRow("other folder") << "/tmp/pts/0";
+        QTest::newRow("bare tty") << "tty";
+    }
+    void unknownOrMalformedDeviceIsRefused()
+    {
+        QFETCH(QString, tty);
+        QVERIFY(!TerminalControl::focus(tty)); // no server yet
+        provide("xterm");
+        const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
+        const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
+        QFile::remove(logPath());
+        QVERIFY(!TerminalControl::focus(tty));
+        QVERIFY(!TerminalControl::send("nie", tty));
+        QCOMPARE(currentPane(), second);
+        QVERIFY(terminalLog().isEmpty());
+        QVERIFY(TerminalControl::send("probe", shortTty(first)));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(first).contains("got<probe>"), kWaitMs);
+        QVERIFY(!screenLines(first).contains("got<nie>"));
+    }
+
+    void emulatorPreference_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("debian alternative first") << QStringList{"xterm", "gnome-terminal", "x-terminal-emulator"}
+                                                   << QStringList{"x-terminal-emulator", "-e"};
+        QTest::newRow("gnome-terminal before konsole")
+            << QStringList{"konsole", "gnome-terminal"} << QStringList{"gnome-terminal", "--"};
+        QTest::newRow("konsole before xterm") << QStringList{"xterm", "konsole"} << QStringList{"konsole", "-e"};
+        QTest::newRow("xterm last") << QStringList{"xterm"} << QStringList{"xterm", "-e"};
+    }
+    void emulatorPreference()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, expected);
+        for (const QString& program : installed)
+            provide(program);
+        const auto line = TerminalEmulator::commandLine({"tmux", "attach"});
+        QVERIFY(line);
+        QCOMPARE(*line, (QStringList{bin->filePath(expected[0]), expected[1], "tmux", "attach"}));
+    }
+
+    void withoutTerminalProgramTheAgentRunsAndTheUserLearnsHowToAttach()
+    {
+        QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
+        const Tmux::Pane pane = openWindow(TestEnv::home(), "echo unsichtbar");
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("unsichtbar"), kWaitMs);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(), "Kein Terminalprogramm gefunden");
+        QCOMPARE(notices[0][1].toString(), "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: tmux -L '"
+                                               + Tmux::socketName() + "' attach -t 'nubrik'");
+        QVERIFY(!TerminalControl::focus(shortTty(pane)));
+    }
+
+    void missingTmuxIsReported()
+    {
+        QFile::remove(bin->filePath("tmux"));
+        QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
+        TerminalControl::runInNewWindow(TestEnv::home(), "true");
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(), "Terminal-Fenster nicht geöffnet");
+        QVERIFY(notices[0][1].toString().contains("tmux ist nicht installiert"));
+    }
+};
+
+NUBRIK_TEST(TerminalControlTests);
+#include "TerminalControlTests.moc"
