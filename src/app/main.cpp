@@ -1,64 +1,6 @@
-#include "core/AppHome.h"
-#include "core/NubrikError.h"
-#include "platform/AppIdentity.h"
-#include "sessions/HookServer.h"
-#include "sessions/Store.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <cstdio>
-
-namespace {
-// Without any display the app still serves its agents, just with nothing on screen.
-void runHeadlessWithoutDisplay()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-bool hasDisplay()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-void reportStartFailure(quint16 port, const QString& error)
-{
-    const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(port);
-    const QString detail = QStringLiteral("Läuft NUBRIK schon? ") + error;
-    if (hasDisplay()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), message);
-        box.setInformativeText(detail);
-        box.exec();
-    } else {
-        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(message), qUtf8Printable(detail));
-    }
-}
-}
+#include "app/views/Main.h"
 
 int main(int argc, char** argv)
 {
-    runHeadlessWithoutDisplay();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("nubrik"));
-    QApplication::setOrganizationName(QStringLiteral("nubrik2"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    AppIdentity::markAsApp();
-
-    Store::shared();
-    // The hook token must exist before any agent script can call in.
-    AppHome::token();
-    // Declared here so that quitting flushes the replies already handed to it.
-    HookServer server(HookServer::port());
-    server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
-        Store::shared().handle(request, reply);
-    });
-    try {
-        server.start();
-    } catch (const NubrikError& error) {
-        reportStartFailure(HookServer::port(), error.message);
-        return 1;
-    }
-    return app.exec();
+    return Main::run(argc, argv);
 }

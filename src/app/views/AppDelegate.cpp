@@ -1,13 +1,41 @@
 #include "AppDelegate.h"
 #include "app/Brand.h"
 #include "app/StatusController.h"
+#include "core/AppHome.h"
+#include "core/NubrikError.h"
 #include "platform/views/TrayIcon.h"
+#include "sessions/Store.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// An alert on a desktop; without a display the same words go to standard error.
+void reportStartFailure(quint16 port, const QString& error)
+{
+    const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(port);
+    const QString detail = QStringLiteral("Läuft NUBRIK schon? ") + error;
+    if (hasDisplay()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), message);
+        box.setInformativeText(detail);
+        box.exec();
+    } else {
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(message), qUtf8Printable(detail));
+    }
+}
+}
 
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
+    , server(HookServer::port())
     , feed([this] { return widgetInputs(); })
 {
     connect(&signalsOfUnix, &UnixSignals::quitRequested, this, [this] { requestQuit(false); });
@@ -18,7 +46,28 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    Store::shared();
+    // The hook token must exist before any agent script can call in.
+    AppHome::token();
+    server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
+        Store::shared().handle(request, reply);
+    });
+    if (!startServer())
+        return;
     setupStatusItem();
+}
+
+bool AppDelegate::startServer()
+{
+    try {
+        server.start();
+        return true;
+    } catch (const NubrikError& error) {
+        reportStartFailure(HookServer::port(), error.message);
+        applicationWillTerminate();
+        QCoreApplication::exit(1);
+        return false;
+    }
 }
 
 void AppDelegate::setupStatusItem()

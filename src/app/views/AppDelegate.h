@@ -3,6 +3,7 @@
 #include "app/WidgetFeed.h"
 #include "platform/LauncherCount.h"
 #include "platform/UnixSignals.h"
+#include "sessions/HookServer.h"
 
 #include <QObject>
 #include <memory>
@@ -11,8 +12,10 @@ class QMenu;
 class StatusController;
 class TrayIcon;
 
-// The running app: its launch sequence, its tray presence and its orderly end. Every way
-// to quit (the tray's "NUBRIK beenden", Ctrl+Q, SIGTERM/SIGINT) goes through requestQuit().
+// The running app: owns the hook server and the tray presence, runs the launch sequence and
+// ends the app in order. Every way to quit (the tray's "NUBRIK beenden", Ctrl+Q,
+// SIGTERM/SIGINT) goes through requestQuit(); replies already handed to the hook server
+// still reach their agents when the delegate is destroyed.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +33,13 @@ public:
     void applicationWillTerminate();
 
 private:
+    bool startServer();
     void setupStatusItem();
     QMenu* buildStatusMenu();
     StatusFacts statusFacts() const;
     WidgetFeed::Inputs widgetInputs() const;
 
+    HookServer server;
     UnixSignals signalsOfUnix;
     LauncherCount launcher;
     WidgetFeed feed;
