@@ -38,8 +38,7 @@ AppDelegate::AppDelegate(QObject* parent)
     , server(HookServer::port())
     , feed([this] { return widgetInputs(); })
 {
-    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, [this] { requestQuit(false); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::requestQuit);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -64,7 +63,6 @@ bool AppDelegate::startServer()
         return true;
     } catch (const NubrikError& error) {
         reportStartFailure(HookServer::port(), error.message);
-        applicationWillTerminate();
         QCoreApplication::exit(1);
         return false;
     }
@@ -74,13 +72,10 @@ void AppDelegate::setupStatusItem()
 {
     statusMenu.reset(buildStatusMenu());
     tray = new TrayIcon(statusMenu.get(), this);
-    tray->setImage(Brand::statusImage(Qt::white, 2));
     // The status panel opens here once it exists; until then a left click shows the menu too.
     connect(tray, &TrayIcon::leftClicked, this, [this] { statusMenu->popup(tray->anchor()); });
     smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
     connect(smart, &StatusController::applied, tray, [this](const StatusFacts& facts) {
-        if (!TrayIcon::available())
-            return;
         tray->setImage(StatusController::image(facts.waiting, facts.working, facts.voice, 2));
         tray->setToolTip(facts.toolTip());
     });
@@ -97,6 +92,8 @@ QMenu* AppDelegate::buildStatusMenu()
     return menu;
 }
 
+// The stores fill these as they are built: waiting from the inbox count, working from the
+// background runs, the voice state from the voice bridge. Until then all are zero/missing.
 StatusFacts AppDelegate::statusFacts() const
 {
     return {};
@@ -109,22 +106,7 @@ WidgetFeed::Inputs AppDelegate::widgetInputs() const
     return inputs;
 }
 
-void AppDelegate::requestQuit(bool mayAsk)
+void AppDelegate::requestQuit()
 {
-    if (mayAsk && !applicationShouldTerminate())
-        return;
-    applicationWillTerminate();
     QCoreApplication::quit();
-}
-
-bool AppDelegate::applicationShouldTerminate()
-{
-    return true;
-}
-
-void AppDelegate::applicationWillTerminate()
-{
-    if (terminated)
-        return;
-    terminated = true;
 }

@@ -25,12 +25,8 @@ public:
     // The launch sequence; runs once the event loop has started.
     void applicationDidFinishLaunching();
 
-    // Quits after the quit guard; a signal cannot ask, so `mayAsk` false skips any dialog.
-    void requestQuit(bool mayAsk = true);
-    // The quit guard: true when the app may end now.
-    bool applicationShouldTerminate();
-    // The last clean-up; runs once, whatever ended the event loop.
-    void applicationWillTerminate();
+    // Ends the event loop; the hook server then flushes the replies it holds.
+    void requestQuit();
 
 private:
     bool startServer();
@@ -46,5 +42,4 @@ private:
     std::unique_ptr<QMenu> statusMenu;
     StatusController* smart = nullptr;
     TrayIcon* tray = nullptr;
-    bool terminated = false;
 };
