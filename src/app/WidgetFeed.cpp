@@ -3,6 +3,7 @@
 #include "core/AtomicFile.h"
 #include "core/JsonWriter.h"
 #include "platform/AppIdentity.h"
+#include "projects/ProjectStore.h"
 
 WidgetFeed::WidgetFeed(Source source)
     : source(std::move(source))
@@ -29,8 +30,8 @@ WidgetSnapshot WidgetFeed::snapshot(const Inputs& inputs)
 
 bool WidgetFeed::write()
 {
-    // Test programs must never touch the user's widget.
-    if (!AppIdentity::isApp())
+    // Test programs and the self test must never touch the user's widget.
+    if (!ProjectStore::persist || !AppIdentity::isApp())
         return false;
     const WidgetSnapshot current = snapshot();
     if (last == current)

@@ -5,6 +5,7 @@
 #include "core/JsonReader.h"
 #include "core/NubrikError.h"
 #include "platform/AppIdentity.h"
+#include "projects/ProjectStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,11 +89,23 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(fileBytes()).object().value("codex").toDouble(), 12.0);
     }
 
-    void testProgramsNeverWrite()
+    void onlyThePersistingAppWrites_data()
     {
-        AppIdentity::markAsApp(false);
+        QTest::addColumn<bool>("isApp");
+        QTest::addColumn<bool>("persist");
+        QTest::newRow("test program") << false << true;
+        QTest::newRow("self test") << true << false;
+    }
+    void onlyThePersistingAppWrites()
+    {
+        QFETCH(bool, isApp);
+        QFETCH(bool, persist);
+        AppIdentity::markAsApp(isApp);
+        ProjectStore::persist = persist;
         WidgetFeed feed([] { return WidgetFeed::Inputs{}; });
-        QVERIFY(!feed.write());
+        const bool wrote = feed.write();
+        ProjectStore::persist = true;
+        QVERIFY(!wrote);
         QVERIFY(!QFile::exists(WidgetFeed::file()));
     }
 

@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "core/Defaults.h"
+#include "platform/Tmux.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -29,6 +31,9 @@ void TestEnv::freshHome()
     qputenv("HOME", root.toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+    // Never reach the user's own Nubrik tmux server from a test.
+    qputenv("TMUX_TMPDIR", (root + "/runtime").toUtf8());
+    Tmux::setSocketName(QStringLiteral("nubrik-test-%1").arg(QCoreApplication::applicationPid()));
     currentHome() = std::move(dir);
     Defaults::shared().reload();
 }

@@ -1,6 +1,10 @@
 #include "AppDelegate.h"
 #include "app/Brand.h"
 #include "app/StatusController.h"
+#include "agents/AgentCheck.h"
+#include "agents/AgentRun.h"
+#include "agents/TerminalControl.h"
+#include "agents/views/NewSessionAlert.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
 #include "platform/views/TrayIcon.h"
@@ -16,6 +20,15 @@ bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Interactive starts open terminal windows and ask before starting beside a running session.
+void wireAgentStarts()
+{
+    AgentRun::Links& links = AgentRun::links();
+    links.runInNewWindow = TerminalControl::runInNewWindow;
+    links.focusTerminal = TerminalControl::focus;
+    NewSessionAlert::install();
 }
 
 // An alert on a desktop; without a display the same words go to standard error.
@@ -48,12 +61,14 @@ void AppDelegate::applicationDidFinishLaunching()
     Store::shared();
     // The hook token must exist before any agent script can call in.
     AppHome::token();
+    wireAgentStarts();
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
         Store::shared().handle(request, reply);
     });
     if (!startServer())
         return;
     setupStatusItem();
+    AgentCheck::shared().refresh(false);
 }
 
 bool AppDelegate::startServer()
