@@ -1,4 +1,5 @@
 #include "Installer.h"
+#include "CodexInstaller.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/JsonReader.h"
@@ -358,6 +359,5 @@ void Installer::updateIfInstalled()
         if (!isCurrent())
             ignoringErrors(install);
     }
-    // Codex's branch joins here with its installer: when its entries are present,
-    // installScripts(), then re-trust them if current, else reinstall with codexHookCommand().
+    CodexInstaller::updateIfInstalled();
 }
