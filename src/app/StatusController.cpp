@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QPainter>
 #include <cmath>
 #include <vector>

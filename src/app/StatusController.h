@@ -3,7 +3,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 

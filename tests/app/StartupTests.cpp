@@ -1,6 +1,9 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "core/Defaults.h"
+#include "funnelscan/FunnelScanEngine.h"
+#include "projects/QualityCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +111,11 @@ private slots:
         QVERIFY(snapshot.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(snapshot.readAll()).object(),
                  QJsonDocument::fromJson(R"({"rows":[],"runs":[],"running":0,"voice":"","waiting":0})").object());
+        // The launch publishes where the command-line tool finds the page check and scan engine.
+        const Defaults::Key engine{"qaEngine", Defaults::Type::String, QString()};
+        QTRY_VERIFY_WITH_TIMEOUT((Defaults::shared().reload(), Defaults::shared().stored(engine).has_value()), 10000);
+        QCOMPARE(Defaults::shared().stringValue(engine), FunnelScanEngine::dir());
+        QCOMPARE(Defaults::shared().stringValue(QualityCheck::kScriptPath), QualityCheck::script());
 
         QProcess second;
         startNubrik(second, port, {"nubrik2://runs"});

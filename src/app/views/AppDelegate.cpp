@@ -6,6 +6,10 @@
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
 #include "core/AppHome.h"
+#include "core/Defaults.h"
+#include "funnelscan/FunnelScanEngine.h"
+#include "projects/QualityCheck.h"
+#include "sessions/Installer.h"
 #include "core/NubrikError.h"
 #include "platform/views/TrayIcon.h"
 #include "sessions/Store.h"
@@ -13,9 +17,13 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QtConcurrent>
 #include <cstdio>
 
 namespace {
+// Where the command-line tool finds the funnel scan engine; written at every launch.
+const Defaults::Key kScanEngine{"qaEngine", Defaults::Type::String, QString()};
+
 bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
@@ -67,8 +75,12 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     if (!startServer())
         return;
+    QualityCheck::publishScript();
+    Defaults::shared().set(kScanEngine, FunnelScanEngine::dir());
     setupStatusItem();
     AgentCheck::shared().refresh(false);
+    // File work on the agents' settings; never on the main thread.
+    (void)QtConcurrent::run(Installer::updateIfInstalled);
 }
 
 bool AppDelegate::startServer()
