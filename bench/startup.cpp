@@ -1,7 +1,6 @@
 // Start-up and idle cost of `nubrik` (offscreen): wall time until GET /ping answers, resident
 // memory once idle, and CPU use over an idle minute.
-//   cmake -S . -B build-bench -G Ninja -DNUBRIK_BENCH=ON && cmake --build build-bench
-//   build-bench/bin/nubrik-startup-bench [idle seconds, default 60]
+// How to build and run it: bench/README.md.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
