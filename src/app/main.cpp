@@ -1,3 +1,6 @@
+#include "agents/AgentRun.h"
+#include "agents/TerminalControl.h"
+#include "agents/views/NewSessionAlert.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
 #include "platform/AppIdentity.h"
@@ -21,6 +24,15 @@ bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Interactive starts open terminal windows and ask before starting beside a running session.
+void wireAgentStarts()
+{
+    AgentRun::Links& links = AgentRun::links();
+    links.runInNewWindow = TerminalControl::runInNewWindow;
+    links.focusTerminal = TerminalControl::focus;
+    NewSessionAlert::install();
 }
 
 void reportStartFailure(quint16 port, const QString& error)
@@ -49,6 +61,7 @@ int main(int argc, char** argv)
     Store::shared();
     // The hook token must exist before any agent script can call in.
     AppHome::token();
+    wireAgentStarts();
     // Declared here so that quitting flushes the replies already handed to it.
     HookServer server(HookServer::port());
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {

@@ -11,8 +11,11 @@ public:
 signals:
     // Something needs the user's eyes (a permission request, a handed-in task).
     void attention();
-    // An agent is missing or logged out: the setup assistant should open.
-    void openSetupAssistant();
+    // An agent is missing or logged out: the setup assistant should open, focused on the
+    // agent of that raw value (none when empty).
+    void openSetupAssistant(const QString& missingAgent);
+    // The main window should open, showing the live session of that id (none when empty).
+    void openDashboard(const QString& sessionID);
     // A short message for the user, shown as a notification.
     void userNotice(const QString& title, const QString& body);
 

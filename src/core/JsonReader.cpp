@@ -3,6 +3,7 @@
 #include "UuidText.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,29 +26,42 @@ QJsonObject JsonReader::parseObject(const QByteArray& bytes, const QString& cont
     return doc.object();
 }
 
-void JsonReader::fail(const QString& key, const QString& why) const
+// Keys are looked up without building a QString: files hold many thousands of records.
+QJsonObject::const_iterator JsonReader::find(QAnyStringView key) const
 {
-    const QString where = context.isEmpty() ? key : context + QLatin1Char('.') + key;
+    return key.visit([this](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QUtf8StringView>) {
+            const bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return uchar(c) < 0x80; });
+            return ascii ? obj.constFind(QLatin1StringView(view.data(), view.size())) : obj.constFind(view.toString());
+        } else {
+            return obj.constFind(view);
+        }
+    });
+}
+
+void JsonReader::fail(QAnyStringView key, const QString& why) const
+{
+    const QString where = context.isEmpty() ? key.toString() : context + QLatin1Char('.') + key.toString();
     throw NubrikError(kDomain, 3, QStringLiteral("„%1“: %2").arg(where, why));
 }
 
-bool JsonReader::has(const QString& key) const
+bool JsonReader::has(QAnyStringView key) const
 {
-    const auto it = obj.constFind(key);
+    const auto it = find(key);
     return it != obj.constEnd() && !it->isNull();
 }
 
-QJsonValue JsonReader::required(const QString& key) const
+QJsonValue JsonReader::required(QAnyStringView key) const
 {
-    const auto it = obj.constFind(key);
+    const auto it = find(key);
     if (it == obj.constEnd() || it->isNull() || it->isUndefined())
         fail(key, QStringLiteral("fehlt"));
     return *it;
 }
 
-std::optional<QJsonValue> JsonReader::optional(const QString& key) const
+std::optional<QJsonValue> JsonReader::optional(QAnyStringView key) const
 {
-    const auto it = obj.constFind(key);
+    const auto it = find(key);
     if (it == obj.constEnd() || it->isNull() || it->isUndefined())
         return std::nullopt;
     return *it;
@@ -57,7 +71,7 @@ namespace {
 QString typeFail() { return QStringLiteral("falscher Typ"); }
 }
 
-QString JsonReader::string(const QString& key) const
+QString JsonReader::string(QAnyStringView key) const
 {
     const auto v = required(key);
     if (!v.isString())
@@ -65,14 +79,14 @@ QString JsonReader::string(const QString& key) const
     return v.toString();
 }
 
-std::optional<QString> JsonReader::optString(const QString& key) const
+std::optional<QString> JsonReader::optString(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return string(key);
 }
 
-bool JsonReader::boolean(const QString& key) const
+bool JsonReader::boolean(QAnyStringView key) const
 {
     const auto v = required(key);
     if (!v.isBool())
@@ -80,14 +94,14 @@ bool JsonReader::boolean(const QString& key) const
     return v.toBool();
 }
 
-std::optional<bool> JsonReader::optBoolean(const QString& key) const
+std::optional<bool> JsonReader::optBoolean(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return boolean(key);
 }
 
-double JsonReader::number(const QString& key) const
+double JsonReader::number(QAnyStringView key) const
 {
     const auto v = required(key);
     if (!v.isDouble())
@@ -95,29 +109,29 @@ double JsonReader::number(const QString& key) const
     return v.toDouble();
 }
 
-std::optional<double> JsonReader::optNumber(const QString& key) const
+std::optional<double> JsonReader::optNumber(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return number(key);
 }
 
-qint64 JsonReader::integer(const QString& key) const
+qint64 JsonReader::integer(QAnyStringView key) const
 {
     const double d = number(key);
     if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
         fail(key, QStringLiteral("keine ganze Zahl"));
-    return obj.value(key).toInteger();
+    return required(key).toInteger();
 }
 
-std::optional<qint64> JsonReader::optInteger(const QString& key) const
+std::optional<qint64> JsonReader::optInteger(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return integer(key);
 }
 
-QJsonArray JsonReader::array(const QString& key) const
+QJsonArray JsonReader::array(QAnyStringView key) const
 {
     const auto v = required(key);
     if (!v.isArray())
@@ -125,14 +139,14 @@ QJsonArray JsonReader::array(const QString& key) const
     return v.toArray();
 }
 
-std::optional<QJsonArray> JsonReader::optArray(const QString& key) const
+std::optional<QJsonArray> JsonReader::optArray(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return array(key);
 }
 
-QJsonObject JsonReader::child(const QString& key) const
+QJsonObject JsonReader::child(QAnyStringView key) const
 {
     const auto v = required(key);
     if (!v.isObject())
@@ -140,14 +154,14 @@ QJsonObject JsonReader::child(const QString& key) const
     return v.toObject();
 }
 
-std::optional<QJsonObject> JsonReader::optChild(const QString& key) const
+std::optional<QJsonObject> JsonReader::optChild(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return child(key);
 }
 
-QStringList JsonReader::strings(const QString& key) const
+QStringList JsonReader::strings(QAnyStringView key) const
 {
     QStringList out;
     for (const auto& element : array(key)) {
@@ -158,29 +172,29 @@ QStringList JsonReader::strings(const QString& key) const
     return out;
 }
 
-std::optional<QStringList> JsonReader::optStrings(const QString& key) const
+std::optional<QStringList> JsonReader::optStrings(QAnyStringView key) const
 {
     if (!optional(key))
         return std::nullopt;
     return strings(key);
 }
 
-QUuid JsonReader::uuid(const QString& key) const
+QUuid JsonReader::uuid(QAnyStringView key) const
 {
     return parsed(key, UuidText::parse);
 }
 
-std::optional<QUuid> JsonReader::optUuid(const QString& key) const
+std::optional<QUuid> JsonReader::optUuid(QAnyStringView key) const
 {
     return optParsed(key, UuidText::parse);
 }
 
-QDateTime JsonReader::date(const QString& key) const
+QDateTime JsonReader::date(QAnyStringView key) const
 {
     return parsed(key, IsoDate::parse);
 }
 
-std::optional<QDateTime> JsonReader::optDate(const QString& key) const
+std::optional<QDateTime> JsonReader::optDate(QAnyStringView key) const
 {
     return optParsed(key, IsoDate::parse);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "NubrikError.h"
 
+#include <QAnyStringView>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,32 +20,32 @@ public:
     // Parses bytes that must hold one JSON object.
     static QJsonObject parseObject(const QByteArray& bytes, const QString& context = {});
 
-    bool has(const QString& key) const;
+    bool has(QAnyStringView key) const;
     const QJsonObject& object() const { return obj; }
 
-    QString string(const QString& key) const;
-    std::optional<QString> optString(const QString& key) const;
-    bool boolean(const QString& key) const;
-    std::optional<bool> optBoolean(const QString& key) const;
-    double number(const QString& key) const;
-    std::optional<double> optNumber(const QString& key) const;
-    qint64 integer(const QString& key) const;
-    std::optional<qint64> optInteger(const QString& key) const;
-    QJsonArray array(const QString& key) const;
-    std::optional<QJsonArray> optArray(const QString& key) const;
-    QJsonObject child(const QString& key) const;
-    std::optional<QJsonObject> optChild(const QString& key) const;
-    QStringList strings(const QString& key) const;
-    std::optional<QStringList> optStrings(const QString& key) const;
-    QUuid uuid(const QString& key) const;
-    std::optional<QUuid> optUuid(const QString& key) const;
+    QString string(QAnyStringView key) const;
+    std::optional<QString> optString(QAnyStringView key) const;
+    bool boolean(QAnyStringView key) const;
+    std::optional<bool> optBoolean(QAnyStringView key) const;
+    double number(QAnyStringView key) const;
+    std::optional<double> optNumber(QAnyStringView key) const;
+    qint64 integer(QAnyStringView key) const;
+    std::optional<qint64> optInteger(QAnyStringView key) const;
+    QJsonArray array(QAnyStringView key) const;
+    std::optional<QJsonArray> optArray(QAnyStringView key) const;
+    QJsonObject child(QAnyStringView key) const;
+    std::optional<QJsonObject> optChild(QAnyStringView key) const;
+    QStringList strings(QAnyStringView key) const;
+    std::optional<QStringList> optStrings(QAnyStringView key) const;
+    QUuid uuid(QAnyStringView key) const;
+    std::optional<QUuid> optUuid(QAnyStringView key) const;
     // ISO 8601 internet date-time with whole seconds.
-    QDateTime date(const QString& key) const;
-    std::optional<QDateTime> optDate(const QString& key) const;
+    QDateTime date(QAnyStringView key) const;
+    std::optional<QDateTime> optDate(QAnyStringView key) const;
 
     // A text converted by `parse` (an enumeration's fromRaw, say); nothing from `parse` throws.
     template <typename Parse>
-    auto parsed(const QString& key, Parse parse) const
+    auto parsed(QAnyStringView key, Parse parse) const
     {
         const QString raw = string(key);
         auto value = parse(raw);
@@ -53,7 +54,7 @@ public:
         return *value;
     }
     template <typename Parse>
-    auto optParsed(const QString& key, Parse parse) const -> decltype(parse(QString()))
+    auto optParsed(QAnyStringView key, Parse parse) const -> decltype(parse(QString()))
     {
         const auto raw = optString(key);
         if (!raw)
@@ -66,12 +67,12 @@ public:
 
     // Decodes every element of an array of objects with `decode(QJsonObject)`.
     template <typename Decode>
-    auto objects(const QString& key, Decode decode) const
+    auto objects(QAnyStringView key, Decode decode) const
     {
         return decodeAll(array(key), key, decode);
     }
     template <typename Decode>
-    auto optObjects(const QString& key, Decode decode) const
+    auto optObjects(QAnyStringView key, Decode decode) const
         -> std::optional<QList<decltype(decode(QJsonObject()))>>
     {
         const auto list = optArray(key);
@@ -80,11 +81,11 @@ public:
         return decodeAll(*list, key, decode);
     }
 
-    [[noreturn]] void fail(const QString& key, const QString& why) const;
+    [[noreturn]] void fail(QAnyStringView key, const QString& why) const;
 
 private:
     template <typename Decode>
-    auto decodeAll(const QJsonArray& list, const QString& key, Decode decode) const
+    auto decodeAll(const QJsonArray& list, QAnyStringView key, Decode decode) const
     {
         QList<decltype(decode(QJsonObject()))> out;
         out.reserve(list.size());
@@ -95,8 +96,9 @@ private:
         }
         return out;
     }
-    QJsonValue required(const QString& key) const;
-    std::optional<QJsonValue> optional(const QString& key) const;
+    QJsonObject::const_iterator find(QAnyStringView key) const;
+    QJsonValue required(QAnyStringView key) const;
+    std::optional<QJsonValue> optional(QAnyStringView key) const;
 
     QJsonObject obj;
     QString context;

@@ -32,7 +32,7 @@ private:
         if (!opts.indented)
             return;
         out += '\n';
-        out += QByteArray(depth * 2, ' ');
+        out.append(qsizetype(depth) * 2, ' ');
     }
 
     void number(const QJsonValue& v)
@@ -51,32 +51,50 @@ private:
         out.append(buffer, int(result.ptr - buffer));
     }
 
-    void string(const QString& s)
+    // Plain bytes are copied in runs; only the few that need it are escaped.
+    void string(const QString& s) { utf8String(s.toUtf8()); }
+
+    void utf8String(const QByteArray& utf8)
     {
         out += '"';
-        const QByteArray utf8 = s.toUtf8();
-        for (const char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += opts.escapeSlash ? "\\/" : "/"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (u < 0x20) {
-                    char hex[8];
-                    std::snprintf(hex, sizeof hex, "\\u%04x", u);
-                    out += hex;
-                } else {
-                    out += c;
-                }
-            }
+        const char* run = utf8.constData();
+        const char* const end = run + utf8.size();
+        for (const char* p = run; p != end; ++p) {
+            const char* escaped = escape(static_cast<unsigned char>(*p));
+            if (!escaped)
+                continue;
+            out.append(run, p - run);
+            if (*escaped)
+                out += escaped;
+            else
+                appendControl(static_cast<unsigned char>(*p));
+            run = p + 1;
         }
+        out.append(run, end - run);
         out += '"';
+    }
+
+    // The escape of a byte: nothing when it stands as it is, "" for a \u escape.
+    const char* escape(unsigned char c) const
+    {
+        switch (c) {
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        case '/': return opts.escapeSlash ? "\\/" : nullptr;
+        case '\n': return "\\n";
+        case '\r': return "\\r";
+        case '\t': return "\\t";
+        case '\b': return "\\b";
+        case '\f': return "\\f";
+        default: return c < 0x20 ? "" : nullptr;
+        }
+    }
+
+    void appendControl(unsigned char c)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\u%04x", c);
+        out += hex;
     }
 
     void array(const QJsonArray& a, int depth)
@@ -104,21 +122,21 @@ private:
             out += "{}";
             return;
         }
-        std::vector<std::pair<QByteArray, QString>> keys;
-        keys.reserve(o.size());
+        std::vector<std::pair<QByteArray, QJsonValue>> members;
+        members.reserve(o.size());
         for (auto it = o.begin(); it != o.end(); ++it)
-            keys.emplace_back(it.key().toUtf8(), it.key());
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            members.emplace_back(it.key().toUtf8(), it.value());
+        std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         out += '{';
         bool first = true;
-        for (const auto& [bytes, key] : keys) {
+        for (const auto& [key, member] : members) {
             if (!first)
                 out += ',';
             first = false;
             newline(depth + 1);
-            string(key);
+            utf8String(key);
             out += opts.indented ? " : " : ":";
-            value(o.value(key), depth + 1);
+            value(member, depth + 1);
         }
         newline(depth);
         out += '}';

@@ -20,32 +20,68 @@ int Text::characterCount(const QString& text)
     return count;
 }
 
+namespace {
+
+// Plain ASCII other than CR is one character per unit: when the first `count` + 1 units are
+// such, the text has more than `count` characters and they end at unit `count`.
+bool asciiBeyond(const QString& text, int count)
+{
+    if (text.size() <= count)
+        return false;
+    for (qsizetype i = 0; i <= count; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= 0x80 || unit == u'\r')
+            return false;
+    }
+    return true;
+}
+
+// Where the first `count` characters of `text` end, when it has more than `count` of them;
+// nothing otherwise. A grapheme boundary depends only on the text before it, so a prefix
+// answers for the first clusters without analysing all of a long text.
+std::optional<qsizetype> endOfCharacters(const QString& text, int count)
+{
+    if (asciiBeyond(text, count))
+        return count;
+    qsizetype window = qsizetype(count) + 16;
+    for (;;) {
+        const bool whole = window >= text.size();
+        const qsizetype length = whole ? text.size() : window;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), length);
+        int seen = 0;
+        qsizetype end = 0;
+        for (qsizetype next = finder.toNextBoundary(); next > 0 && (whole || next < length); next = finder.toNextBoundary()) {
+            if (seen == count)
+                return end;
+            end = next;
+            ++seen;
+        }
+        if (whole)
+            return std::nullopt;
+        window *= 4;
+    }
+}
+
+}
+
 QString Text::leftCharacters(const QString& text, int count)
 {
     if (count <= 0)
         return {};
     if (text.size() <= count)
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype position = 0;
-    while (seen < count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        position = next;
-        ++seen;
-    }
-    return text.left(position);
+    const auto end = endOfCharacters(text, count);
+    return end ? text.left(*end) : text;
 }
 
 QString Text::clip(const QString& text, int max)
 {
     const QString trimmed = text.trimmed();
-    // Counting clusters costs; a text no longer in UTF-16 units than `max` fits anyway.
-    if (trimmed.size() <= max || characterCount(trimmed) <= max)
+    // A text no longer in UTF-16 units than `max` fits anyway.
+    if (trimmed.size() <= max)
         return trimmed;
-    return leftCharacters(trimmed, max) + QStringLiteral(" …");
+    const auto end = endOfCharacters(trimmed, max);
+    return end ? trimmed.left(*end) + QStringLiteral(" …") : trimmed;
 }
 
 std::optional<QString> Text::strictUtf8(const QByteArray& bytes)

@@ -18,6 +18,8 @@ private slots:
         // Four flags are eight UTF-16 units apiece but one character each.
         QTest::newRow("graphemes fit") << QString::fromUtf8("🇩🇪🇩🇪🇩🇪") << 3 << QString::fromUtf8("🇩🇪🇩🇪🇩🇪");
         QTest::newRow("graphemes cut") << QString::fromUtf8("🇩🇪🇩🇪🇩🇪") << 2 << QString::fromUtf8("🇩🇪🇩🇪 …");
+        QTest::newRow("combining mark after the cut") << QString::fromUtf8("abce\u0301f") << 4 << QString::fromUtf8("abce\u0301 …");
+        QTest::newRow("CR LF is one character") << "ab\r\ncd" << 3 << QString::fromUtf8("ab\r\n …");
         QTest::newRow("combining mark") << QString::fromUtf8("e\u0301e\u0301e\u0301") << 2 << QString::fromUtf8("e\u0301e\u0301 …");
     }
     void clip()

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Hands Claude Code's status-line report (JSON on standard input) to Nubrik and prints the
+# status text Nubrik answers. Prints nothing and succeeds when Nubrik is not running.
+
+body=$(cat; printf x)
+body=${body%x}
+
+token=$(tr -d '\r\n' 2>/dev/null < "$HOME/.nubrik2/token" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+[ -n "$token" ] || exit 0
+
+case ${NUBRIK2_PORT:-} in
+    '' | *[!0-9]* | ??????*) port=47824 ;;
+    *) port=$NUBRIK2_PORT; [ "$port" -le 65535 ] || port=47824 ;;
+esac
+
+# The token goes to curl through a file descriptor, never on its command line.
+printf '%s' "$body" | curl -q -s -f --noproxy '*' --connect-timeout 2 --max-time 4 \
+    -H 'Expect:' -H 'Content-Type: application/json' -H 'x-nubrik-agent: claude' -H @/dev/fd/3 \
+    --data-binary @- "http://127.0.0.1:$port/status" 3<<HEADER 2>/dev/null
+x-nubrik-token: $token
+HEADER
+exit 0

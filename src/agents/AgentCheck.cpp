@@ -1,0 +1,109 @@
+#include "AgentCheck.h"
+
+#include "agents/AgentEnv.h"
+#include "core/AppEvents.h"
+#include "core/Defaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr double kVersionTimeout = 8;
+constexpr double kAuthTimeout = 10;
+
+// Codex keeps its credentials in $CODEX_HOME, else ~/.codex.
+QString codexHome()
+{
+    const QString configured = qEnvironmentVariable("CODEX_HOME");
+    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.codex") : configured;
+}
+
+bool claudeLoggedIn(const QString& executable)
+{
+    const QString output = AgentEnv::run(executable, {QStringLiteral("auth"), QStringLiteral("status"), QStringLiteral("--json")},
+                                         kAuthTimeout, AgentEnv::toolEnvironment());
+    // Read as text on purpose: only the marker counts, whatever else the tool prints.
+    return output.contains(QLatin1String("\"loggedIn\": true")) || output.contains(QLatin1String("\"loggedIn\":true"));
+}
+
+}
+
+AgentCheck& AgentCheck::shared()
+{
+    static AgentCheck instance;
+    return instance;
+}
+
+AgentCheck::Tool AgentCheck::tool(Agent agent) const
+{
+    return agent == Agent::claude ? claudeTool : codexTool;
+}
+
+void AgentCheck::refresh(bool freshPATH)
+{
+    if (isChecking)
+        return;
+    isChecking = true;
+    Q_EMIT changed();
+    QThreadPool::globalInstance()->start([this, freshPATH] {
+        const Results results = runChecks(freshPATH);
+        QMetaObject::invokeMethod(this, [this, results] { publish(results); }, Qt::QueuedConnection);
+    });
+}
+
+AgentCheck::Results AgentCheck::runChecks(bool freshPATH)
+{
+    if (freshPATH)
+        AgentEnv::resetCaches();
+    Results results;
+    results.node = check(QStringLiteral("node"), {QStringLiteral("--version")});
+    results.claude = check(QStringLiteral("claude"), {QStringLiteral("--version")});
+    if (results.claude.installed)
+        if (const auto executable = AgentEnv::find(QStringLiteral("claude")))
+            results.claude.loggedIn = claudeLoggedIn(*executable);
+    results.codex = check(QStringLiteral("codex"), {QStringLiteral("--version")});
+    results.codex.loggedIn = QFileInfo::exists(codexHome() + QStringLiteral("/auth.json"));
+    return results;
+}
+
+AgentCheck::Tool AgentCheck::check(const QString& name, const QStringList& versionArgs)
+{
+    const auto executable = AgentEnv::find(name);
+    if (!executable)
+        return {};
+    const QString output = AgentEnv::run(*executable, versionArgs, kVersionTimeout, AgentEnv::toolEnvironment());
+    const QStringList lines = output.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    Tool tool;
+    tool.installed = true;
+    if (!lines.isEmpty())
+        tool.version = lines.first();
+    return tool;
+}
+
+void AgentCheck::publish(const Results& results)
+{
+    nodeTool = results.node;
+    claudeTool = results.claude;
+    codexTool = results.codex;
+    if (!Defaults::shared().stored(kDefaultAgent)) {
+        const bool onlyCodex = !claudeTool.installed && codexTool.installed;
+        Defaults::shared().set(kDefaultAgent, rawValue(onlyCodex ? Agent::codex : Agent::claude));
+    }
+    wasChecked = true;
+    isChecking = false;
+    Q_EMIT changed();
+}
+
+bool AgentCheck::ensure(Agent agent)
+{
+    const QString name = rawValue(agent);
+    if (AgentEnv::find(name))
+        return true;
+    AgentEnv::resetCaches();
+    if (AgentEnv::find(name))
+        return true;
+    Q_EMIT AppEvents::shared().openSetupAssistant(name);
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "agents/Agent.h"
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+// Knows whether node, claude and codex are installed, which version each reports and
+// whether each agent is logged in. Every start of an agent first calls `ensure`.
+class AgentCheck : public QObject {
+    Q_OBJECT
+public:
+    struct Tool {
+        bool installed = false;
+        std::optional<QString> version; // first non-empty line of "--version"
+        bool loggedIn = false;           // never for node
+
+        bool operator==(const Tool&) const = default;
+    };
+
+    static AgentCheck& shared();
+
+    Tool node() const { return nodeTool; }
+    Tool claude() const { return claudeTool; }
+    Tool codex() const { return codexTool; }
+    Tool tool(Agent agent) const;
+    // True once the first check has published, and from then on.
+    bool checked() const { return wasChecked; }
+    bool checking() const { return isChecking; }
+
+    // Checks all three tools in the background; a request while one runs is dropped.
+    void refresh(bool freshPATH);
+
+    // True when the agent's executable is found (after one retry with a fresh search path);
+    // otherwise asks for the setup assistant on that agent and returns false.
+    static bool ensure(Agent agent);
+
+signals:
+    void changed();
+
+private:
+    struct Results {
+        Tool node;
+        Tool claude;
+        Tool codex;
+    };
+
+    AgentCheck() = default;
+    static Results runChecks(bool freshPATH);
+    static Tool check(const QString& name, const QStringList& versionArgs);
+    void publish(const Results& results);
+
+    Tool nodeTool;
+    Tool claudeTool;
+    Tool codexTool;
+    bool wasChecked = false;
+    bool isChecking = false;
+};

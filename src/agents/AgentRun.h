@@ -1,0 +1,72 @@
+#pragma once
+#include "agents/Agent.h"
+#include "projects/BuildStep.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+class AgentSession;
+struct Project;
+
+// The one way Nubrik starts an agent in a folder: headless as a background run, or
+// interactively in a terminal window. Also builds the agents' interactive and resume
+// command lines. Everything here runs on the main thread.
+namespace AgentRun {
+
+// The argument record of every agent start; callers fill every field.
+struct Options {
+    std::optional<QString> prompt;
+    std::optional<QString> model;          // claude only
+    std::optional<QString> name;           // claude only: display name of the new session
+    std::optional<QString> sessionID;      // claude only: the id the new session is to get
+    std::optional<QString> permissionMode; // claude: passed on; codex: see codexMode
+    std::optional<QString> worktree;       // claude only
+    bool allowNubrik = false;              // lets the agent use the `nubrik2` command-line tool
+    QStringList extraClaudeTools;
+    std::optional<QUuid> taskID;
+
+    bool operator==(const Options&) const = default;
+};
+
+// The question shown before starting beside a running session.
+struct Confirmation {
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+};
+
+// What start-up wires in: the layers that own background runs, terminal windows, live
+// sessions and alerts. A link left empty stands for "not available".
+struct Links {
+    // Starts a headless run when background runs are enabled; false when they are off.
+    std::function<bool(Agent, const QString& folder, const Options&)> startInBackground;
+    std::function<void(const QString& folder, const QString& command)> runInNewWindow;
+    // Brings the terminal of a device to the front; false when it is not found.
+    std::function<bool(const QString& tty)> focusTerminal;
+    // The live sessions in the store's order.
+    std::function<QList<AgentSession*>()> liveSessions;
+    // Shows the question modally; the index of the chosen button, -1 for none.
+    std::function<int(const Confirmation&)> ask;
+};
+Links& links();
+
+bool start(Agent agent, const QString& folder, const Options& options);
+
+QString command(Agent agent, const Options& options);
+QStringList codexMode(const std::optional<QString>& permissionMode);
+QString resumeCommand(Agent agent, const QString& sessionID, const std::optional<QString>& prompt);
+std::optional<QString> model(Agent agent, const Project& project, const std::optional<BuildStep>& step, bool routine);
+
+// True when the same command was started in the same folder less than 8 seconds ago;
+// otherwise records this start and returns false.
+bool isDuplicate(const QString& folder, const QString& command, const QDateTime& now);
+
+// The live sessions, not ended, working in the folder or below it.
+QList<AgentSession*> runningSessions(const QString& folder);
+// True when a new session may start in the folder; asks the user when one already runs there.
+bool confirmNewSession(const QString& folder);
+
+}

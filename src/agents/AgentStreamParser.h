@@ -1,0 +1,29 @@
+#pragma once
+#include "agents/Agent.h"
+#include "agents/BackgroundRunStep.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+// Turns the JSON event lines of `claude -p --output-format stream-json` and `codex exec --json`
+// into readable German steps. Stateless and total: safe on any thread, never throws.
+namespace AgentStreamParser {
+
+struct Parsed {
+    QList<BackgroundRunStep> steps;
+    std::optional<QString> session;
+};
+
+// One output line without its line feed. The agent is not consulted: the event's "type"
+// alone decides, so both agents' vocabularies are understood on every line.
+Parsed parse(const QByteArray& line, Agent agent);
+
+// The one-line German label of a claude tool call.
+QString toolLabel(const QString& name, const QJsonObject& input);
+
+// Raw agent error output mapped to a short German hint saying what to do.
+QString friendlyError(const QString& raw);
+
+}

@@ -1,0 +1,21 @@
+#include "BackgroundRunStep.h"
+
+#include <QRandomGenerator>
+#include <array>
+
+QUuid BackgroundRunStep::newId()
+{
+    // The system source costs a hardware random call per id; a per-thread generator seeded
+    // from it once gives ids that are just as unique at a fraction of the cost.
+    thread_local QRandomGenerator generator = [] {
+        std::array<quint32, 8> seed;
+        QRandomGenerator::system()->fillRange(seed.data(), seed.size());
+        return QRandomGenerator(seed.data(), seed.size());
+    }();
+    std::array<quint32, 4> words;
+    generator.fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), 16);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(bytes);
+}

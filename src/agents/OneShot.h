@@ -1,0 +1,17 @@
+#pragma once
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// Asks claude one question in print mode, without a session, and returns the JSON object in
+// its answer. Never opens a window and never reports an error: any failure is no answer.
+// Blocks for up to the time limit, so callers run it off the main thread.
+namespace OneShot {
+
+// With no folder the agent runs in a private temporary folder made for this call.
+std::optional<QJsonObject> json(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds);
+
+// The text from its first "{" through its last "}" when that parses as one JSON object.
+std::optional<QJsonObject> object(const QString& text);
+
+}

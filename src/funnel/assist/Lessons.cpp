@@ -1,0 +1,13 @@
+#include "Lessons.h"
+
+Lessons& Lessons::shared()
+{
+    static Lessons* lessons = new Lessons;
+    return *lessons;
+}
+
+QString Lessons::block(const Project&) const
+{
+    // No preference has been learned yet.
+    return {};
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// The git status of one project folder as last read; kept in memory only.
+struct GitInfo {
+    QString branch;
+    int changed = 0;
+    int ahead = 0;
+    QString lastCommit;
+
+    bool operator==(const GitInfo&) const = default;
+};

@@ -1,0 +1,538 @@
+#include "ProjectStore.h"
+#include "core/AppHome.h"
+#include "core/AtomicFile.h"
+#include "core/JsonReader.h"
+#include "core/JsonWriter.h"
+#include "core/NubrikError.h"
+#include "projects/AgentContext.h"
+#include "projects/ProjectFile.h"
+#include "projects/ProjectRoot.h"
+#include "projects/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+const QString kDomain = QStringLiteral("ProjectStore");
+
+// Folder paths as the store compares them: a trailing "/" does not make another folder.
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+QString comparable(const QString& path)
+{
+    return withoutTrailingSlash(path).normalized(QString::NormalizationForm_C);
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    if (path == folder)
+        return true;
+    return folder.endsWith(QLatin1Char('/')) ? path.startsWith(folder)
+                                             : path.size() > folder.size() && path.startsWith(folder)
+                                                   && path.at(folder.size()) == QLatin1Char('/');
+}
+
+int countNonEmptyLines(const QString& text)
+{
+    int count = 0;
+    for (const auto& line : QStringView(text).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            ++count;
+    return count;
+}
+
+GitInfo readGitStatus(const QString& folder)
+{
+    GitInfo info;
+    info.branch = Shell::run(QStringLiteral("git rev-parse --abbrev-ref HEAD"), folder).trimmed();
+    info.changed = countNonEmptyLines(Shell::run(QStringLiteral("git status --porcelain"), folder));
+    bool ok = false;
+    const int ahead = Shell::run(QStringLiteral("git rev-list --count @{u}..HEAD 2>/dev/null"), folder).trimmed().toInt(&ok);
+    info.ahead = ok ? ahead : 0;
+    info.lastCommit = Shell::run(QStringLiteral("git log -1 --format='%s · %cr' 2>/dev/null"), folder).trimmed();
+    return info;
+}
+}
+
+// MARK: Snapshot
+
+namespace {
+// Freeing a large parsed file takes a noticeable moment; a worker does it instead.
+template <typename T>
+void releaseInBackground(T&& value)
+{
+    QThreadPool::globalInstance()->start([held = std::forward<T>(value)] {});
+}
+
+// Runs `code(first, last)` over slices of [0, count) on all cores and joins the results
+// in order; an error thrown in any slice is thrown here. Registries of many thousand tasks
+// load and save in a fraction of the time one thread needs.
+template <typename Result, typename Code>
+QList<Result> inSlices(qsizetype count, Code code)
+{
+    struct Slice {
+        qsizetype first = 0;
+        qsizetype last = 0;
+        QList<Result> results;
+        std::optional<NubrikError> error;
+    };
+    const qsizetype slices = std::clamp<qsizetype>(count / 256, 1, QThread::idealThreadCount());
+    QList<Slice> work(slices);
+    for (qsizetype i = 0; i < slices; ++i) {
+        work[i].first = count * i / slices;
+        work[i].last = count * (i + 1) / slices;
+    }
+    QtConcurrent::blockingMap(work, [&code](Slice& slice) {
+        try {
+            slice.results = code(slice.first, slice.last);
+        } catch (const NubrikError& error) {
+            slice.error = error;
+        }
+    });
+    QList<Result> out;
+    out.reserve(count);
+    for (const auto& slice : work) {
+        if (slice.error)
+            throw *slice.error;
+        out += slice.results;
+    }
+    return out;
+}
+}
+
+QJsonObject ProjectStore::Snapshot::toJson() const
+{
+    QJsonArray projectArray;
+    for (const auto& project : projects)
+        projectArray.append(project.toJson());
+    const auto taskObjects = inSlices<QJsonObject>(tasks.size(), [this](qsizetype first, qsizetype last) {
+        QList<QJsonObject> out;
+        for (qsizetype i = first; i < last; ++i)
+            out.append(tasks[i].toJson());
+        return out;
+    });
+    QJsonArray taskArray;
+    for (const auto& task : taskObjects)
+        taskArray.append(task);
+    return {{"projects", projectArray}, {"tasks", taskArray}};
+}
+
+ProjectStore::Snapshot ProjectStore::Snapshot::fromJson(const QJsonObject& json)
+{
+    const JsonReader r(json, QStringLiteral("projects.json"));
+    Snapshot snapshot;
+    snapshot.projects = r.objects("projects", Project::fromJson);
+    const QJsonArray taskArray = r.array("tasks");
+    snapshot.tasks = inSlices<PipelineTask>(taskArray.size(), [&](qsizetype first, qsizetype last) {
+        QList<PipelineTask> out;
+        out.reserve(last - first);
+        for (qsizetype i = first; i < last; ++i) {
+            const QJsonValue element = taskArray.at(i);
+            if (!element.isObject())
+                r.fail("tasks", QStringLiteral("Element ist kein Objekt"));
+            out.append(PipelineTask::fromJson(element.toObject()));
+        }
+        return out;
+    });
+    return snapshot;
+}
+
+ProjectStore::Snapshot ProjectStore::Snapshot::decode(const QByteArray& bytes)
+{
+    QJsonObject json = JsonReader::parseObject(bytes, QStringLiteral("projects.json"));
+    Snapshot snapshot = fromJson(json);
+    releaseInBackground(std::move(json));
+    return snapshot;
+}
+
+QByteArray ProjectStore::Snapshot::encode() const
+{
+    return JsonWriter::pretty(toJson());
+}
+
+// MARK: Life and file
+
+ProjectStore& ProjectStore::shared()
+{
+    static ProjectStore* store = new ProjectStore;
+    return *store;
+}
+
+ProjectStore::ProjectStore()
+{
+    load();
+}
+
+QString ProjectStore::fileURL()
+{
+    return AppHome::supportDir() + QStringLiteral("/projects.json");
+}
+
+bool ProjectStore::readable(const QByteArray& bytes)
+{
+    try {
+        Snapshot::decode(bytes);
+        return true;
+    } catch (const NubrikError&) {
+        return false;
+    }
+}
+
+void ProjectStore::reload()
+{
+    releaseInBackground(std::exchange(projectList, {}));
+    releaseInBackground(std::exchange(taskList, {}));
+    readOnly = false;
+    error.clear();
+    errorFromSave = false;
+    load();
+    emit changed();
+}
+
+void ProjectStore::load()
+{
+    const auto file = ProjectFile::readBytes(fileURL());
+    if (file.state == ProjectFile::State::missing)
+        return;
+    if (file.state == ProjectFile::State::unreadable) {
+        readOnly = true;
+        fail(QStringLiteral("„%1“ konnte nicht gelesen werden. NUBRIK zeigt eine leere Projektliste und speichert "
+                            "nichts darüber, bis die Datei wieder lesbar ist. Prüfe die Zugriffsrechte und starte "
+                            "NUBRIK neu.")
+                 .arg(fileURL()),
+             false);
+        return;
+    }
+    if (file.data.isEmpty())
+        return;
+    try {
+        const Snapshot snapshot = Snapshot::decode(file.data);
+        projectList = snapshot.projects;
+        taskList = snapshot.tasks;
+    } catch (const NubrikError& decodeError) {
+        setAside(file.data, decodeError.message);
+    }
+}
+
+// Keeps the bytes of an undecodable file under a dated name before anything replaces it.
+void ProjectStore::setAside(const QByteArray& bytes, const QString& why)
+{
+    const QString name = QStringLiteral("projects.unlesbar-%1.json").arg(QDateTime::currentSecsSinceEpoch());
+    const QString copyPath = QFileInfo(fileURL()).dir().filePath(name);
+    QFile copy(copyPath);
+    bool kept = false;
+    if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        kept = copy.write(bytes) == bytes.size() && copy.flush() && ::fsync(copy.handle()) == 0;
+        copy.close();
+        kept = kept && copy.error() == QFileDevice::NoError;
+        if (!kept)
+            copy.remove();
+    } else {
+        // A copy of the same second may already hold exactly these bytes.
+        kept = AtomicFile::read(copyPath) == bytes;
+    }
+    if (kept) {
+        fail(QStringLiteral("„projects.json“ war beschädigt (%1) und wurde als „%2“ beiseitegelegt. NUBRIK beginnt "
+                            "mit einer leeren Projektliste.")
+                 .arg(why, name),
+             false);
+        return;
+    }
+    readOnly = true;
+    fail(QStringLiteral("„projects.json“ ist beschädigt (%1), und die Sicherungskopie „%2“ konnte nicht geschrieben "
+                        "werden. NUBRIK speichert nichts darüber, damit nichts verloren geht. Gib Speicherplatz frei "
+                        "oder sichere die Datei selbst und starte NUBRIK neu.")
+             .arg(why, name),
+         false);
+}
+
+void ProjectStore::fail(const QString& message, bool fromSave)
+{
+    error = message;
+    errorFromSave = fromSave;
+    qWarning().noquote() << message;
+}
+
+void ProjectStore::save()
+{
+    if (!persist || readOnly)
+        return;
+    AppHome::ensureSupportDir();
+    QString why;
+    if (!AtomicFile::write(fileURL(), Snapshot{projectList, taskList}.encode(), &why)) {
+        fail(QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
+                            "nächsten Speichern nur im Speicher.")
+                 .arg(why),
+             true);
+        emit changed();
+        return;
+    }
+    if (errorFromSave) {
+        error.clear();
+        errorFromSave = false;
+    }
+}
+
+void ProjectStore::changedAndSaved()
+{
+    save();
+    emit changed();
+}
+
+// MARK: Reading
+
+QList<Project> ProjectStore::activeProjects() const
+{
+    QList<Project> out;
+    for (const auto& project : projectList)
+        if (!project.isArchived())
+            out.append(project);
+    return out;
+}
+
+QList<PipelineTask> ProjectStore::activeTasks() const
+{
+    QSet<QUuid> archived;
+    for (const auto& project : projectList)
+        if (project.isArchived())
+            archived.insert(project.id);
+    QList<PipelineTask> out;
+    for (const auto& task : taskList)
+        if (!archived.contains(task.projectID))
+            out.append(task);
+    return out;
+}
+
+std::optional<Project> ProjectStore::project(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const auto& project : projectList)
+        if (project.id == *id)
+            return project;
+    return std::nullopt;
+}
+
+std::optional<Project> ProjectStore::projectForPath(const QString& path) const
+{
+    const QString wanted = comparable(path);
+    const Project* best = nullptr;
+    qsizetype bestLength = -1;
+    for (const auto& project : projectList) {
+        const QString folder = comparable(project.path);
+        if (folder.size() > bestLength && isInside(wanted, folder)) {
+            best = &project;
+            bestLength = folder.size();
+        }
+    }
+    return best ? std::optional<Project>(*best) : std::nullopt;
+}
+
+std::optional<PipelineTask> ProjectStore::task(const QUuid& id) const
+{
+    for (const auto& task : taskList)
+        if (task.id == id)
+            return task;
+    return std::nullopt;
+}
+
+QList<PipelineTask> ProjectStore::tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const
+{
+    QList<qsizetype> picked;
+    for (qsizetype i = 0; i < taskList.size(); ++i) {
+        const auto& task = taskList[i];
+        if ((!project || task.projectID == project->id) && (!stage || task.stage == *stage))
+            picked.append(i);
+    }
+    std::stable_sort(picked.begin(), picked.end(),
+                     [this](qsizetype a, qsizetype b) { return taskList[a].updated > taskList[b].updated; });
+    QList<PipelineTask> out;
+    out.reserve(picked.size());
+    for (const qsizetype i : picked)
+        out.append(taskList[i]);
+    return out;
+}
+
+void ProjectStore::setBriefingFor(const std::optional<QUuid>& projectId)
+{
+    briefingRequest = projectId;
+    emit changed();
+}
+
+void ProjectStore::setDraftsFor(const std::optional<QUuid>& projectId)
+{
+    draftsRequest = projectId;
+    emit changed();
+}
+
+// MARK: Projects
+
+Project ProjectStore::addProject(const QString& name, const QString& path, const QString& goal)
+{
+    return registerProject(name, path, goal, true);
+}
+
+Project ProjectStore::registerProject(const QString& name, const QString& path, const QString& goal, bool refresh)
+{
+    const QString folder = comparable(path);
+    for (const auto& project : projectList)
+        if (comparable(project.path) == folder)
+            return project;
+    Project project;
+    project.name = name;
+    project.path = withoutTrailingSlash(path);
+    project.goal = goal;
+    projectList.append(project);
+    changedAndSaved();
+    if (refresh)
+        refreshGit(project);
+    return project;
+}
+
+Project ProjectStore::createProject(const QString& name, const QString& parent, const QString& goal, bool gitInit,
+                                    std::optional<Agent> agent, const std::function<void(Project&)>& brief)
+{
+    const QString folder = QDir(parent).filePath(ProjectRoot::folderName(name));
+    std::error_code mkdirError;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), mkdirError);
+    if (mkdirError)
+        throw NubrikError(kDomain, 1,
+                          QStringLiteral("Der Projektordner „%1“ konnte nicht angelegt werden: %2")
+                              .arg(folder, QString::fromLocal8Bit(mkdirError.message())));
+    const QString claudePath = QDir(folder).filePath(QStringLiteral("CLAUDE.md"));
+    QString why;
+    if (ProjectFile::isMissing(claudePath) && !ProjectFile::writeText(claudePath, claudeMd(name, goal), &why))
+        throw NubrikError(kDomain, 2, why);
+    writeAgentsPointer(folder);
+
+    const bool gitPending = gitInit && ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git")));
+    Project project = registerProject(name, folder, goal, !gitPending);
+    if (agent)
+        project.agent = agent;
+    if (brief)
+        brief(project);
+    updateProject(project);
+
+    if (!gitPending) {
+        finishCreation(project.id);
+        return this->project(project.id).value_or(project);
+    }
+    // The first commit holds the starting files; the Steckbrief follows as an uncommitted change.
+    const QUuid id = project.id;
+    Shell::runAsync(QStringLiteral("git init -q && git add -A && git commit -qm 'Projekt angelegt'"), folder, this,
+                    [this, id](const QString&) { finishCreation(id); });
+    return this->project(project.id).value_or(project);
+}
+
+// The steps of a project's creation that follow its first commit.
+void ProjectStore::finishCreation(const QUuid& projectId)
+{
+    const auto project = this->project(projectId);
+    if (!project)
+        return;
+    AgentContext::writeBrief(*project);
+    AgentContext::prepareFramework(*project);
+    refreshGit(*project);
+}
+
+void ProjectStore::updateProject(const Project& project)
+{
+    const auto it = std::find_if(projectList.begin(), projectList.end(), [&](const auto& p) { return p.id == project.id; });
+    if (it == projectList.end())
+        return;
+    *it = project;
+    changedAndSaved();
+    if (project.agent.value_or(standardAgent()) == Agent::codex)
+        writeAgentsPointer(project.path);
+}
+
+void ProjectStore::setArchived(const Project& project, bool archived)
+{
+    Project changedProject = project;
+    changedProject.archived = archived ? std::optional<bool>(true) : std::nullopt;
+    updateProject(changedProject);
+}
+
+void ProjectStore::removeProject(const Project& project)
+{
+    projectList.removeIf([&](const Project& p) { return p.id == project.id; });
+    taskList.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
+    changedAndSaved();
+}
+
+// MARK: Tasks
+
+void ProjectStore::addTask(const PipelineTask& task)
+{
+    taskList.append(task);
+    changedAndSaved();
+}
+
+void ProjectStore::update(const PipelineTask& task)
+{
+    const auto it = std::find_if(taskList.begin(), taskList.end(), [&](const auto& t) { return t.id == task.id; });
+    if (it == taskList.end())
+        return;
+    *it = task;
+    it->updated = QDateTime::currentDateTimeUtc();
+    changedAndSaved();
+}
+
+void ProjectStore::move(const QUuid& taskId, Stage stage)
+{
+    auto found = task(taskId);
+    if (!found)
+        return;
+    found->stage = stage;
+    update(*found);
+}
+
+void ProjectStore::comment(const QUuid& taskId, const QString& text)
+{
+    auto found = task(taskId);
+    if (!found)
+        return;
+    TaskComment note{QDateTime::currentDateTimeUtc(), found->stage, text};
+    if (found->comments)
+        found->comments->append(note);
+    else
+        found->comments = QList<TaskComment>{note};
+    update(*found);
+}
+
+void ProjectStore::remove(const QUuid& taskId)
+{
+    taskList.removeIf([&](const PipelineTask& t) { return t.id == taskId; });
+    changedAndSaved();
+}
+
+// MARK: Git
+
+void ProjectStore::refreshGit(const Project& project)
+{
+    const QString folder = project.path;
+    const QUuid id = project.id;
+    QThreadPool::globalInstance()->start([this, folder, id] {
+        if (ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git"))))
+            return;
+        const GitInfo info = readGitStatus(folder);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, info] {
+                gitInfo.insert(id, info);
+                emit changed();
+            },
+            Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "DayUsage.h"
+
+#include <QList>
+
+// Sums Claude Code's token usage per local calendar day from the session logs below
+// ~/.claude/projects ("*.jsonl", one JSON object per line).
+namespace UsageScanner {
+// One record per day of the last `days` days (today last), days without usage included.
+// Reads every log modified inside that window line by line; blocks, so callers run it off
+// the main thread. Unreadable files, files that are not UTF-8 and malformed lines are skipped.
+QList<DayUsage> scan(int days);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+// Small file and git helpers shared by the project tests.
+namespace ProjectTestFiles {
+inline bool write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Output of git run in `folder`.
+inline QString git(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("git"), arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// git sees this identity and no configuration of the machine.
+inline void gitIdentity(bool known)
+{
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME"})
+        known ? qputenv(name, "Test") : qunsetenv(name);
+    for (const char* name : {"GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL", "EMAIL"})
+        known ? qputenv(name, "test@example.org") : qunsetenv(name);
+    // Without an identity git must not guess one from the machine.
+    qputenv("GIT_CONFIG_COUNT", "1");
+    qputenv("GIT_CONFIG_KEY_0", "user.useConfigOnly");
+    qputenv("GIT_CONFIG_VALUE_0", "true");
+}
+}

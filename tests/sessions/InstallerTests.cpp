@@ -1,0 +1,323 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "core/AppHome.h"
+#include "core/JsonWriter.h"
+#include "core/NubrikError.h"
+#include "platform/Resources.h"
+#include "sessions/Installer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject settings()
+{
+    return QJsonDocument::fromJson(readFile(Installer::settingsPath())).object();
+}
+
+QJsonObject appGroup(int timeout)
+{
+    return QJsonObject{{"hooks", QJsonArray{QJsonObject{
+                                     {"type", "command"},
+                                     {"command", "'" + Installer::hookPath() + "'"},
+                                     {"timeout", timeout},
+                                 }}}};
+}
+
+QJsonObject appStatusLine()
+{
+    return QJsonObject{{"type", "command"}, {"command", "'" + Installer::statusPath() + "'"}, {"padding", 0}};
+}
+
+QJsonObject hook(const QString& command)
+{
+    return QJsonObject{{"type", "command"}, {"command", command}};
+}
+
+// A user's settings: own keys, own hooks beside hooks of an earlier install of Nubrik.
+QJsonObject userSettings(const QString& home)
+{
+    const QString oldApp = home + "/.nubrik2/nubrik-hook.sh";
+    return QJsonObject{
+        {"model", "opus"},
+        {"permissions", QJsonObject{{"allow", QJsonArray{"Bash(git status)"}}}},
+        {"hooks",
+         QJsonObject{
+             {"PreToolUse",
+              QJsonArray{
+                  QJsonObject{{"matcher", "Bash"}, {"hooks", QJsonArray{hook("/usr/local/bin/guard")}}},
+                  QJsonObject{{"hooks", QJsonArray{hook("~/bin/log-tool"), hook(oldApp)}}},
+                  QJsonObject{{"matcher", "Edit"}, {"hooks", QJsonArray{hook(oldApp)}}},
+              }},
+             {"Stop", QJsonArray{QJsonObject{{"hooks", QJsonArray{hook(oldApp)}}}}},
+             {"TeammateIdle", QJsonArray{QJsonObject{{"hooks", QJsonArray{hook("/opt/notify")}}}}},
+         }},
+        {"statusLine", QJsonObject{{"type", "command"}, {"command", home + "/.nubrik2/nubrik-statusline.sh"}}},
+    };
+}
+
+QByteArray pretty(const QJsonObject& object)
+{
+    return JsonWriter::write(object, {true, false});
+}
+}
+
+class InstallerTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        Installer::setReplaceV1(false);
+    }
+
+    void installOnMissingSettingsWritesOnlyNubriksEntries()
+    {
+        Installer::install();
+        QVERIFY(!QFileInfo::exists(Installer::backupPath()));
+        const QJsonObject written = settings();
+        QCOMPARE(written.keys(), (QStringList{"hooks", "statusLine"}));
+        const QJsonObject hooks = written["hooks"].toObject();
+        QCOMPARE(hooks.size(), 12);
+        for (const auto& event : Installer::events) {
+            const int timeout = QByteArray(event.name) == "PermissionRequest" ? 600 : 5;
+            QCOMPARE(hooks[event.name].toArray(), QJsonArray{appGroup(timeout)});
+        }
+        QCOMPARE(written["statusLine"].toObject(), appStatusLine());
+        // Pretty-printed, keys sorted, slashes plain.
+        QCOMPARE(readFile(Installer::settingsPath()), pretty(written));
+        QVERIFY(!readFile(Installer::settingsPath()).contains("\\/"));
+    }
+
+    void installKeepsTheUsersEntries()
+    {
+        const QJsonObject original = userSettings(AppHome::home());
+        const QByteArray originalBytes = QJsonDocument(original).toJson();
+        writeFile(Installer::settingsPath(), originalBytes);
+        QFile::setPermissions(Installer::settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+        Installer::install();
+
+        const QJsonObject written = settings();
+        QCOMPARE(written["model"], original["model"]);
+        QCOMPARE(written["permissions"], original["permissions"]);
+        const QJsonObject hooks = written["hooks"].toObject();
+        const QJsonArray preToolUse{
+            QJsonObject{{"matcher", "Bash"}, {"hooks", QJsonArray{hook("/usr/local/bin/guard")}}},
+            QJsonObject{{"hooks", QJsonArray{hook("~/bin/log-tool")}}},
+            appGroup(5),
+        };
+        QCOMPARE(hooks["PreToolUse"].toArray(), preToolUse);
+        QCOMPARE(hooks["Stop"].toArray(), QJsonArray{appGroup(5)});
+        QCOMPARE(hooks["TeammateIdle"], original["hooks"].toObject()["TeammateIdle"]);
+        QCOMPARE(hooks.size(), 13);
+        QCOMPARE(written["statusLine"].toObject(), appStatusLine());
+        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+        QCOMPARE(TestEnv::mode(Installer::settingsPath()), 0600);
+
+        // A second install changes nothing, and the backup keeps the first version.
+        const QByteArray once = readFile(Installer::settingsPath());
+        Installer::install();
+        QCOMPARE(readFile(Installer::settingsPath()), once);
+        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+
+        // Removal leaves exactly the user's own entries.
+        Installer::uninstall();
+        QJsonObject expected = original;
+        QJsonObject userHooks{
+            {"PreToolUse", QJsonArray{preToolUse[0], preToolUse[1]}},
+            {"TeammateIdle", original["hooks"].toObject()["TeammateIdle"]},
+        };
+        expected["hooks"] = userHooks;
+        expected.remove("statusLine");
+        QCOMPARE(settings(), expected);
+        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+    }
+
+    void theUsersOwnStatusLineStays()
+    {
+        const QJsonObject own{{"type", "command"}, {"command", "~/bin/my-status"}};
+        writeFile(Installer::settingsPath(), QJsonDocument(QJsonObject{{"statusLine", own}}).toJson());
+        Installer::install();
+        QCOMPARE(settings()["statusLine"].toObject(), own);
+        Installer::uninstall();
+        QCOMPARE(settings(), (QJsonObject{{"statusLine", own}}));
+    }
+
+    void versionOneEntriesGoOnlyWhenAsked()
+    {
+        const QString v1 = AppHome::home() + "/.nubrik/nubrik-hook.sh";
+        const QJsonObject old{{"hooks", QJsonObject{{"Stop", QJsonArray{QJsonObject{{"hooks", QJsonArray{hook(v1)}}}}}}}};
+        QCOMPARE(Installer::stripped(old), old);
+        Installer::setReplaceV1(true);
+        QCOMPARE(Installer::stripped(old), QJsonObject());
+    }
+
+    void unreadableSettingsAreLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QString invalid = "~/.claude/settings.json ist kein gültiges JSON – nichts geändert.";
+        QTest::newRow("not JSON") << QByteArray("{\"hooks\": ") << invalid;
+        QTest::newRow("empty") << QByteArray() << invalid;
+        QTest::newRow("array") << QByteArray("[]") << invalid;
+        QTest::newRow("a folder") << QByteArray("folder") << QString();
+    }
+    void unreadableSettingsAreLeftAlone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const bool folder = content == "folder";
+        if (folder)
+            QDir().mkpath(Installer::settingsPath());
+        else
+            writeFile(Installer::settingsPath(), content);
+
+        for (const auto operation : {&Installer::install, &Installer::uninstall}) {
+            try {
+                operation();
+                QFAIL("a settings file that cannot be read must not be changed");
+            } catch (const NubrikError& error) {
+                if (!message.isEmpty()) {
+                    QCOMPARE(error.domain, QString("NUBRIK"));
+                    QCOMPARE(error.code, 1);
+                    QCOMPARE(error.message, message);
+                } else {
+                    QVERIFY(error.message.startsWith("~/.claude/settings.json konnte nicht gelesen werden"));
+                }
+            }
+            QCOMPARE(QFileInfo(Installer::settingsPath()).isDir(), folder);
+            if (!folder)
+                QCOMPARE(readFile(Installer::settingsPath()), content);
+            QVERIFY(!QFileInfo::exists(Installer::backupPath()));
+        }
+        QVERIFY(!Installer::isInstalled());
+        QVERIFY(!Installer::isCurrent());
+    }
+
+    void removalOnMissingSettingsWritesAnEmptyObject()
+    {
+        Installer::uninstall();
+        QCOMPARE(readFile(Installer::settingsPath()), QByteArray("{}"));
+    }
+
+    void launchRefreshRepairsAnIncompleteInstall()
+    {
+        Installer::updateIfInstalled();
+        QVERIFY(QFileInfo::exists(AppHome::tokenPath()));
+        QVERIFY(!QFileInfo::exists(Installer::settingsPath()));
+        QVERIFY(!QFileInfo::exists(Installer::hookPath()));
+
+        Installer::install();
+        QVERIFY(Installer::isInstalled());
+        QVERIFY(Installer::isCurrent());
+        QJsonObject edited = settings();
+        QJsonObject hooks = edited["hooks"].toObject();
+        hooks.remove("PreCompact");
+        edited["hooks"] = hooks;
+        writeFile(Installer::settingsPath(), QJsonDocument(edited).toJson());
+        QFile::remove(Installer::hookPath());
+        QVERIFY(Installer::isInstalled());
+        QVERIFY(!Installer::isCurrent());
+
+        Installer::updateIfInstalled();
+        QVERIFY(Installer::isCurrent());
+        QCOMPARE(settings()["hooks"].toObject()["PreCompact"].toArray(), QJsonArray{appGroup(5)});
+        QCOMPARE(readFile(Installer::hookPath()), readFile(Resources::path("nubrik-hook.sh")));
+    }
+
+    void scriptsAreInstalledExecutableBesideThePrivateToken()
+    {
+        // A link where a script belongs is replaced, not written through.
+        const QString elsewhere = AppHome::home() + "/elsewhere.sh";
+        writeFile(elsewhere, "keep me");
+        AppHome::ensureSupportDir();
+        QFile::link(elsewhere, Installer::hookPath());
+
+        Installer::installScripts();
+        for (const QString& path : {Installer::hookPath(), Installer::statusPath(), Installer::commandPath()}) {
+            QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(path));
+            QCOMPARE(TestEnv::mode(path), 0755);
+            QCOMPARE(readFile(path), readFile(Resources::path(QFileInfo(path).fileName())));
+        }
+        QCOMPARE(readFile(elsewhere), QByteArray("keep me"));
+        QCOMPARE(TestEnv::mode(AppHome::tokenPath()), 0600);
+        QCOMPARE(QDir(AppHome::supportDir()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
+                 (QStringList{"nubrik", "nubrik-hook.sh", "nubrik-statusline.sh", "token"}));
+        QCOMPARE(QFileInfo(Installer::commandLinkPath()).symLinkTarget(), Installer::commandPath());
+    }
+
+    void commandLinkRules_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("link elsewhere") << "link" << true;
+        QTest::newRow("dangling link") << "dangling" << true;
+        QTest::newRow("regular file") << "file" << false;
+    }
+    void commandLinkRules()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, replaced);
+        const QString link = Installer::commandLinkPath();
+        QDir().mkpath(QFileInfo(link).path());
+        const QString other = AppHome::home() + "/other-tool";
+        writeFile(other, "other");
+        if (existing == "link")
+            QFile::link(other, link);
+        else if (existing == "dangling")
+            QFile::link(AppHome::home() + "/gone", link);
+        else if (existing == "file")
+            writeFile(link, "the user's own");
+
+        Installer::installScripts();
+        if (replaced) {
+            QCOMPARE(QFileInfo(link).symLinkTarget(), Installer::commandPath());
+        } else {
+            QVERIFY(!QFileInfo(link).isSymLink());
+            QCOMPARE(readFile(link), QByteArray("the user's own"));
+        }
+        QCOMPARE(readFile(other), QByteArray("other"));
+    }
+
+    // Home folders with a blank or a quote still give one shell word per script.
+    void commandsAreSingleShellWords()
+    {
+        const QString home = AppHome::home() + "/it's my home";
+        QDir().mkpath(home);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.toUtf8());
+        const QString hookPath = Installer::hookPath();
+        const QString command = Installer::codexHookCommand();
+        qputenv("HOME", oldHome);
+
+        QCOMPARE(command, "'" + AppHome::home() + "/it'\\''s my home/.nubrik2/nubrik-hook.sh' --agent codex");
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", "printf '%s\\n' " + command});
+        QVERIFY(shell.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), hookPath + "\n--agent\ncodex\n");
+    }
+};
+
+NUBRIK_TEST(InstallerTests);
+#include "InstallerTests.moc"
