@@ -6,9 +6,9 @@
 #include <optional>
 
 // What the live store asks of the projects side: linking sessions to pipeline tasks,
-// handing tasks in, refreshing a project's git state and the "/api" actions. The project
-// store installs its own through Store::setProjectServices; this base links nothing and
-// knows no action.
+// handing tasks in, refreshing a project's git state and the "/api" actions. This base
+// serves them from the project store as far as it offers them; linking, handing in and the
+// actions are left to the task lifecycle (until then nothing is linked and no action known).
 class ProjectServices {
 public:
     virtual ~ProjectServices() = default;

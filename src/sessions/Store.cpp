@@ -1,6 +1,8 @@
 #include "Store.h"
 #include "HookFields.h"
+#include "CodexInstaller.h"
 #include "SummarizeTool.h"
+#include "UsageScanner.h"
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
@@ -8,6 +10,8 @@
 #include "platform/AppIdentity.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 
 using HookFields::text;
@@ -70,6 +74,7 @@ Store::Store(QObject* parent)
     timeoutSeconds = settings.doubleValue(kApprovalTimeout);
     sounds = settings.boolValue(kSoundsOn);
     connect(this, &Store::changed, this, [this] { ++publishes; });
+    connect(&codexScan, &CodexLimitScan::found, this, &Store::setCodexLimits);
     connect(&AppEvents::shared(), &AppEvents::userNotice, this,
             [this](const QString& title, const QString& body) { notify(title, body, false); });
     if (QCoreApplication::instance())
@@ -311,9 +316,26 @@ void Store::notify(const QString& title, const QString& body, bool sound)
     notifier(title, body, !sounds ? Sound::silent : sound ? Sound::critical : Sound::normal);
 }
 
+void Store::refreshUsage()
+{
+    QPointer<Store> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        const QList<DayUsage> days = UsageScanner::scan(7);
+        const std::optional<RateLimits> codex = CodexInstaller::limits();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, days, codex] {
+            if (!self)
+                return;
+            self->dayUsage = days;
+            Q_EMIT self->changed();
+            if (codex)
+                self->setCodexLimits(*codex);
+        }, Qt::QueuedConnection);
+    });
+}
+
 void Store::refreshCodexLimits(const std::optional<QString>& transcript)
 {
-    Q_EMIT codexLimitsRequested(transcript);
+    codexScan.request(transcript);
 }
 
 void Store::setCodexLimits(const RateLimits& limits)

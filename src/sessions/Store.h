@@ -1,6 +1,8 @@
 #pragma once
 #include "AgentSession.h"
 #include "Coalescer.h"
+#include "CodexLimitScan.h"
+#include "DayUsage.h"
 #include "PendingApproval.h"
 #include "ProjectServices.h"
 #include "RateLimits.h"
@@ -42,7 +44,9 @@ public:
     void setNotifier(Notifier notifier);
     void setProjectServices(std::unique_ptr<ProjectServices> services);
 
-    // Asks for Codex's limits to be read again (see codexLimitsRequested).
+    // Re-reads the last seven days' usage and Codex's newest limits in the background.
+    void refreshUsage();
+    // Re-reads Codex's limits in the background: from this session log, else the newest.
     void refreshCodexLimits(const std::optional<QString>& transcript);
     // Hands every waiting permission request back to its terminal (on quit).
     void handBackAll();
@@ -55,6 +59,7 @@ public:
     const QHash<QString, double>& contextPercent() const { return contextMap; }
     const QHash<QString, QString>& model() const { return modelMap; }
     const QHash<QString, double>& cost() const { return costMap; }
+    const QList<DayUsage>& usage() const { return dayUsage; }
 
     const QStringList& favorites() const { return favoriteList; }
     void setFavorites(const QStringList& folders);
@@ -79,8 +84,6 @@ public:
 
 signals:
     void changed();
-    // Codex's limits should be read again: from this session log when given, else the newest.
-    void codexLimitsRequested(const std::optional<QString>& transcript);
 
 private:
     struct HookEvent;
@@ -120,11 +123,13 @@ private:
     QHash<QString, double> contextMap;
     QHash<QString, QString> modelMap;
     QHash<QString, double> costMap;
+    QList<DayUsage> dayUsage;
     QStringList favoriteList;
     double timeoutSeconds = 120;
     bool sounds = true;
 
     std::unique_ptr<Coalescer> changeThrottle;
+    CodexLimitScan codexScan;
     qint64 publishes = 0;
     Notifier notifier;
     std::unique_ptr<ProjectServices> projects;

@@ -2,6 +2,10 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
+#include "sessions/CodexInstaller.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -15,6 +19,18 @@ const QString kNone = QStringLiteral("<none>");
 QJsonObject json(const char* text)
 {
     return QJsonDocument::fromJson(text).object();
+}
+
+// A Codex session log whose last line reports the five-hour window at `percent`.
+QString writeCodexLog(const QString& name, double percent)
+{
+    const QString folder = CodexInstaller::sessionsPath() + QStringLiteral("/2026/03/01");
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    file.open(QIODevice::WriteOnly);
+    file.write(R"({"type":"event_msg","payload":{"type":"token_count","rate_limits":{"primary":{"used_percent":)"
+               + QByteArray::number(percent) + R"(,"window_minutes":300}}}})" "\n");
+    return file.fileName();
 }
 }
 
@@ -175,16 +191,26 @@ private slots:
         QCOMPARE(session->toolCount, 2);
     }
 
-    void codexStartAndStopAskForLimits()
+    void codexStartAndStopReadItsLimits()
     {
         StoreKit kit;
-        QSignalSpy asked(kit.store.get(), &Store::codexLimitsRequested);
-        const QJsonObject codex = json(R"({"_agent":"codex","transcript_path":"/l/rollout.jsonl"})");
-        kit.event(QStringLiteral("c1"), QStringLiteral("SessionStart"), codex);
-        kit.event(QStringLiteral("c1"), QStringLiteral("Stop"), codex);
-        kit.event(QStringLiteral("k1"), QStringLiteral("Stop")); // Claude Code: no
-        QCOMPARE(asked.size(), 2);
-        QCOMPARE(asked.at(1).at(0).value<std::optional<QString>>(), QStringLiteral("/l/rollout.jsonl"));
+        const QString first = writeCodexLog(QStringLiteral("erste.jsonl"), 30);
+        const QString second = writeCodexLog(QStringLiteral("zweite.jsonl"), 55);
+        kit.event(QStringLiteral("c1"), QStringLiteral("SessionStart"),
+                  QJsonObject{{"_agent", "codex"}, {"transcript_path", first}});
+        QTRY_COMPARE_WITH_TIMEOUT(kit.store->codexLimits().fiveHour, 30.0, 10000);
+        kit.event(QStringLiteral("c1"), QStringLiteral("Stop"), QJsonObject{{"_agent", "codex"}, {"transcript_path", second}});
+        QTRY_COMPARE_WITH_TIMEOUT(kit.store->codexLimits().fiveHour, 55.0, 10000);
+        QCOMPARE(kit.store->limits().fiveHour, std::nullopt); // Claude Code's stay apart
+    }
+
+    void usageRefreshCoversAWeek()
+    {
+        StoreKit kit;
+        writeCodexLog(QStringLiteral("neueste.jsonl"), 12);
+        kit.store->refreshUsage();
+        QTRY_COMPARE_WITH_TIMEOUT(kit.store->usage().size(), 7, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit.store->codexLimits().fiveHour, 12.0, 10000);
     }
 
     void subagentEventsLeaveTheMainSessionAlone()
