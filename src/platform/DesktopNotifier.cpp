@@ -1,8 +1,12 @@
 #include "DesktopNotifier.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -23,6 +27,39 @@ QVariantMap hints(DesktopNotifier::Sound sound)
 }
 }
 
+// The bus and what its service can do. Whether the service reads markup in the body is
+// asked once it answers; notifications posted before the answer wait for it.
+struct DesktopNotifier::Channel {
+    struct Notice {
+        QString summary;
+        QString body;
+        Sound sound;
+    };
+
+    QDBusConnection bus;
+    std::optional<bool> readsMarkup;
+    bool asking = false;
+    std::vector<Notice> waiting;
+
+    void send(const Notice& notice) const
+    {
+        // Agents' texts may hold "<" or "&": with a markup-reading service they must not
+        // become links, images or formatting.
+        const QString body = readsMarkup.value_or(false) ? notice.body.toHtmlEscaped() : notice.body;
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+        call << QStringLiteral("NUBRIK") << 0u << QStringLiteral("nubrik") << notice.summary << body << QStringList()
+             << hints(notice.sound) << -1;
+        bus.send(call);
+    }
+
+    void flush()
+    {
+        for (const Notice& notice : waiting)
+            send(notice);
+        waiting.clear();
+    }
+};
+
 DesktopNotifier& DesktopNotifier::shared()
 {
     static DesktopNotifier notifier(QDBusConnection::sessionBus());
@@ -30,16 +67,34 @@ DesktopNotifier& DesktopNotifier::shared()
 }
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus)
-    : bus(bus)
+    : channel(std::make_shared<Channel>(Channel{bus, std::nullopt, false, {}}))
 {
 }
 
-void DesktopNotifier::post(const QString& summary, const QString& body, Sound sound) const
+void DesktopNotifier::post(const QString& summary, const QString& body, Sound sound)
 {
-    if (!bus.isConnected())
+    if (!channel->bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    call << QStringLiteral("NUBRIK") << 0u << QStringLiteral("nubrik") << summary << body << QStringList()
-         << hints(sound) << -1;
-    bus.send(call);
+    if (channel->readsMarkup) {
+        channel->send({summary, body, sound});
+        return;
+    }
+    channel->waiting.push_back({summary, body, sound});
+    if (channel->asking)
+        return;
+    channel->asking = true;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(channel->bus.asyncCall(ask));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [state = channel](QDBusPendingCallWatcher* answered) {
+                         const QDBusPendingReply<QStringList> reply = *answered;
+                         state->asking = false;
+                         answered->deleteLater();
+                         if (reply.isError()) { // no service: nobody to show them; ask again next time
+                             state->waiting.clear();
+                             return;
+                         }
+                         state->readsMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                         state->flush();
+                     });
 }

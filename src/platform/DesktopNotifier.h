@@ -1,6 +1,7 @@
 #pragma once
 #include <QDBusConnection>
 #include <QString>
+#include <memory>
 
 // User notifications through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus). Without such a service, or without
@@ -17,9 +18,11 @@ public:
 
     explicit DesktopNotifier(const QDBusConnection& bus);
 
-    // Fire and forget: the service's answer, or its absence, is ignored.
-    void post(const QString& summary, const QString& body, Sound sound) const;
+    // Fire and forget: the service's answer, or its absence, is ignored. The texts are
+    // shown as they are, also by a service that reads markup in the body.
+    void post(const QString& summary, const QString& body, Sound sound);
 
 private:
-    QDBusConnection bus;
+    struct Channel;
+    std::shared_ptr<Channel> channel;
 };

@@ -123,7 +123,8 @@ void Store::handleHookEvent(const QJsonObject& request, const Reply& reply)
         reply(QString());
         return;
     }
-    const QString folder = text(request, QLatin1String("cwd")).value_or(AppHome::home());
+    const std::optional<QString> cwd = text(request, QLatin1String("cwd"));
+    const QString folder = cwd ? *cwd : AppHome::home();
     const Agent agent = text(request, QLatin1String("_agent")) == QLatin1String("codex") ? Agent::codex : Agent::claude;
     AgentSession& current = session(*sessionID, folder, agent);
     current.agent = agent;

@@ -59,17 +59,50 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("service ") + tag);
     }
 
+    void markupIsEscapedOnlyForServicesThatReadIt_data()
+    {
+        QTest::addColumn<bool>("readsMarkup");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain service") << false << QStringLiteral("cat <a href=\"x\">a & b</a>");
+        QTest::newRow("markup service") << true << QStringLiteral("cat &lt;a href=&quot;x&quot;&gt;a &amp; b&lt;/a&gt;");
+    }
+
+    void markupIsEscapedOnlyForServicesThatReadIt()
+    {
+        QFETCH(bool, readsMarkup);
+        QFETCH(QString, shown);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        FakeNotificationService service;
+        if (readsMarkup)
+            service.capabilities << QStringLiteral("body-markup");
+        QDBusConnection serviceSide = bus->connect(QStringLiteral("markup service ") + tag);
+        QVERIFY(service.registerOn(serviceSide));
+        DesktopNotifier notifier(bus->connect(QStringLiteral("markup app ") + tag));
+        notifier.post(QStringLiteral("<b>p</b>"), QStringLiteral("cat <a href=\"x\">a & b</a>"), DesktopNotifier::Sound::normal);
+        notifier.post(QStringLiteral("zwei"), QStringLiteral("<i>"), DesktopNotifier::Sound::normal);
+        QTRY_COMPARE_WITH_TIMEOUT(service.notices.size(), 2, 10000);
+        QCOMPARE(service.notices.first().summary, QStringLiteral("<b>p</b>")); // summaries are never markup
+        QCOMPARE(service.notices.first().body, shown);
+        QCOMPARE(service.notices.at(1).summary, QStringLiteral("zwei"));
+        serviceSide.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("markup service ") + tag);
+    }
+
     void withoutServiceOrBusNothingHappens()
     {
-        DesktopNotifier(bus->connect(QStringLiteral("lonely"))).post(QStringLiteral("T"), QStringLiteral("B"),
-                                                                     DesktopNotifier::Sound::critical);
+        DesktopNotifier lonely(bus->connect(QStringLiteral("lonely")));
+        lonely.post(QStringLiteral("T"), QStringLiteral("B"), DesktopNotifier::Sound::critical);
         DesktopNotifier(QDBusConnection(QStringLiteral("never connected")))
             .post(QStringLiteral("T"), QStringLiteral("B"), DesktopNotifier::Sound::normal);
-        // A service that appears afterwards sees nothing left over.
+        QTest::qWait(300);
+        // A service that appears afterwards sees nothing left over, and then the next one.
         FakeNotificationService service;
         QVERIFY(service.registerOn(bus->connect(QStringLiteral("late service"))));
         QTest::qWait(300);
         QVERIFY(service.notices.isEmpty());
+        lonely.post(QStringLiteral("Jetzt"), QStringLiteral("da"), DesktopNotifier::Sound::normal);
+        QTRY_COMPARE_WITH_TIMEOUT(service.notices.size(), 1, 10000);
+        QCOMPARE(service.notices.first().summary, QStringLiteral("Jetzt"));
     }
 };
 

@@ -15,5 +15,5 @@ uint FakeNotificationService::Notify(const QString& appName, uint, const QString
 
 QStringList FakeNotificationService::GetCapabilities()
 {
-    return {QStringLiteral("body"), QStringLiteral("sound")};
+    return capabilities;
 }

@@ -22,6 +22,7 @@ public:
     bool registerOn(QDBusConnection bus);
 
     QList<Notice> notices;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("sound")};
 
 public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
