@@ -1,9 +1,12 @@
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
+#include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
 #include "platform/AppIdentity.h"
+#include "platform/views/SystemClipboard.h"
+#include "projects/ProjectStore.h"
 #include "sessions/HookServer.h"
 #include "sessions/Store.h"
 
@@ -35,6 +38,15 @@ void wireAgentStarts()
     NewSessionAlert::install();
 }
 
+// The task lifecycle tells the user through notifications and hands feedback over the clipboard.
+void wireTaskLifecycle()
+{
+    Clipboard::install(std::make_unique<SystemClipboard>());
+    ProjectStore::shared().links.notify = [](const QString& title, const QString& body, bool) {
+        emit AppEvents::shared().userNotice(title, body);
+    };
+}
+
 void reportStartFailure(quint16 port, const QString& error)
 {
     const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(port);
@@ -62,6 +74,7 @@ int main(int argc, char** argv)
     // The hook token must exist before any agent script can call in.
     AppHome::token();
     wireAgentStarts();
+    wireTaskLifecycle();
     // Declared here so that quitting flushes the replies already handed to it.
     HookServer server(HookServer::port());
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
