@@ -1,5 +1,5 @@
 #include "Brand.h"
-#include "platform/BundleResources.h"
+#include "platform/Resources.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -35,7 +35,7 @@ QFont statusFont()
 
 bool Brand::registerFonts()
 {
-    return registerFontsFrom(BundleResources::path(QStringLiteral("fonts")));
+    return registerFontsFrom(Resources::path(QStringLiteral("fonts")));
 }
 
 bool Brand::registerFontsFrom(const QString& folder)

@@ -1,6 +1,6 @@
 #include "Symbols.h"
 #include "app/Brand.h"
-#include "platform/BundleResources.h"
+#include "platform/Resources.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,7 +37,7 @@ std::optional<QString> Symbols::file(const QString& name)
     const auto found = table().constFind(name);
     if (found == table().constEnd())
         return std::nullopt;
-    return BundleResources::path(QStringLiteral("icons/") + *found + QStringLiteral(".svg"));
+    return Resources::path(QStringLiteral("icons/") + *found + QStringLiteral(".svg"));
 }
 
 QImage Symbols::image(const QString& name, qreal size, const QColor& color, qreal scale, qreal stroke)

@@ -4,7 +4,7 @@
 #include "app/views/BrandCard.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandWordmark.h"
-#include "platform/BundleResources.h"
+#include "platform/Resources.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -31,9 +31,9 @@ private slots:
     {
         const bool installed = QFontDatabase::families().contains(QStringLiteral("Inter Tight"));
         QTemporaryDir folder;
-        QVERIFY(QFile::copy(BundleResources::path("fonts/InterTight_400Regular.ttf"),
+        QVERIFY(QFile::copy(Resources::path("fonts/InterTight_400Regular.ttf"),
                             folder.filePath("InterTight-Regular.otf")));
-        QVERIFY(QFile::copy(BundleResources::path("fonts/InterTight_700Bold.ttf"),
+        QVERIFY(QFile::copy(Resources::path("fonts/InterTight_700Bold.ttf"),
                             folder.filePath("InterTight-Bold.TTF")));
         QCOMPARE(Brand::registerFontsFrom(folder.path()), installed);
         QCOMPARE(Brand::font(13).family() == QStringLiteral("Inter Tight"), installed);
