@@ -5,13 +5,16 @@
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
+#include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
 #include "core/NubrikError.h"
+#include "platform/views/SystemClipboard.h"
 #include "platform/views/TrayIcon.h"
+#include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 
 #include <QApplication>
@@ -37,6 +40,15 @@ void wireAgentStarts()
     links.runInNewWindow = TerminalControl::runInNewWindow;
     links.focusTerminal = TerminalControl::focus;
     NewSessionAlert::install();
+}
+
+// The task lifecycle tells the user through notifications and hands feedback over the clipboard.
+void wireTaskLifecycle()
+{
+    Clipboard::install(std::make_unique<SystemClipboard>());
+    ProjectStore::shared().links.notify = [](const QString& title, const QString& body, bool) {
+        emit AppEvents::shared().userNotice(title, body);
+    };
 }
 
 // An alert on a desktop; without a display the same words go to standard error.
@@ -70,6 +82,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The hook token must exist before any agent script can call in.
     AppHome::token();
     wireAgentStarts();
+    wireTaskLifecycle();
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
         Store::shared().handle(request, reply);
     });
