@@ -1,3 +1,4 @@
+#include "AppCall.h"
 #include "FakeNotificationService.h"
 #include "PrivateBus.h"
 #include "TestEnv.h"
@@ -5,11 +6,9 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <csignal>
@@ -18,42 +17,6 @@
 namespace {
 const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
 const QByteArray kEmptyAnswer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// One request to the running app whose answer may come much later.
-class Call {
-public:
-    Call(quint16 port, const QByteArray& path, const QByteArray& body, const QString& token)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { answer += socket.readAll(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [this] {
-            answer += socket.readAll();
-            done = true;
-        });
-        sent.start();
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Nubrik-Token: " + token.toUtf8()
-                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                     + "\r\n\r\n" + body);
-    }
-
-    bool finished() const { return done; }
-    const QByteArray& response() const { return answer; }
-    QString body() const { return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4)); }
-    qint64 secondsSinceSent() const { return sent.elapsed() / 1000; }
-
-private:
-    QTcpSocket socket;
-    QByteArray answer;
-    bool done = false;
-    QElapsedTimer sent;
-};
 
 QByteArray permissionRequest(const char* session, const char* folder)
 {
