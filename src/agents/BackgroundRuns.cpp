@@ -310,7 +310,7 @@ void BackgroundRuns::abortTask(const Run& run, const QString& reason)
 void BackgroundRuns::handleEnd(const RunPtr& run, int status)
 {
     // Quitting leaves the records saying "running": the next launch puts their tasks back.
-    if (quitting)
+    if (abandoned.contains(run->id))
         return;
     if (run->state == State::running)
         run->state = status == 0 ? State::finished : State::failed;
@@ -407,13 +407,13 @@ void BackgroundRuns::removeForSnapshot(const RunPtr& run)
 
 void BackgroundRuns::stopForQuit(std::chrono::milliseconds wait)
 {
-    quitting = true;
     QList<std::shared_ptr<BackgroundRunProcess>> working;
     for (const RunPtr& run : active()) {
         if (!run->process)
             continue;
         run->state = State::stopped;
         run->process->signal(SIGINT);
+        abandoned.insert(run->id);
         working.append(run->process);
     }
     if (working.isEmpty())

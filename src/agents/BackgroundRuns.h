@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <chrono>
 #include <functional>
@@ -143,7 +144,7 @@ private:
 
     QList<RunPtr> runList;
     std::unique_ptr<Coalescer> coalescer;
-    bool quitting = false;
+    QSet<QUuid> abandoned; // runs left behind by a quit: no end handling for them
 };
 
 template <>

@@ -1,4 +1,5 @@
 #include "agents/AgentRun.h"
+#include "agents/BackgroundRuns.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
 #include "core/AppHome.h"
@@ -26,13 +27,24 @@ bool hasDisplay()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// Interactive starts open terminal windows and ask before starting beside a running session.
+// Starts with a prompt run headless unless background runs are switched off; the others
+// open terminal windows and ask before starting beside a running session.
 void wireAgentStarts()
 {
     AgentRun::Links& links = AgentRun::links();
+    links.startInBackground = BackgroundRuns::startIfEnabled;
     links.runInNewWindow = TerminalControl::runInNewWindow;
     links.focusTerminal = TerminalControl::focus;
     NewSessionAlert::install();
+}
+
+// Past runs come back into the run list; agents still working when Nubrik quits are stopped.
+void restoreRuns(QApplication& app)
+{
+    BackgroundRuns& runs = BackgroundRuns::shared();
+    runs.prune(30);
+    runs.restore(BackgroundRuns::kKeptRuns);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &runs, [&runs] { runs.stopForQuit(); });
 }
 
 void reportStartFailure(quint16 port, const QString& error)
@@ -73,5 +85,6 @@ int main(int argc, char** argv)
         reportStartFailure(HookServer::port(), error.message);
         return 1;
     }
+    restoreRuns(app);
     return app.exec();
 }
