@@ -149,6 +149,15 @@ bool BackgroundRuns::startIfEnabled(Agent agent, const QString& folder, const Ag
     return true;
 }
 
+bool BackgroundRuns::resumeIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options,
+                                     const QString& resume)
+{
+    if (!enabled())
+        return false;
+    shared().start(agent, folder, options, resume);
+    return true;
+}
+
 std::function<void(const QString&, const QString&, bool)>& BackgroundRuns::notifier()
 {
     static std::function<void(const QString&, const QString&, bool)> notify = [](const QString& title,
@@ -367,6 +376,15 @@ void BackgroundRuns::stop(const RunPtr& run)
     run->process->signal(SIGINT);
     escalate(run->process);
     noteChange();
+}
+
+bool BackgroundRuns::stopTask(const QUuid& taskID)
+{
+    const RunPtr run = latest(taskID);
+    if (!run || run->state != State::running || !run->process)
+        return false;
+    stop(run);
+    return true;
 }
 
 void BackgroundRuns::escalate(const std::shared_ptr<BackgroundRunProcess>& process)

@@ -87,6 +87,9 @@ public:
     static bool enabled();
     // The hand-off AgentRun uses: starts a run unless background runs are switched off.
     static bool startIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options);
+    // The same for continuing session `resume` (a rework).
+    static bool resumeIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options,
+                                const QString& resume);
 
     // Where the user's notifications go: title, body, whether it carries the alert sound.
     // Start-up wires it to the desktop notifications; tests record the calls.
@@ -105,6 +108,8 @@ public:
                   const QHash<QString, QString>& env, const std::optional<QUuid>& taskID,
                   const std::optional<QString>& sessionID);
     void stop(const RunPtr& run);
+    // Stops the newest run of the task when it still works; false when none does.
+    bool stopTask(const QUuid& taskID);
     RunPtr reply(const RunPtr& run, const QString& text);
     void removeForSnapshot(const RunPtr& run);
     // On quit: stops every active run and waits, with the event loop running, at most `wait`
@@ -140,7 +145,6 @@ private:
     static RunPtr reloaded(const Meta& meta);
     static void readSteps(Run& run);
     static bool stillAlive(const Run& run);
-    void recoverInterrupted(const QList<RunPtr>& interrupted);
 
     QList<RunPtr> runList;
     std::unique_ptr<Coalescer> coalescer;

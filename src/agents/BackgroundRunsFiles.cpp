@@ -204,11 +204,11 @@ void BackgroundRuns::restore(int limit)
     noteChange();
     for (const RunPtr& run : std::as_const(interrupted))
         saveMeta(*run);
-    QList<RunPtr> dead;
+    QList<ProjectStore::InterruptedRun> dead;
     for (const RunPtr& run : std::as_const(interrupted))
         if (!stillAlive(*run))
-            dead.append(run);
-    recoverInterrupted(dead);
+            dead.append({run->taskID, run->sessionID});
+    ProjectStore::shared().recoverInterrupted(dead);
 }
 
 bool BackgroundRuns::stillAlive(const Run& run)
@@ -222,23 +222,6 @@ bool BackgroundRuns::stillAlive(const Run& run)
     return !AgentEnv::run(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-f"), QStringLiteral("--"), pattern},
                           kPgrepTimeout)
                 .isEmpty();
-}
-
-void BackgroundRuns::recoverInterrupted(const QList<RunPtr>& interrupted)
-{
-    ProjectStore& store = ProjectStore::shared();
-    for (const RunPtr& run : interrupted) {
-        if (!run->taskID)
-            continue;
-        const std::optional<PipelineTask> task = store.task(*run->taskID);
-        if (!task || task->stage != Stage::running)
-            continue;
-        // A task restarted under another session is left alone; one whose session is known only
-        // from the run's stream (codex without hooks) belongs to the run by its task id.
-        if (task->sessionID && task->sessionID != run->sessionID)
-            continue;
-        store.aborted(*task, QStringLiteral("Die App wurde während des Laufs beendet."));
-    }
 }
 
 void BackgroundRuns::prune(double days)

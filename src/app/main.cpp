@@ -2,9 +2,12 @@
 #include "agents/BackgroundRuns.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
+#include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
 #include "platform/AppIdentity.h"
+#include "platform/views/SystemClipboard.h"
+#include "projects/ProjectStore.h"
 #include "sessions/HookServer.h"
 #include "sessions/Store.h"
 
@@ -36,6 +39,19 @@ void wireAgentStarts()
     links.runInNewWindow = TerminalControl::runInNewWindow;
     links.focusTerminal = TerminalControl::focus;
     NewSessionAlert::install();
+}
+
+// The task lifecycle tells the user through notifications, hands feedback over the clipboard,
+// and resumes or stops agents as background runs.
+void wireTaskLifecycle()
+{
+    Clipboard::install(std::make_unique<SystemClipboard>());
+    ProjectStore::shared().links.notify = [](const QString& title, const QString& body, bool) {
+        emit AppEvents::shared().userNotice(title, body);
+    };
+    ProjectStore& store = ProjectStore::shared();
+    store.links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    store.links.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
 }
 
 // Past runs come back into the run list; agents still working when Nubrik quits are stopped.
@@ -74,6 +90,7 @@ int main(int argc, char** argv)
     // The hook token must exist before any agent script can call in.
     AppHome::token();
     wireAgentStarts();
+    wireTaskLifecycle();
     // Declared here so that quitting flushes the replies already handed to it.
     HookServer server(HookServer::port());
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
