@@ -3,7 +3,6 @@
 #include "agents/AgentEnv.h"
 #include "agents/AgentStreamParser.h"
 #include "agents/BackgroundRunProcess.h"
-#include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/Text.h"
@@ -13,6 +12,7 @@
 #include "projects/Shell.h"
 #include "projects/TrustLevel.h"
 #include "sessions/Coalescer.h"
+#include "sessions/Store.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -160,10 +160,8 @@ bool BackgroundRuns::resumeIfEnabled(Agent agent, const QString& folder, const A
 
 std::function<void(const QString&, const QString&, bool)>& BackgroundRuns::notifier()
 {
-    static std::function<void(const QString&, const QString&, bool)> notify = [](const QString& title,
-                                                                                const QString& body, bool) {
-        Q_EMIT AppEvents::shared().userNotice(title, body);
-    };
+    static std::function<void(const QString&, const QString&, bool)> notify =
+        [](const QString& title, const QString& body, bool sound) { Store::shared().notify(title, body, sound); };
     return notify;
 }
 

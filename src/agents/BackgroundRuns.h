@@ -91,8 +91,8 @@ public:
     static bool resumeIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options,
                                 const QString& resume);
 
-    // Where the user's notifications go: title, body, whether it carries the alert sound.
-    // Start-up wires it to the desktop notifications; tests record the calls.
+    // Where the user's notifications go: title, body, whether it carries the alert sound. The
+    // desktop notifications by default; tests record the calls.
     static std::function<void(const QString& title, const QString& body, bool sound)>& notifier();
 
     const QList<RunPtr>& runs() const { return runList; }
