@@ -2,21 +2,25 @@
 #include "core/JsonWriter.h"
 #include "projects/ProjectStore.h"
 
-#include <algorithm>
 
-void ProjectServices::link(const QString&, const QString&) {}
-
-void ProjectServices::sessionSeen(const QString&, const QString& cwd, Agent)
+void ProjectServices::link(const QString& taskPrefix, const QString& sessionID)
 {
-    refreshGit(cwd);
+    ProjectStore::shared().link(taskPrefix, sessionID);
 }
 
-void ProjectServices::sessionStopped(const QString&, const std::optional<QString>&) {}
+void ProjectServices::sessionSeen(const QString& sessionID, const QString& cwd, Agent agent)
+{
+    ProjectStore::shared().sessionSeen(sessionID, cwd, agent);
+}
+
+void ProjectServices::sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage)
+{
+    ProjectStore::shared().sessionStopped(sessionID, lastMessage);
+}
 
 bool ProjectServices::hasTask(const QString& sessionID) const
 {
-    const QList<PipelineTask>& tasks = ProjectStore::shared().tasks();
-    return std::any_of(tasks.begin(), tasks.end(), [&](const PipelineTask& task) { return task.sessionID == sessionID; });
+    return ProjectStore::shared().taskForSession(sessionID).has_value();
 }
 
 void ProjectServices::refreshGit(const QString& path)

@@ -7,8 +7,7 @@
 
 // What the live store asks of the projects side: linking sessions to pipeline tasks,
 // handing tasks in, refreshing a project's git state and the "/api" actions. This base
-// serves them from the project store as far as it offers them; linking, handing in and the
-// actions are left to the task lifecycle (until then nothing is linked and no action known).
+// serves them from the project store; tests record the calls with a subclass.
 class ProjectServices {
 public:
     virtual ~ProjectServices() = default;

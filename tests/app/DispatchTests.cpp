@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -170,6 +171,19 @@ private slots:
         const auto call = post("/api", R"({"action":"gibtsnicht","cwd":"/tmp/p"})");
         QCOMPARE(QJsonDocument::fromJson(call->body().toUtf8()).object(),
                  QJsonObject({{QStringLiteral("error"), QStringLiteral("Unbekannte Aktion")}}));
+    }
+
+    // Runs last: it ends the app.
+    void quitHandsWaitingRequestsBackBeforeTheProcessEnds()
+    {
+        const QString before = post("/status", kReport)->body();
+        Call waiting(port, "/hook", permissionRequest("c", "/tmp/gamma"), token);
+        QTRY_VERIFY_WITH_TIMEOUT(post("/status", kReport)->body() != before, 10000);
+        ::kill(pid_t(nubrik.processId()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting.finished(), 10000);
+        QCOMPARE(waiting.response(), kEmptyAnswer);
+        QTRY_COMPARE_WITH_TIMEOUT(nubrik.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(nubrik.exitCode(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/StatusController.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
+#include "agents/AgentSuggest.h"
 #include "agents/BackgroundRuns.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
@@ -45,17 +46,23 @@ void wireAgentStarts()
     NewSessionAlert::install();
 }
 
-// The task lifecycle tells the user through notifications, hands feedback over the clipboard,
-// and resumes or stops agents as background runs.
-void wireTaskLifecycle()
+// The task lifecycle tells the user through notifications, looks at live sessions and hands
+// feedback over the clipboard, and resumes or stops agents as background runs; agent starts and
+// switch hints see the live sessions and limits.
+void wireStores()
 {
     Clipboard::install(std::make_unique<SystemClipboard>());
-    ProjectStore& store = ProjectStore::shared();
-    store.links.notify = [](const QString& title, const QString& body, bool) {
-        emit AppEvents::shared().userNotice(title, body);
+    ProjectStore::Links& projectLinks = ProjectStore::shared().links;
+    projectLinks.notify = [](const QString& title, const QString& body, bool sound) {
+        Store::shared().notify(title, body, sound);
     };
-    store.links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
-    store.links.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+    projectLinks.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    AgentRun::links().liveSessions = [] { return Store::shared().sortedSessions(); };
+    AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
+        return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
+    };
+    projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
 }
 
 // An alert on a desktop; without a display the same words go to standard error.
@@ -89,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The hook token must exist before any agent script can call in.
     AppHome::token();
     wireAgentStarts();
-    wireTaskLifecycle();
+    wireStores();
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
         Store::shared().handle(request, reply);
     });
@@ -104,6 +111,15 @@ void AppDelegate::applicationDidFinishLaunching()
     AgentCheck::shared().refresh(false);
     // File work on the agents' settings; never on the main thread.
     (void)QtConcurrent::run(Installer::updateIfInstalled);
+    startUsageRefresh();
+}
+
+void AppDelegate::startUsageRefresh()
+{
+    constexpr int kUsageRefreshMs = 600 * 1000;
+    Store::shared().refreshUsage();
+    connect(&usageTimer, &QTimer::timeout, &Store::shared(), &Store::refreshUsage);
+    usageTimer.start(kUsageRefreshMs);
 }
 
 bool AppDelegate::startServer()
@@ -142,11 +158,15 @@ QMenu* AppDelegate::buildStatusMenu()
     return menu;
 }
 
-// The stores fill these as they are built: waiting from the inbox count, working from the
-// background runs, the voice state from the voice bridge. Until then all are zero/missing.
+// Waiting counts what the live store holds for the user (the inbox adds its tasks once it
+// exists); working counts the background runs in progress; the voice state comes from the
+// voice bridge once that is built.
 StatusFacts AppDelegate::statusFacts() const
 {
-    return {};
+    StatusFacts facts;
+    facts.waiting = Store::shared().waitingCount();
+    facts.working = int(BackgroundRuns::shared().active().size());
+    return facts;
 }
 
 WidgetFeed::Inputs AppDelegate::widgetInputs() const

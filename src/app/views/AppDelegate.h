@@ -6,6 +6,7 @@
 #include "sessions/HookServer.h"
 
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 class QMenu;
@@ -31,6 +32,7 @@ public:
 private:
     bool startServer();
     void setupStatusItem();
+    void startUsageRefresh();
     QMenu* buildStatusMenu();
     StatusFacts statusFacts() const;
     WidgetFeed::Inputs widgetInputs() const;
@@ -42,4 +44,5 @@ private:
     std::unique_ptr<QMenu> statusMenu;
     StatusController* smart = nullptr;
     TrayIcon* tray = nullptr;
+    QTimer usageTimer;
 };
