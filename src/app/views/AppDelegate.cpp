@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "app/Brand.h"
+#include "app/QuitGuard.h"
 #include "app/StatusController.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtConcurrent>
 #include <cstdio>
 
@@ -85,7 +87,8 @@ AppDelegate::AppDelegate(QObject* parent)
     , server(HookServer::port())
     , feed([this] { return widgetInputs(); })
 {
-    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::requestQuit);
+    // A signal cannot ask: it skips the question and quits.
+    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -177,6 +180,27 @@ WidgetFeed::Inputs AppDelegate::widgetInputs() const
 }
 
 void AppDelegate::requestQuit()
+{
+    if (hasDisplay() && !userConfirmsQuit())
+        return;
+    quitNow();
+}
+
+bool AppDelegate::userConfirmsQuit() const
+{
+    const auto question = QuitGuard::question(int(BackgroundRuns::shared().active().size()));
+    if (!question)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), question->message);
+    box.setInformativeText(question->detail);
+    QPushButton* keep = box.addButton(question->keepButton, QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(question->quitButton, QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void AppDelegate::quitNow()
 {
     // No agent keeps working after Nubrik has said it stops.
     BackgroundRuns::shared().stopForQuit();
