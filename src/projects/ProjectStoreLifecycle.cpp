@@ -149,8 +149,10 @@ void ProjectStore::recoverInterrupted(const QList<InterruptedRun>& runs)
         if (!run.taskID)
             continue;
         const auto interrupted = task(*run.taskID);
-        // A task started again under another session since then is left alone.
-        if (interrupted && interrupted->stage == Stage::running && interrupted->sessionID == run.sessionID)
+        // A task started again under another session since then is left alone; one whose session
+        // only the run knows (codex reports it in its stream) is the run's by its task id.
+        const bool sameSession = !interrupted || !interrupted->sessionID || interrupted->sessionID == run.sessionID;
+        if (interrupted && interrupted->stage == Stage::running && sameSession)
             aborted(*interrupted, QStringLiteral("Die App wurde während des Laufs beendet."));
     }
 }

@@ -1,9 +1,11 @@
 #include "AppDelegate.h"
 #include "app/Brand.h"
+#include "app/QuitGuard.h"
 #include "app/StatusController.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
 #include "agents/AgentSuggest.h"
+#include "agents/BackgroundRuns.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
 #include "core/AppEvents.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtConcurrent>
 #include <cstdio>
 
@@ -34,17 +37,20 @@ bool hasDisplay()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// Interactive starts open terminal windows and ask before starting beside a running session.
+// Starts with a prompt run headless unless background runs are switched off; the others
+// open terminal windows and ask before starting beside a running session.
 void wireAgentStarts()
 {
     AgentRun::Links& links = AgentRun::links();
+    links.startInBackground = BackgroundRuns::startIfEnabled;
     links.runInNewWindow = TerminalControl::runInNewWindow;
     links.focusTerminal = TerminalControl::focus;
     NewSessionAlert::install();
 }
 
 // The task lifecycle tells the user through notifications, looks at live sessions and hands
-// feedback over the clipboard; agent starts and switch hints see the live sessions and limits.
+// feedback over the clipboard, and resumes or stops agents as background runs; agent starts and
+// switch hints see the live sessions and limits.
 void wireStores()
 {
     Clipboard::install(std::make_unique<SystemClipboard>());
@@ -58,6 +64,8 @@ void wireStores()
     AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
         return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
     };
+    projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
 }
 
 // An alert on a desktop; without a display the same words go to standard error.
@@ -80,7 +88,8 @@ AppDelegate::AppDelegate(QObject* parent)
     , server(HookServer::port())
     , feed([this] { return widgetInputs(); })
 {
-    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::requestQuit);
+    // A signal cannot ask: it skips the question and quits.
+    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -97,6 +106,9 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     if (!startServer())
         return;
+    // Past runs come back into the run list; those the last quit interrupted give back their tasks.
+    BackgroundRuns::shared().prune(30);
+    BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
     QualityCheck::publishScript();
     Defaults::shared().set(kScanEngine, FunnelScanEngine::dir());
     setupStatusItem();
@@ -151,12 +163,13 @@ QMenu* AppDelegate::buildStatusMenu()
 }
 
 // Waiting counts what the live store holds for the user (the inbox adds its tasks once it
-// exists); working comes from the background runs and the voice state from the voice bridge
-// once those are built.
+// exists); working counts the background runs in progress; the voice state comes from the
+// voice bridge once that is built.
 StatusFacts AppDelegate::statusFacts() const
 {
     StatusFacts facts;
     facts.waiting = Store::shared().waitingCount();
+    facts.working = int(BackgroundRuns::shared().active().size());
     return facts;
 }
 
@@ -169,5 +182,28 @@ WidgetFeed::Inputs AppDelegate::widgetInputs() const
 
 void AppDelegate::requestQuit()
 {
+    if (hasDisplay() && !userConfirmsQuit())
+        return;
+    quitNow();
+}
+
+bool AppDelegate::userConfirmsQuit() const
+{
+    const auto question = QuitGuard::question(int(BackgroundRuns::shared().active().size()));
+    if (!question)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), question->message);
+    box.setInformativeText(question->detail);
+    QPushButton* keep = box.addButton(question->keepButton, QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(question->quitButton, QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void AppDelegate::quitNow()
+{
+    // No agent keeps working after Nubrik has said it stops.
+    BackgroundRuns::shared().stopForQuit();
     QCoreApplication::quit();
 }

@@ -26,11 +26,14 @@ public:
     // The launch sequence; runs once the event loop has started.
     void applicationDidFinishLaunching();
 
-    // Ends the event loop; the hook server then flushes the replies it holds.
+    // Asks first while background runs are active (on a display), then quits.
     void requestQuit();
+    // Stops the runs and ends the event loop; the hook server then flushes the replies it holds.
+    void quitNow();
 
 private:
     bool startServer();
+    bool userConfirmsQuit() const;
     void setupStatusItem();
     void startUsageRefresh();
     QMenu* buildStatusMenu();
