@@ -1,4 +1,4 @@
-#include "AppCall.h"
+#include "RunningApp.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
@@ -14,8 +14,6 @@
 #include <QTest>
 
 namespace {
-const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
-
 ProjectStore::Snapshot savedProjects()
 {
     const auto bytes = AtomicFile::read(ProjectStore::fileURL());
@@ -32,12 +30,11 @@ struct ToolRun {
 class ApiTests : public QObject {
     Q_OBJECT
 
-    quint16 port = 0;
-    QProcess nubrik;
+    RunningApp app;
 
     QString post(const QJsonObject& request) const
     {
-        Call call(port, "/api", QJsonDocument(request).toJson(QJsonDocument::Compact), AppHome::token());
+        Call call(app.port, "/api", QJsonDocument(request).toJson(QJsonDocument::Compact), AppHome::token());
         (void)QTest::qWaitFor([&] { return call.finished(); }, 10000);
         return call.body();
     }
@@ -46,7 +43,7 @@ class ApiTests : public QObject {
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("NUBRIK2_PORT", QString::number(port));
+        environment.insert("NUBRIK2_PORT", QString::number(app.port));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder);
         process.setStandardInputFile(QProcess::nullDevice());
@@ -56,27 +53,7 @@ class ApiTests : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        port = freePort();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("NUBRIK2_PORT", QString::number(port));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        nubrik.setProcessEnvironment(environment);
-        nubrik.start(kExecutable, {});
-        QVERIFY(nubrik.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(AppHome::tokenPath()) && [this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(500);
-        }(), 20000);
-    }
-
-    void cleanupTestCase()
-    {
-        nubrik.kill();
-        nubrik.waitForFinished();
-    }
+    void initTestCase() { QVERIFY(app.start()); }
 
     void initRegistersAnExistingFolder()
     {
