@@ -85,13 +85,7 @@ class ProjectStoreApiTests : public QObject {
     LifecycleRig rig;
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        ProjectStore::persist = true;
-        store().reload();
-        rig.wire();
-    }
+    void init() { rig.freshStore(); }
     void cleanupTestCase() { rig.unwire(); }
 
     void actionsAnswer_data()
