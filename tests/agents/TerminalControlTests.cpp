@@ -41,6 +41,13 @@ class TerminalControlTests : public QObject {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // The fake terminal runs detached; wait until `count` launches are logged, so a late
+    // write cannot land after the log was cleared.
+    void waitForLaunches(int count)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().count(QStringLiteral("\n\n")) >= count, kWaitMs);
+    }
+
     // The current window's pane, which is the one opened last.
     Tmux::Pane currentPane()
     {
@@ -103,7 +110,7 @@ private slots:
         const QString attach = QStringList{"x-terminal-emulator", "-e", "tmux", "-L", Tmux::socketName(), "-f",
                                            "/dev/null", "attach-session", "-t", "=nubrik"}
                                    .join('\n');
-        QVERIFY(terminalLog().startsWith(attach + "\n\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith(attach + "\n\n"), kWaitMs);
     }
 
     void typedTextArrivesAsOneLiteralLine_data()
@@ -150,7 +157,7 @@ private slots:
 
         QVERIFY(TerminalControl::focus(shortTty(first)));
         QCOMPARE(currentPane(), first);
-        QVERIFY(terminalLog().startsWith("konsole\n-e\ntmux\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith("konsole\n-e\ntmux\n"), kWaitMs);
         QVERIFY(TerminalControl::focus(second.tty));
         QCOMPARE(currentPane(), second);
     }
@@ -168,6 +175,7 @@ private slots:
         client.setProcessEnvironment(environment);
         client.start(script, {"-qfc", Tmux::attachArguments().join(' '), "/dev/null"});
         QTRY_VERIFY_WITH_TIMEOUT(Tmux::hasClient(), kWaitMs);
+        waitForLaunches(1);
         QFile::remove(logPath());
 
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
@@ -198,6 +206,7 @@ private slots:
         provide("xterm");
         const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
+        waitForLaunches(2);
         QFile::remove(logPath());
         QVERIFY(!TerminalControl::focus(tty));
         QVERIFY(!TerminalControl::send("nie", tty));
