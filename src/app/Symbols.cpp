@@ -15,6 +15,20 @@ const QHash<QString, QString>& table()
         {QStringLiteral("mic"), QStringLiteral("microphone")},
         {QStringLiteral("mic.slash"), QStringLiteral("microphone-off")},
         {QStringLiteral("mic.fill"), QStringLiteral("microphone-filled")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
+        {QStringLiteral("checkmark.seal"), QStringLiteral("rosette-discount-check")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("alert-triangle")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("alert-triangle-filled")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("alert-circle")},
+        {QStringLiteral("xmark.octagon"), QStringLiteral("alert-octagon")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("circle-x-filled")},
+        {QStringLiteral("info.circle"), QStringLiteral("info-circle")},
+        {QStringLiteral("play.rectangle"), QStringLiteral("player-play")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
+        {QStringLiteral("stop.fill"), QStringLiteral("player-stop-filled")},
+        {QStringLiteral("iphone"), QStringLiteral("device-mobile")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("dots-circle-horizontal")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
     };
     return names;
 }
@@ -56,4 +70,15 @@ QImage Symbols::image(const QString& name, qreal size, const QColor& color, qrea
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(0, 0, size, size), color);
     return image;
+}
+
+QIcon Symbols::icon(const QString& name, qreal size, const QColor& color)
+{
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        const QImage drawn = image(name, size, color, scale);
+        if (!drawn.isNull())
+            icon.addPixmap(QPixmap::fromImage(drawn));
+    }
+    return icon;
 }

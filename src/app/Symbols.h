@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -12,4 +13,6 @@ std::optional<QString> file(const QString& name);
 // The symbol drawn in `color`, `size` square at `scale`, its lines `stroke` wide
 // (in units of the 24-unit icon grid; the set's own is 2). Null for an unknown name.
 QImage image(const QString& name, qreal size, const QColor& color, qreal scale = 1, qreal stroke = 2);
+// The symbol as an icon for buttons and labels, sharp at scales 1 and 2. Empty for an unknown name.
+QIcon icon(const QString& name, qreal size, const QColor& color);
 }

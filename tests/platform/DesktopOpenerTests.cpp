@@ -1,3 +1,4 @@
+#include "PrivateBus.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "platform/DesktopOpener.h"
@@ -5,8 +6,6 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -68,27 +67,17 @@ private slots:
 
     void revealAsksTheFileManager()
     {
-        if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
-            QSKIP("dbus-daemon is not installed");
-        QProcess bus;
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(bus.waitForReadyRead(kWaitMs));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-        {
-            QDBusConnection service = QDBusConnection::connectToBus(address, "fm-service");
-            QDBusConnection client = QDBusConnection::connectToBus(address, "fm-client");
-            FakeFileManager manager;
-            QVERIFY(service.registerService("org.freedesktop.FileManager1"));
-            QVERIFY(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
-            DesktopOpener::reveal(TestEnv::home(), client);
-            QTRY_COMPARE_WITH_TIMEOUT(manager.shown, QStringList{QUrl::fromLocalFile(TestEnv::home()).toString()}, kWaitMs);
-            QTest::qWait(200);
-            QVERIFY(opened(log()).isEmpty());
-        }
-        QDBusConnection::disconnectFromBus("fm-service");
-        QDBusConnection::disconnectFromBus("fm-client");
-        bus.terminate();
-        bus.waitForFinished(5000);
+        const PrivateBus bus;
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon is not available");
+        QDBusConnection service = bus.connect("fm-service");
+        FakeFileManager manager;
+        QVERIFY(service.registerService("org.freedesktop.FileManager1"));
+        QVERIFY(service.registerObject("/org/freedesktop/FileManager1", &manager, QDBusConnection::ExportAllSlots));
+        DesktopOpener::reveal(TestEnv::home(), bus.connect("fm-client"));
+        QTRY_COMPARE_WITH_TIMEOUT(manager.shown, QStringList{QUrl::fromLocalFile(TestEnv::home()).toString()}, kWaitMs);
+        QTest::qWait(200);
+        QVERIFY(opened(log()).isEmpty());
     }
 };
 
