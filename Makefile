@@ -21,8 +21,9 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs
 	$(BUILD_DIR)/bin/nubrik-look docs/look
+	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
 
 clean:
 	rm -rf $(BUILD_DIR)
