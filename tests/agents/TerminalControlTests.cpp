@@ -103,7 +103,7 @@ private slots:
         const QString attach = QStringList{"x-terminal-emulator", "-e", "tmux", "-L", Tmux::socketName(), "-f",
                                            "/dev/null", "attach-session", "-t", "=nubrik"}
                                    .join('\n');
-        QVERIFY(terminalLog().startsWith(attach + "\n\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith(attach + "\n\n"), kWaitMs);
     }
 
     void typedTextArrivesAsOneLiteralLine_data()
@@ -150,7 +150,8 @@ private slots:
 
         QVERIFY(TerminalControl::focus(shortTty(first)));
         QCOMPARE(currentPane(), first);
-        QVERIFY(terminalLog().startsWith("konsole\n-e\ntmux\n"));
+        // The emulator starts detached: its log may come a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith("konsole\n-e\ntmux\n"), kWaitMs);
         QVERIFY(TerminalControl::focus(second.tty));
         QCOMPARE(currentPane(), second);
     }
