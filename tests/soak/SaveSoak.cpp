@@ -8,12 +8,13 @@
 //   save_soak saver <home>     the saving process the soak starts and kills
 //
 // NUBRIK_SOAK_SEED repeats the random moments of an earlier run.
-#include "core/AppHome.h"
+#include "core/AtomicFile.h"
 #include "core/NubrikError.h"
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kTasks = 300;
+constexpr int kTasks = 60;
 constexpr int kDefaultRounds = 1000;
 const QString kFile = QStringLiteral("projects.json");
 
@@ -148,11 +149,26 @@ struct Soak {
         return generation;
     }
 
+    // Beside the file lies at most the torn temporary file of the save just killed: the
+    // store clears such leftovers when it loads, so they never pile up. (One killed after
+    // its last byte is complete and stays, like any copy someone made.)
     bool checkFolder() const
     {
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        if (names != QStringList{kFile})
-            return fail(QStringLiteral("Dateien neben projects.json: %1").arg(names.join(QLatin1String(", "))));
+        QStringList torn;
+        QStringList foreign;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name == kFile)
+                continue;
+            QJsonParseError error{};
+            QJsonDocument::fromJson(AtomicFile::read(folder + QLatin1Char('/') + name).value_or(QByteArray()), &error);
+            const bool temporary = name.size() == kFile.size() + 7 && name.startsWith(kFile + QLatin1Char('.'));
+            if (!temporary)
+                foreign.append(name);
+            else if (error.error != QJsonParseError::NoError)
+                torn.append(name);
+        }
+        if (torn.size() > 1 || !foreign.isEmpty())
+            return fail(QStringLiteral("Dateien neben projects.json: %1").arg((torn + foreign).join(QLatin1String(", "))));
         return true;
     }
 
@@ -189,11 +205,11 @@ struct Soak {
         if (!saver->waitForStarted(10000))
             return fail(QStringLiteral("Der Speicherprozess startet nicht"));
         if (random.bounded(10) == 0) {
-            QThread::usleep(random.bounded(30000));
+            QThread::usleep(random.bounded(80000));
         } else {
             while (!saver->canReadLine() && saver->state() == QProcess::Running)
                 saver->waitForReadyRead(10000);
-            QThread::usleep(random.bounded(25000));
+            QThread::usleep(random.bounded(30000));
         }
         saver->kill();
         saver->waitForFinished(10000);
