@@ -76,8 +76,10 @@ public:
         Worker* worker;
     };
 
-    Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout)
-        : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), outbox(std::make_shared<Outbox>(this))
+    Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout,
+           std::chrono::milliseconds requestDeadline)
+        : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), requestDeadline(requestDeadline),
+          outbox(std::make_shared<Outbox>(this))
     {
     }
     ~Worker() override
@@ -105,7 +107,7 @@ public:
         ::setsockopt(int(listener->socketDescriptor()), IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
         auto* sweep = new QTimer(this);
         connect(sweep, &QTimer::timeout, this, &Worker::dropSilent);
-        sweep->start(std::min<std::chrono::milliseconds>(idleTimeout / 2, std::chrono::seconds(1)));
+        sweep->start(std::min<std::chrono::milliseconds>({idleTimeout / 2, requestDeadline / 2, std::chrono::seconds(1)}));
         return boundPort;
     }
 
@@ -157,7 +159,8 @@ private:
         Reader incoming;
         std::optional<Request> request;
         QByteArray output;
-        std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+        const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point lastActivity = opened;
     };
 
     // Hands each accepted descriptor over instead of wrapping it in a socket object.
@@ -309,14 +312,15 @@ private:
         connection.writer->setEnabled(true);
     }
 
-    // Drops requests that stay incomplete; a request waiting for its handler (a
-    // permission request) is never dropped here.
+    // Drops requests that stay incomplete: silent ones, and ones that trickle in for too
+    // long. A request waiting for its handler (a permission request) is never dropped here.
     void dropSilent()
     {
-        const auto limit = std::chrono::steady_clock::now() - idleTimeout;
+        const auto now = std::chrono::steady_clock::now();
         std::vector<quint64> silent;
         for (const auto& [id, connection] : connections)
-            if (connection.stage == Stage::reading && connection.lastActivity < limit)
+            if (connection.stage == Stage::reading
+                && (connection.lastActivity < now - idleTimeout || connection.opened < now - requestDeadline))
                 silent.push_back(id);
         for (const quint64 id : silent)
             close(id);
@@ -341,6 +345,7 @@ private:
     HookServer* const owner;
     const TokenProvider token;
     const std::chrono::milliseconds idleTimeout;
+    const std::chrono::milliseconds requestDeadline;
     const std::shared_ptr<Outbox> outbox;
     Listener* listener = nullptr;
     quint16 boundPort = 0;
@@ -370,7 +375,7 @@ void HookServer::setOnHook(Handler handler)
 
 void HookServer::start()
 {
-    worker = new Worker(this, token, idleTimeout);
+    worker = new Worker(this, token, idleTimeout, requestDeadline);
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     thread.start();

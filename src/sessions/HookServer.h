@@ -26,6 +26,7 @@ public:
     static constexpr quint16 kDefaultPort = 47824;
     static constexpr qsizetype kMaxBuffer = 8 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kIdleTimeout{30000};
+    static constexpr std::chrono::milliseconds kRequestDeadline{60000};
     static constexpr std::chrono::milliseconds kFlushWait{1000};
 
     // "NUBRIK2_PORT" when it is a decimal number from 0 to 65535, else 47824.
@@ -45,6 +46,9 @@ public:
     quint16 listeningPort() const { return boundPort; }
     // An incomplete request that sends nothing for this long is dropped.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout = timeout; }
+    // A request still incomplete this long after its connection opened is dropped too, so
+    // a client that trickles bytes cannot hold a connection forever.
+    void setRequestDeadline(std::chrono::milliseconds deadline) { requestDeadline = deadline; }
 
     // One request as read off a connection.
     struct Request {
@@ -105,6 +109,7 @@ private:
     TokenProvider token;
     Handler onHook;
     std::chrono::milliseconds idleTimeout = kIdleTimeout;
+    std::chrono::milliseconds requestDeadline = kRequestDeadline;
     QThread thread;
     Worker* worker = nullptr;
 };

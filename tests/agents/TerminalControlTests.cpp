@@ -35,6 +35,14 @@ class TerminalControlTests : public QObject {
 
     QString logPath() const { return TestEnv::home() + "/terminal.log"; }
 
+    // Waits for the emulator the first window started (it starts detached and may log a
+    // moment later), then forgets its log.
+    void clearTerminalLog()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!terminalLog().isEmpty(), kWaitMs);
+        QFile::remove(logPath());
+    }
+
     QString terminalLog() const
     {
         QFile file(logPath());
@@ -146,7 +154,7 @@ private slots:
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         QVERIFY(first.windowId != second.windowId);
         QCOMPARE(currentPane(), second);
-        QFile::remove(logPath());
+        clearTerminalLog();
 
         QVERIFY(TerminalControl::focus(shortTty(first)));
         QCOMPARE(currentPane(), first);
@@ -169,7 +177,7 @@ private slots:
         client.setProcessEnvironment(environment);
         client.start(script, {"-qfc", Tmux::attachArguments().join(' '), "/dev/null"});
         QTRY_VERIFY_WITH_TIMEOUT(Tmux::hasClient(), kWaitMs);
-        QFile::remove(logPath());
+        clearTerminalLog();
 
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         QCOMPARE(currentPane(), second);
@@ -199,7 +207,7 @@ private slots:
         provide("xterm");
         const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
-        QFile::remove(logPath());
+        clearTerminalLog();
         QVERIFY(!TerminalControl::focus(tty));
         QVERIFY(!TerminalControl::send("nie", tty));
         QCOMPARE(currentPane(), second);
