@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean look
 
 run: build
 	$(BUILD_DIR)/bin/nubrik
@@ -19,6 +19,10 @@ configure: deps
 
 deps:
 	@sh scripts/install-deps
+
+look: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look
+	$(BUILD_DIR)/bin/nubrik-look docs/look
 
 clean:
 	rm -rf $(BUILD_DIR)

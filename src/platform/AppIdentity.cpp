@@ -11,7 +11,7 @@ bool AppIdentity::isApp()
     return runningAsApp.load();
 }
 
-void AppIdentity::markAsApp()
+void AppIdentity::markAsApp(bool isApp)
 {
-    runningAsApp.store(true);
+    runningAsApp.store(isApp);
 }

@@ -27,6 +27,15 @@ bool PipelineTask::matchesId(const QString& given) const
     return !given.trimmed().isEmpty() && UuidText::lower(id).startsWith(given.toLower());
 }
 
+void PipelineTask::addComment(const QString& text)
+{
+    const TaskComment note{QDateTime::currentDateTimeUtc(), stage, text};
+    if (comments)
+        comments->append(note);
+    else
+        comments = QList<TaskComment>{note};
+}
+
 QJsonObject PipelineTask::toJson() const
 {
     QJsonObject json{{"id", UuidText::upper(id)},

@@ -46,6 +46,8 @@ struct PipelineTask {
     QString shortId() const;
     // Whether a given id (any length, any case) is a prefix of this task's id; blank never matches.
     bool matchesId(const QString& given) const;
+    // Appends a comment dated now at the task's current stage.
+    void addComment(const QString& text);
 
     QJsonObject toJson() const;
     // Throws NubrikError when a required key is missing, null or mistyped.

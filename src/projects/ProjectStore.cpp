@@ -172,6 +172,7 @@ ProjectStore& ProjectStore::shared()
 ProjectStore::ProjectStore()
 {
     load();
+    answerProjectLookups();
 }
 
 QString ProjectStore::fileURL()
@@ -505,11 +506,7 @@ void ProjectStore::comment(const QUuid& taskId, const QString& text)
     auto found = task(taskId);
     if (!found)
         return;
-    TaskComment note{QDateTime::currentDateTimeUtc(), found->stage, text};
-    if (found->comments)
-        found->comments->append(note);
-    else
-        found->comments = QList<TaskComment>{note};
+    found->addComment(text);
     update(*found);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "agents/Agent.h"
+#include "agents/AgentRun.h"
 #include "projects/BuildStep.h"
 #include "projects/GitInfo.h"
 #include "projects/PipelineTask.h"
@@ -14,6 +15,8 @@
 #include <QUuid>
 #include <functional>
 #include <optional>
+
+class AgentSession;
 
 // The one owner of all projects and tasks, kept in ~/.nubrik2/projects.json and rewritten
 // atomically after every change. Lives on the main thread.
@@ -105,6 +108,60 @@ public:
     void setDraftsFor(const std::optional<QUuid>& projectId);
     // When each task was last started; neither published nor stored.
     QHash<QUuid, QDateTime> pendingStart;
+
+    // Task lifecycle: how a task moves as agents start, hand in, fail, are sent back or accepted.
+
+    // What a background run still recorded as running at launch tells about its task.
+    struct InterruptedRun {
+        std::optional<QUuid> taskID;
+        std::optional<QString> sessionID;
+    };
+
+    // Services of layers that live elsewhere, filled in by them or by start-up. A link left
+    // empty does nothing, finds nothing or answers "no".
+    struct Links {
+        // Posts a desktop notification; `sound` asks for the urgent sound.
+        std::function<void(const QString& title, const QString& body, bool sound)> notify;
+        // The live session with that id, ended ones included; nullptr when none is known.
+        std::function<AgentSession*(const QString& id)> session;
+        // The quality gate, started after every normal hand-in.
+        std::function<void(const PipelineTask&)> afterHandIn;
+        // Resumes session `resume` headless with the options; false when background runs are off.
+        std::function<bool(Agent, const QString& folder, const AgentRun::Options&, const QString& resume)> resumeInBackground;
+        // Stops the running background run of the task; false when none runs.
+        std::function<bool(const QUuid& taskID)> stopRun;
+        // Learns the client's preferences from a feedback text.
+        std::function<void(const QString& feedback, const Project&)> learn;
+        // Whether design drafts should be offered before the design step, and making them.
+        std::function<bool(const Project&)> draftsWanted;
+        std::function<void(const Project&)> generateDrafts;
+    };
+    Links links;
+
+    // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
+    // true when the agent was started. A refused start leaves the task as it was.
+    bool run(const PipelineTask& task, std::optional<Agent> agent = std::nullopt,
+             const std::optional<QString>& prompt = std::nullopt);
+    // Takes the agent's hand-in of a running task: review, or back to ready on an agent error.
+    void finish(const PipelineTask& task, const std::optional<QString>& text);
+    // Puts a running task back to ready with a comment saying why, and tells the user.
+    void aborted(const PipelineTask& task, const QString& reason);
+    // Puts back the tasks of runs that the last quit interrupted.
+    void recoverInterrupted(const QList<InterruptedRun>& runs);
+    // Sends the task back to its agent with feedback.
+    void rework(const PipelineTask& task, const QString& feedback);
+    // Accepts a task in review; the next build step when one was started.
+    std::optional<PipelineTask> accept(const QUuid& taskId);
+    // Links the session to the running task whose id begins with `taskPrefix` (any case).
+    void link(const QString& taskPrefix, const QString& sessionID);
+    // A session started in `cwd`: refresh its project's git state, link a fresh Codex session.
+    void sessionSeen(const QString& sessionID, const QString& cwd, Agent agent);
+    // The session finished: its running task is handed in with the last message.
+    void sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage);
+    // The first task whose session id is exactly `sessionID`.
+    std::optional<PipelineTask> taskForSession(const QString& sessionID) const;
+    // Lets the agent resolver find projects in this store.
+    void answerProjectLookups();
 
 signals:
     void changed();

@@ -15,6 +15,12 @@ void AgentSession::log(const QString& kind, const QString& title, const std::opt
     coalescer().poke();
 }
 
+QString AgentSession::folderName() const
+{
+    const QStringList parts = cwd.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? cwd : parts.last();
+}
+
 Coalescer& AgentSession::coalescer()
 {
     if (!changeThrottle)

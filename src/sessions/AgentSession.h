@@ -38,6 +38,8 @@ public:
 
     // Appends a log entry dated now, keeps the newest kMaxEvents and pokes the coalescer.
     void log(const QString& kind, const QString& title, const std::optional<QString>& detail = std::nullopt);
+    // The last component of `cwd` ("/" ends none), or the whole `cwd` when it has none.
+    QString folderName() const;
     // Made on first use; its signal is this session's `changed()`.
     Coalescer& coalescer();
 

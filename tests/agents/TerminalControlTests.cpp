@@ -35,18 +35,17 @@ class TerminalControlTests : public QObject {
 
     QString logPath() const { return TestEnv::home() + "/terminal.log"; }
 
-    // Waits for the emulator the first window started (it starts detached and may log a
-    // moment later), then forgets its log.
-    void clearTerminalLog()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!terminalLog().isEmpty(), kWaitMs);
-        QFile::remove(logPath());
-    }
-
     QString terminalLog() const
     {
         QFile file(logPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // The fake terminal runs detached; wait until `count` launches are logged, so a late
+    // write cannot land after the log was cleared.
+    void waitForLaunches(int count)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(terminalLog().count(QStringLiteral("\n\n")) >= count, kWaitMs);
     }
 
     // The current window's pane, which is the one opened last.
@@ -154,11 +153,10 @@ private slots:
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         QVERIFY(first.windowId != second.windowId);
         QCOMPARE(currentPane(), second);
-        clearTerminalLog();
+        QFile::remove(logPath());
 
         QVERIFY(TerminalControl::focus(shortTty(first)));
         QCOMPARE(currentPane(), first);
-        // The emulator starts detached: its log may come a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith("konsole\n-e\ntmux\n"), kWaitMs);
         QVERIFY(TerminalControl::focus(second.tty));
         QCOMPARE(currentPane(), second);
@@ -177,7 +175,8 @@ private slots:
         client.setProcessEnvironment(environment);
         client.start(script, {"-qfc", Tmux::attachArguments().join(' '), "/dev/null"});
         QTRY_VERIFY_WITH_TIMEOUT(Tmux::hasClient(), kWaitMs);
-        clearTerminalLog();
+        waitForLaunches(1);
+        QFile::remove(logPath());
 
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         QCOMPARE(currentPane(), second);
@@ -207,7 +206,8 @@ private slots:
         provide("xterm");
         const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
-        clearTerminalLog();
+        waitForLaunches(2);
+        QFile::remove(logPath());
         QVERIFY(!TerminalControl::focus(tty));
         QVERIFY(!TerminalControl::send("nie", tty));
         QCOMPARE(currentPane(), second);

@@ -1,12 +1,19 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "core/Defaults.h"
+#include "funnelscan/FunnelScanEngine.h"
+#include "projects/QualityCheck.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <csignal>
 
 namespace {
 const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
@@ -37,16 +44,23 @@ QByteArray exchange(quint16 port, const QByteArray& raw)
 class StartupTests : public QObject {
     Q_OBJECT
 
-    static void startNubrik(QProcess& process, quint16 port)
+    static void startNubrik(QProcess& process, quint16 port, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NUBRIK2_PORT"), QString::number(port));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(kExecutable, {});
+        process.start(kExecutable, arguments);
+    }
+
+    static QByteArray ping(quint16 port)
+    {
+        return exchange(port, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     }
 
 private slots:
+    void init() { TestEnv::freshHome(); }
+
     void listensOnThePortItIsGiven()
     {
         const quint16 port = freePort();
@@ -54,7 +68,7 @@ private slots:
         startNubrik(nubrik, port);
         QVERIFY(nubrik.waitForStarted());
         const QByteArray pong = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}";
-        QTRY_COMPARE_WITH_TIMEOUT(exchange(port, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), pong, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ping(port), pong, 20000);
 
         const QByteArray token = AppHome::token().toUtf8(); // the file nubrik made in this home
         QCOMPARE(token.size(), 64);
@@ -62,6 +76,61 @@ private slots:
                  QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
         nubrik.kill();
         nubrik.waitForFinished();
+    }
+
+    // Over SSH, say: no display at all, and nubrik still serves, saying once why nothing shows.
+    void startsHeadlessWithoutDisplay()
+    {
+        const quint16 port = freePort();
+        QProcess nubrik;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("NUBRIK2_PORT"), QString::number(port));
+        nubrik.setProcessEnvironment(environment);
+        nubrik.start(kExecutable, {});
+        QTRY_VERIFY_WITH_TIMEOUT(ping(port).startsWith("HTTP/1.1 200 OK"), 20000);
+        ::kill(pid_t(nubrik.processId()), SIGINT);
+        QVERIFY(nubrik.waitForFinished(20000));
+        QCOMPARE(nubrik.exitCode(), 0);
+        const QString errors = QString::fromUtf8(nubrik.readAllStandardError());
+        QCOMPARE(errors.count(QStringLiteral("Keine Anzeige gefunden")), 1);
+    }
+
+    // A second nubrik hands its arguments to the first and ends; one server keeps listening.
+    void secondStartHandsOverAndEnds()
+    {
+        const quint16 port = freePort();
+        QProcess first;
+        startNubrik(first, port);
+        QTRY_VERIFY_WITH_TIMEOUT(ping(port).startsWith("HTTP/1.1 200 OK"), 20000);
+        QVERIFY(QFileInfo::exists(TestEnv::home() + "/runtime/nubrik2.sock"));
+        const QString widget = AppHome::supportDir() + "/widget.json";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(widget), 10000);
+        QFile snapshot(widget);
+        QVERIFY(snapshot.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(snapshot.readAll()).object(),
+                 QJsonDocument::fromJson(R"({"rows":[],"runs":[],"running":0,"voice":"","waiting":0})").object());
+        // The launch publishes where the command-line tool finds the page check and scan engine.
+        const Defaults::Key engine{"qaEngine", Defaults::Type::String, QString()};
+        QTRY_VERIFY_WITH_TIMEOUT((Defaults::shared().reload(), Defaults::shared().stored(engine).has_value()), 10000);
+        QCOMPARE(Defaults::shared().stringValue(engine), FunnelScanEngine::dir());
+        QCOMPARE(Defaults::shared().stringValue(QualityCheck::kScriptPath), QualityCheck::script());
+
+        QProcess second;
+        startNubrik(second, port, {"nubrik2://runs"});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.readAllStandardError().isEmpty(), "the second start must not fail on the busy port");
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(ping(port).startsWith("HTTP/1.1 200 OK"));
+
+        // A signal quits as cleanly as the menu does.
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
     }
 
     void busyPortIsReportedAndEndsTheProcess()

@@ -1,0 +1,59 @@
+#include "Symbols.h"
+#include "app/Brand.h"
+#include "platform/Resources.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("mic"), QStringLiteral("microphone")},
+        {QStringLiteral("mic.slash"), QStringLiteral("microphone-off")},
+        {QStringLiteral("mic.fill"), QStringLiteral("microphone-filled")},
+    };
+    return names;
+}
+
+QImage rendered(QByteArray svg, int pixels, qreal stroke)
+{
+    // The set paints in "currentColor", which the SVG reader does not know; the colour is
+    // applied afterwards anyway.
+    svg.replace("currentColor", "#000000");
+    svg.replace("stroke-width=\"2\"", "stroke-width=\"" + QByteArray::number(stroke) + "\"");
+    QBuffer buffer(&svg);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(QSize(pixels, pixels));
+    return reader.read();
+}
+}
+
+std::optional<QString> Symbols::file(const QString& name)
+{
+    const auto found = table().constFind(name);
+    if (found == table().constEnd())
+        return std::nullopt;
+    return Resources::path(QStringLiteral("icons/") + *found + QStringLiteral(".svg"));
+}
+
+QImage Symbols::image(const QString& name, qreal size, const QColor& color, qreal scale, qreal stroke)
+{
+    const auto path = file(name);
+    QFile source(path.value_or(QString()));
+    if (!path || !source.open(QIODevice::ReadOnly))
+        return {};
+    QImage shape = rendered(source.readAll(), qCeil(size * scale), stroke);
+    if (shape.isNull())
+        return {};
+    shape.setDevicePixelRatio(scale);
+    QImage image = Brand::blankImage(size, size, scale);
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, 0), shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(0, 0, size, size), color);
+    return image;
+}

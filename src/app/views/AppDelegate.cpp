@@ -1,0 +1,208 @@
+#include "AppDelegate.h"
+#include "app/Brand.h"
+#include "app/QuitGuard.h"
+#include "app/StatusController.h"
+#include "agents/AgentCheck.h"
+#include "agents/AgentRun.h"
+#include "agents/AgentSuggest.h"
+#include "agents/BackgroundRuns.h"
+#include "agents/TerminalControl.h"
+#include "agents/views/NewSessionAlert.h"
+#include "core/AppEvents.h"
+#include "core/AppHome.h"
+#include "core/Defaults.h"
+#include "funnelscan/FunnelScanEngine.h"
+#include "projects/QualityCheck.h"
+#include "sessions/Installer.h"
+#include "core/NubrikError.h"
+#include "platform/views/SystemClipboard.h"
+#include "platform/views/TrayIcon.h"
+#include "projects/ProjectStore.h"
+#include "sessions/Store.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtConcurrent>
+#include <cstdio>
+
+namespace {
+// Where the command-line tool finds the funnel scan engine; written at every launch.
+const Defaults::Key kScanEngine{"qaEngine", Defaults::Type::String, QString()};
+
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Starts with a prompt run headless unless background runs are switched off; the others
+// open terminal windows and ask before starting beside a running session.
+void wireAgentStarts()
+{
+    AgentRun::Links& links = AgentRun::links();
+    links.startInBackground = BackgroundRuns::startIfEnabled;
+    links.runInNewWindow = TerminalControl::runInNewWindow;
+    links.focusTerminal = TerminalControl::focus;
+    NewSessionAlert::install();
+}
+
+// The task lifecycle tells the user through notifications, looks at live sessions and hands
+// feedback over the clipboard, and resumes or stops agents as background runs; agent starts and
+// switch hints see the live sessions and limits.
+void wireStores()
+{
+    Clipboard::install(std::make_unique<SystemClipboard>());
+    ProjectStore::Links& projectLinks = ProjectStore::shared().links;
+    projectLinks.notify = [](const QString& title, const QString& body, bool sound) {
+        Store::shared().notify(title, body, sound);
+    };
+    projectLinks.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    AgentRun::links().liveSessions = [] { return Store::shared().sortedSessions(); };
+    AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
+        return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
+    };
+    projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+}
+
+// An alert on a desktop; without a display the same words go to standard error.
+void reportStartFailure(quint16 port, const QString& error)
+{
+    const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(port);
+    const QString detail = QStringLiteral("Läuft NUBRIK schon? ") + error;
+    if (hasDisplay()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), message);
+        box.setInformativeText(detail);
+        box.exec();
+    } else {
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(message), qUtf8Printable(detail));
+    }
+}
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , server(HookServer::port())
+    , feed([this] { return widgetInputs(); })
+{
+    // A signal cannot ask: it skips the question and quits.
+    connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    Store::shared();
+    // The hook token must exist before any agent script can call in.
+    AppHome::token();
+    wireAgentStarts();
+    wireStores();
+    server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
+        Store::shared().handle(request, reply);
+    });
+    if (!startServer())
+        return;
+    // Past runs come back into the run list; those the last quit interrupted give back their tasks.
+    BackgroundRuns::shared().prune(30);
+    BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
+    QualityCheck::publishScript();
+    Defaults::shared().set(kScanEngine, FunnelScanEngine::dir());
+    setupStatusItem();
+    AgentCheck::shared().refresh(false);
+    // File work on the agents' settings; never on the main thread.
+    (void)QtConcurrent::run(Installer::updateIfInstalled);
+    startUsageRefresh();
+}
+
+void AppDelegate::startUsageRefresh()
+{
+    constexpr int kUsageRefreshMs = 600 * 1000;
+    Store::shared().refreshUsage();
+    connect(&usageTimer, &QTimer::timeout, &Store::shared(), &Store::refreshUsage);
+    usageTimer.start(kUsageRefreshMs);
+}
+
+bool AppDelegate::startServer()
+{
+    try {
+        server.start();
+        return true;
+    } catch (const NubrikError& error) {
+        reportStartFailure(HookServer::port(), error.message);
+        QCoreApplication::exit(1);
+        return false;
+    }
+}
+
+void AppDelegate::setupStatusItem()
+{
+    statusMenu.reset(buildStatusMenu());
+    tray = new TrayIcon(statusMenu.get(), this);
+    // The status panel opens here once it exists; until then a left click shows the menu too.
+    connect(tray, &TrayIcon::leftClicked, this, [this] { statusMenu->popup(tray->anchor()); });
+    smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
+    connect(smart, &StatusController::applied, tray, [this](const StatusFacts& facts) {
+        tray->setImage(StatusController::image(facts.waiting, facts.working, facts.voice, 2));
+        tray->setToolTip(facts.toolTip());
+    });
+    smart->start();
+}
+
+QMenu* AppDelegate::buildStatusMenu()
+{
+    auto* menu = new QMenu;
+    menu->addAction(QStringLiteral("NUBRIK ") + Brand::version())->setEnabled(false);
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QStringLiteral("NUBRIK beenden"), this, [this] { requestQuit(); });
+    quit->setShortcut(QKeySequence::Quit);
+    return menu;
+}
+
+// Waiting counts what the live store holds for the user (the inbox adds its tasks once it
+// exists); working counts the background runs in progress; the voice state comes from the
+// voice bridge once that is built.
+StatusFacts AppDelegate::statusFacts() const
+{
+    StatusFacts facts;
+    facts.waiting = Store::shared().waitingCount();
+    facts.working = int(BackgroundRuns::shared().active().size());
+    return facts;
+}
+
+WidgetFeed::Inputs AppDelegate::widgetInputs() const
+{
+    WidgetFeed::Inputs inputs;
+    inputs.waiting = statusFacts().waiting;
+    return inputs;
+}
+
+void AppDelegate::requestQuit()
+{
+    if (hasDisplay() && !userConfirmsQuit())
+        return;
+    quitNow();
+}
+
+bool AppDelegate::userConfirmsQuit() const
+{
+    const auto question = QuitGuard::question(int(BackgroundRuns::shared().active().size()));
+    if (!question)
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), question->message);
+    box.setInformativeText(question->detail);
+    QPushButton* keep = box.addButton(question->keepButton, QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(question->quitButton, QMessageBox::AcceptRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void AppDelegate::quitNow()
+{
+    // No agent keeps working after Nubrik has said it stops.
+    BackgroundRuns::shared().stopForQuit();
+    QCoreApplication::quit();
+}

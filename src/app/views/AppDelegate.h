@@ -1,0 +1,51 @@
+#pragma once
+#include "app/StatusFacts.h"
+#include "app/WidgetFeed.h"
+#include "platform/LauncherCount.h"
+#include "platform/UnixSignals.h"
+#include "sessions/HookServer.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class QMenu;
+class StatusController;
+class TrayIcon;
+
+// The running app: owns the hook server and the tray presence, runs the launch sequence and
+// ends the app in order. Every way to quit (the tray's "NUBRIK beenden", Ctrl+Q,
+// SIGTERM/SIGINT) goes through requestQuit(); replies already handed to the hook server
+// still reach their agents when the delegate is destroyed.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence; runs once the event loop has started.
+    void applicationDidFinishLaunching();
+
+    // Asks first while background runs are active (on a display), then quits.
+    void requestQuit();
+    // Stops the runs and ends the event loop; the hook server then flushes the replies it holds.
+    void quitNow();
+
+private:
+    bool startServer();
+    bool userConfirmsQuit() const;
+    void setupStatusItem();
+    void startUsageRefresh();
+    QMenu* buildStatusMenu();
+    StatusFacts statusFacts() const;
+    WidgetFeed::Inputs widgetInputs() const;
+
+    HookServer server;
+    UnixSignals signalsOfUnix;
+    LauncherCount launcher;
+    WidgetFeed feed;
+    std::unique_ptr<QMenu> statusMenu;
+    StatusController* smart = nullptr;
+    TrayIcon* tray = nullptr;
+    QTimer usageTimer;
+};

@@ -1,0 +1,60 @@
+#include "BrandPrimaryButton.h"
+#include "app/Brand.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+BrandPrimaryButton::BrandPrimaryButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(labelFont());
+}
+
+void BrandPrimaryButton::setCompact(bool compact)
+{
+    this->compact = compact;
+    setFont(labelFont());
+    updateGeometry();
+    update();
+}
+
+BrandPrimaryButton::Metrics BrandPrimaryButton::metrics() const
+{
+    return compact ? Metrics{11, 9, 3, 6} : Metrics{13, 14, 7, 9};
+}
+
+QFont BrandPrimaryButton::labelFont() const
+{
+    return Brand::font(metrics().fontSize, QFont::Bold);
+}
+
+QSize BrandPrimaryButton::sizeHint() const
+{
+    const Metrics m = metrics();
+    const QFontMetricsF fm(font());
+    return QSize(int(std::ceil(fm.horizontalAdvance(text()) + 2 * m.padX)),
+                 int(std::ceil(fm.height() + 2 * m.padY)));
+}
+
+void BrandPrimaryButton::paintEvent(QPaintEvent*)
+{
+    const Metrics m = metrics();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+    QColor fill = Brand::lime;
+    fill.setAlphaF(isDown() ? 0.8f : 1.0f);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m.radius, m.radius);
+    painter.fillPath(shape, fill);
+    if (hasFocus()) {
+        painter.setPen(QPen(Brand::onLime, 1, Qt::DotLine));
+        painter.drawPath(shape);
+    }
+    painter.setPen(Brand::onLime);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QPushButton>
+
+// The primary action of a view: dark bold text on a lime rounded fill; 80 % fill while
+// pressed, the whole button at 45 % when disabled. Compact for dense rows.
+class BrandPrimaryButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit BrandPrimaryButton(const QString& text, QWidget* parent = nullptr);
+
+    void setCompact(bool compact);
+    bool isCompact() const { return compact; }
+
+    // The measures of each size, in device-independent pixels.
+    struct Metrics {
+        qreal fontSize;
+        qreal padX;
+        qreal padY;
+        qreal radius;
+    };
+    Metrics metrics() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont labelFont() const;
+    bool compact = false;
+};

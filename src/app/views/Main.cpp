@@ -1,0 +1,44 @@
+#include "Main.h"
+#include "app/Brand.h"
+#include "app/views/AppDelegate.h"
+#include "app/views/BrandStyle.h"
+#include "platform/AppIdentity.h"
+#include "platform/DisplayPlatform.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+int Main::run(int argc, char** argv)
+{
+    DisplayPlatform::apply();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nubrik"));
+    QApplication::setOrganizationName(QStringLiteral("nubrik2"));
+    QApplication::setApplicationVersion(Brand::version());
+    QGuiApplication::setDesktopFileName(QStringLiteral("nubrik"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    AppIdentity::markAsApp();
+    Brand::registerFonts();
+
+    // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
+    SingleInstance instance;
+    QString error;
+    switch (instance.claim(QApplication::arguments().mid(1), &error)) {
+    case SingleInstance::Role::secondary:
+        if (!instance.answer().isEmpty())
+            std::printf("%s\n", instance.answer().constData());
+        return 0;
+    case SingleInstance::Role::failed:
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    case SingleInstance::Role::primary:
+        break;
+    }
+
+    BrandStyle::applyApplication();
+    AppDelegate delegate;
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return app.exec();
+}

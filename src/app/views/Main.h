@@ -1,0 +1,7 @@
+#pragma once
+
+// The `nubrik` process: chooses the display platform, makes the application object,
+// registers the fonts, keeps one instance per user and runs the app until it quits.
+namespace Main {
+int run(int argc, char** argv);
+}

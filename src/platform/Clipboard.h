@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+// The system clipboard as core code sees it. The app installs the real one; tests install a
+// recorder. Main thread only.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+
+    // Replaces whatever the clipboard holds with `text` as plain text.
+    virtual void setText(const QString& text) = 0;
+
+    // The installed clipboard; nullptr until one is installed.
+    static Clipboard* shared();
+    // Replaces the installed clipboard (nullptr removes it).
+    static void install(std::unique_ptr<Clipboard> clipboard);
+};

@@ -1,0 +1,100 @@
+#include "DesktopNotifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <vector>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+enum Urgency : uchar { normalUrgency = 1, criticalUrgency = 2 };
+
+QVariantMap hints(DesktopNotifier::Sound sound)
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("nubrik"));
+    // The byte type matters: services ignore an urgency sent as any other integer.
+    const uchar urgency = sound == DesktopNotifier::Sound::critical ? criticalUrgency : normalUrgency;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgency));
+    if (sound == DesktopNotifier::Sound::silent)
+        hints.insert(QStringLiteral("suppress-sound"), true);
+    return hints;
+}
+}
+
+// The bus and what its service can do. Whether the service reads markup in the body is
+// asked once it answers; notifications posted before the answer wait for it.
+struct DesktopNotifier::Channel {
+    struct Notice {
+        QString summary;
+        QString body;
+        Sound sound;
+    };
+
+    QDBusConnection bus;
+    std::optional<bool> readsMarkup;
+    bool asking = false;
+    std::vector<Notice> waiting;
+
+    void send(const Notice& notice) const
+    {
+        // Agents' texts may hold "<" or "&": with a markup-reading service they must not
+        // become links, images or formatting.
+        const QString body = readsMarkup.value_or(false) ? notice.body.toHtmlEscaped() : notice.body;
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+        call << QStringLiteral("NUBRIK") << 0u << QStringLiteral("nubrik") << notice.summary << body << QStringList()
+             << hints(notice.sound) << -1;
+        bus.send(call);
+    }
+
+    void flush()
+    {
+        for (const Notice& notice : waiting)
+            send(notice);
+        waiting.clear();
+    }
+};
+
+DesktopNotifier& DesktopNotifier::shared()
+{
+    static DesktopNotifier notifier(QDBusConnection::sessionBus());
+    return notifier;
+}
+
+DesktopNotifier::DesktopNotifier(const QDBusConnection& bus)
+    : channel(std::make_shared<Channel>(Channel{bus, std::nullopt, false, {}}))
+{
+}
+
+void DesktopNotifier::post(const QString& summary, const QString& body, Sound sound)
+{
+    if (!channel->bus.isConnected())
+        return;
+    if (channel->readsMarkup) {
+        channel->send({summary, body, sound});
+        return;
+    }
+    channel->waiting.push_back({summary, body, sound});
+    if (channel->asking)
+        return;
+    channel->asking = true;
+    const QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(channel->bus.asyncCall(ask));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [state = channel](QDBusPendingCallWatcher* answered) {
+                         const QDBusPendingReply<QStringList> reply = *answered;
+                         state->asking = false;
+                         answered->deleteLater();
+                         if (reply.isError()) { // no service: nobody to show them; ask again next time
+                             state->waiting.clear();
+                             return;
+                         }
+                         state->readsMarkup = reply.value().contains(QStringLiteral("body-markup"));
+                         state->flush();
+                     });
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDBusConnection>
+#include <QString>
+#include <memory>
+
+// User notifications through the desktop's notification service
+// (org.freedesktop.Notifications on the session bus). Without such a service, or without
+// a session bus, a notification is dropped silently.
+class DesktopNotifier {
+public:
+    enum class Sound {
+        silent,   // no sound at all
+        normal,   // the service's usual sound
+        critical  // the urgent one: urgency "critical"
+    };
+
+    static DesktopNotifier& shared(); // on the session bus
+
+    explicit DesktopNotifier(const QDBusConnection& bus);
+
+    // Fire and forget: the service's answer, or its absence, is ignored. The texts are
+    // shown as they are, also by a service that reads markup in the body.
+    void post(const QString& summary, const QString& body, Sound sound);
+
+private:
+    struct Channel;
+    std::shared_ptr<Channel> channel;
+};

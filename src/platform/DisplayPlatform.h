@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QProcessEnvironment>
+
+// Which Qt platform Nubrik asks for before its application object exists: panels must be
+// placed, which Wayland does not allow, so under Wayland it asks for X11 (XWayland); with
+// no display at all it runs headless on "offscreen". A platform the user chose stays.
+namespace DisplayPlatform {
+struct Choice {
+    QByteArray platform; // for QT_QPA_PLATFORM; empty leaves Qt's own choice
+    bool headless = false;
+};
+Choice choose(const QProcessEnvironment& environment);
+// Applies choose() to this process and says once on standard error when it runs headless.
+Choice apply();
+}

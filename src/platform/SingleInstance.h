@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Keeps one Nubrik per user: the first process listens on a user-only local socket in
+// $XDG_RUNTIME_DIR; a later one hands its arguments over, prints the answer and exits.
+// Wire format, both ways: a 4-byte big-endian length, then that many bytes (the arguments
+// as a compact JSON array of texts; the answer as UTF-8 text).
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role { primary, secondary, failed };
+    // Answers the arguments a later process handed over (an intent's text, say).
+    using Handler = std::function<QByteArray(const QStringList& arguments)>;
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString socketPath();
+
+    // Becomes the listening instance, or hands `arguments` to the one that listens already
+    // (its answer then is in answer()). `failed` with a German `error` when neither works.
+    Role claim(const QStringList& arguments, QString* error = nullptr);
+    QByteArray answer() const { return lastAnswer; }
+
+    void setHandler(Handler handler) { this->handler = std::move(handler); }
+
+    static constexpr int kMaxMessage = 1 << 20;
+
+private:
+    std::optional<QByteArray> handOver(const QStringList& arguments);
+    bool listen(QString* error);
+    void serve(QLocalSocket* socket);
+
+    QLocalServer* server = nullptr;
+    Handler handler;
+    QByteArray lastAnswer;
+};

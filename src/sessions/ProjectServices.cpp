@@ -1,0 +1,37 @@
+#include "ProjectServices.h"
+#include "core/JsonWriter.h"
+#include "projects/ProjectStore.h"
+
+
+void ProjectServices::link(const QString& taskPrefix, const QString& sessionID)
+{
+    ProjectStore::shared().link(taskPrefix, sessionID);
+}
+
+void ProjectServices::sessionSeen(const QString& sessionID, const QString& cwd, Agent agent)
+{
+    ProjectStore::shared().sessionSeen(sessionID, cwd, agent);
+}
+
+void ProjectServices::sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage)
+{
+    ProjectStore::shared().sessionStopped(sessionID, lastMessage);
+}
+
+bool ProjectServices::hasTask(const QString& sessionID) const
+{
+    return ProjectStore::shared().taskForSession(sessionID).has_value();
+}
+
+void ProjectServices::refreshGit(const QString& path)
+{
+    ProjectStore& store = ProjectStore::shared();
+    if (const std::optional<Project> project = store.projectForPath(path))
+        store.refreshGit(*project);
+}
+
+QString ProjectServices::api(const QJsonObject&)
+{
+    const QJsonObject error{{QStringLiteral("error"), QStringLiteral("Unbekannte Aktion")}};
+    return QString::fromUtf8(JsonWriter::write(error, {.indented = true, .escapeSlash = false}));
+}

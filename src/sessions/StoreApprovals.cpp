@@ -1,0 +1,119 @@
+// Permission requests: held open until the user decides, the timeout hands them back.
+#include "Store.h"
+#include "SummarizeTool.h"
+#include "core/AppEvents.h"
+#include "core/JsonWriter.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString kAllowBody = QStringLiteral(
+    R"({"hookSpecificOutput":{"hookEventName":"PermissionRequest","decision":{"behavior":"allow"}}})");
+
+QString denyBody(const QString& message)
+{
+    const QJsonObject decision{{QStringLiteral("behavior"), QStringLiteral("deny")},
+                               {QStringLiteral("message"), message}};
+    const QJsonObject output{{QStringLiteral("hookEventName"), QStringLiteral("PermissionRequest")},
+                             {QStringLiteral("decision"), decision}};
+    return QString::fromUtf8(JsonWriter::compact(QJsonObject{{QStringLiteral("hookSpecificOutput"), output}}));
+}
+
+// Any number of seconds, also one the settings file mangled, as a timer can take it.
+std::chrono::milliseconds timerDelay(double seconds)
+{
+    constexpr double maxMilliseconds = std::numeric_limits<int>::max();
+    const double milliseconds = std::isnan(seconds) ? 0 : std::clamp(seconds * 1000, 0.0, maxMilliseconds);
+    return std::chrono::milliseconds(std::llround(milliseconds));
+}
+}
+
+// What the decision callback of one request shares with nothing else.
+struct Store::ApprovalTicket {
+    bool answered = false;
+    Reply reply;
+    QPointer<AgentSession> session;
+    QString tool;
+    QString summary;
+    QPointer<Store> store;
+    QUuid id;
+};
+
+void Store::requestApproval(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply)
+{
+    const QString summary = summarizeTool(tool, input);
+    auto ticket = std::make_shared<ApprovalTicket>(
+        ApprovalTicket{false, reply, &session, tool, summary, this, QUuid::createUuid()});
+    const auto respond = [ticket](const ApprovalDecision& decision) { answer(*ticket, decision); };
+    approvalList.append(PendingApproval{ticket->id, session.id, tool, summary, input,
+                                        QDateTime::currentDateTimeUtc(), respond});
+    Q_EMIT changed();
+    session.state = SessionState::waiting;
+    session.log(QStringLiteral("PermissionRequest"), QStringLiteral("Freigabe nötig: ") + tool, summary);
+    notify(session.folderName() + QStringLiteral(": Freigabe nötig"), tool + QStringLiteral(" – ") + summary, true);
+    Q_EMIT AppEvents::shared().attention();
+    // Never cancelled: after a decision it finds the request answered and does nothing.
+    QTimer::singleShot(timerDelay(timeoutSeconds), [respond] { respond(ApprovalDecision::askInTerminal()); });
+}
+
+void Store::answer(ApprovalTicket& ticket, const ApprovalDecision& decision)
+{
+    if (ticket.answered)
+        return;
+    ticket.answered = true;
+    AgentSession* session = ticket.session;
+    const auto stillWaits = [&] { return ticket.store && ticket.store->hasApproval(session->id, ticket.id); };
+    switch (decision.kind) {
+    case ApprovalDecision::Kind::allow:
+        ticket.reply(kAllowBody);
+        if (session) {
+            session->log(QStringLiteral("Approval"), QStringLiteral("Erlaubt: ") + ticket.tool, ticket.summary);
+            session->state = stillWaits() ? SessionState::waiting : SessionState::working;
+        }
+        break;
+    case ApprovalDecision::Kind::deny:
+        ticket.reply(denyBody(decision.reason));
+        if (session) {
+            session->log(QStringLiteral("Approval"), QStringLiteral("Abgelehnt: ") + ticket.tool, decision.reason);
+            session->state = stillWaits() ? SessionState::waiting : SessionState::working;
+        }
+        break;
+    case ApprovalDecision::Kind::askInTerminal:
+        ticket.reply(QString());
+        if (session) {
+            session->log(QStringLiteral("Approval"), QStringLiteral("An Terminal übergeben: ") + ticket.tool,
+                         ticket.summary);
+            if (session->state != SessionState::ended) // an ended session stays ended
+                session->state = SessionState::waiting;
+        }
+        break;
+    }
+    if (ticket.store) {
+        const QUuid id = ticket.id;
+        ticket.store->removeApprovals([id](const PendingApproval& approval) { return approval.id == id; });
+    }
+}
+
+bool Store::hasApproval(const QString& sessionID, const QUuid& except) const
+{
+    return std::any_of(approvalList.begin(), approvalList.end(), [&](const PendingApproval& approval) {
+        return approval.sessionID == sessionID && approval.id != except;
+    });
+}
+
+void Store::removeApprovals(const std::function<bool(const PendingApproval&)>& which)
+{
+    if (approvalList.removeIf(which) > 0)
+        Q_EMIT changed();
+}
+
+void Store::handBackAll()
+{
+    const QList<PendingApproval> waiting = approvalList; // answering removes from the list
+    for (const PendingApproval& approval : waiting)
+        approval.respond(ApprovalDecision::askInTerminal());
+}

@@ -1,0 +1,149 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "app/Brand.h"
+#include "app/views/BrandCard.h"
+#include "app/views/BrandPrimaryButton.h"
+#include "app/views/BrandWordmark.h"
+#include "platform/Resources.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+// The widget drawn alone on a transparent image (no window background).
+QImage shot(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+}
+
+class BrandTests : public QObject {
+    Q_OBJECT
+private slots:
+    // Runs first: once the shipped fonts are registered they stay for the process.
+    void openTypeFilesAreNotRegistered()
+    {
+        const bool installed = QFontDatabase::families().contains(QStringLiteral("Inter Tight"));
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(Resources::path("fonts/InterTight_400Regular.ttf"),
+                            folder.filePath("InterTight-Regular.otf")));
+        QVERIFY(QFile::copy(Resources::path("fonts/InterTight_700Bold.ttf"),
+                            folder.filePath("InterTight-Bold.TTF")));
+        QCOMPARE(Brand::registerFontsFrom(folder.path()), installed);
+        QCOMPARE(Brand::font(13).family() == QStringLiteral("Inter Tight"), installed);
+        QCOMPARE(Brand::font(13).pixelSize(), 13);
+    }
+
+    void shippedFontsGiveTheBrandFace()
+    {
+        QVERIFY(Brand::registerFonts());
+        QVERIFY(Brand::hasFonts());
+        const QFont font = Brand::font(13, QFont::Bold);
+        QCOMPARE(font.family(), QStringLiteral("Inter Tight"));
+        QCOMPARE(font.weight(), QFont::Bold);
+        QVERIFY(QFontDatabase::styles("Inter Tight").contains("ExtraBold"));
+        QCOMPARE(Brand::mono(9).pixelSize(), 9);
+        QVERIFY(QFontInfo(Brand::mono(9)).fixedPitch());
+    }
+
+    void statusMarkIsSixteenHighAndTwoWiderThanItsText()
+    {
+        QFont font("Inter Tight");
+        font.setPixelSize(13);
+        font.setWeight(QFont::ExtraBold);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance("NB");
+        for (qreal scale : {1.0, 2.0}) {
+            const QImage mark = Brand::statusImage(Qt::white, scale);
+            QCOMPARE(mark.deviceIndependentSize(), QSizeF(std::ceil(textWidth) + 2, 16));
+            QCOMPARE(mark.devicePixelRatio(), scale);
+        }
+    }
+
+    void primaryButtonSizes_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<qreal>("padX");
+        QTest::addColumn<qreal>("padY");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("regular") << false << 13 << 14.0 << 7.0 << 9.0;
+        QTest::newRow("compact") << true << 11 << 9.0 << 3.0 << 6.0;
+    }
+    void primaryButtonSizes()
+    {
+        QFETCH(bool, compact);
+        QFETCH(int, fontSize);
+        QFETCH(qreal, padX);
+        QFETCH(qreal, padY);
+        QFETCH(qreal, radius);
+        BrandPrimaryButton button("Starten");
+        button.setCompact(compact);
+        QCOMPARE(button.font().pixelSize(), fontSize);
+        QCOMPARE(button.font().weight(), QFont::Bold);
+        const auto m = button.metrics();
+        QCOMPARE(m.padX, padX);
+        QCOMPARE(m.padY, padY);
+        QCOMPARE(m.radius, radius);
+        const QFontMetricsF fm(button.font());
+        QCOMPARE(button.sizeHint().width(), int(std::ceil(fm.horizontalAdvance("Starten") + 2 * padX)));
+    }
+
+    // Disabled: the whole button at 45 %; pressed: the lime fill at 80 %, the text stays solid.
+    void primaryButtonStates()
+    {
+        BrandPrimaryButton button("Los");
+        button.resize(button.sizeHint());
+        const auto fillAlpha = [&] { return shot(button).pixelColor(button.width() / 2, 2).alpha(); };
+        QCOMPARE(fillAlpha(), 255);
+        button.setDown(true);
+        QVERIFY(qAbs(fillAlpha() - 204) <= 2);
+        button.setDown(false);
+        button.setEnabled(false);
+        QVERIFY(qAbs(fillAlpha() - 115) <= 2);
+    }
+
+    void cardOutlineFollowsHighlight()
+    {
+        BrandCard card;
+        QCOMPARE(card.outline(), Brand::border);
+        card.setHighlight(true);
+        QCOMPARE(card.outline().rgb(), Brand::lime.rgb());
+        QVERIFY(qAbs(card.outline().alphaF() - 0.7) < 0.01);
+        card.resize(80, 40);
+        const QImage image = shot(card);
+        QCOMPARE(image.pixelColor(40, 20).rgb(), Brand::card.rgb());
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0); // rounded corner left open
+    }
+
+    void wordmarkLinesAndName()
+    {
+        BrandWordmark both(20, true);
+        BrandWordmark markOnly(20, false);
+        QCOMPARE(both.accessibleName(), QStringLiteral("NUBRIK 2 by KALMORA"));
+        QCOMPARE(markOnly.accessibleName(), QStringLiteral("NUBRIK 2 by KALMORA"));
+        QVERIFY(both.sizeHint().height() > markOnly.sizeHint().height());
+        // The first letters are lime, the rest of the name light.
+        markOnly.resize(markOnly.sizeHint());
+        const QImage image = shot(markOnly);
+        bool lime = false;
+        bool light = false;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                lime = lime || (c.green() > 240 && c.blue() < 90 && c.red() > 180);
+                light = light || (c.red() > 235 && c.blue() > 235);
+            }
+        QVERIFY(lime);
+        QVERIFY(light);
+    }
+};
+
+NUBRIK_TEST(BrandTests);
+#include "BrandTests.moc"

@@ -1,0 +1,140 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "app/WidgetFeed.h"
+#include "core/AppHome.h"
+#include "core/JsonReader.h"
+#include "core/NubrikError.h"
+#include "platform/AppIdentity.h"
+#include "projects/ProjectStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+QByteArray fileBytes()
+{
+    QFile file(WidgetFeed::file());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<WidgetSnapshot::Row> results(int count)
+{
+    QList<WidgetSnapshot::Row> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(WidgetSnapshot::Row::forTask(QString("Aufgabe %1").arg(i), "Shop", QUuid::createUuid()));
+    return rows;
+}
+}
+
+class WidgetFeedTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        AppIdentity::markAsApp();
+    }
+    void cleanup() { AppIdentity::markAsApp(false); }
+
+    void freshStartWritesTheEmptySnapshot()
+    {
+        WidgetFeed feed([] { return WidgetFeed::Inputs{}; });
+        QVERIFY(feed.write());
+        QCOMPARE(WidgetFeed::file(), AppHome::supportDir() + "/widget.json");
+        const QJsonObject expected = QJsonDocument::fromJson(
+            R"({"rows":[],"runs":[],"running":0,"voice":"","waiting":0})").object();
+        const QByteArray bytes = fileBytes();
+        QCOMPARE(QJsonDocument::fromJson(bytes).object(), expected);
+        QVERIFY(!bytes.contains('\n') && !bytes.contains(' '));
+        QCOMPARE(QDir(AppHome::supportDir()).entryList(QDir::Files), QStringList{"widget.json"});
+    }
+
+    void rowsAreCutAndLinked()
+    {
+        WidgetFeed::Inputs inputs;
+        inputs.waiting = 7;
+        inputs.results = results(5);
+        const QUuid project = QUuid::fromString(QStringLiteral("{0a1b2c3d-0000-4000-8000-00000000abcd}"));
+        inputs.results[0] = WidgetSnapshot::Row::forTask("Logo", "", project);
+        for (int i = 0; i < 4; ++i)
+            inputs.runs.append(WidgetSnapshot::Row::forRun(QString("Lauf %1").arg(i), "/home/a/projekte/shop/"));
+        inputs.claude = 62.5;
+        const WidgetSnapshot snapshot = WidgetFeed::snapshot(inputs);
+        QCOMPARE(snapshot.waiting, 7);
+        QCOMPARE(snapshot.running, 4);
+        QCOMPARE(snapshot.rows.size(), 4);
+        QCOMPARE(snapshot.rows[1].title, QStringLiteral("Aufgabe 2"));
+        QCOMPARE(snapshot.rows[0].project, QString());
+        QCOMPARE(snapshot.rows[0].link, QStringLiteral("nubrik2://project/0A1B2C3D-0000-4000-8000-00000000ABCD"));
+        QCOMPARE(snapshot.runs.size(), 3);
+        QCOMPARE(snapshot.runs[0].project, QStringLiteral("shop"));
+        QCOMPARE(snapshot.runs[0].link, QStringLiteral("nubrik2://runs"));
+        const QJsonObject json = snapshot.toJson();
+        QCOMPARE(json.value("claude").toDouble(), 62.5);
+        QVERIFY(!json.contains("codex"));
+        QCOMPARE(WidgetSnapshot::fromJson(json), snapshot);
+    }
+
+    void unchangedSnapshotIsWrittenOnce()
+    {
+        WidgetFeed::Inputs inputs;
+        WidgetFeed feed([&] { return inputs; });
+        QVERIFY(feed.write());
+        QVERIFY(!feed.write());
+        inputs.codex = 12;
+        QVERIFY(feed.write());
+        QCOMPARE(QJsonDocument::fromJson(fileBytes()).object().value("codex").toDouble(), 12.0);
+    }
+
+    void onlyThePersistingAppWrites_data()
+    {
+        QTest::addColumn<bool>("isApp");
+        QTest::addColumn<bool>("persist");
+        QTest::newRow("test program") << false << true;
+        QTest::newRow("self test") << true << false;
+    }
+    void onlyThePersistingAppWrites()
+    {
+        QFETCH(bool, isApp);
+        QFETCH(bool, persist);
+        AppIdentity::markAsApp(isApp);
+        ProjectStore::persist = persist;
+        WidgetFeed feed([] { return WidgetFeed::Inputs{}; });
+        const bool wrote = feed.write();
+        ProjectStore::persist = true;
+        QVERIFY(!wrote);
+        QVERIFY(!QFile::exists(WidgetFeed::file()));
+    }
+
+    // A failed write does not count as written: the same snapshot is tried again.
+    void failedWriteIsRetried()
+    {
+        QVERIFY(QDir().mkpath(WidgetFeed::file())); // a folder where the file belongs
+        WidgetFeed feed([] { return WidgetFeed::Inputs{}; });
+        QVERIFY(!feed.write());
+        QVERIFY(QDir(WidgetFeed::file()).removeRecursively());
+        QVERIFY(feed.write());
+        QVERIFY(!fileBytes().isEmpty());
+    }
+
+    void readingIsStrict_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("no voice") << QByteArray(R"({"rows":[],"runs":[],"running":0,"waiting":0})");
+        QTest::newRow("row without link")
+            << QByteArray(R"({"rows":[{"title":"a","project":"b"}],"runs":[],"running":0,"voice":"","waiting":1})");
+        QTest::newRow("claude as text")
+            << QByteArray(R"({"rows":[],"runs":[],"running":0,"voice":"","waiting":0,"claude":"5"})");
+    }
+    void readingIsStrict()
+    {
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(NubrikError, WidgetSnapshot::fromJson(JsonReader::parseObject(json)));
+    }
+};
+
+NUBRIK_TEST(WidgetFeedTests);
+#include "WidgetFeedTests.moc"
