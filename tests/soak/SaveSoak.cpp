@@ -160,6 +160,7 @@ void saveRunRecord(const QString& home)
     if (!bytes) {
         AtomicFile::makePrivateDir(BackgroundRuns::runsFolder());
         run.title = nameOf(0);
+        run.sessionID = goalOf(0);
         BackgroundRuns::saveMeta(run);
         return;
     }
