@@ -142,6 +142,9 @@ public:
     // true when the agent was started. A refused start leaves the task as it was.
     bool run(const PipelineTask& task, std::optional<Agent> agent = std::nullopt,
              const std::optional<QString>& prompt = std::nullopt);
+    // Starts like `run`; nothing when the agent was started, else the German reason why not.
+    std::optional<QString> runRefused(const PipelineTask& task, std::optional<Agent> agent = std::nullopt,
+                                      const std::optional<QString>& prompt = std::nullopt);
     // Takes the agent's hand-in of a running task: review, or back to ready on an agent error.
     void finish(const PipelineTask& task, const std::optional<QString>& text);
     // Puts a running task back to ready with a comment saying why, and tells the user.
@@ -162,6 +165,10 @@ public:
     std::optional<PipelineTask> taskForSession(const QString& sessionID) const;
     // Lets the agent resolver find projects in this store.
     void answerProjectLookups();
+
+    // One action of the command-line tool (`nubrik2`) on the store; the answer as JSON text.
+    // The request's "action" names it, "cwd" is the calling folder. Main thread only.
+    QString api(const QJsonObject& request);
 
 signals:
     void changed();

@@ -55,15 +55,22 @@ void ProjectStore::answerProjectLookups()
 
 bool ProjectStore::run(const PipelineTask& task, std::optional<Agent> agent, const std::optional<QString>& prompt)
 {
+    return !runRefused(task, agent, prompt);
+}
+
+std::optional<QString> ProjectStore::runRefused(const PipelineTask& task, std::optional<Agent> agent,
+                                                const std::optional<QString>& prompt)
+{
     const auto project = this->project(task.projectID);
     if (!project)
-        return false;
+        return QStringLiteral("Das Projekt dieser Aufgabe gibt es nicht mehr.");
     const auto stored = this->task(task.id);
     if (stored && stored->stage == Stage::running)
-        return false;
+        return QStringLiteral("Die Aufgabe läuft bereits.");
     const Agent chosen = agent.value_or(AgentResolver::agent(task));
     if (!AgentCheck::ensure(chosen))
-        return false;
+        return label(chosen)
+            + QStringLiteral(" ist auf diesem Rechner nicht installiert. NUBRIK zeigt den Einrichtungs-Assistenten.");
 
     const PipelineTask before = stored.value_or(task);
     PipelineTask started = before;
@@ -85,7 +92,7 @@ bool ProjectStore::run(const PipelineTask& task, std::optional<Agent> agent, con
     options.worktree = worktreeName(chosen, started);
     options.taskID = started.id;
     if (AgentRun::start(chosen, project->path, options))
-        return true;
+        return std::nullopt;
 
     // Nothing started: the task is as it was, with no session id that no agent ever used.
     if (auto current = this->task(task.id)) {
@@ -98,7 +105,8 @@ bool ProjectStore::run(const PipelineTask& task, std::optional<Agent> agent, con
         pendingStart.insert(task.id, *earlierStart);
     else
         pendingStart.remove(task.id);
-    return false;
+    return label(chosen)
+        + QStringLiteral(" wurde nicht gestartet: derselbe Start lief gerade erst, oder es ist kein Terminal verfügbar.");
 }
 
 // MARK: Hand-in and failure

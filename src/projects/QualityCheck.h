@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <optional>
 
+struct PipelineTask;
+struct Project;
+
 // The automatic page check after a web project's hand-in: runs the page-check script
 // (resources/QualityCheck/qa-check.mjs) in Chromium and turns its report into task comments.
 namespace QualityCheck {
@@ -77,4 +80,15 @@ QList<Finding> merged(const QList<Issue>& issues);
 
 // The German summary comment of a report.
 QString summary(const Report& report);
+
+// The gate after a hand-in of a web project's task (already in review): checks the page or
+// site in the background, comments, sends the task back on errors (at most twice), then asks
+// the critic or the test visitors and lets the autopilot accept it or tells the user. Returns
+// at once; main thread only.
+void afterHandIn(const PipelineTask& task);
+// The phase after a clean check: test visitors for the text step, the critic for design and
+// polish, else the autopilot or the notice that the check passed.
+void critique(const PipelineTask& task, const Project& project);
+// Simulated visitors read the texts; they may send the task back once.
+void visitors(const PipelineTask& task, const Project& project);
 }

@@ -1,5 +1,4 @@
 #include "ProjectServices.h"
-#include "core/JsonWriter.h"
 #include "projects/ProjectStore.h"
 
 
@@ -30,8 +29,7 @@ void ProjectServices::refreshGit(const QString& path)
         store.refreshGit(*project);
 }
 
-QString ProjectServices::api(const QJsonObject&)
+QString ProjectServices::api(const QJsonObject& request)
 {
-    const QJsonObject error{{QStringLiteral("error"), QStringLiteral("Unbekannte Aktion")}};
-    return QString::fromUtf8(JsonWriter::write(error, {.indented = true, .escapeSlash = false}));
+    return ProjectStore::shared().api(request);
 }

@@ -9,14 +9,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 void waitForCheck()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), 60000);
@@ -38,7 +30,7 @@ class AgentCheckTests : public QObject {
     void installOnly(const QStringList& agents)
     {
         const QString folder = shell.folderWith(agents);
-        writeFile(folder + "/node", "#!/bin/sh\nprintf '\\n  v22.1.0\\nzweite Zeile\\n'\n");
+        TestEnv::writeFile(folder + "/node", "#!/bin/sh\nprintf '\\n  v22.1.0\\nzweite Zeile\\n'\n");
         QFile::setPermissions(folder + "/node", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         shell.usePath({folder});
     }
@@ -56,7 +48,7 @@ private slots:
     {
         installOnly({"claude", "codex"});
         qputenv("NUBRIK_FAKE_LOGGED_IN", "false");
-        writeFile(TestEnv::home() + "/.codex/auth.json", "{}");
+        TestEnv::writeFile(TestEnv::home() + "/.codex/auth.json", "{}");
         QSignalSpy changed(&AgentCheck::shared(), &AgentCheck::changed);
         AgentCheck::shared().refresh(false);
         QVERIFY(AgentCheck::shared().checking());
@@ -95,7 +87,7 @@ private slots:
         installOnly(installed);
         if (codexCredentials) {
             qputenv("CODEX_HOME", (TestEnv::home() + "/codex-home").toUtf8());
-            writeFile(TestEnv::home() + "/codex-home/auth.json", "{}");
+            TestEnv::writeFile(TestEnv::home() + "/codex-home/auth.json", "{}");
         }
         if (!storedDefault.isEmpty())
             Defaults::shared().set(kDefaultAgent, storedDefault);
@@ -113,7 +105,7 @@ private slots:
     // A request during a check is dropped, fresh search path included.
     void refreshWhileCheckingIsDropped()
     {
-        writeFile(TestEnv::home() + "/starts", "");
+        TestEnv::writeFile(TestEnv::home() + "/starts", "");
         const QString folder = shell.folderWith({"claude"});
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho x >> \"$HOME/starts\"\n"
                                                              "printf '__NBPATH__%s__' '" + folder.toUtf8() + "'\n").toUtf8());

@@ -32,25 +32,16 @@ QStringList fallbackFolders()
             "/usr/sbin",          "/sbin"};
 }
 
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 void writeFile(const QString& path, const QByteArray& content, QFile::Permissions permissions)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
-    file.setPermissions(permissions);
+    TestEnv::writeFile(path, content);
+    QFile::setPermissions(path, permissions);
 }
 
 // Gone, or a zombie waiting to be reaped by whoever adopted it.
 bool processEnded(const QString& pid)
 {
-    const QString stat = readFile("/proc/" + pid + "/stat");
+    const QString stat = TestEnv::readText("/proc/" + pid + "/stat");
     return stat.isEmpty() || stat.section(") ", 1).startsWith('Z');
 }
 }
@@ -90,7 +81,7 @@ private slots:
             if (!front.contains(folder))
                 expected.append(folder);
         QCOMPARE(AgentEnv::path(), expected.join(':'));
-        QCOMPARE(readFile(TestEnv::home() + "/shell-starts"), QString("-ilc\n"));
+        QCOMPARE(TestEnv::readText(TestEnv::home() + "/shell-starts"), QString("-ilc\n"));
     }
 
     void searchPathWithoutMarkerIsTheFallback()
@@ -110,7 +101,7 @@ private slots:
         auto second = QtConcurrent::run([] { return AgentEnv::path(); });
         QCOMPARE(first.result(), second.result());
         QVERIFY(first.result().startsWith("/x:"));
-        QCOMPARE(readFile(TestEnv::home() + "/shell-starts"), QString("start\n"));
+        QCOMPARE(TestEnv::readText(TestEnv::home() + "/shell-starts"), QString("start\n"));
     }
 
     void findTakesFirstExecutableAndRemembersMisses()
@@ -192,7 +183,7 @@ private slots:
         const QString output = AgentEnv::run(tool, {}, 1);
         QVERIFY2(clock.elapsed() < 20000, "run waited for the sleeping tool");
         QCOMPARE(output, QString("begonnen\n"));
-        const QString helper = readFile(TestEnv::home() + "/helper").trimmed();
+        const QString helper = TestEnv::readText(TestEnv::home() + "/helper").trimmed();
         QVERIFY(!helper.isEmpty());
         if (helperStopped)
             QTRY_VERIFY_WITH_TIMEOUT(processEnded(helper), 10000);

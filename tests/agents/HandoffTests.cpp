@@ -50,13 +50,7 @@ class HandoffTests : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        ProjectStore::persist = true;
-        store().reload();
-        rig.wire();
-    }
+    void init() { rig.freshStore(); }
     void cleanupTestCase() { rig.unwire(); }
 
     void bareTaskGetsEveryPlaceholder()

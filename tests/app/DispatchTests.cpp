@@ -1,3 +1,4 @@
+#include "RunningApp.h"
 #include "FakeNotificationService.h"
 #include "PrivateBus.h"
 #include "TestEnv.h"
@@ -5,55 +6,16 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <csignal>
 #include <memory>
 
 namespace {
-const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
 const QByteArray kEmptyAnswer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// One request to the running app whose answer may come much later.
-class Call {
-public:
-    Call(quint16 port, const QByteArray& path, const QByteArray& body, const QString& token)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { answer += socket.readAll(); });
-        QObject::connect(&socket, &QTcpSocket::disconnected, [this] {
-            answer += socket.readAll();
-            done = true;
-        });
-        sent.start();
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Nubrik-Token: " + token.toUtf8()
-                     + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-                     + "\r\n\r\n" + body);
-    }
-
-    bool finished() const { return done; }
-    const QByteArray& response() const { return answer; }
-    QString body() const { return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4)); }
-    qint64 secondsSinceSent() const { return sent.elapsed() / 1000; }
-
-private:
-    QTcpSocket socket;
-    QByteArray answer;
-    bool done = false;
-    QElapsedTimer sent;
-};
 
 QByteArray permissionRequest(const char* session, const char* folder)
 {
@@ -71,9 +33,8 @@ const QByteArray kReport = R"({"session_id":"s1","cwd":"/tmp/p","model":{"displa
 class DispatchTests : public QObject {
     Q_OBJECT
 
-    quint16 port = 0;
+    RunningApp app;
     QString token;
-    QProcess nubrik;
     std::unique_ptr<PrivateBus> bus;
     FakeNotificationService notifications;
     std::unique_ptr<Call> alpha; // permission requests that stay open across tests
@@ -81,7 +42,7 @@ class DispatchTests : public QObject {
 
     std::unique_ptr<Call> post(const QByteArray& path, const QByteArray& body) const
     {
-        auto call = std::make_unique<Call>(port, path, body, token);
+        auto call = std::make_unique<Call>(app.port, path, body, token);
         // An unfinished call shows in the caller's check of its response.
         (void)QTest::qWaitFor([&] { return call->finished(); }, 10000);
         return call;
@@ -92,29 +53,13 @@ private slots:
     {
         Defaults::shared().set(Defaults::Key{"approvalTimeout", Defaults::Type::Double, 120.0}, 15);
         bus = std::make_unique<PrivateBus>();
-        port = freePort();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("NUBRIK2_PORT"), QString::number(port));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment environment;
         if (!bus->address().isEmpty()) {
             QVERIFY(notifications.registerOn(bus->connect(QStringLiteral("notifications"))));
             environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
         }
-        nubrik.setProcessEnvironment(environment);
-        nubrik.start(kExecutable, {});
-        QVERIFY(nubrik.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(AppHome::tokenPath()) && [this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            return probe.waitForConnected(500);
-        }(), 20000);
+        QVERIFY(app.start(environment));
         token = AppHome::token();
-    }
-
-    void cleanupTestCase()
-    {
-        nubrik.kill();
-        nubrik.waitForFinished();
     }
 
     void statusReportAnswersItsLine()
@@ -126,8 +71,8 @@ private slots:
 
     void waitingRequestsOfOtherSessionsJoinTheLine()
     {
-        alpha = std::make_unique<Call>(port, "/hook", permissionRequest("a", "/tmp/alpha"), token);
-        beta = std::make_unique<Call>(port, "/hook", permissionRequest("b", "/tmp/beta"), token);
+        alpha = std::make_unique<Call>(app.port, "/hook", permissionRequest("a", "/tmp/alpha"), token);
+        beta = std::make_unique<Call>(app.port, "/hook", permissionRequest("b", "/tmp/beta"), token);
         QTRY_COMPARE_WITH_TIMEOUT(post("/status", kReport)->body(),
                                   QStringLiteral("Opus 4 · Kontext 55% · 5h 42% · Woche 10% · ⚑ 2 warten"), 10000);
         QVERIFY(!alpha->finished() && !beta->finished());
@@ -177,13 +122,13 @@ private slots:
     void quitHandsWaitingRequestsBackBeforeTheProcessEnds()
     {
         const QString before = post("/status", kReport)->body();
-        Call waiting(port, "/hook", permissionRequest("c", "/tmp/gamma"), token);
+        Call waiting(app.port, "/hook", permissionRequest("c", "/tmp/gamma"), token);
         QTRY_VERIFY_WITH_TIMEOUT(post("/status", kReport)->body() != before, 10000);
-        ::kill(pid_t(nubrik.processId()), SIGTERM);
+        ::kill(pid_t(app.process.processId()), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(waiting.finished(), 10000);
         QCOMPARE(waiting.response(), kEmptyAnswer);
-        QTRY_COMPARE_WITH_TIMEOUT(nubrik.state(), QProcess::NotRunning, 10000);
-        QCOMPARE(nubrik.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(app.process.state(), QProcess::NotRunning, 10000);
+        QCOMPARE(app.process.exitCode(), 0);
     }
 };
 

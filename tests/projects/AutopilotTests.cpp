@@ -32,13 +32,7 @@ class AutopilotTests : public QObject {
     LifecycleRig rig;
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        ProjectStore::persist = true;
-        store().reload();
-        rig.wire();
-    }
+    void init() { rig.freshStore(); }
     void cleanupTestCase() { rig.unwire(); }
 
     void acceptsCleanTextAndPageSteps_data()

@@ -96,6 +96,15 @@ public:
         Clipboard::install(std::make_unique<Recorder>(r.pasted));
     }
 
+    // A fresh home with an empty, saving store, and the recorders wired.
+    void freshStore()
+    {
+        TestEnv::freshHome();
+        ProjectStore::persist = true;
+        ProjectStore::shared().reload();
+        wire();
+    }
+
     void unwire()
     {
         ProjectStore::shared().links = {};

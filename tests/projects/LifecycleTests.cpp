@@ -31,11 +31,8 @@ class LifecycleTests : public QObject {
 private slots:
     void init()
     {
-        TestEnv::freshHome();
-        ProjectStore::persist = true;
-        store().reload();
+        rig.freshStore();
         store().pendingStart.clear();
-        rig.wire();
     }
     void cleanupTestCase() { rig.unwire(); }
 

@@ -19,20 +19,6 @@ Q_DECLARE_METATYPE(QList<Issue>)
 Q_DECLARE_METATYPE(QList<Finding>)
 
 namespace {
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QString readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 // The login shell answers the search-path probe with `loginPath`.
 void useLoginPath(const QByteArray& loginPath)
 {
@@ -105,21 +91,21 @@ private slots:
         TestEnv::useFakeTools();
         useLoginPath(TestEnv::fixture("bin").toUtf8() + ":/usr/bin:/bin");
         QTemporaryDir project;
-        writeFile(project.path() + "/TEXTE.md", "# Start\n");
-        writeFile(project.path() + "/build/index.html", "<title>x</title>");
+        TestEnv::writeFile(project.path() + "/TEXTE.md", "# Start\n");
+        TestEnv::writeFile(project.path() + "/build/index.html", "<title>x</title>");
         const QString argsFile = project.path() + "/node-args";
         const QString outputFile = project.path() + "/node-output";
-        writeFile(outputFile, "Prüfe …\n" + reportLine(sampleReport()) + "\n");
+        TestEnv::writeFile(outputFile, "Prüfe …\n" + reportLine(sampleReport()) + "\n");
         qputenv("FAKE_NODE_ARGS", argsFile.toUtf8());
         qputenv("FAKE_NODE_OUTPUT", outputFile.toUtf8());
 
         QCOMPARE(QualityCheck::run(project.path(), QString("TEXTE.md"), 30), sampleReport());
         const QString tail = "--out\n" + project.path() + "/.nb/screens\n--engine\n" + FunnelScanEngine::dir() + "\n";
-        QCOMPARE(readFile(argsFile), QualityCheck::script() + "\n--project\n" + project.path() + "\n--page\nTEXTE.md\n" + tail
+        QCOMPARE(TestEnv::readText(argsFile), QualityCheck::script() + "\n--project\n" + project.path() + "\n--page\nTEXTE.md\n" + tail
                                          + "PATH=" + AgentEnv::path() + "\n");
 
         QVERIFY(QualityCheck::run(project.path(), std::nullopt, 30));
-        QVERIFY(readFile(argsFile).startsWith(QualityCheck::script() + "\n--dir\n" + project.path() + "/build\n" + tail));
+        QVERIFY(TestEnv::readText(argsFile).startsWith(QualityCheck::script() + "\n--dir\n" + project.path() + "/build\n" + tail));
 
         // A missing page or site is no check: node does not even start.
         QFile::remove(argsFile);
@@ -143,7 +129,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir project;
         for (const QString& file : indexes)
-            writeFile(project.path() + "/" + file, "<title>x</title>");
+            TestEnv::writeFile(project.path() + "/" + file, "<title>x</title>");
         const auto dir = QualityCheck::siteDir(project.path());
         if (expected.isEmpty())
             QVERIFY(!dir);

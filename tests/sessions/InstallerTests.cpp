@@ -16,23 +16,9 @@
 #include <QTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QJsonObject settings()
 {
-    return QJsonDocument::fromJson(readFile(Installer::settingsPath())).object();
+    return QJsonDocument::fromJson(TestEnv::readBytes(Installer::settingsPath())).object();
 }
 
 QJsonObject appGroup(int timeout)
@@ -105,15 +91,15 @@ private slots:
         }
         QCOMPARE(written["statusLine"].toObject(), appStatusLine());
         // Pretty-printed, keys sorted, slashes plain.
-        QCOMPARE(readFile(Installer::settingsPath()), pretty(written));
-        QVERIFY(!readFile(Installer::settingsPath()).contains("\\/"));
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), pretty(written));
+        QVERIFY(!TestEnv::readBytes(Installer::settingsPath()).contains("\\/"));
     }
 
     void installKeepsTheUsersEntries()
     {
         const QJsonObject original = userSettings(AppHome::home());
         const QByteArray originalBytes = QJsonDocument(original).toJson();
-        writeFile(Installer::settingsPath(), originalBytes);
+        TestEnv::writeFile(Installer::settingsPath(), originalBytes);
         QFile::setPermissions(Installer::settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
         Installer::install();
 
@@ -131,14 +117,14 @@ private slots:
         QCOMPARE(hooks["TeammateIdle"], original["hooks"].toObject()["TeammateIdle"]);
         QCOMPARE(hooks.size(), 13);
         QCOMPARE(written["statusLine"].toObject(), appStatusLine());
-        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+        QCOMPARE(TestEnv::readBytes(Installer::backupPath()), originalBytes);
         QCOMPARE(TestEnv::mode(Installer::settingsPath()), 0600);
 
         // A second install changes nothing, and the backup keeps the first version.
-        const QByteArray once = readFile(Installer::settingsPath());
+        const QByteArray once = TestEnv::readBytes(Installer::settingsPath());
         Installer::install();
-        QCOMPARE(readFile(Installer::settingsPath()), once);
-        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), once);
+        QCOMPARE(TestEnv::readBytes(Installer::backupPath()), originalBytes);
 
         // Removal leaves exactly the user's own entries.
         Installer::uninstall();
@@ -150,13 +136,13 @@ private slots:
         expected["hooks"] = userHooks;
         expected.remove("statusLine");
         QCOMPARE(settings(), expected);
-        QCOMPARE(readFile(Installer::backupPath()), originalBytes);
+        QCOMPARE(TestEnv::readBytes(Installer::backupPath()), originalBytes);
     }
 
     void theUsersOwnStatusLineStays()
     {
         const QJsonObject own{{"type", "command"}, {"command", "~/bin/my-status"}};
-        writeFile(Installer::settingsPath(), QJsonDocument(QJsonObject{{"statusLine", own}}).toJson());
+        TestEnv::writeFile(Installer::settingsPath(), QJsonDocument(QJsonObject{{"statusLine", own}}).toJson());
         Installer::install();
         QCOMPARE(settings()["statusLine"].toObject(), own);
         Installer::uninstall();
@@ -190,7 +176,7 @@ private slots:
         if (folder)
             QDir().mkpath(Installer::settingsPath());
         else
-            writeFile(Installer::settingsPath(), content);
+            TestEnv::writeFile(Installer::settingsPath(), content);
 
         for (const auto operation : {&Installer::install, &Installer::uninstall}) {
             try {
@@ -207,7 +193,7 @@ private slots:
             }
             QCOMPARE(QFileInfo(Installer::settingsPath()).isDir(), folder);
             if (!folder)
-                QCOMPARE(readFile(Installer::settingsPath()), content);
+                QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), content);
             QVERIFY(!QFileInfo::exists(Installer::backupPath()));
         }
         QVERIFY(!Installer::isInstalled());
@@ -217,7 +203,7 @@ private slots:
     void removalOnMissingSettingsWritesAnEmptyObject()
     {
         Installer::uninstall();
-        QCOMPARE(readFile(Installer::settingsPath()), QByteArray("{}"));
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), QByteArray("{}"));
     }
 
     void launchRefreshRepairsAnIncompleteInstall()
@@ -234,7 +220,7 @@ private slots:
         QJsonObject hooks = edited["hooks"].toObject();
         hooks.remove("PreCompact");
         edited["hooks"] = hooks;
-        writeFile(Installer::settingsPath(), QJsonDocument(edited).toJson());
+        TestEnv::writeFile(Installer::settingsPath(), QJsonDocument(edited).toJson());
         QFile::remove(Installer::hookPath());
         QVERIFY(Installer::isInstalled());
         QVERIFY(!Installer::isCurrent());
@@ -242,14 +228,14 @@ private slots:
         Installer::updateIfInstalled();
         QVERIFY(Installer::isCurrent());
         QCOMPARE(settings()["hooks"].toObject()["PreCompact"].toArray(), QJsonArray{appGroup(5)});
-        QCOMPARE(readFile(Installer::hookPath()), readFile(Resources::path("nubrik-hook.sh")));
+        QCOMPARE(TestEnv::readBytes(Installer::hookPath()), TestEnv::readBytes(Resources::path("nubrik-hook.sh")));
     }
 
     void scriptsAreInstalledExecutableBesideThePrivateToken()
     {
         // A link where a script belongs is replaced, not written through.
         const QString elsewhere = AppHome::home() + "/elsewhere.sh";
-        writeFile(elsewhere, "keep me");
+        TestEnv::writeFile(elsewhere, "keep me");
         AppHome::ensureSupportDir();
         QFile::link(elsewhere, Installer::hookPath());
 
@@ -257,9 +243,9 @@ private slots:
         for (const QString& path : {Installer::hookPath(), Installer::statusPath(), Installer::commandPath()}) {
             QVERIFY2(!QFileInfo(path).isSymLink(), qPrintable(path));
             QCOMPARE(TestEnv::mode(path), 0755);
-            QCOMPARE(readFile(path), readFile(Resources::path(QFileInfo(path).fileName())));
+            QCOMPARE(TestEnv::readBytes(path), TestEnv::readBytes(Resources::path(QFileInfo(path).fileName())));
         }
-        QCOMPARE(readFile(elsewhere), QByteArray("keep me"));
+        QCOMPARE(TestEnv::readBytes(elsewhere), QByteArray("keep me"));
         QCOMPARE(TestEnv::mode(AppHome::tokenPath()), 0600);
         QCOMPARE(QDir(AppHome::supportDir()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
                  (QStringList{"nubrik", "nubrik-hook.sh", "nubrik-statusline.sh", "token"}));
@@ -282,22 +268,22 @@ private slots:
         const QString link = Installer::commandLinkPath();
         QDir().mkpath(QFileInfo(link).path());
         const QString other = AppHome::home() + "/other-tool";
-        writeFile(other, "other");
+        TestEnv::writeFile(other, "other");
         if (existing == "link")
             QFile::link(other, link);
         else if (existing == "dangling")
             QFile::link(AppHome::home() + "/gone", link);
         else if (existing == "file")
-            writeFile(link, "the user's own");
+            TestEnv::writeFile(link, "the user's own");
 
         Installer::installScripts();
         if (replaced) {
             QCOMPARE(QFileInfo(link).symLinkTarget(), Installer::commandPath());
         } else {
             QVERIFY(!QFileInfo(link).isSymLink());
-            QCOMPARE(readFile(link), QByteArray("the user's own"));
+            QCOMPARE(TestEnv::readBytes(link), QByteArray("the user's own"));
         }
-        QCOMPARE(readFile(other), QByteArray("other"));
+        QCOMPARE(TestEnv::readBytes(other), QByteArray("other"));
     }
 
     // Home folders with a blank or a quote still give one shell word per script.

@@ -349,10 +349,11 @@ private slots:
         QCOMPARE(kit.projects->calls.first().first(), QStringLiteral("api"));
         QVERIFY(kit.store->sessions().isEmpty());
 
-        Store plain; // no project side installed yet
+        Store plain; // the default project side: the project store answers
         QString answer;
         plain.handle(request, [&](const QString& body) { answer = body; });
-        QCOMPARE(QJsonDocument::fromJson(answer.toUtf8()).object(), json(R"({"error":"Unbekannte Aktion"})"));
+        QCOMPARE(QJsonDocument::fromJson(answer.toUtf8()).object(),
+                 json(R"({"error":"Dieser Ordner ist kein NUBRIK-Projekt. Mit `nubrik2 init` anlegen."})"));
     }
 
     void settingsAreReadOnceAndWrittenOnChange()

@@ -14,6 +14,11 @@ public:
     static void useFakeTools();
     // Writes an executable script into a new temp folder and returns its path.
     static QString writeScript(const QString& name, const QByteArray& body);
+    // Writes a file, making its folders; a failure fails the running test.
+    static void writeFile(const QString& path, const QByteArray& content);
+    // A file's content, empty when it cannot be read.
+    static QByteArray readBytes(const QString& path);
+    static QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
     // The Unix permission bits of a file, e.g. 0600.
     static int mode(const QString& path);
 };

@@ -59,6 +59,7 @@ void wireStores()
         Store::shared().notify(title, body, sound);
     };
     projectLinks.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    projectLinks.afterHandIn = QualityCheck::afterHandIn;
     AgentRun::links().liveSessions = [] { return Store::shared().sortedSessions(); };
     AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
         return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();

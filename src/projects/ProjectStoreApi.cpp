@@ -1,0 +1,232 @@
+#include "ProjectStore.h"
+#include "core/JsonWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <algorithm>
+
+namespace {
+using Reply = QJsonValue;
+
+QString text(const QJsonObject& request, const char* key)
+{
+    return request.value(QLatin1String(key)).toString();
+}
+
+std::optional<QString> optionalText(const QJsonObject& request, const char* key)
+{
+    const QJsonValue value = request.value(QLatin1String(key));
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+// Spaces and tabs only: a title that is a line break stays as it is.
+QString withoutBlanks(const QString& title)
+{
+    qsizetype start = 0;
+    qsizetype end = title.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(title[start]))
+        ++start;
+    while (end > start && blank(title[end - 1]))
+        --end;
+    return title.mid(start, end - start);
+}
+
+Reply error(const QString& message)
+{
+    return QJsonObject{{QStringLiteral("error"), message}};
+}
+
+Reply ok()
+{
+    return QJsonObject{{QStringLiteral("ok"), true}};
+}
+
+Reply projectName(const Project& project)
+{
+    return QJsonObject{{QStringLiteral("project"), project.name}};
+}
+
+const QString kUnknownTask = QStringLiteral("Unbekannte Aufgabe");
+
+// One request: the calling folder's project and a lookup of tasks by id prefix.
+class Action {
+public:
+    Action(ProjectStore& store, const QJsonObject& request)
+        : store(store)
+        , request(request)
+        , cwd(text(request, "cwd"))
+        , here(store.projectForPath(cwd))
+    {
+    }
+
+    Reply perform(const QString& action)
+    {
+        using Handler = Reply (Action::*)();
+        static const std::array<std::pair<const char*, Handler>, 10> handlers{{
+            {"projects", &Action::projects},
+            {"tasks", &Action::tasks},
+            {"add", &Action::add},
+            {"move", &Action::move},
+            {"stages", &Action::stages},
+            {"accept", &Action::accept},
+            {"rework", &Action::rework},
+            {"comment", &Action::comment},
+            {"run", &Action::run},
+            {"init", &Action::init},
+        }};
+        for (const auto& [name, handler] : handlers)
+            if (action == QLatin1String(name))
+                return (this->*handler)();
+        return error(QStringLiteral("Unbekannte Aktion"));
+    }
+
+private:
+    // The first task in the store's order whose id begins with the given text, any case.
+    std::optional<PipelineTask> find() const
+    {
+        const QString id = text(request, "id");
+        const auto& tasks = store.tasks();
+        const auto it = std::find_if(tasks.cbegin(), tasks.cend(), [&](const PipelineTask& task) { return task.matchesId(id); });
+        return it == tasks.cend() ? std::nullopt : std::optional(*it);
+    }
+
+    Reply projects()
+    {
+        QJsonArray list;
+        for (const Project& project : store.projects()) {
+            const QList<PipelineTask> tasks = store.tasks(project, std::nullopt);
+            const auto open = std::count_if(tasks.cbegin(), tasks.cend(), [](const PipelineTask& t) { return t.stage != Stage::done; });
+            list.append(QJsonObject{{QStringLiteral("name"), project.name},
+                                    {QStringLiteral("path"), project.path},
+                                    {QStringLiteral("open"), qint64(open)}});
+        }
+        return list;
+    }
+
+    Reply tasks()
+    {
+        const bool all = request.value(QLatin1String("all")).toBool(false);
+        if (!all && !here)
+            return error(QStringLiteral("Dieser Ordner ist kein NUBRIK-Projekt. Mit `nubrik2 init` anlegen."));
+        QList<PipelineTask> tasks = all ? store.tasks() : store.tasks(here, std::nullopt);
+        std::stable_sort(tasks.begin(), tasks.end(),
+                         [](const PipelineTask& a, const PipelineTask& b) { return a.created < b.created; });
+        QJsonArray list;
+        for (const PipelineTask& task : tasks) {
+            const auto project = store.project(task.projectID);
+            list.append(QJsonObject{{QStringLiteral("id"), task.shortId()},
+                                    {QStringLiteral("title"), task.title},
+                                    {QStringLiteral("stage"), rawValue(task.stage)},
+                                    {QStringLiteral("project"), project ? project->name : QStringLiteral("?")}});
+        }
+        return list;
+    }
+
+    Reply add()
+    {
+        if (!here)
+            return error(QStringLiteral("Kein NUBRIK-Projekt für ") + cwd + QStringLiteral(". Mit `nubrik2 init` anlegen."));
+        const QString title = withoutBlanks(text(request, "title"));
+        if (title.isEmpty())
+            return error(QStringLiteral("Titel fehlt"));
+        PipelineTask task;
+        task.projectID = here->id;
+        task.title = title;
+        task.details = text(request, "details");
+        store.addTask(task);
+        return QJsonObject{{QStringLiteral("id"), task.shortId()}};
+    }
+
+    Reply move()
+    {
+        const auto task = find();
+        const auto stage = fromRaw<Stage>(text(request, "stage"));
+        if (!task || !stage)
+            return error(QStringLiteral("Unbekannte Aufgabe oder Stufe"));
+        store.move(task->id, *stage);
+        const QString comment = text(request, "comment").trimmed();
+        if (!comment.isEmpty())
+            store.comment(task->id, comment);
+        return ok();
+    }
+
+    Reply stages()
+    {
+        if (!here)
+            return error(QStringLiteral("Kein NUBRIK-Projekt für ") + cwd + QLatin1Char('.'));
+        store.createSteps(*here);
+        return projectName(*here);
+    }
+
+    Reply accept()
+    {
+        const auto task = find();
+        if (!task)
+            return error(kUnknownTask);
+        if (task->stage != Stage::review)
+            return error(QStringLiteral("Nur Aufgaben in der Prüfung lassen sich abnehmen"));
+        store.accept(task->id);
+        return ok();
+    }
+
+    Reply rework()
+    {
+        const auto task = find();
+        if (!task)
+            return error(kUnknownTask);
+        const QString feedback = text(request, "text").trimmed();
+        if (task->stage != Stage::review || feedback.isEmpty())
+            return error(QStringLiteral("Nur fertige Ergebnisse, und die Rückmeldung darf nicht leer sein"));
+        store.rework(*task, feedback);
+        return ok();
+    }
+
+    Reply comment()
+    {
+        const auto task = find();
+        if (!task)
+            return error(kUnknownTask);
+        const QString comment = text(request, "text").trimmed();
+        if (comment.isEmpty())
+            return error(QStringLiteral("Kommentar fehlt"));
+        store.comment(task->id, comment);
+        return ok();
+    }
+
+    Reply run()
+    {
+        const auto task = find();
+        if (!task)
+            return error(kUnknownTask);
+        if (const auto refusal = store.runRefused(*task))
+            return error(*refusal);
+        return ok();
+    }
+
+    // Only an existing folder given by its full path is registered; a blank name counts as none.
+    Reply init()
+    {
+        if (!QDir::isAbsolutePath(cwd) || !QFileInfo(cwd).isDir())
+            return error(QStringLiteral("Kein Ordner angegeben. `nubrik2 init` im Projektordner aufrufen."));
+        const QString folder = QDir::cleanPath(cwd);
+        const auto given = optionalText(request, "name");
+        const QString folderName = QFileInfo(folder).fileName();
+        const QString name = given && !given->trimmed().isEmpty() ? *given : folderName.isEmpty() ? folder : folderName;
+        return projectName(store.addProject(name, folder, text(request, "goal")));
+    }
+
+    ProjectStore& store;
+    const QJsonObject& request;
+    const QString cwd;
+    const std::optional<Project> here;
+};
+}
+
+QString ProjectStore::api(const QJsonObject& request)
+{
+    Action action(*this, request);
+    const Reply reply = action.perform(text(request, "action"));
+    return QString::fromUtf8(JsonWriter::write(reply, {.indented = true, .escapeSlash = false}));
+}
