@@ -254,7 +254,7 @@ BackgroundRuns::RunPtr BackgroundRuns::launch(Agent agent, const QString& folder
         if (const RunPtr alive = weak.lock())
             applyLines(*alive, lines);
     };
-    handlers.errorText = [this, weak](const QString& text) {
+    handlers.errorText = [weak](const QString& text) {
         if (const RunPtr alive = weak.lock())
             alive->stderr = keptTail(alive->stderr + text, kKeptErrorCharacters);
     };

@@ -14,6 +14,12 @@ constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevi
 bool write(const QString& path, const QByteArray& data, QString* error = nullptr,
            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+// Removes what writes of the JSON file `path` left behind when their process was killed
+// midway: files named "<name>.XXXXXX" beside it that do not hold a complete JSON document
+// (a complete one may be someone's copy, "projects.json.backup", and stays). Call it only
+// while nothing writes `path`, for example when its owner loads it.
+void removeLeftovers(const QString& path);
+
 // Reads a whole file; nothing when it is missing or unreadable.
 std::optional<QByteArray> read(const QString& path);
 

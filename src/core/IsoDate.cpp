@@ -86,7 +86,12 @@ std::optional<QDateTime> IsoDate::parse(const QString& text)
     const QTime time(hour, minute, second);
     if (!day.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(day, time, Qt::UTC).addSecs(-offset);
+    // An offset can carry a date past year 9999 or before year 1, which could never be
+    // written back in this form: such a date is refused rather than lost at the next save.
+    const QDateTime utc = QDateTime(day, time, Qt::UTC).addSecs(-offset);
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        return std::nullopt;
+    return utc;
 }
 
 double IsoDate::toReferenceSeconds(const QDateTime& date)

@@ -203,6 +203,8 @@ void ProjectStore::reload()
 
 void ProjectStore::load()
 {
+    // Saves are atomic, but one killed midway leaves its temporary file behind.
+    AtomicFile::removeLeftovers(fileURL());
     const auto file = ProjectFile::readBytes(fileURL());
     if (file.state == ProjectFile::State::missing)
         return;

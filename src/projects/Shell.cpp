@@ -22,8 +22,15 @@ QString Shell::run(const QString& command, const QString& folder)
 void Shell::runAsync(const QString& command, const QString& folder, QObject* context,
                      std::function<void(const QString& output)> done)
 {
-    QtConcurrent::run([command, folder] { return run(command, folder); })
-        .then(context, [done = std::move(done)](const QString& output) { done(output); });
+    // A watcher owned by the context goes with it, so a result for a gone context is
+    // dropped without ever touching it (a continuation bound to the context would still
+    // try to reach it).
+    auto* watcher = new QFutureWatcher<QString>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)] {
+        done(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([command, folder] { return run(command, folder); }));
 }
 
 QString Shell::quote(const QString& text)

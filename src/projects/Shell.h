@@ -14,7 +14,7 @@ namespace Shell {
 QString run(const QString& command, const QString& folder);
 
 // `run` on a worker thread; `done` gets the output on `context`'s thread, and is dropped
-// when `context` is gone by then.
+// when `context` is gone by then. Called on `context`'s thread.
 void runAsync(const QString& command, const QString& folder, QObject* context,
               std::function<void(const QString& output)> done);
 

@@ -3,9 +3,7 @@
 #include "core/NubrikError.h"
 
 #include <QDeadlineTimer>
-#include <QJsonDocument>
 #include <QMutex>
-#include <QStringDecoder>
 #include <QTcpServer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -23,107 +21,6 @@ namespace {
 constexpr qint64 kMaxRead = 1024 * 1024;
 constexpr int kListenBacklog = 128;
 constexpr std::chrono::milliseconds kAcceptRetry{1000};
-
-// The parsed header block of a request.
-struct Head {
-    QString method;
-    QString path;                    // as sent, query included
-    QHash<QString, QString> headers; // names lower-cased, values trimmed of spaces and tabs
-    qsizetype bodyStart = 0;
-    std::optional<qint64> contentLength; // nothing: malformed (negative or too large)
-};
-
-bool isAsciiDigits(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// A decimal with an optional leading sign, or nothing when the text is not one.
-// `fits` tells whether it fits into 64 bits.
-std::optional<qint64> parseDecimal(QStringView text, bool* fits)
-{
-    const bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text = text.mid(1);
-    if (!isAsciiDigits(text))
-        return std::nullopt;
-    const qint64 value = text.toLongLong(fits);
-    return negative ? -value : value;
-}
-
-// A missing or non-numeric length counts as 0. A negative one, or one that cannot fit
-// the buffer limit, can never describe a body that arrives: the request is malformed.
-std::optional<qint64> contentLength(const QHash<QString, QString>& headers)
-{
-    bool fits = false;
-    const auto value = parseDecimal(headers.value(QStringLiteral("content-length")), &fits);
-    if (!value)
-        return 0;
-    if (!fits || *value < 0 || *value > HookServer::kMaxBuffer)
-        return std::nullopt;
-    return value;
-}
-
-QString trimSpacesAndTabs(QStringView text)
-{
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (!text.isEmpty() && blank(text.front()))
-        text = text.mid(1);
-    while (!text.isEmpty() && blank(text.back()))
-        text.chop(1);
-    return text.toString();
-}
-
-// The header block ending at `end` (where CR LF CR LF begins). Nothing when it is not
-// UTF-8 or its first line has fewer than two words: such a request never completes.
-std::optional<Head> parseHead(const QByteArray& buffer, qsizetype end)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(buffer).first(end));
-    if (decoder.hasError())
-        return std::nullopt;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return std::nullopt;
-    Head head{words[0], words[1], {}, end + 4, 0};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype colon = line.indexOf(u':', 1);
-        if (colon < 0 || colon == line.size() - 1)
-            continue;
-        head.headers.insert(line.left(colon).toLower(), trimSpacesAndTabs(QStringView(line).mid(colon + 1)));
-    }
-    head.contentLength = contentLength(head.headers);
-    return head;
-}
-
-// Terminal device names as Linux and the agents' scripts write them.
-bool isTerminalName(const QString& name)
-{
-    if (name.startsWith(QLatin1String("pts/")))
-        return isAsciiDigits(QStringView(name).mid(4));
-    if (!name.startsWith(QLatin1String("tty")) || name.size() == 3)
-        return false;
-    return std::all_of(name.begin() + 3, name.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
-}
-
-// The values of the server's own headers, each replacing a body key of the same name.
-void addServerKeys(QJsonObject& request, const Head& head)
-{
-    const QString tty = head.headers.value(QStringLiteral("x-nubrik-tty"));
-    if (isTerminalName(tty))
-        request.insert(QStringLiteral("_tty"), QStringLiteral("/dev/") + tty);
-    const QString agent = head.headers.value(QStringLiteral("x-nubrik-agent"));
-    if (agent == QLatin1String("claude") || agent == QLatin1String("codex"))
-        request.insert(QStringLiteral("_agent"), agent);
-    const QString task = head.headers.value(QStringLiteral("x-nubrik-task"));
-    if (!task.isEmpty())
-        request.insert(QStringLiteral("_task"), task);
-    request.insert(QStringLiteral("_path"), head.path);
-}
 
 QByteArray reasonPhrase(int status)
 {
@@ -179,8 +76,10 @@ public:
         Worker* worker;
     };
 
-    Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout)
-        : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), outbox(std::make_shared<Outbox>(this))
+    Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout,
+           std::chrono::milliseconds requestDeadline)
+        : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), requestDeadline(requestDeadline),
+          outbox(std::make_shared<Outbox>(this))
     {
     }
     ~Worker() override
@@ -208,7 +107,7 @@ public:
         ::setsockopt(int(listener->socketDescriptor()), IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
         auto* sweep = new QTimer(this);
         connect(sweep, &QTimer::timeout, this, &Worker::dropSilent);
-        sweep->start(std::min<std::chrono::milliseconds>(idleTimeout / 2, std::chrono::seconds(1)));
+        sweep->start(std::min<std::chrono::milliseconds>({idleTimeout / 2, requestDeadline / 2, std::chrono::seconds(1)}));
         return boundPort;
     }
 
@@ -257,12 +156,11 @@ private:
         QSocketNotifier* reader = nullptr;
         QSocketNotifier* writer = nullptr;
         Stage stage = Stage::reading;
-        QByteArray buffer;
-        qsizetype scanFrom = 0;
-        std::optional<Head> head;
-        bool headInvalid = false;
+        Reader incoming;
+        std::optional<Request> request;
         QByteArray output;
-        std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+        const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point lastActivity = opened;
     };
 
     // Hands each accepted descriptor over instead of wrapping it in a socket object.
@@ -307,7 +205,7 @@ private:
         case Read::finished:
             return close(id);
         case Read::more:
-            if (connection->buffer.size() > kMaxBuffer)
+            if (connection->incoming.size() > kMaxBuffer)
                 return close(id);
             connection->lastActivity = std::chrono::steady_clock::now();
             watchInput(id, *connection);
@@ -326,8 +224,8 @@ private:
             const ssize_t n = ::recv(connection.fd, chunk, sizeof chunk, 0);
             if (n > 0) {
                 taken += n;
-                connection.buffer.append(chunk, n);
-                if (complete(connection))
+                connection.request = connection.incoming.append(QByteArrayView(chunk, n));
+                if (connection.request)
                     return Read::complete;
             } else if (n < 0 && errno == EINTR) {
                 continue;
@@ -346,43 +244,21 @@ private:
         connect(connection.reader, &QSocketNotifier::activated, this, [this, id] { readable(id); });
     }
 
-    static bool complete(Connection& connection)
-    {
-        if (!connection.head && !connection.headInvalid) {
-            const qsizetype end = connection.buffer.indexOf("\r\n\r\n", connection.scanFrom);
-            if (end < 0) {
-                connection.scanFrom = std::max<qsizetype>(0, connection.buffer.size() - 3);
-                return false;
-            }
-            connection.head = parseHead(connection.buffer, end);
-            connection.headInvalid = !connection.head;
-        }
-        if (!connection.head)
-            return false;
-        const auto& length = connection.head->contentLength;
-        return !length || connection.buffer.size() - connection.head->bodyStart >= *length;
-    }
-
     void dispatch(quint64 id, Connection& connection)
     {
         connection.stage = Stage::waiting;
         if (connection.reader)
             connection.reader->setEnabled(false);
-        const Head head = *std::exchange(connection.head, std::nullopt);
-        const QByteArray buffer = std::exchange(connection.buffer, {});
-        if (const auto status = reject(head.method, head.path, head.headers, token(), boundPort))
-            return respond(id, *status, {});
-        if (head.path == QLatin1String("/ping"))
-            return respond(id, 200, R"({"ok":true})");
-        if (!head.contentLength)
-            return respond(id, 400, {});
-        const auto document = QJsonDocument::fromJson(buffer.mid(head.bodyStart, *head.contentLength));
-        if (!document.isObject())
-            return respond(id, 400, {});
-        QJsonObject request = document.object();
-        addServerKeys(request, head);
+        const Request request = *std::exchange(connection.request, std::nullopt);
+        connection.incoming = {};
+        auto routed = route(request, token(), boundPort);
+        if (const auto* answer = std::get_if<Answer>(&routed))
+            return respond(id, answer->status, answer->body);
         QMetaObject::invokeMethod(
-            owner, [owner = owner, request, reply = makeReply(id)] { owner->deliver(request, reply); },
+            owner,
+            [owner = owner, request = std::get<QJsonObject>(std::move(routed)), reply = makeReply(id)] {
+                owner->deliver(request, reply);
+            },
             Qt::QueuedConnection);
     }
 
@@ -436,14 +312,15 @@ private:
         connection.writer->setEnabled(true);
     }
 
-    // Drops requests that stay incomplete; a request waiting for its handler (a
-    // permission request) is never dropped here.
+    // Drops requests that stay incomplete: silent ones, and ones that trickle in for too
+    // long. A request waiting for its handler (a permission request) is never dropped here.
     void dropSilent()
     {
-        const auto limit = std::chrono::steady_clock::now() - idleTimeout;
+        const auto now = std::chrono::steady_clock::now();
         std::vector<quint64> silent;
         for (const auto& [id, connection] : connections)
-            if (connection.stage == Stage::reading && connection.lastActivity < limit)
+            if (connection.stage == Stage::reading
+                && (connection.lastActivity < now - idleTimeout || connection.opened < now - requestDeadline))
                 silent.push_back(id);
         for (const quint64 id : silent)
             close(id);
@@ -468,21 +345,13 @@ private:
     HookServer* const owner;
     const TokenProvider token;
     const std::chrono::milliseconds idleTimeout;
+    const std::chrono::milliseconds requestDeadline;
     const std::shared_ptr<Outbox> outbox;
     Listener* listener = nullptr;
     quint16 boundPort = 0;
     quint64 lastId = 0;
     std::unordered_map<quint64, Connection> connections;
 };
-
-quint16 HookServer::port()
-{
-    bool fits = false;
-    const auto value = parseDecimal(qEnvironmentVariable("NUBRIK2_PORT"), &fits);
-    if (!value || !fits || *value < 0 || *value > 65535)
-        return kDefaultPort;
-    return quint16(*value);
-}
 
 HookServer::HookServer(quint16 port, TokenProvider token, QObject* parent)
     : QObject(parent), askedPort(port), token(token ? std::move(token) : TokenProvider(&AppHome::token))
@@ -506,7 +375,7 @@ void HookServer::setOnHook(Handler handler)
 
 void HookServer::start()
 {
-    worker = new Worker(this, token, idleTimeout);
+    worker = new Worker(this, token, idleTimeout, requestDeadline);
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     thread.start();
@@ -526,41 +395,4 @@ void HookServer::deliver(const QJsonObject& request, const Reply& reply)
 {
     if (onHook)
         onHook(request, reply);
-}
-
-std::optional<int> HookServer::reject(const QString& method, const QString& path,
-                                      const QHash<QString, QString>& headers, const QString& token, quint16 port)
-{
-    if (headers.contains(QStringLiteral("origin")))
-        return 403;
-    const auto host = headers.constFind(QStringLiteral("host"));
-    if (host != headers.constEnd()) {
-        const QString name = host->toLower();
-        const QString withPort = QStringLiteral(":%1").arg(port);
-        if (name != QLatin1String("127.0.0.1") && name != QLatin1String("localhost")
-            && name != QLatin1String("127.0.0.1") + withPort && name != QLatin1String("localhost") + withPort)
-            return 403;
-    }
-    if (method == QLatin1String("GET") && path == QLatin1String("/ping"))
-        return std::nullopt;
-    if (method == QLatin1String("POST")
-        && (path.startsWith(QLatin1String("/hook")) || path.startsWith(QLatin1String("/status"))
-            || path.startsWith(QLatin1String("/api")))) {
-        const auto sent = headers.constFind(QStringLiteral("x-nubrik-token"));
-        const bool admitted = !token.isEmpty() && sent != headers.constEnd() && constantTimeEqual(*sent, token);
-        return admitted ? std::nullopt : std::optional(401);
-    }
-    return 404;
-}
-
-bool HookServer::constantTimeEqual(const QString& a, const QString& b)
-{
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    if (x.size() != y.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        difference |= static_cast<unsigned char>(x[i] ^ y[i]);
-    return difference == 0;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 // The app's only network listener: minimal HTTP/1.1 on 127.0.0.1, one request per
 // connection. "GET /ping" answers {"ok":true}; a POST to a path beginning with "/hook",
@@ -25,6 +26,7 @@ public:
     static constexpr quint16 kDefaultPort = 47824;
     static constexpr qsizetype kMaxBuffer = 8 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kIdleTimeout{30000};
+    static constexpr std::chrono::milliseconds kRequestDeadline{60000};
     static constexpr std::chrono::milliseconds kFlushWait{1000};
 
     // "NUBRIK2_PORT" when it is a decimal number from 0 to 65535, else 47824.
@@ -44,6 +46,51 @@ public:
     quint16 listeningPort() const { return boundPort; }
     // An incomplete request that sends nothing for this long is dropped.
     void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout = timeout; }
+    // A request still incomplete this long after its connection opened is dropped too, so
+    // a client that trickles bytes cannot hold a connection forever.
+    void setRequestDeadline(std::chrono::milliseconds deadline) { requestDeadline = deadline; }
+
+    // One request as read off a connection.
+    struct Request {
+        QString method;
+        QString path;                    // as sent, query included
+        QHash<QString, QString> headers; // names lower-cased, values trimmed of spaces and tabs
+        // Exactly the announced number of bytes; nothing when the announced length is
+        // negative or beyond kMaxBuffer, so that no body can ever match it.
+        std::optional<QByteArray> body;
+
+        bool operator==(const Request&) const = default;
+    };
+
+    // Collects a connection's bytes until they form a complete request. It knows no
+    // sockets, so any bytes can be fed to it in any pieces.
+    class Reader {
+    public:
+        // Takes the next bytes; gives the request once it is complete. A header block
+        // that is not UTF-8 or whose first line has fewer than two words never completes.
+        std::optional<Request> append(QByteArrayView bytes);
+        qsizetype size() const { return buffer.size(); }
+
+    private:
+        struct Head {
+            Request request;
+            qsizetype bodyStart = 0;
+            std::optional<qint64> length;
+        };
+        std::optional<Head> head;
+        bool headInvalid = false;
+        QByteArray buffer;
+        qsizetype scanFrom = 0;
+    };
+
+    // The server's own answer to a request.
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+    };
+    // What becomes of a complete request: the server's own answer, or the body's object
+    // with the server's keys added, for the handler.
+    static std::variant<Answer, QJsonObject> route(const Request& request, const QString& token, quint16 port);
 
     // Admission: 403 for any Origin or a foreign Host, 401 for a POST without the token,
     // 404 for anything but "GET /ping" and the POST paths; nothing when admitted.
@@ -62,6 +109,7 @@ private:
     TokenProvider token;
     Handler onHook;
     std::chrono::milliseconds idleTimeout = kIdleTimeout;
+    std::chrono::milliseconds requestDeadline = kRequestDeadline;
     QThread thread;
     Worker* worker = nullptr;
 };

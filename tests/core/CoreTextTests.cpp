@@ -45,6 +45,16 @@ private slots:
         QTest::newRow("fraction refused") << "2026-03-01T09:15:00.250Z" << qint64(-1);
         QTest::newRow("no zone refused") << "2026-03-01T09:15:00" << qint64(-1);
         QTest::newRow("bad day refused") << "2026-02-30T09:15:00Z" << qint64(-1);
+        QTest::newRow("offset past year 9999 refused") << "9999-12-31T23:00:00-02:00" << qint64(-1);
+        QTest::newRow("offset before year 1 refused") << "0001-01-01T00:30:00+01:00" << qint64(-1);
+    }
+    void isoDatesAtTheEdgesReadBack()
+    {
+        for (const char* text : {"9999-12-31T23:59:59Z", "0001-01-01T00:00:00Z", "9999-12-31T22:00:00-01:00"}) {
+            const auto date = IsoDate::parse(QString::fromLatin1(text));
+            QVERIFY2(date, text);
+            QCOMPARE(IsoDate::parse(IsoDate::format(*date)), date);
+        }
     }
     void isoDates()
     {

@@ -207,6 +207,24 @@ private slots:
         QVERIFY(saved.contains("\"2026-03-01T09:15:00Z\""));
     }
 
+    void loadRemovesLeftoversOfKilledSaves()
+    {
+        store().addProject("A", "/a", "");
+        const QString folder = AppHome::supportDir() + "/";
+        const QStringList leftovers{"projects.json.Ab3xY9", "projects.json.000000"};
+        const QStringList kept{"projects.json.bak", "projects.json.Ab3xY", "projects.json.Ab-xY9", "other.json.Ab3xY9"};
+        for (const QString& name : leftovers + kept)
+            QVERIFY(write(folder + name, "{\n    \"projects\": [\n"));
+        QVERIFY(write(folder + "projects.json.backup", R"({"projects": [], "tasks": []})"));
+
+        store().reload();
+        QCOMPARE(store().projects().size(), 1);
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(folder + name), qPrintable(name));
+        for (const QString& name : kept + QStringList{"projects.json.backup"})
+            QVERIFY2(QFile::exists(folder + name), qPrintable(name));
+    }
+
     void readableNeedsEveryRecord()
     {
         QVERIFY(ProjectStore::readable(R"({"projects": [], "tasks": []})"));

@@ -1,0 +1,360 @@
+// Proves that saving survives a hard crash: a saver process rewrites a state file as fast
+// as it can and is killed with SIGKILL at a random moment, again and again. After every
+// kill the file must decode and hold exactly the last generation the saver reported as
+// saved or the one it was saving: never a torn, empty or older file. The files are
+// "projects.json", saved by the project store, and a background run's record.
+//
+//   save_soak projects|runs [rounds]   the soak in a fresh temporary home (1000 rounds)
+//   save_soak saver projects|runs <home>   the saving process the soak starts and kills
+//
+// NUBRIK_SOAK_SEED repeats the random moments of an earlier run.
+#include "core/AtomicFile.h"
+#include "core/NubrikError.h"
+#include "core/UuidText.h"
+#include "agents/BackgroundRuns.h"
+#include "core/JsonReader.h"
+#include "projects/ProjectStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr int kTasks = 60;
+constexpr int kDefaultRounds = 1000;
+const QUuid kRunId = QUuid::fromString(QStringLiteral("{6b1f3c2e-9a4d-4e5f-8a7b-0c1d2e3f4a5b}"));
+
+enum class Kind { projects, runs };
+
+void useHome(const QString& home)
+{
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
+}
+
+// Generation g names the project "Projekt g" and gives it a goal whose length varies, so
+// that the file grows and shrinks from save to save.
+QString nameOf(qint64 generation)
+{
+    return QStringLiteral("Projekt %1").arg(generation);
+}
+
+QString goalOf(qint64 generation)
+{
+    return QStringLiteral("Ziel %1. ").arg(generation).repeated(1 + int(generation % 97) * 20);
+}
+
+std::optional<qint64> generationOf(const QString& name)
+{
+    if (!name.startsWith(QLatin1String("Projekt ")))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 generation = name.mid(8).toLongLong(&ok);
+    return ok ? std::optional(generation) : std::nullopt;
+}
+
+QString fileOf(Kind kind)
+{
+    if (kind == Kind::projects)
+        return ProjectStore::fileURL();
+    return BackgroundRuns::metaURL(BackgroundRuns::runsFolder() + QLatin1Char('/') + UuidText::lower(kRunId)
+                                   + QStringLiteral(".jsonl"));
+}
+
+// The file read through its strict decoder and written back as JSON, so that equal
+// contents compare equal. Throws NubrikError when it does not decode.
+QJsonObject decoded(Kind kind, const QByteArray& bytes)
+{
+    if (kind == Kind::projects)
+        return ProjectStore::Snapshot::decode(bytes).toJson();
+    return BackgroundRuns::Meta::fromJson(JsonReader::parseObject(bytes)).toJson();
+}
+
+// Generation g names the project (or the run) "Projekt g" and gives it a text whose
+// length varies, so that the file grows and shrinks from save to save.
+QJsonObject withGeneration(Kind kind, QJsonObject content, qint64 generation)
+{
+    if (kind == Kind::runs) {
+        content.insert(QLatin1String("title"), nameOf(generation));
+        content.insert(QLatin1String("sessionID"), goalOf(generation));
+        return content;
+    }
+    QJsonArray projects = content.value(QLatin1String("projects")).toArray();
+    QJsonObject project = projects.at(0).toObject();
+    project.insert(QLatin1String("name"), nameOf(generation));
+    project.insert(QLatin1String("goal"), goalOf(generation));
+    projects.replace(0, project);
+    content.insert(QLatin1String("projects"), projects);
+    return content;
+}
+
+std::optional<qint64> generationOf(Kind kind, const QJsonObject& content)
+{
+    if (kind == Kind::runs)
+        return generationOf(content.value(QLatin1String("title")).toString());
+    const QJsonArray projects = content.value(QLatin1String("projects")).toArray();
+    return projects.size() == 1 ? generationOf(projects.at(0).toObject().value(QLatin1String("name")).toString())
+                                : std::nullopt;
+}
+
+void report(const QByteArray& line)
+{
+    const QByteArray text = line + '\n';
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
+}
+
+void saveProjects(const QString& home)
+{
+    ProjectStore& store = ProjectStore::shared();
+    if (!store.lastError().isEmpty()) {
+        std::fprintf(stderr, "Laden fehlgeschlagen: %s\n", qPrintable(store.lastError()));
+        std::exit(2);
+    }
+    if (store.projects().isEmpty()) {
+        Project added = store.addProject(nameOf(0), home + QStringLiteral("/projekt"), goalOf(0));
+        added.agent = Agent::claude; // no AGENTS.md pointer written on every save
+        store.updateProject(added);
+        for (int i = 0; i < kTasks; ++i) {
+            PipelineTask task;
+            task.projectID = added.id;
+            task.title = QStringLiteral("Aufgabe %1").arg(i);
+            task.details = QStringLiteral("Einzelheiten „%1“ mit Umlauten: äöüß. ").arg(i).repeated(4);
+            store.addTask(task);
+        }
+        return;
+    }
+    Project project = store.projects().first();
+    const auto start = generationOf(project.name);
+    if (!start)
+        std::exit(3);
+    report("ready " + QByteArray::number(*start));
+    for (qint64 generation = *start + 1;; ++generation) {
+        project.name = nameOf(generation);
+        project.goal = goalOf(generation);
+        store.updateProject(project);
+        if (!store.lastError().isEmpty()) {
+            std::fprintf(stderr, "Speichern fehlgeschlagen: %s\n", qPrintable(store.lastError()));
+            std::exit(4);
+        }
+        report("saved " + QByteArray::number(generation));
+    }
+}
+
+void saveRunRecord(const QString& home)
+{
+    BackgroundRuns::Run run;
+    run.id = kRunId;
+    run.folder = home + QStringLiteral("/projekt");
+    run.started = QDateTime::fromSecsSinceEpoch(1772362800, Qt::UTC);
+    run.logURL = BackgroundRuns::runsFolder() + QLatin1Char('/') + UuidText::lower(kRunId) + QStringLiteral(".jsonl");
+    run.taskID = kRunId;
+    run.pid = 4242;
+    const auto bytes = AtomicFile::read(fileOf(Kind::runs));
+    if (!bytes) {
+        AtomicFile::makePrivateDir(BackgroundRuns::runsFolder());
+        run.title = nameOf(0);
+        run.sessionID = goalOf(0);
+        BackgroundRuns::saveMeta(run);
+        return;
+    }
+    const auto start = generationOf(Kind::runs, decoded(Kind::runs, *bytes));
+    if (!start)
+        std::exit(3);
+    report("ready " + QByteArray::number(*start));
+    for (qint64 generation = *start + 1;; ++generation) {
+        run.title = nameOf(generation);
+        run.sessionID = goalOf(generation);
+        BackgroundRuns::saveMeta(run);
+        report("saved " + QByteArray::number(generation));
+    }
+}
+
+// The saving side. With no file yet it only sets up and exits.
+int runSaver(Kind kind, const QString& home)
+{
+    useHome(home);
+    try {
+        kind == Kind::projects ? saveProjects(home) : saveRunRecord(home);
+    } catch (const NubrikError& error) {
+        std::fprintf(stderr, "FEHLER: %s\n", qPrintable(error.message));
+        return 5;
+    }
+    return 0;
+}
+
+struct Soak {
+    Kind kind;
+    QString home;
+    QString file;
+    QRandomGenerator random;
+    QJsonObject last;
+    qint64 lastGeneration = 0;
+    int caughtSaving = 0;
+    qint64 saves = 0;
+
+    bool fail(const QString& why) const
+    {
+        std::fprintf(stderr, "FEHLER: %s\n", qPrintable(why));
+        return false;
+    }
+
+    QProcess* startSaver() const
+    {
+        auto* saver = new QProcess;
+        saver->setProgram(QCoreApplication::applicationFilePath());
+        saver->setArguments({QStringLiteral("saver"), kind == Kind::projects ? QStringLiteral("projects") : QStringLiteral("runs"), home});
+        saver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver->start();
+        return saver;
+    }
+
+    // The last generation the saver reported as saved, or the one on disk before it started.
+    qint64 reportedGeneration(const QByteArray& output) const
+    {
+        qint64 generation = lastGeneration;
+        for (const QByteArray& line : output.split('\n'))
+            if (line.startsWith("saved "))
+                generation = line.mid(6).toLongLong();
+        return generation;
+    }
+
+    // Beside "projects.json" lies at most the torn temporary file of the save just killed:
+    // the store clears such leftovers when it loads, so they never pile up. (One killed
+    // after its last byte is complete and stays, like any copy someone made.)
+    bool checkFolder() const
+    {
+        if (kind != Kind::projects)
+            return true;
+        const QFileInfo target(file);
+        QStringList torn;
+        QStringList foreign;
+        for (const QString& name : target.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (name == target.fileName())
+                continue;
+            QJsonParseError error{};
+            QJsonDocument::fromJson(AtomicFile::read(target.dir().filePath(name)).value_or(QByteArray()), &error);
+            if (name.size() != target.fileName().size() + 7 || !name.startsWith(target.fileName() + QLatin1Char('.')))
+                foreign.append(name);
+            else if (error.error != QJsonParseError::NoError)
+                torn.append(name);
+        }
+        if (torn.size() > 1 || !foreign.isEmpty())
+            return fail(QStringLiteral("Dateien neben %1: %2").arg(target.fileName(), (torn + foreign).join(QLatin1String(", "))));
+        return true;
+    }
+
+    bool checkFile(qint64 reported)
+    {
+        QJsonObject content;
+        try {
+            const auto bytes = AtomicFile::read(file);
+            if (!bytes)
+                return fail(QStringLiteral("%1 fehlt oder ist nicht lesbar").arg(file));
+            content = decoded(kind, *bytes);
+        } catch (const NubrikError& error) {
+            return fail(QStringLiteral("%1 ist zerrissen: %2").arg(file, error.message));
+        }
+        const auto generation = generationOf(kind, content);
+        if (!generation || (*generation != reported && *generation != reported + 1))
+            return fail(QStringLiteral("%1 hält Stand %2, gemeldet war %3").arg(file).arg(generation.value_or(-1)).arg(reported));
+        if (content != withGeneration(kind, last, *generation))
+            return fail(QStringLiteral("%1 weicht vom Stand %2 ab").arg(file).arg(*generation));
+        caughtSaving += *generation == reported + 1 ? 1 : 0;
+        saves += *generation - lastGeneration;
+        last = content;
+        lastGeneration = *generation;
+        return true;
+    }
+
+    // Most kills fall while saves follow each other; one in ten falls while the saver
+    // starts up and reads the file.
+    bool round()
+    {
+        std::unique_ptr<QProcess> saver(startSaver());
+        if (!saver->waitForStarted(10000))
+            return fail(QStringLiteral("Der Speicherprozess startet nicht"));
+        if (random.bounded(10) == 0) {
+            QThread::usleep(random.bounded(80000));
+        } else {
+            while (!saver->canReadLine() && saver->state() == QProcess::Running)
+                saver->waitForReadyRead(10000);
+            QThread::usleep(random.bounded(30000));
+        }
+        saver->kill();
+        saver->waitForFinished(10000);
+        if (saver->exitStatus() != QProcess::CrashExit)
+            return fail(QStringLiteral("Der Speicherprozess endete von selbst (Code %1)").arg(saver->exitCode()));
+        return checkFile(reportedGeneration(saver->readAllStandardOutput())) && checkFolder();
+    }
+
+    bool setUp()
+    {
+        std::unique_ptr<QProcess> saver(startSaver());
+        if (!saver->waitForFinished(120000) || saver->exitCode() != 0)
+            return fail(QStringLiteral("Einrichten fehlgeschlagen"));
+        const auto bytes = AtomicFile::read(file);
+        if (!bytes)
+            return fail(QStringLiteral("Einrichten schrieb %1 nicht").arg(file));
+        last = decoded(kind, *bytes);
+        return checkFolder();
+    }
+};
+
+int runSoak(Kind kind, int rounds)
+{
+    QTemporaryDir home;
+    useHome(home.path());
+    const quint32 seed = qEnvironmentVariableIsSet("NUBRIK_SOAK_SEED")
+        ? qEnvironmentVariable("NUBRIK_SOAK_SEED").toUInt()
+        : QRandomGenerator::system()->generate();
+    const QString file = fileOf(kind);
+    std::printf("Speicher-Dauertest %s: %d Abbrüche, NUBRIK_SOAK_SEED=%u\n", qPrintable(QFileInfo(file).fileName()),
+                rounds, seed);
+    Soak soak{kind, home.path(), file, QRandomGenerator(seed), {}, 0, 0, 0};
+    try {
+        if (!soak.setUp())
+            return 1;
+        for (int i = 0; i < rounds; ++i) {
+            if (!soak.round()) {
+                std::fprintf(stderr, "nach %d Abbrüchen\n", i);
+                return 1;
+            }
+        }
+    } catch (const NubrikError& error) {
+        std::fprintf(stderr, "FEHLER: %s\n", qPrintable(error.message));
+        return 1;
+    }
+    std::printf("bestanden: %d Abbrüche, %lld Speicherungen; %d Mal lag der neue Stand schon auf der Platte, "
+                "ehe er gemeldet war\n",
+                rounds, soak.saves, soak.caughtSaving);
+    return 0;
+}
+
+std::optional<Kind> kindOf(const QString& name)
+{
+    if (name == QLatin1String("projects"))
+        return Kind::projects;
+    if (name == QLatin1String("runs"))
+        return Kind::runs;
+    return std::nullopt;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("saver") && kindOf(arguments[2]))
+        return runSaver(*kindOf(arguments[2]), arguments[3]);
+    if (arguments.size() >= 2 && kindOf(arguments[1]))
+        return runSoak(*kindOf(arguments[1]), arguments.size() > 2 ? arguments[2].toInt() : kDefaultRounds);
+    std::fprintf(stderr, "Aufruf: save_soak projects|runs [Abbrüche]\n");
+    return 2;
+}
