@@ -10,13 +10,12 @@ agent=claude
 body=$(cat; printf x)
 body=${body%x}
 
-token=$(tr -d '\r\n' 2>/dev/null < "$HOME/.nubrik2/token" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+# Sets token and port; without the shared part (an old install) there is nothing to do.
+env_script="$(dirname "$(readlink -f "$0")")/nubrik-env.sh"
+[ -r "$env_script" ] || exit 0
+# shellcheck source=nubrik-env.sh
+. "$env_script"
 [ -n "$token" ] || exit 0
-
-case ${NUBRIK2_PORT:-} in
-    '' | *[!0-9]* | ??????*) port=47824 ;;
-    *) port=$NUBRIK2_PORT; [ "$port" -le 65535 ] || port=47824 ;;
-esac
 
 # The agent's terminal: the first of the parent processes that has one.
 tty=

@@ -39,7 +39,7 @@ std::atomic<bool> replacingV1{false};
 const QString kMarker = QStringLiteral("/.nubrik2/");
 const QString kV1Marker = QStringLiteral("/.nubrik/");
 const QString kFileDomain = QStringLiteral("Dateisystem");
-const char* const kScripts[] = {"nubrik-hook.sh", "nubrik-statusline.sh", "nubrik"};
+const char* const kScripts[] = {"nubrik-env.sh", "nubrik-hook.sh", "nubrik-statusline.sh", "nubrik"};
 
 NubrikError invalidSettings()
 {

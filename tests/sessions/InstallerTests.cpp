@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(TestEnv::readBytes(elsewhere), QByteArray("keep me"));
         QCOMPARE(TestEnv::mode(AppHome::tokenPath()), 0600);
         QCOMPARE(QDir(AppHome::supportDir()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
-                 (QStringList{"nubrik", "nubrik-hook.sh", "nubrik-statusline.sh", "token"}));
+                 (QStringList{"nubrik", "nubrik-env.sh", "nubrik-hook.sh", "nubrik-statusline.sh", "token"}));
         QCOMPARE(QFileInfo(Installer::commandLinkPath()).symLinkTarget(), Installer::commandPath());
     }
 
