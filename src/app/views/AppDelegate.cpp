@@ -8,6 +8,7 @@
 #include "agents/BackgroundRuns.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
+#include "agents/views/RunWindow.h"
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
@@ -156,6 +157,9 @@ QMenu* AppDelegate::buildStatusMenu()
 {
     auto* menu = new QMenu;
     menu->addAction(QStringLiteral("NUBRIK ") + Brand::version())->setEnabled(false);
+    menu->addSeparator();
+    // Items of screens that are not built yet join here as they come.
+    menu->addAction(QStringLiteral("Agenten-Verlauf …"), this, [] { RunWindow::show(); });
     menu->addSeparator();
     QAction* quit = menu->addAction(QStringLiteral("NUBRIK beenden"), this, [this] { requestQuit(); });
     quit->setShortcut(QKeySequence::Quit);
