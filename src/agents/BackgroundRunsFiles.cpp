@@ -165,11 +165,22 @@ void BackgroundRuns::readSteps(Run& run)
     keepNewestSteps(run.steps);
 }
 
+namespace {
+// A save killed midway leaves its temporary ("<name>.meta.json.AbC123") beside the record.
+void removeKilledSaves(const QDir& folder)
+{
+    const QString pattern = QStringLiteral("*") + kMetaSuffix + QStringLiteral(".??????");
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden))
+        AtomicFile::removeLeftovers(folder.filePath(name.chopped(7)));
+}
+}
+
 void BackgroundRuns::restore(int limit)
 {
     const QDir folder(runsFolder());
     if (!folder.exists())
         return;
+    removeKilledSaves(folder);
     // Each decodable record with the path of its log.
     QList<std::pair<Meta, QString>> records;
     const QStringList names = folder.entryList({QStringLiteral("*") + kMetaSuffix}, QDir::Files | QDir::Hidden);

@@ -127,6 +127,22 @@ private slots:
         QCOMPARE(QDir(BackgroundRuns::runsFolder()).entryList(QDir::Files).size(), 36);
     }
 
+    void restoreRemovesTornTemporariesOfKilledSaves()
+    {
+        writeRecord("1-AAAAAA", record(788918401));
+        const QString torn = recordPath("1-AAAAAA") + ".Ab12Cd";
+        const QString tornOfNew = recordPath("2-BBBBBB") + ".Xy34Zw";
+        for (const QString& path : {torn, tornOfNew}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"id\":\"1-AAA");
+        }
+        runs().restore(30);
+        QVERIFY(!QFile::exists(torn));
+        QVERIFY(!QFile::exists(tornOfNew));
+        QCOMPARE(runs().runs().size(), 1);
+    }
+
     void restoreReadsRecordsAndLogs()
     {
         QJsonObject odd = record(788918405, "paused", "Codex");
