@@ -1,10 +1,10 @@
 #include "AgentCheck.h"
+#include "sessions/CodexInstaller.h"
 
 #include "agents/AgentEnv.h"
 #include "core/AppEvents.h"
 #include "core/Defaults.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QtConcurrent>
 
@@ -12,13 +12,6 @@ namespace {
 
 constexpr double kVersionTimeout = 8;
 constexpr double kAuthTimeout = 10;
-
-// Codex keeps its credentials in $CODEX_HOME, else ~/.codex.
-QString codexHome()
-{
-    const QString configured = qEnvironmentVariable("CODEX_HOME");
-    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/.codex") : configured;
-}
 
 bool claudeLoggedIn(const QString& executable)
 {
@@ -64,7 +57,7 @@ AgentCheck::Results AgentCheck::runChecks(bool freshPATH)
         if (const auto executable = AgentEnv::find(QStringLiteral("claude")))
             results.claude.loggedIn = claudeLoggedIn(*executable);
     results.codex = check(QStringLiteral("codex"), {QStringLiteral("--version")});
-    results.codex.loggedIn = QFileInfo::exists(codexHome() + QStringLiteral("/auth.json"));
+    results.codex.loggedIn = QFileInfo::exists(CodexInstaller::home() + QStringLiteral("/auth.json"));
     return results;
 }
 

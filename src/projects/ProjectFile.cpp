@@ -19,11 +19,11 @@ ProjectFile::Bytes ProjectFile::readBytes(const QString& path)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {State::unreadable, {}};
+        return {State::unreadable, {}, file.errorString()};
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {State::unreadable, {}};
-    return {State::readable, data};
+        return {State::unreadable, {}, file.errorString()};
+    return {State::readable, data, {}};
 }
 
 ProjectFile::Text ProjectFile::readText(const QString& path)

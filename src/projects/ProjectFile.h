@@ -2,7 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Files that the user and the agents edit as well (CLAUDE.md, AGENTS.md, BRIEFING.md).
+// Files that the user and the agents edit as well (CLAUDE.md, AGENTS.md, BRIEFING.md, the
+// agents' own settings files).
 // Only a missing file counts as empty; one that exists but cannot be read, or is not
 // UTF-8 text, must be left alone.
 namespace ProjectFile {
@@ -11,6 +12,7 @@ enum class State { missing, readable, unreadable };
 struct Bytes {
     State state = State::missing;
     QByteArray data;
+    QString error;  // why an unreadable file could not be read
 };
 struct Text {
     State state = State::missing;

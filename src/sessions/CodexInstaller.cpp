@@ -1,4 +1,5 @@
 #include "CodexInstaller.h"
+#include "projects/ProjectFile.h"
 #include "Installer.h"
 #include "core/AtomicFile.h"
 #include "core/JsonWriter.h"
@@ -159,14 +160,13 @@ QString CodexInstaller::sessionsPath()
 
 QJsonObject CodexInstaller::read()
 {
-    const QString path = hooksPath();
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    const ProjectFile::Bytes file = ProjectFile::readBytes(hooksPath());
+    if (file.state == ProjectFile::State::missing)
         return {};
-    const auto bytes = AtomicFile::read(path);
-    if (!bytes)
+    if (file.state == ProjectFile::State::unreadable)
         throw invalidFile();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw invalidFile();
     return document.object();

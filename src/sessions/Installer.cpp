@@ -1,4 +1,5 @@
 #include "Installer.h"
+#include "projects/ProjectFile.h"
 #include "CodexInstaller.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
@@ -59,15 +60,14 @@ std::optional<QJsonObject> parseObject(const QByteArray& bytes)
 // Only a missing file counts as empty; one that exists but cannot be read or parsed throws.
 QJsonObject readSettings()
 {
-    const QString path = Installer::settingsPath();
-    if (!QFileInfo::exists(path))
+    const ProjectFile::Bytes file = ProjectFile::readBytes(Installer::settingsPath());
+    if (file.state == ProjectFile::State::missing)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.state == ProjectFile::State::unreadable)
         throw NubrikError(kFileDomain, 1,
                           QStringLiteral("~/.claude/settings.json konnte nicht gelesen werden (%1) – nichts geändert.")
-                              .arg(file.errorString()));
-    const auto settings = parseObject(file.readAll());
+                              .arg(file.error));
+    const auto settings = parseObject(file.data);
     if (!settings)
         throw invalidSettings();
     return *settings;
