@@ -1,16 +1,9 @@
 #pragma once
+#include "TestEnv.h"
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-// A free loopback port for a nubrik started by a test.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // One request to the running app whose answer may come much later.
 class Call {

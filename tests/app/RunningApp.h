@@ -9,7 +9,7 @@
 // The real nubrik, started offscreen in the test's home on a free port; killed when dropped.
 class RunningApp {
 public:
-    quint16 port = freePort();
+    quint16 port = TestEnv::freePort();
     QProcess process;
 
     // Starts it with `extra` added to the environment and waits until it listens.

@@ -18,13 +18,6 @@
 namespace {
 const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Sends one raw request; the answer, or nothing when no server took the connection.
 QByteArray exchange(quint16 port, const QByteArray& raw)
 {
@@ -63,7 +56,7 @@ private slots:
 
     void listensOnThePortItIsGiven()
     {
-        const quint16 port = freePort();
+        const quint16 port = TestEnv::freePort();
         QProcess nubrik;
         startNubrik(nubrik, port);
         QVERIFY(nubrik.waitForStarted());
@@ -81,7 +74,7 @@ private slots:
     // Over SSH, say: no display at all, and nubrik still serves, saying once why nothing shows.
     void startsHeadlessWithoutDisplay()
     {
-        const quint16 port = freePort();
+        const quint16 port = TestEnv::freePort();
         QProcess nubrik;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -100,7 +93,7 @@ private slots:
     // A second nubrik hands its arguments to the first and ends; one server keeps listening.
     void secondStartHandsOverAndEnds()
     {
-        const quint16 port = freePort();
+        const quint16 port = TestEnv::freePort();
         QProcess first;
         startNubrik(first, port);
         QTRY_VERIFY_WITH_TIMEOUT(ping(port).startsWith("HTTP/1.1 200 OK"), 20000);

@@ -40,13 +40,6 @@ Run run(const QString& program, const QStringList& arguments, const QByteArray& 
                process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
 QJsonObject parsed(const QByteArray& json)
 {
     return QJsonDocument::fromJson(json).object();
@@ -158,7 +151,7 @@ private slots:
         QFETCH(bool, withToken);
         if (!withToken)
             QFile::remove(AppHome::tokenPath());
-        environment.insert("NUBRIK2_PORT", QString::number(closedPort()));
+        environment.insert("NUBRIK2_PORT", QString::number(TestEnv::freePort()));
         const Run result = run(AppHome::supportDir() + "/" + script, arguments, R"({"session_id":"s1"})", environment);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray());
@@ -168,7 +161,7 @@ private slots:
     // nubrik2 says so instead of pretending the task was filed.
     void commandSaysWhenNubrikIsNotRunning()
     {
-        environment.insert("NUBRIK2_PORT", QString::number(closedPort()));
+        environment.insert("NUBRIK2_PORT", QString::number(TestEnv::freePort()));
         const Run result = run(Installer::commandLinkPath(), {"add", "Titel"}, {}, environment);
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());

@@ -19,6 +19,8 @@ public:
     // A file's content, empty when it cannot be read.
     static QByteArray readBytes(const QString& path);
     static QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
+    // A loopback port nothing listens on right now.
+    static quint16 freePort();
     // The Unix permission bits of a file, e.g. 0600.
     static int mode(const QString& path);
 };
