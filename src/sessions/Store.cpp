@@ -18,7 +18,6 @@ using HookFields::text;
 
 namespace {
 const Defaults::Key kFavorites{"favorites", Defaults::Type::StringList, QStringList()};
-const Defaults::Key kApprovalTimeout{"approvalTimeout", Defaults::Type::Double, 120.0};
 const Defaults::Key kSoundsOn{"soundsOn", Defaults::Type::Bool, true};
 
 // Events whose only effect is a log entry: its title and the key of its detail.

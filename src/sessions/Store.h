@@ -6,6 +6,7 @@
 #include "PendingApproval.h"
 #include "ProjectServices.h"
 #include "RateLimits.h"
+#include "core/Defaults.h"
 #include "platform/DesktopNotifier.h"
 
 #include <QHash>
@@ -30,6 +31,9 @@ public:
     using Notifier = std::function<void(const QString& title, const QString& body, DesktopNotifier::Sound sound)>;
 
     static Store& shared();
+
+    // Seconds a permission request waits for the user before it goes back to the terminal.
+    static inline const Defaults::Key kApprovalTimeout{"approvalTimeout", Defaults::Type::Double, 120.0};
 
     // Reads the settings "favorites", "approvalTimeout" and "soundsOn" once.
     explicit Store(QObject* parent = nullptr);

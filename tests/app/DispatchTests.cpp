@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
+#include "sessions/Store.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,7 +52,7 @@ class DispatchTests : public QObject {
 private slots:
     void initTestCase()
     {
-        Defaults::shared().set(Defaults::Key{"approvalTimeout", Defaults::Type::Double, 120.0}, 15);
+        Defaults::shared().set(Store::kApprovalTimeout, 15);
         bus = std::make_unique<PrivateBus>();
         QProcessEnvironment environment;
         if (!bus->address().isEmpty()) {

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
+#include "sessions/Store.h"
 #include "sessions/Installer.h"
 
 #include <QElapsedTimer>
@@ -40,7 +41,7 @@ class ScriptsTests : public QObject {
 private slots:
     void initTestCase()
     {
-        Defaults::shared().set(Defaults::Key{"approvalTimeout", Defaults::Type::Double, 120.0}, 3);
+        Defaults::shared().set(Store::kApprovalTimeout, 3);
         QVERIFY(app.start());
         Installer::installScripts();
     }
