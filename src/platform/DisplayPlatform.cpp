@@ -13,7 +13,7 @@ DisplayPlatform::Choice DisplayPlatform::choose(const QProcessEnvironment& envir
 {
     const QByteArray chosen = environment.value(QStringLiteral("QT_QPA_PLATFORM")).toUtf8();
     if (!chosen.isEmpty())
-        return {{}, chosen.startsWith("offscreen") || chosen.startsWith("minimal")};
+        return {{}, isHeadless(chosen)};
     const bool x11 = isSet(environment, "DISPLAY");
     const bool wayland = isSet(environment, "WAYLAND_DISPLAY");
     if (!x11 && !wayland)
@@ -21,6 +21,11 @@ DisplayPlatform::Choice DisplayPlatform::choose(const QProcessEnvironment& envir
     if (x11 && wayland)
         return {"xcb;wayland", false};
     return {};
+}
+
+bool DisplayPlatform::isHeadless(const QByteArray& platform)
+{
+    return platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
 DisplayPlatform::Choice DisplayPlatform::apply()

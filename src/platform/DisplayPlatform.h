@@ -11,6 +11,8 @@ struct Choice {
     bool headless = false;
 };
 Choice choose(const QProcessEnvironment& environment);
+// Whether a Qt platform name means no screen ("offscreen", "minimal", with any options).
+bool isHeadless(const QByteArray& platform);
 // Applies choose() to this process and says once on standard error when it runs headless.
 Choice apply();
 }

@@ -16,6 +16,7 @@
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
 #include "core/NubrikError.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/views/SystemClipboard.h"
 #include "platform/views/TrayIcon.h"
 #include "projects/ProjectStore.h"
@@ -34,8 +35,7 @@ const Defaults::Key kScanEngine{"qaEngine", Defaults::Type::String, QString()};
 
 bool hasDisplay()
 {
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    return !DisplayPlatform::isHeadless(QGuiApplication::platformName().toUtf8());
 }
 
 // Starts with a prompt run headless unless background runs are switched off; the others
