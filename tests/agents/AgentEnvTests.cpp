@@ -1,3 +1,4 @@
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
@@ -48,17 +49,12 @@ bool processEnded(const QString& pid)
 
 class AgentEnvTests : public QObject {
     Q_OBJECT
-    QByteArray savedShell = qgetenv("SHELL");
+    SavedShell savedShell;
 
 private slots:
     void init()
     {
         TestEnv::freshHome();
-        AgentEnv::resetCaches();
-    }
-    void cleanupTestCase()
-    {
-        qputenv("SHELL", savedShell);
         AgentEnv::resetCaches();
     }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "agents/AgentEnv.h"
 
@@ -11,13 +12,6 @@
 // tools placed there. Restores the real shell when it goes away.
 class FakeLoginShell {
 public:
-    FakeLoginShell() : savedShell(qgetenv("SHELL")) {}
-    ~FakeLoginShell()
-    {
-        qputenv("SHELL", savedShell);
-        AgentEnv::resetCaches();
-    }
-
     void usePath(const QStringList& folders)
     {
         const QByteArray script = "#!/bin/sh\nprintf '__NBPATH__%s__' '" + folders.join(':').toUtf8() + "'\n";
@@ -36,7 +30,7 @@ public:
     }
 
 private:
-    QByteArray savedShell;
+    SavedShell savedShell;
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
 };
 

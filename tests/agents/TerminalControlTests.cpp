@@ -173,8 +173,9 @@ private slots:
         QProcessEnvironment environment = Tmux::clientEnvironment();
         environment.insert("TERM", "xterm");
         client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(script, {"-qfc", Tmux::attachArguments().join(' '), "/dev/null"});
-        QTRY_VERIFY_WITH_TIMEOUT(Tmux::hasClient(), kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(Tmux::hasClient(), client.readAll().constData(), kWaitMs);
         waitForLaunches(1);
         QFile::remove(logPath());
 

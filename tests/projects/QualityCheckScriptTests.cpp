@@ -1,3 +1,4 @@
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
@@ -12,7 +13,7 @@
 // The real page-check script with Node.js and Chromium; skipped where they are not installed.
 class QualityCheckScriptTests : public QObject {
     Q_OBJECT
-    QByteArray savedShell = qgetenv("SHELL");
+    SavedShell savedShell;
     QTemporaryDir project;
 
     static bool anyIssue(const QualityCheck::Report& report, const QString& device, const QString& textPart)
@@ -38,11 +39,6 @@ private slots:
             QSKIP("chromium fehlt");
         if (!QFileInfo(QFileInfo(QualityCheck::script()).path() + "/node_modules/playwright-core").isDir())
             QSKIP("npm-Pakete der Seitenprüfung fehlen (npm ci in resources/QualityCheck)");
-    }
-    void cleanupTestCase()
-    {
-        qputenv("SHELL", savedShell);
-        AgentEnv::resetCaches();
     }
 
     void siteWithThreeFaults()

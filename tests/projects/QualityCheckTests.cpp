@@ -1,3 +1,4 @@
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
@@ -44,7 +45,7 @@ Issue issue(const QString& level, const QString& page, const QString& device, co
 
 class QualityCheckTests : public QObject {
     Q_OBJECT
-    QByteArray savedShell = qgetenv("SHELL");
+    SavedShell savedShell;
 
 private slots:
     void init()
@@ -52,11 +53,6 @@ private slots:
         TestEnv::freshHome();
         qunsetenv("FAKE_NODE_ARGS");
         qunsetenv("FAKE_NODE_OUTPUT");
-    }
-    void cleanupTestCase()
-    {
-        qputenv("SHELL", savedShell);
-        AgentEnv::resetCaches();
     }
 
     void reportIsTheLastBraceLine_data()

@@ -1,4 +1,5 @@
 #include "CodexTestTools.h"
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/NubrikError.h"
@@ -60,7 +61,7 @@ int expectedTimeout(const QString& event)
 
 class CodexInstallerTests : public QObject {
     Q_OBJECT
-    QByteArray savedShell = qgetenv("SHELL");
+    SavedShell savedShell;
 
 private slots:
     void init()
@@ -69,11 +70,6 @@ private slots:
         qunsetenv("CODEX_HOME");
         Installer::setReplaceV1(false);
         useLoginPath(missingFolder());
-    }
-    void cleanupTestCase()
-    {
-        qputenv("SHELL", savedShell);
-        AgentEnv::resetCaches();
     }
 
     void homeFollowsCodexHome()

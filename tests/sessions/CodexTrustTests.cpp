@@ -1,4 +1,5 @@
 #include "CodexTestTools.h"
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "sessions/CodexInstaller.h"
@@ -98,7 +99,7 @@ Q_DECLARE_METATYPE(CodexInstaller::TrustResult)
 
 class CodexTrustTests : public QObject {
     Q_OBJECT
-    QByteArray savedShell = qgetenv("SHELL");
+    SavedShell savedShell;
     QString log;
     QString hooksFile;
 
@@ -134,8 +135,6 @@ private slots:
         for (const char* name : {"FAKE_CODEX_LOG", "FAKE_CODEX_HOOKS", "FAKE_CODEX_SILENT", "FAKE_CODEX_WRITE",
                                  "FAKE_CODEX_WRITE_ERROR"})
             qunsetenv(name);
-        qputenv("SHELL", savedShell);
-        AgentEnv::resetCaches();
     }
 
     void requestsInOrder()

@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <optional>
+
+// Keeps the login shell a test replaces and puts it back, unset again if it was unset: an empty
+// SHELL would make every later `script` or login-shell probe fail.
+class SavedShell {
+public:
+    SavedShell();
+    ~SavedShell();
+    SavedShell(const SavedShell&) = delete;
+    SavedShell& operator=(const SavedShell&) = delete;
+
+private:
+    std::optional<QByteArray> shell;
+};
