@@ -154,8 +154,7 @@ QString AgentEnv::run(const QString& executable, const QStringList& arguments, d
     process.start();
     if (!process.waitForStarted(-1))
         return {};
-    if (!process.waitForFinished(milliseconds(timeoutSeconds)) && process.state() != QProcess::NotRunning)
-        ProcessGroup::stop(process, kTerminateGraceMs);
+    ProcessGroup::finishWithin(process, milliseconds(timeoutSeconds), kTerminateGraceMs);
     return Text::strictUtf8(process.readAll()).value_or(QString());
 }
 

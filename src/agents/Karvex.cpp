@@ -249,10 +249,7 @@ Karvex::ExecResult Karvex::exec(const QString& path, const QStringList& argument
     if (!process.waitForStarted(-1))
         return {-1, {}, process.errorString(), false};
     ExecResult result;
-    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
-        ProcessGroup::stop(process, kTerminateGraceMs);
-        result.timedOut = true;
-    }
+    result.timedOut = !ProcessGroup::finishWithin(process, timeoutMs, kTerminateGraceMs);
     result.status = !result.timedOut && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
     result.standardError = QString::fromUtf8(process.readAllStandardError());

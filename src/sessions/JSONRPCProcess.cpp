@@ -103,7 +103,7 @@ std::optional<QJsonValue> JSONRPCProcess::call(qint64 id, const QString& method,
         if (answered(id, result) || process.state() != QProcess::Running || deadline.hasExpired())
             return result;
         // False: the time is up or the child's output ended; take what came before that.
-        if (!process.waitForReadyRead(int(deadline.remainingTime()))) {
+        if (!ProcessGroup::waitForReadyRead(process, int(deadline.remainingTime()))) {
             readAvailable();
             answered(id, result);
             return result;

@@ -17,6 +17,7 @@
 #include "sessions/Installer.h"
 #include "core/NubrikError.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/ProcessGroup.h"
 #include "platform/views/SystemClipboard.h"
 #include "platform/views/TrayIcon.h"
 #include "projects/ProjectStore.h"
@@ -91,6 +92,10 @@ AppDelegate::AppDelegate(QObject* parent)
 {
     // A signal cannot ask: it skips the question and quits.
     connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
+    // Checks and reviews still running on worker threads stop their helpers instead of holding
+    // the exit up to their time limits.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [] { ProcessGroup::abandonWaits(true); });
 }
 
 AppDelegate::~AppDelegate() = default;
