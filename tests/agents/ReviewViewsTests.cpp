@@ -147,13 +147,14 @@ private slots:
 
         karvex->setPath(TestEnv::fixture("bin/karvex"));
         reviewWith("clean.json");
+        // A forced re-check that fails: the old review stays on screen, while it runs and after.
         qputenv("KARVEX_FAKE_SLEEP", "1");
-        box.recheckButton()->click(); // a forced re-check: the old review stays on screen
+        qputenv("KARVEX_FAKE_REVIEW", "");
+        qputenv("KARVEX_FAKE_STATUS", "4");
+        box.recheckButton()->click();
         QVERIFY(!box.recheckButton()->isEnabled());
         QVERIFY(texts(box).contains("Sauber"));
         QVERIFY(box.findChildren<QProgressBar*>().isEmpty());
-        qputenv("KARVEX_FAKE_REVIEW", "");
-        qputenv("KARVEX_FAKE_STATUS", "4");
         QTRY_VERIFY_WITH_TIMEOUT(box.recheckButton()->isEnabled(), kWaitMs);
         QCOMPARE(karvex->errors().value("abc"), "Prüfung fehlgeschlagen (Code 4)");
         QVERIFY(texts(box).contains("Sauber"));
