@@ -93,8 +93,9 @@ QStringList openPoints(const PipelineTask& task)
     return points;
 }
 
-// Writes the note for the task as it now stands and starts the receiving agent on it.
-void handOver(const QUuid& taskId, Agent from, Agent to)
+// Writes the note for the task as it now stands and starts the receiving agent on it. The open
+// points come from before a stop, so the stopped run's own comment is not handed on as one.
+void handOver(const QUuid& taskId, Agent from, Agent to, const QStringList& open)
 {
     ProjectStore& store = ProjectStore::shared();
     const auto task = store.task(taskId);
@@ -102,7 +103,7 @@ void handOver(const QUuid& taskId, Agent from, Agent to)
     if (!project)
         return;
     try {
-        Handoff::write(project->path, from, to, task->title, task->details, lastMessageOf(*task), openPoints(*task));
+        Handoff::write(project->path, from, to, task->title, task->details, lastMessageOf(*task), open);
     } catch (const NubrikError& error) {
         notify(kFailedTitle, error.message);
         return;
@@ -157,15 +158,16 @@ void Handoff::task(const PipelineTask& task)
     if (!AgentCheck::ensure(to))
         return;
     const auto current = store.task(task.id);
+    const QStringList open = openPoints(current.value_or(task));
     if (!current || current->stage != Stage::running) {
-        handOver(task.id, from, to);
+        handOver(task.id, from, to, open);
         return;
     }
     // The other agent may only start once this one no longer works on the task.
     const auto& stopRun = store.links.stopRun;
     if (stopRun && stopRun(task.id)) {
         whenNotRunning(
-            task.id, [=] { handOver(task.id, from, to); },
+            task.id, [=] { handOver(task.id, from, to, open); },
             [=] {
                 notify(kFailedTitle, label(from) + QStringLiteral(" ließ sich nicht rechtzeitig stoppen. Bitte im "
                                                                   "Agenten-Verlauf stoppen und die Übergabe wiederholen."));
@@ -173,7 +175,7 @@ void Handoff::task(const PipelineTask& task)
         return;
     }
     store.move(task.id, Stage::ready);
-    handOver(task.id, from, to);
+    handOver(task.id, from, to, open);
 }
 
 void Handoff::session(const AgentSession& session)

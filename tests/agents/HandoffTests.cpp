@@ -216,8 +216,9 @@ private slots:
         PipelineTask task = handedTask(project, Stage::running);
         task.agent = Agent::codex;
         store().update(task);
+        store().comment(task.id, "Formular fehlt noch");
 
-        Handoff::task(task);
+        Handoff::task(LifecycleRig::stored(task));
         QVERIFY(rig.r.starts.isEmpty());
         QVERIFY(!QFileInfo::exists(project.path + "/.nb/HANDOFF.md"));
         store().comment(task.id, "Zwischenstand"); // still running: keeps waiting
@@ -227,7 +228,10 @@ private slots:
         QCOMPARE(rig.r.starts.size(), 1);
         QCOMPARE(rig.r.starts.first().agent, Agent::claude);
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);
-        QVERIFY(QFileInfo::exists(project.path + "/.nb/HANDOFF.md"));
+        // The note lists what was open when the hand-over was asked for, not the stop's own comment.
+        const QString note = noteOf(project);
+        QVERIFY2(note.contains("## Offene Punkte\n- Formular fehlt noch\n\n"), qPrintable(note));
+        QVERIFY(!note.contains("Abgebrochen"));
     }
 
     void failuresAreReported()
