@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstdio>
 
 std::vector<TestRegistry::Factory>& TestRegistry::factories()
 {
@@ -16,16 +17,28 @@ int TestRegistry::add(Factory factory)
     return int(factories().size());
 }
 
+// `test_<folder> [TestClass] [Qt Test options and functions]`: with a class name first, only
+// that class runs and the rest of the arguments go to it.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
     QApplication app(argc, argv);
+    const bool oneClass = argc > 1 && argv[1][0] != '-';
+    QStringList arguments = app.arguments();
+    if (oneClass)
+        arguments.removeAt(1);
     int failures = 0;
+    bool found = !oneClass;
     for (const auto& factory : TestRegistry::factories()) {
         TestEnv::freshHome();
         auto test = factory();
-        failures += QTest::qExec(test.get(), argc, argv);
+        if (oneClass && qstrcmp(test->metaObject()->className(), argv[1]) != 0)
+            continue;
+        found = true;
+        failures += QTest::qExec(test.get(), arguments);
     }
-    return failures == 0 ? 0 : 1;
+    if (!found)
+        std::fprintf(stderr, "No test class %s here\n", argv[1]);
+    return failures == 0 && found ? 0 : 1;
 }
