@@ -122,12 +122,7 @@ void JSONRPCProcess::stop()
         return;
     const QuietBrokenPipe quiet;
     process.closeWriteChannel();
-    const qint64 leader = process.processId();
-    ProcessGroup::signal(leader, SIGTERM);
-    if (!process.waitForFinished(kTerminateGraceMs)) {
-        ProcessGroup::signal(leader, SIGKILL);
-        process.waitForFinished(-1);
-    }
+    ProcessGroup::stop(process, kTerminateGraceMs);
 }
 
 void JSONRPCProcess::send(const QJsonObject& message)

@@ -58,11 +58,20 @@ class HookServerTests : public QObject {
     }
 
     // Writes the chunks (pausing between them), then reads until the server closes.
+    // Connects to the server and writes `request`; false without a connection.
+    bool connectAndSend(QTcpSocket& socket, const QByteArray& request = {})
+    {
+        socket.connectToHost(QHostAddress::LocalHost, server->listeningPort());
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write(request);
+        return true;
+    }
+
     QByteArray exchange(const QList<QByteArray>& chunks, bool finishSending = false)
     {
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-        if (!socket.waitForConnected(5000))
+        if (!connectAndSend(socket))
             return "no connection";
         QSignalSpy closed(&socket, &QTcpSocket::disconnected);
         for (qsizetype i = 0; i < chunks.size(); ++i) {
@@ -254,9 +263,7 @@ private slots:
     {
         answer = Answer::hold;
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-        QVERIFY(socket.waitForConnected(5000));
-        socket.write(post("/hook", "{}"));
+        QVERIFY(connectAndSend(socket, post("/hook", "{}")));
         socket.flush();
         ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
         QTRY_COMPARE(held.size(), 1);
@@ -291,13 +298,9 @@ private slots:
         startServer(std::chrono::milliseconds(200));
         answer = Answer::hold;
         QTcpSocket silent;
-        silent.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-        QVERIFY(silent.waitForConnected(5000));
-        silent.write("POST /hook HTTP/1.1\r\n");
+        QVERIFY(connectAndSend(silent, "POST /hook HTTP/1.1\r\n"));
         QTcpSocket waiting;
-        waiting.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-        QVERIFY(waiting.waitForConnected(5000));
-        waiting.write(post("/hook", "{}"));
+        QVERIFY(connectAndSend(waiting, post("/hook", "{}")));
         QTRY_COMPARE(received.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
         QTest::qWait(600);
@@ -318,9 +321,7 @@ private slots:
     {
         answer = Answer::hold;
         QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-        QVERIFY(socket.waitForConnected(5000));
-        socket.write(post("/hook", "{}"));
+        QVERIFY(connectAndSend(socket, post("/hook", "{}")));
         QTRY_COMPARE(held.size(), 1);
         held[0](QStringLiteral("übergeben"));
         server.reset();
@@ -334,9 +335,7 @@ private slots:
         answer = Answer::hold;
         {
             QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, server->listeningPort());
-            QVERIFY(socket.waitForConnected(5000));
-            socket.write(post("/hook", "{}"));
+            QVERIFY(connectAndSend(socket, post("/hook", "{}")));
             QTRY_COMPARE(held.size(), 1);
         }
         QTest::qWait(100);
