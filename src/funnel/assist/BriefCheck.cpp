@@ -3,6 +3,7 @@
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelConfig.h"
 
+#include <QStringMatcher>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -19,11 +20,13 @@ bool filled(const QString& text)
 }
 
 // The hint for a filled text that passed its length test: the first stock phrase, unless
-// the text is long enough to carry it.
+// the text is long enough to carry it. The length is looked at first, as it is far cheaper.
 std::optional<QString> vagueHint(const QString& text, const QString& question)
 {
+    if (BriefCheck::wordCount(text) > 24)
+        return std::nullopt;
     const QStringList found = BriefCheck::vagueWords(text);
-    if (found.isEmpty() || BriefCheck::wordCount(text) > 24)
+    if (found.isEmpty())
         return std::nullopt;
     return QStringLiteral("„%1“ sagt wenig: %2 – werde konkret").arg(found.first(), question);
 }
@@ -134,11 +137,18 @@ int BriefCheck::wordCount(const QString& text)
 
 QStringList BriefCheck::vagueWords(const QString& text)
 {
+    // Runs on every keystroke for every answer: the phrases' search tables are made once.
+    static const QList<QStringMatcher> matchers = [] {
+        QList<QStringMatcher> out;
+        for (const QString& phrase : vague())
+            out.append(QStringMatcher(phrase));
+        return out;
+    }();
     const QString lower = text.toLower();
     QStringList found;
-    for (const QString& phrase : vague())
-        if (lower.contains(phrase))
-            found.append(phrase);
+    for (const QStringMatcher& matcher : matchers)
+        if (matcher.indexIn(lower) >= 0)
+            found.append(matcher.pattern());
     return found;
 }
 
