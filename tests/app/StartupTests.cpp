@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <csignal>
+#include <memory>
 
 namespace {
 const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
@@ -124,6 +125,44 @@ private slots:
         QVERIFY(first.waitForFinished(20000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
+    }
+
+    // The export runs on its own: beside a running nubrik, without a display, twice in a row.
+    void funnelExportRunsBesideTheApp()
+    {
+        const quint16 port = TestEnv::freePort();
+        QProcess first;
+        startNubrik(first, port);
+        QTRY_VERIFY_WITH_TIMEOUT(ping(port).startsWith("HTTP/1.1 200 OK"), 20000);
+
+        QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            headless.remove(QString::fromLatin1(name));
+        const auto exportTo = [&](const QString& folder) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(headless);
+            process->start(kExecutable, {"--funnel-export", folder});
+            process->waitForFinished(20000);
+            return process;
+        };
+        const QString folder = TestEnv::home() + "/export/a/b";
+        for (int run = 0; run < 2; ++run) {
+            const auto done = exportTo(folder);
+            QCOMPARE(done->exitCode(), 0);
+            QCOMPARE(done->readAllStandardOutput(), ("geschrieben: " + folder + "\n").toUtf8());
+            QVERIFY(QFileInfo(folder + "/funnel-builder.schema.json").size() > 0);
+            QVERIFY(QFileInfo(folder + "/funnel-builder-presets.json").size() > 0);
+        }
+
+        TestEnv::writeFile(TestEnv::home() + "/blocked/a", "x");
+        const auto failed = exportTo(TestEnv::home() + "/blocked/a/b");
+        QCOMPARE(failed->exitCode(), 1);
+        QVERIFY(failed->readAllStandardOutput().isEmpty());
+        QCOMPARE(QString::fromUtf8(failed->readAllStandardError()),
+                 "Export fehlgeschlagen: " + TestEnv::home() + "/blocked/a/b: Eine Datei steht an Stelle eines Ordners.\n");
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
     }
 
     void busyPortIsReportedAndEndsTheProcess()

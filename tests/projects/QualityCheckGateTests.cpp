@@ -163,23 +163,29 @@ private slots:
         QTest::addColumn<BuildStep>("step");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("target");
-        QTest::newRow("texts without TEXTE.md") << BuildStep::structure << QStringList{"BRIEFING.md"} << "TEXTE.md";
+        QTest::addColumn<QString>("base");
+        QTest::newRow("texts without TEXTE.md") << BuildStep::structure << QStringList{"BRIEFING.md"} << "TEXTE.md" << "";
         QTest::newRow("design without its pattern page") << BuildStep::design << QStringList{"stil/entwurf.html"}
-                                                         << "stil/muster.html";
+                                                         << "stil/muster.html" << "";
         QTest::newRow("template base checks the site") << BuildStep::design << QStringList{"stil/muster.html", ".nb/basis.json"}
-                                                       << "index.html";
-        QTest::newRow("pages without a built site") << BuildStep::pages << QStringList{"src/index.htm"} << "index.html";
+                                                       << "index.html" << "demo1";
+        QTest::newRow("section kit checks the site") << BuildStep::design << QStringList{".nb/basis.json"} << "index.html"
+                                                     << "bausteine";
+        QTest::newRow("free design checks its pattern page") << BuildStep::design << QStringList{".nb/basis.json"}
+                                                             << "stil/muster.html" << "frei";
+        QTest::newRow("pages without a built site") << BuildStep::pages << QStringList{"src/index.htm"} << "index.html" << "";
     }
     void missingTargetSkipsTheCheck()
     {
         QFETCH(BuildStep, step);
         QFETCH(QStringList, files);
         QFETCH(QString, target);
+        QFETCH(QString, base);
         wire({"claude", "codex", "node"});
         const Project project = webProject();
-        // A recorded design base is a template base.
         for (const QString& file : files)
-            writeFile(project.path + "/" + file, file.endsWith("basis.json") ? R"({"basis":"demo1","dunkel":false})" : "x");
+            writeFile(project.path + "/" + file,
+                      file.endsWith("basis.json") ? R"({"basis":")" + base.toUtf8() + R"(","dunkel":false})" : "x");
         const PipelineTask task = runningStep(project, step);
 
         store().finish(task, QString("fertig"));

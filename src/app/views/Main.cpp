@@ -2,16 +2,32 @@
 #include "app/Brand.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
+#include "diagnostics/FunnelExport.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+QStringList arguments(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out.append(QFile::decodeName(argv[i]));
+    return out;
+}
+}
+
 int Main::run(int argc, char** argv)
 {
+    // The export needs neither a display nor the running instance, so it comes first.
+    if (const auto status = FunnelExport::runIfRequested(arguments(argc, argv)))
+        return *status;
+
     DisplayPlatform::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubrik"));
