@@ -1,4 +1,5 @@
 #include "WidgetWindow.h"
+#include "platform/DesktopWindowState.h"
 #include "widget/WidgetPlacement.h"
 
 #include <QActionGroup>
@@ -35,6 +36,8 @@ WidgetWindow::WidgetWindow(Opener opener, bool keepsPlace, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    winId(); // the native window, so the desktop hints are there before it is first shown
+    DesktopWindowState::markAsDesktopWidget(windowHandle());
     // Screens come and go (a laptop leaves its dock): keep the widget on one that shows it.
     connect(qApp, &QGuiApplication::screenRemoved, this, &WidgetWindow::moveToPlace);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &WidgetWindow::moveToPlace);
