@@ -30,11 +30,14 @@ WidgetSize sizeOf(const QStringList& arguments, qsizetype& at, const QString& op
 WidgetCommandLine WidgetCommandLine::parse(const QStringList& arguments)
 {
     WidgetCommandLine line;
+    // Asking for help is never an error, whatever stands beside it.
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        line.mode = Mode::help;
+        return line;
+    }
     for (qsizetype at = 0; at < arguments.size(); ++at) {
         const QString argument = arguments[at];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            return {Mode::help, std::nullopt, false, {}};
-        } else if (argument == QLatin1String("--preview")) {
+        if (argument == QLatin1String("--preview")) {
             line.preview = true;
         } else if (argument == QLatin1String("--size") && line.mode != Mode::render) {
             line.size = sizeOf(arguments, at, argument);
