@@ -55,9 +55,12 @@ bool Brand::hasFonts()
 
 QFont Brand::font(qreal size, QFont::Weight weight)
 {
-    const QFont base = hasFonts() ? QFont(QString::fromLatin1(family))
-                                  : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    return sized(base, size, weight);
+    return hasFonts() ? sized(QFont(QString::fromLatin1(family)), size, weight) : systemFont(size, weight);
+}
+
+QFont Brand::systemFont(qreal size, QFont::Weight weight)
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size, weight);
 }
 
 QFont Brand::mono(qreal size, QFont::Weight weight)

@@ -34,6 +34,8 @@ bool hasFonts();
 
 // "Inter Tight" at `size` and `weight`, else the system font of that size and weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+// The desktop's default font at `size` and `weight` (the desktop widget draws only in it).
+QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal);
 // "JetBrains Mono" when the system knows it, else the system's fixed-width font.
 QFont mono(qreal size, QFont::Weight weight = QFont::Normal);
 

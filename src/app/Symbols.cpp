@@ -29,6 +29,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("iphone"), QStringLiteral("device-mobile")},
         {QStringLiteral("ellipsis.circle"), QStringLiteral("dots-circle-horizontal")},
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("gearshape.2"), QStringLiteral("settings")},
+        {QStringLiteral("eye"), QStringLiteral("eye")},
     };
     return names;
 }

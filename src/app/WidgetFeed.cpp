@@ -19,7 +19,7 @@ WidgetSnapshot WidgetFeed::snapshot(const Inputs& inputs)
 {
     WidgetSnapshot snapshot;
     snapshot.waiting = inputs.waiting;
-    snapshot.running = int(inputs.runs.size());
+    snapshot.running = inputs.runs.size();
     snapshot.rows = inputs.results.mid(0, kMaxRows);
     snapshot.runs = inputs.runs.mid(0, kMaxRuns);
     snapshot.claude = inputs.claude;

@@ -57,8 +57,8 @@ WidgetSnapshot WidgetSnapshot::fromJson(const QJsonObject& json)
 {
     const JsonReader read(json, QStringLiteral("widget.json"));
     WidgetSnapshot snapshot;
-    snapshot.waiting = int(read.integer(QStringLiteral("waiting")));
-    snapshot.running = int(read.integer(QStringLiteral("running")));
+    snapshot.waiting = read.integer(QStringLiteral("waiting"));
+    snapshot.running = read.integer(QStringLiteral("running"));
     snapshot.rows = read.objects(QStringLiteral("rows"), Row::fromJson);
     snapshot.runs = read.objects(QStringLiteral("runs"), Row::fromJson);
     snapshot.claude = read.optNumber(QStringLiteral("claude"));

@@ -23,8 +23,8 @@ struct WidgetSnapshot {
         static Row fromJson(const QJsonObject& json);
     };
 
-    int waiting = 0;
-    int running = 0;
+    qint64 waiting = 0;
+    qint64 running = 0;
     QList<Row> rows;
     QList<Row> runs;
     std::optional<double> claude;

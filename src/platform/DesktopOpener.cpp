@@ -25,9 +25,14 @@ bool DesktopOpener::open(const QUrl& url)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return false;
+    return startDetached(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+}
+
+bool DesktopOpener::startDetached(const QString& program, const QStringList& arguments)
+{
     QProcess process;
-    process.setProgram(opener);
-    process.setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

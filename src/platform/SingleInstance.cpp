@@ -62,21 +62,27 @@ QStringList argumentsFrom(const QByteArray& payload)
 }
 
 SingleInstance::SingleInstance(QObject* parent)
-    : QObject(parent)
+    : SingleInstance(QStringLiteral("nubrik2"), parent)
+{
+}
+
+SingleInstance::SingleInstance(QString name, QObject* parent)
+    : QObject(parent), name(std::move(name))
 {
 }
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::socketPath()
+QString SingleInstance::socketPath(const QString& name)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/nubrik2.sock");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + name
+           + QStringLiteral(".sock");
 }
 
 SingleInstance::Role SingleInstance::claim(const QStringList& arguments, QString* error)
 {
     // The lock makes "is one listening? else listen" one step for two processes starting together.
-    QLockFile lock(socketPath() + QStringLiteral(".lock"));
+    QLockFile lock(socketPath(name) + QStringLiteral(".lock"));
     if (!lock.tryLock(10 * kWaitMs)) {
         if (error)
             *error = QStringLiteral("Die Sperrdatei %1 ist belegt. Bitte NUBRIK neu starten.").arg(lock.fileName());
@@ -92,7 +98,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, QString
 std::optional<QByteArray> SingleInstance::handOver(const QStringList& arguments)
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(socketPath(name));
     if (!socket.waitForConnected(kWaitMs))
         return std::nullopt;
     socket.write(framed(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)));
@@ -103,7 +109,7 @@ std::optional<QByteArray> SingleInstance::handOver(const QStringList& arguments)
 
 bool SingleInstance::listen(QString* error)
 {
-    const QString path = socketPath();
+    const QString path = socketPath(name);
     QDir().mkpath(QFileInfo(path).path());
     QLocalServer::removeServer(path); // a socket file left behind by a crashed instance
     server = new QLocalServer(this);

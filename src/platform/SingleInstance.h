@@ -8,7 +8,7 @@
 class QLocalServer;
 class QLocalSocket;
 
-// Keeps one Nubrik per user: the first process listens on a user-only local socket in
+// Keeps one Nubrik per user (and one of each helper program that asks): the first process listens on a user-only local socket in
 // $XDG_RUNTIME_DIR; a later one hands its arguments over, prints the answer and exits.
 // Wire format, both ways: a 4-byte big-endian length, then that many bytes (the arguments
 // as a compact JSON array of texts; the answer as UTF-8 text).
@@ -20,9 +20,11 @@ public:
     using Handler = std::function<QByteArray(const QStringList& arguments)>;
 
     explicit SingleInstance(QObject* parent = nullptr);
+    // Another program's channel, "<name>.sock" beside Nubrik's (the desktop widget's, say).
+    explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    static QString socketPath();
+    static QString socketPath(const QString& name = QStringLiteral("nubrik2"));
 
     // Becomes the listening instance, or hands `arguments` to the one that listens already
     // (its answer then is in answer()). `failed` with a German `error` when neither works.
@@ -38,6 +40,7 @@ private:
     bool listen(QString* error);
     void serve(QLocalSocket* socket);
 
+    QString name;
     QLocalServer* server = nullptr;
     Handler handler;
     QByteArray lastAnswer;

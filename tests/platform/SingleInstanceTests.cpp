@@ -55,6 +55,17 @@ private slots:
         QCOMPARE(first.claim({}), SingleInstance::Role::primary);
     }
 
+    // The desktop widget keeps its own single instance beside the app's.
+    void programsKeepApartChannels()
+    {
+        SingleInstance app;
+        SingleInstance widget(QStringLiteral("nubrik-widget"));
+        QCOMPARE(app.claim({}), SingleInstance::Role::primary);
+        QCOMPARE(widget.claim({}), SingleInstance::Role::primary);
+        QCOMPARE(SingleInstance::socketPath("nubrik-widget"), TestEnv::home() + "/runtime/nubrik-widget.sock");
+        QVERIFY(QFile::exists(SingleInstance::socketPath("nubrik-widget")));
+    }
+
     void oversizedMessageIsDropped()
     {
         SingleInstance first;

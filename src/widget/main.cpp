@@ -1,0 +1,6 @@
+#include "widget/views/WidgetMain.h"
+
+int main(int argc, char** argv)
+{
+    return WidgetMain::run(argc, argv);
+}
