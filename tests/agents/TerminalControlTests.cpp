@@ -117,7 +117,7 @@ private slots:
     void folderAndWindowNameReachTmuxAsPlainText_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("command format") << "site#(touch $HOME/PWNED)";
+        QTest::newRow("command format") << "site#(cd;touch PWNED)";
         QTest::newRow("variable format") << "#{pane_id}#S";
         QTest::newRow("final semicolon") << "projekt;";
         QTest::newRow("escaped semicolon") << "projekt\\;";

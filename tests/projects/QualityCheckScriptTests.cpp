@@ -70,6 +70,7 @@ private slots:
     // Pages written by agents render inside the browser's sandbox; only root goes without it.
     void browserKeepsItsSandboxUnlessRoot()
     {
+        QFile::remove(project.path() + "/index.html");
         QVERIFY(QFile::copy(TestEnv::fixture("sites/mangelhaft/index.html"), project.path() + "/index.html"));
         const QString arguments = TestEnv::home() + "/browser-args";
         const QString browser = TestEnv::writeScript("chromium", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$BROWSER_ARGS\"\nexit 1\n");

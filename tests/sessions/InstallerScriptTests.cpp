@@ -61,13 +61,13 @@ public:
     StrangerListener()
     {
         int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(received) != 0)
+        if (::pipe(ready) != 0 || ::pipe(passedOn) != 0)
             return;
         child = ::fork();
         if (child == 0)
             serve(ready[1]);
         ::close(ready[1]);
-        ::close(received[1]);
+        ::close(passedOn[1]);
         if (::read(ready[0], &port, sizeof port) != sizeof port)
             port = 0;
         ::close(ready[0]);
@@ -78,7 +78,7 @@ public:
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
         }
-        ::close(received[0]);
+        ::close(passedOn[0]);
     }
 
     // What clients sent so far.
@@ -92,7 +92,7 @@ public:
         QByteArray bytes;
         char chunk[4096];
         ssize_t n;
-        while ((n = ::read(received[0], chunk, sizeof chunk)) > 0)
+        while ((n = ::read(passedOn[0], chunk, sizeof chunk)) > 0)
             bytes.append(chunk, n);
         return bytes;
     }
@@ -101,7 +101,7 @@ private:
     // Only calls that are safe after fork() in a threaded process.
     [[noreturn]] void serve(int ready)
     {
-        ::close(received[0]);
+        ::close(passedOn[0]);
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(1);
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -122,14 +122,14 @@ private:
             const int client = ::accept(listener, nullptr, nullptr);
             char chunk[4096];
             const ssize_t n = ::read(client, chunk, sizeof chunk);
-            if (n > 0 && ::write(received[1], chunk, size_t(n)) != n)
+            if (n > 0 && ::write(passedOn[1], chunk, size_t(n)) != n)
                 ::_exit(1);
             ::close(client);
         }
     }
 
     pid_t child = -1;
-    int received[2] = {-1, -1};
+    int passedOn[2] = {-1, -1};
 };
 
 class InstallerScriptTests : public QObject {
@@ -446,10 +446,10 @@ private slots:
         QTest::addColumn<QString>("call"); // a shell line that runs nubrik2 as "$0"
         QTest::addColumn<bool>("rightToken");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not UTF-8") << R"(exec "$0" add "$(printf 'Caf\351')")" << true
+        QTest::newRow("not UTF-8") << R"x(exec "$0" add "$(printf 'Caf\351')")x" << true
                                    << "NUBRIK konnte die Anfrage nicht lesen – bitte den Text prüfen (nur gültiges UTF-8, "
                                       "höchstens 8 MB).";
-        QTest::newRow("token refused") << R"(exec "$0" add Titel)" << false
+        QTest::newRow("token refused") << R"x(exec "$0" add Titel)x" << false
                                        << "NUBRIK hat die Anfrage abgelehnt – bitte NUBRIK neu starten.";
     }
     void commandNamesWhyNubrikRefused()
