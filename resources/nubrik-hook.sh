@@ -16,6 +16,8 @@ env_script="$(dirname "$(readlink -f "$0")")/nubrik-env.sh"
 # shellcheck source=nubrik-env.sh
 . "$env_script"
 [ -n "$token" ] || exit 0
+# Another user listening on the port gets nothing; for the agent that is as if Nubrik were down.
+listener_is_ours || exit 0
 
 # The agent's terminal: the first of the parent processes that has one.
 tty=

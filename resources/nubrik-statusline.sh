@@ -11,6 +11,8 @@ env_script="$(dirname "$(readlink -f "$0")")/nubrik-env.sh"
 # shellcheck source=nubrik-env.sh
 . "$env_script"
 [ -n "$token" ] || exit 0
+# Another user listening on the port gets nothing; for the agent that is as if Nubrik were down.
+listener_is_ours || exit 0
 
 # The token goes to curl through a file descriptor, never on its command line.
 printf '%s' "$body" | curl -q -s -f --noproxy '*' --connect-timeout 2 --max-time 4 \

@@ -25,8 +25,10 @@ const DEVICES = [
 ];
 const SITE_FOLDERS = ['dist', 'build', 'out', 'public', 'site', 'docs', '.'];
 const LIMITS = { pages: 25, cutsStartPage: 4, cutsPerPage: 2, cutsTotal: 40, examples: 3, shotHeight: 12000 };
+// The pages come from agents: the browser keeps its sandbox, which Chromium cannot use as root.
+const BROWSER_SANDBOX = process.getuid?.() !== 0;
 const BROWSER_ARGS = [
-  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
 ];
 const BROWSER_NAMES = ['chromium', 'chromium-browser', 'google-chrome-stable', 'google-chrome', 'chrome'];
@@ -416,7 +418,7 @@ class BrowserCheck {
       this.server = await serve(this.target.root);
       this.origin = `http://127.0.0.1:${this.server.address().port}`;
       // Playwright starts the browser with a fresh, temporary --user-data-dir and removes it on close.
-      this.browser = await playwright.chromium.launch({ executablePath, headless: true, args: BROWSER_ARGS, timeout: 30000 });
+      this.browser = await playwright.chromium.launch({ executablePath, headless: true, args: BROWSER_ARGS, chromiumSandbox: BROWSER_SANDBOX, timeout: 30000 });
       this.contexts = await Promise.all(DEVICES.map((device) => this.context(device)));
       await this.crawl();
     } finally {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -153,8 +154,16 @@ QStringList AgentRun::codexMode(const std::optional<QString>& permissionMode)
     return {};
 }
 
-QString AgentRun::resumeCommand(Agent agent, const QString& sessionID, const std::optional<QString>& prompt)
+bool AgentRun::isSessionID(const QString& id)
 {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_-]*$"));
+    return plain.match(id).hasMatch();
+}
+
+std::optional<QString> AgentRun::resumeCommand(Agent agent, const QString& sessionID, const std::optional<QString>& prompt)
+{
+    if (!isSessionID(sessionID))
+        return std::nullopt;
     // The id may come from an agent's event: for codex it is positional, so it too follows "--".
     QStringList words = agent == Agent::claude
         ? QStringList{QStringLiteral("claude --resume"), Shell::quote(sessionID)}

@@ -57,7 +57,11 @@ bool start(Agent agent, const QString& folder, const Options& options);
 
 QString command(Agent agent, const Options& options);
 QStringList codexMode(const std::optional<QString>& permissionMode);
-QString resumeCommand(Agent agent, const QString& sessionID, const std::optional<QString>& prompt);
+// Whether `id` may stand on a command line as a session id: only letters, digits, "_"
+// and "-", and never a leading "-" that an agent would read as an option.
+bool isSessionID(const QString& id);
+// The line that resumes a session; nothing when `sessionID` is not a session id.
+std::optional<QString> resumeCommand(Agent agent, const QString& sessionID, const std::optional<QString>& prompt);
 std::optional<QString> model(Agent agent, const Project& project, const std::optional<BuildStep>& step, bool routine);
 
 // True when the same command was started in the same folder less than 8 seconds ago;

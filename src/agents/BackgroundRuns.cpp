@@ -152,10 +152,7 @@ bool BackgroundRuns::startIfEnabled(Agent agent, const QString& folder, const Ag
 bool BackgroundRuns::resumeIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options,
                                      const QString& resume)
 {
-    if (!enabled())
-        return false;
-    shared().start(agent, folder, options, resume);
-    return true;
+    return enabled() && shared().start(agent, folder, options, resume);
 }
 
 std::function<void(const QString&, const QString&, bool)>& BackgroundRuns::notifier()
@@ -201,6 +198,12 @@ BackgroundRuns::RunPtr BackgroundRuns::run(const QString& sessionID) const
 BackgroundRuns::RunPtr BackgroundRuns::start(Agent agent, const QString& folder, const AgentRun::Options& given,
                                              const std::optional<QString>& resume)
 {
+    // Session ids stand on the agent's command line: an odd one could pass as an option.
+    if ((resume && !AgentRun::isSessionID(*resume)) || (given.sessionID && !AgentRun::isSessionID(*given.sessionID))) {
+        notifier()(QStringLiteral("Agent nicht gestartet"),
+                   QStringLiteral("Die Sitzungs-ID ist ungültig; die Sitzung lässt sich nicht fortsetzen."), false);
+        return nullptr;
+    }
     AgentRun::Options options = given;
     if (agent == Agent::claude && !resume && !options.sessionID)
         options.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();

@@ -87,7 +87,7 @@ public:
     static bool enabled();
     // The hand-off AgentRun uses: starts a run unless background runs are switched off.
     static bool startIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options);
-    // The same for continuing session `resume` (a rework).
+    // The same for continuing session `resume` (a rework); false also when it was refused.
     static bool resumeIfEnabled(Agent agent, const QString& folder, const AgentRun::Options& options,
                                 const QString& resume);
 
@@ -100,6 +100,7 @@ public:
     RunPtr latest(const QUuid& taskID) const;
     RunPtr run(const QString& sessionID) const;
 
+    // Nothing, with a notice, when `resume` or the options' session id is not a session id.
     RunPtr start(Agent agent, const QString& folder, const AgentRun::Options& options,
                  const std::optional<QString>& resume);
     static QString command(Agent agent, const AgentRun::Options& options, const std::optional<QString>& resume,

@@ -2,6 +2,7 @@
 #include "BackgroundRuns.h"
 
 #include "agents/AgentEnv.h"
+#include "agents/AgentRun.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/IsoDate.h"
@@ -41,12 +42,6 @@ void parseLine(BackgroundRuns::Run& run, const QByteArray& line)
     // Trimmed in batches, so a long log never holds more than twice the kept steps.
     if (run.steps.size() > 2 * BackgroundRuns::kKeptSteps)
         keepNewestSteps(run.steps);
-}
-
-bool isSafeSessionID(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
 }
 
 }
@@ -227,7 +222,7 @@ bool BackgroundRuns::stillAlive(const Run& run)
     if (run.pid && run.pidStarted && ProcessLiveness::isAlive(*run.pid, *run.pidStarted))
         return true;
     // An agent the user resumed elsewhere with the same session still works on it.
-    if (!run.sessionID || !isSafeSessionID(*run.sessionID))
+    if (!run.sessionID || !AgentRun::isSessionID(*run.sessionID))
         return false;
     const QString pattern = QStringLiteral("[-]-(session-id|resume) .*") + *run.sessionID;
     return !AgentEnv::run(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-f"), QStringLiteral("--"), pattern},

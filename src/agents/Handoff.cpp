@@ -142,9 +142,10 @@ QString Handoff::write(const QString& folder, Agent from, Agent to, const QStrin
     const QString path = QDir(notes).filePath(QStringLiteral("HANDOFF.md"));
     QString why;
     const QString text = note(from, to, title, details, lastMessage, open, changes(folder));
-    if (!AtomicFile::write(path, text.toUtf8(), &why))
+    if (!AtomicFile::writeInside(folder, path, text.toUtf8(), &why))
         throw NubrikError(kDomain, 2, QStringLiteral("Die Übergabenotiz „%1“ konnte nicht geschrieben werden: %2").arg(path, why));
-    ProjectStore::writeAgentsPointer(folder);
+    if (!ProjectStore::writeAgentsPointer(folder, &why))
+        throw NubrikError(kDomain, 3, why);
     return path;
 }
 

@@ -1,4 +1,5 @@
 #include "Karvex.h"
+#include "agents/AgentRun.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
@@ -299,7 +300,5 @@ QString Karvex::failureMessage(const ExecResult& result)
 
 bool Karvex::isValidSessionID(const QString& sessionID)
 {
-    // Never beginning with "-": the tool would read the id as an option.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*$"));
-    return plain.match(sessionID).hasMatch();
+    return AgentRun::isSessionID(sessionID);
 }

@@ -135,9 +135,10 @@ void RunWindowModel::accept(const Run& run)
 
 void RunWindowModel::resumeInTerminal(const Run& run)
 {
-    if (!canResumeInTerminal(run) || !AgentCheck::ensure(run.agent))
+    const auto line = run.sessionID ? AgentRun::resumeCommand(run.agent, *run.sessionID, std::nullopt) : std::nullopt;
+    if (!canResumeInTerminal(run) || !line || !AgentCheck::ensure(run.agent))
         return;
-    TerminalControl::runInNewWindow(run.folder, AgentRun::resumeCommand(run.agent, *run.sessionID, std::nullopt));
+    TerminalControl::runInNewWindow(run.folder, *line);
 }
 
 void RunWindowModel::revealFolder(const Run& run)

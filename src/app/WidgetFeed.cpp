@@ -37,7 +37,7 @@ bool WidgetFeed::write()
     if (last == current)
         return false;
     AppHome::ensureSupportDir();
-    if (!AtomicFile::write(file(), JsonWriter::write(current.toJson(), {false, true})))
+    if (!AtomicFile::write(file(), JsonWriter::write(current.toJson(), {false, true}), nullptr, AtomicFile::kPrivate))
         return false;
     last = current;
     return true;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::mutex tokenLock;
@@ -47,8 +49,12 @@ QString AppHome::tokenPath()
 QString AppHome::ensureSupportDir()
 {
     const QString dir = supportDir();
-    if (!QFileInfo::exists(dir))
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
         AtomicFile::makePrivateDir(dir);
+    else if (S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) != 0700)
+        ::chmod(path.constData(), 0700);
     return dir;
 }
 

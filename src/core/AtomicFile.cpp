@@ -7,13 +7,45 @@
 #include <algorithm>
 
 namespace {
+constexpr int kMaxLinkHops = 40;
+
+// The file a save of `path` replaces: links to it followed the way QSaveFile follows them.
 QString resolvedTarget(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString target = info.symLinkTarget();
-    return target.isEmpty() ? path : target;
+    QFileInfo info(path);
+    for (int hop = 0; hop < kMaxLinkHops && info.isSymLink(); ++hop) {
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty())
+            break;
+        info.setFile(target);
+    }
+    return info.filePath();
+}
+
+// Where a save of `path` lands, with every link of its folders resolved; empty when the
+// folder does not exist.
+QString landingPath(const QString& path)
+{
+    const QFileInfo target(resolvedTarget(path));
+    const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(target.fileName());
+}
+
+bool isWithin(const QString& folder, const QString& path)
+{
+    return folder == QLatin1String("/") || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// The first link on the way from `folder` to `path`: the one that leads out.
+QString firstLink(const QString& folder, const QString& path)
+{
+    QString at = folder;
+    for (const QString& part : QDir(folder).relativeFilePath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at = QDir(at).filePath(part);
+        if (QFileInfo(at).isSymLink())
+            return at;
+    }
+    return path;
 }
 
 // The name a write gives its temporary file: the target's name, a dot and six letters or digits.
@@ -48,6 +80,28 @@ bool AtomicFile::write(const QString& path, const QByteArray& data, QString* err
     if (permissions)
         QFile::setPermissions(target, *permissions);
     return true;
+}
+
+std::optional<QString> AtomicFile::linkOutOf(const QString& folder, const QString& path)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString landing = landingPath(path);
+    if (landing.isEmpty() || (!root.isEmpty() && isWithin(root, landing)))
+        return std::nullopt;
+    return QStringLiteral("„%1“ verweist aus dem Projektordner „%2“ hinaus; es wurde nichts geschrieben.")
+        .arg(firstLink(folder, path), folder);
+}
+
+bool AtomicFile::writeInside(const QString& folder, const QString& path, const QByteArray& data, QString* error)
+{
+    if (const auto refusal = linkOutOf(folder, path)) {
+        if (error)
+            *error = *refusal;
+        return false;
+    }
+    // A missing folder fails the write with the usual reason.
+    const QString landing = landingPath(path);
+    return write(landing.isEmpty() ? path : landing, data, error);
 }
 
 void AtomicFile::removeLeftovers(const QString& path)

@@ -14,6 +14,14 @@ constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevi
 bool write(const QString& path, const QByteArray& data, QString* error = nullptr,
            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+// Like write(), for a file inside `folder` (a project): written only when the file, after
+// following every link on its way, still lies inside `folder`. Else nothing is written and
+// `error` names the link that leads out.
+bool writeInside(const QString& folder, const QString& path, const QByteArray& data, QString* error = nullptr);
+// Why a write of `path` (a file or folder) would leave `folder` through a link, in German;
+// nothing when it stays inside or its own folder does not exist yet.
+std::optional<QString> linkOutOf(const QString& folder, const QString& path);
+
 // Removes what writes of the JSON file `path` left behind when their process was killed
 // midway: files named "<name>.XXXXXX" beside it that do not hold a complete JSON document
 // (a complete one may be someone's copy, "projects.json.backup", and stays). Call it only

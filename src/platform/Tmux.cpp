@@ -23,9 +23,17 @@ std::optional<Tmux::Pane> parsePane(const QString& line)
     return Tmux::Pane{fields[0], fields[1], fields[2]};
 }
 
+// tmux expands formats in a window's folder and name ("#(…)" runs a command) and ends a
+// command at an argument's final ";": both must reach it as plain text.
+QString formatLiteral(const QString& text)
+{
+    return Tmux::argumentLiteral(QString(text).replace(u'#', QStringLiteral("##")));
+}
+
 QStringList newWindowOptions(const QString& folder, const QString& name, const QString& shellLine)
 {
-    return {"-P", "-F", kPaneFormat, "-c", folder, "-n", name, "--", shellLine};
+    return {"-P", "-F", kPaneFormat, "-c", formatLiteral(folder), "-n", formatLiteral(name), "--",
+            Tmux::argumentLiteral(shellLine)};
 }
 
 Tmux::Result newSession(const QString& folder, const QString& name, const QString& shellLine)
@@ -62,6 +70,13 @@ void Tmux::setSocketName(const QString& name)
 QString Tmux::sessionName()
 {
     return kSession;
+}
+
+QString Tmux::argumentLiteral(const QString& text)
+{
+    if (!text.endsWith(u';'))
+        return text;
+    return text.chopped(1) + QStringLiteral("\\;");
 }
 
 Tmux::Result Tmux::run(const QStringList& arguments)
@@ -117,7 +132,7 @@ bool Tmux::select(const Pane& pane)
 
 bool Tmux::typeLiteral(const Pane& pane, const QString& text)
 {
-    return run({"send-keys", "-t", pane.id, "-l", "--", text}).ok;
+    return run({"send-keys", "-t", pane.id, "-l", "--", argumentLiteral(text)}).ok;
 }
 
 bool Tmux::pressEnter(const Pane& pane)

@@ -31,10 +31,14 @@ QString sessionName();
 // reach the agents, and an attaching client would refuse to nest.
 QProcessEnvironment clientEnvironment();
 
+// `text` as one plain argument: tmux would take a final ";" as the end of its command.
+QString argumentLiteral(const QString& text);
+
 // Runs one tmux client command against the server; never through a shell.
 Result run(const QStringList& arguments);
 
-// Opens a window named `name` in `folder` whose process is `shellLine` under /bin/sh -c.
+// Opens a window named `name` in `folder` whose process is `shellLine` under /bin/sh -c;
+// all three reach tmux as plain text, never as formats.
 // It becomes the session's current window; the server starts when none runs.
 // Throws NubrikError when tmux is missing or refuses.
 Pane newWindow(const QString& folder, const QString& name, const QString& shellLine);

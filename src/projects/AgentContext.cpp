@@ -201,12 +201,12 @@ QString AgentContext::briefSection(const Project& project)
            + rulesBlock(project) + QLatin1Char('\n') + briefEnd;
 }
 
-void AgentContext::writeBrief(const Project& project)
+bool AgentContext::writeBrief(const Project& project, QString* error)
 {
     const QString path = QDir(project.path).filePath(QStringLiteral("CLAUDE.md"));
     const auto file = ProjectFile::readText(path);
     if (file.state == ProjectFile::State::unreadable)
-        return;
+        return true;
     const QString text = file.state == ProjectFile::State::missing ? QStringLiteral("# ") + project.name + QLatin1Char('\n')
                                                                    : file.text;
     const QString section = briefSection(project);
@@ -217,8 +217,9 @@ void AgentContext::writeBrief(const Project& project)
         updated = QString(text).replace(start, end + briefEnd.size() - start, section);
     else
         updated = withBriefPlaced(text, section);
-    if (updated != text || file.state == ProjectFile::State::missing)
-        ProjectFile::writeText(path, updated);
+    if (updated == text && file.state != ProjectFile::State::missing)
+        return true;
+    return ProjectFile::writeText(project.path, path, updated, error);
 }
 
 QString AgentContext::stepNotes(const PipelineTask& task, const Project& project)

@@ -23,8 +23,9 @@ QString planPrompt(const Project& project, const QString& vorhaben);
 // The whole Steckbrief block, markers included.
 QString briefSection(const Project& project);
 // Writes or replaces the Steckbrief block in the project's CLAUDE.md; text outside the
-// markers stays as it was. A CLAUDE.md that cannot be read is left alone.
-void writeBrief(const Project& project);
+// markers stays as it was. A CLAUDE.md that cannot be read is left alone. False, with a
+// German reason in `error`, when the file could not be written (or links out of the project).
+bool writeBrief(const Project& project, QString* error = nullptr);
 // The extra prompt section of a build-step task; empty for other tasks.
 QString stepNotes(const PipelineTask& task, const Project& project);
 // Prepares a web project for the installed agent framework, once; failures are ignored.

@@ -179,14 +179,15 @@ void Briefing::save(const Project& project, const Answers& answers)
 {
     const QString path = isForeign(project.path) ? interviewPath(project.path) : briefingPath(project.path);
     QString why;
-    if (!ProjectFile::writeText(path, markdown(project, answers), &why))
+    if (!ProjectFile::writeText(project.path, path, markdown(project, answers), &why))
         throw NubrikError(QStringLiteral("Briefing"), 1, QStringLiteral("Das Briefing wurde nicht gespeichert. ") + why);
     Project updated = project;
     for (const auto& profile : kProfileAnswers)
         if (const auto answer = Text::nonEmpty(answers.value(QLatin1String(profile.id))))
             updated.*profile.field = Text::clip(*answer, profile.limit);
     ProjectStore::shared().updateProject(updated);
-    AgentContext::writeBrief(updated);
+    if (!AgentContext::writeBrief(updated, &why))
+        throw NubrikError(QStringLiteral("Briefing"), 2, QStringLiteral("Der Steckbrief in CLAUDE.md wurde nicht geschrieben. ") + why);
 }
 
 Briefing::Answers Briefing::parse(const QString& text)

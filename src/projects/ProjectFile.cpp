@@ -39,7 +39,7 @@ ProjectFile::Text ProjectFile::readText(const QString& path)
     return {State::readable, text};
 }
 
-bool ProjectFile::writeText(const QString& path, const QString& text, QString* error)
+bool ProjectFile::writeText(const QString& folder, const QString& path, const QString& text, QString* error)
 {
-    return AtomicFile::write(path, text.toUtf8(), error);
+    return AtomicFile::writeInside(folder, path, text.toUtf8(), error);
 }

@@ -24,6 +24,7 @@ bool isMissing(const QString& path);
 Bytes readBytes(const QString& path);
 // Unreadable also when the bytes are not valid UTF-8.
 Text readText(const QString& path);
-// Atomic UTF-8 write; a German reason in `error` on failure.
-bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+// Atomic UTF-8 write of a file in the project folder `folder`; refused when a link leads
+// the file out of that folder. A German reason in `error` on failure.
+bool writeText(const QString& folder, const QString& path, const QString& text, QString* error = nullptr);
 }

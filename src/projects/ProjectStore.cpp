@@ -273,7 +273,7 @@ void ProjectStore::save()
         return;
     AppHome::ensureSupportDir();
     QString why;
-    if (!AtomicFile::write(fileURL(), Snapshot{projectList, taskList}.encode(), &why)) {
+    if (!AtomicFile::write(fileURL(), Snapshot{projectList, taskList}.encode(), &why, AtomicFile::kPrivate)) {
         fail(QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
                             "nächsten Speichern nur im Speicher.")
                  .arg(why),
@@ -350,6 +350,19 @@ std::optional<PipelineTask> ProjectStore::task(const QUuid& id) const
     return std::nullopt;
 }
 
+ProjectStore::PrefixMatch ProjectStore::taskWithPrefix(const QString& prefix) const
+{
+    PrefixMatch match;
+    for (const auto& task : taskList) {
+        if (!task.matchesId(prefix))
+            continue;
+        if (match.task)
+            return {std::nullopt, true};
+        match.task = task;
+    }
+    return match;
+}
+
 QList<PipelineTask> ProjectStore::tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const
 {
     QList<qsizetype> picked;
@@ -415,9 +428,10 @@ Project ProjectStore::createProject(const QString& name, const QString& parent, 
                               .arg(folder, QString::fromLocal8Bit(mkdirError.message())));
     const QString claudePath = QDir(folder).filePath(QStringLiteral("CLAUDE.md"));
     QString why;
-    if (ProjectFile::isMissing(claudePath) && !ProjectFile::writeText(claudePath, claudeMd(name, goal), &why))
+    if (ProjectFile::isMissing(claudePath) && !ProjectFile::writeText(folder, claudePath, claudeMd(name, goal), &why))
         throw NubrikError(kDomain, 2, why);
-    writeAgentsPointer(folder);
+    if (!writeAgentsPointer(folder, &why))
+        throw NubrikError(kDomain, 2, why);
 
     const bool gitPending = gitInit && ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git")));
     Project project = registerProject(name, folder, goal, !gitPending);
@@ -444,7 +458,9 @@ void ProjectStore::finishCreation(const QUuid& projectId)
     const auto project = this->project(projectId);
     if (!project)
         return;
-    AgentContext::writeBrief(*project);
+    QString why;
+    if (!AgentContext::writeBrief(*project, &why))
+        qWarning().noquote() << why;
     AgentContext::prepareFramework(*project);
     refreshGit(*project);
 }
@@ -456,8 +472,9 @@ void ProjectStore::updateProject(const Project& project)
         return;
     *it = project;
     changedAndSaved();
-    if (project.agent.value_or(standardAgent()) == Agent::codex)
-        writeAgentsPointer(project.path);
+    QString why;
+    if (project.agent.value_or(standardAgent()) == Agent::codex && !writeAgentsPointer(project.path, &why))
+        qWarning().noquote() << why;
 }
 
 void ProjectStore::setArchived(const Project& project, bool archived)

@@ -65,6 +65,14 @@ public:
     // Paths compare as texts under Unicode canonical equivalence, a trailing "/" ignored.
     std::optional<Project> projectForPath(const QString& path) const;
     std::optional<PipelineTask> task(const QUuid& id) const;
+    // The one task whose id begins with `prefix` (any case), in any project.
+    struct PrefixMatch {
+        std::optional<PipelineTask> task;
+        bool ambiguous = false; // more than one task fits: none is chosen
+    };
+    PrefixMatch taskWithPrefix(const QString& prefix) const;
+    static inline const QString ambiguousTaskId =
+        QStringLiteral("Die Aufgaben-ID ist mehrdeutig – bitte mehr Zeichen angeben.");
     // Tasks of a project (all when absent) in a stage (all when absent), newest `updated` first.
     QList<PipelineTask> tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const;
 
@@ -96,8 +104,9 @@ public:
     // Instruction files.
     static inline constexpr QLatin1String agentsMarkStart{"<!-- nubrik:projekt -->"};
     static inline constexpr QLatin1String agentsMarkEnd{"<!-- /nubrik:projekt -->"};
-    // Adds the block that sends `codex` to CLAUDE.md to the folder's AGENTS.md, once.
-    static void writeAgentsPointer(const QString& folder);
+    // Adds the block that sends `codex` to CLAUDE.md to the folder's AGENTS.md, once; false,
+    // with a German reason in `error`, when AGENTS.md could not be written.
+    static bool writeAgentsPointer(const QString& folder, QString* error = nullptr);
     // The first CLAUDE.md of a new project.
     static QString claudeMd(const QString& name, const QString& goal);
 

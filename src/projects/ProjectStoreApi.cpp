@@ -49,6 +49,18 @@ Reply projectName(const Project& project)
 }
 
 const QString kUnknownTask = QStringLiteral("Unbekannte Aufgabe");
+const QString kCallInProject = QStringLiteral(" `nubrik2 init` im Projektordner aufrufen.");
+
+// Every folder below a project belongs to it: the whole disk or the home folder would swallow all others.
+std::optional<QString> tooWideForAProject(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real == QLatin1String("/"))
+        return QStringLiteral("Die ganze Festplatte („/“) kann kein Projekt sein.") + kCallInProject;
+    if (real == QFileInfo(QDir::homePath()).canonicalFilePath())
+        return QStringLiteral("Der Benutzerordner („%1“) kann kein Projekt sein.").arg(folder) + kCallInProject;
+    return std::nullopt;
+}
 
 // One request: the calling folder's project and a lookup of tasks by id prefix.
 class Action {
@@ -83,13 +95,18 @@ public:
     }
 
 private:
-    // The first task in the store's order whose id begins with the given text, any case.
-    std::optional<PipelineTask> find() const
+    // The one task whose id begins with the given text, any case; remembers when several fit.
+    std::optional<PipelineTask> find()
     {
-        const QString id = text(request, "id");
-        const auto& tasks = store.tasks();
-        const auto it = std::find_if(tasks.cbegin(), tasks.cend(), [&](const PipelineTask& task) { return task.matchesId(id); });
-        return it == tasks.cend() ? std::nullopt : std::optional(*it);
+        const auto match = store.taskWithPrefix(text(request, "id"));
+        ambiguous = match.ambiguous;
+        return match.task;
+    }
+
+    // The answer when find() gave nothing.
+    Reply notFound(const QString& message) const
+    {
+        return error(ambiguous ? ProjectStore::ambiguousTaskId : message);
     }
 
     Reply projects()
@@ -144,7 +161,7 @@ private:
         const auto task = find();
         const auto stage = fromRaw<Stage>(text(request, "stage"));
         if (!task || !stage)
-            return error(QStringLiteral("Unbekannte Aufgabe oder Stufe"));
+            return notFound(QStringLiteral("Unbekannte Aufgabe oder Stufe"));
         store.move(task->id, *stage);
         const QString comment = text(request, "comment").trimmed();
         if (!comment.isEmpty())
@@ -164,7 +181,7 @@ private:
     {
         const auto task = find();
         if (!task)
-            return error(kUnknownTask);
+            return notFound(kUnknownTask);
         if (task->stage != Stage::review)
             return error(QStringLiteral("Nur Aufgaben in der Prüfung lassen sich abnehmen"));
         store.accept(task->id);
@@ -175,7 +192,7 @@ private:
     {
         const auto task = find();
         if (!task)
-            return error(kUnknownTask);
+            return notFound(kUnknownTask);
         const QString feedback = text(request, "text").trimmed();
         if (task->stage != Stage::review || feedback.isEmpty())
             return error(QStringLiteral("Nur fertige Ergebnisse, und die Rückmeldung darf nicht leer sein"));
@@ -187,7 +204,7 @@ private:
     {
         const auto task = find();
         if (!task)
-            return error(kUnknownTask);
+            return notFound(kUnknownTask);
         const QString comment = text(request, "text").trimmed();
         if (comment.isEmpty())
             return error(QStringLiteral("Kommentar fehlt"));
@@ -199,7 +216,7 @@ private:
     {
         const auto task = find();
         if (!task)
-            return error(kUnknownTask);
+            return notFound(kUnknownTask);
         if (const auto refusal = store.runRefused(*task))
             return error(*refusal);
         return ok();
@@ -211,6 +228,8 @@ private:
         if (!QDir::isAbsolutePath(cwd) || !QFileInfo(cwd).isDir())
             return error(QStringLiteral("Kein Ordner angegeben. `nubrik2 init` im Projektordner aufrufen."));
         const QString folder = QDir::cleanPath(cwd);
+        if (const auto refusal = tooWideForAProject(folder))
+            return error(*refusal);
         const auto given = optionalText(request, "name");
         const QString folderName = QFileInfo(folder).fileName();
         const QString name = given && !given->trimmed().isEmpty() ? *given : folderName.isEmpty() ? folder : folderName;
@@ -221,6 +240,7 @@ private:
     const QJsonObject& request;
     const QString cwd;
     const std::optional<Project> here;
+    bool ambiguous = false;
 };
 }
 

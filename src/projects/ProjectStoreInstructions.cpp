@@ -3,12 +3,12 @@
 
 #include <QDir>
 
-void ProjectStore::writeAgentsPointer(const QString& folder)
+bool ProjectStore::writeAgentsPointer(const QString& folder, QString* error)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("AGENTS.md"));
     const auto file = ProjectFile::readText(path);
     if (file.state == ProjectFile::State::unreadable || file.text.contains(agentsMarkStart))
-        return;
+        return true;
     const QString block = agentsMarkStart
                           + QStringLiteral("\n## Projektregeln (NUBRIK)\nZiel, Arbeitsweise und Pipeline dieses Projekts "
                                            "stehen in CLAUDE.md. Lies CLAUDE.md zu Beginn jeder Aufgabe und halte dich "
@@ -16,7 +16,7 @@ void ProjectStore::writeAgentsPointer(const QString& folder)
                           + agentsMarkEnd;
     const QString text = file.text.isEmpty() ? QStringLiteral("# AGENTS.md\n\n") + block + QLatin1Char('\n')
                                              : file.text + QStringLiteral("\n\n") + block + QLatin1Char('\n');
-    ProjectFile::writeText(path, text);
+    return ProjectFile::writeText(folder, path, text, error);
 }
 
 QString ProjectStore::claudeMd(const QString& name, const QString&)

@@ -188,7 +188,8 @@ void ProjectStore::rework(const PipelineTask& given, const QString& feedback)
     if (!project)
         return;
     task.feedback.append(feedback);
-    if (!task.sessionID) {
+    // A session id unfit for a command line cannot be resumed: the task starts afresh.
+    if (!task.sessionID || !AgentRun::isSessionID(*task.sessionID)) {
         update(task);
         run(task);
         return;
@@ -216,8 +217,8 @@ void ProjectStore::rework(const PipelineTask& given, const QString& feedback)
         if (!feedback.isEmpty() && links.resumeInBackground
             && links.resumeInBackground(agent, project->path, options, sessionID)) {
             resumed = true;
-        } else if (window) {
-            window(project->path, AgentRun::resumeCommand(agent, sessionID, feedback));
+        } else if (const auto line = AgentRun::resumeCommand(agent, sessionID, feedback); window && line) {
+            window(project->path, *line);
             resumed = true;
         }
     }
@@ -260,13 +261,13 @@ std::optional<PipelineTask> ProjectStore::accept(const QUuid& taskId)
 
 void ProjectStore::link(const QString& taskPrefix, const QString& sessionID)
 {
-    if (sessionID.trimmed().isEmpty())
+    // The id is used later to resume the session on a command line.
+    if (!AgentRun::isSessionID(sessionID))
         return;
-    const auto it = std::find_if(taskList.cbegin(), taskList.cend(),
-                                 [&](const PipelineTask& task) { return task.matchesId(taskPrefix); });
-    if (it == taskList.cend() || it->stage != Stage::running || it->sessionID == sessionID)
+    const auto found = taskWithPrefix(taskPrefix).task;
+    if (!found || found->stage != Stage::running || found->sessionID == sessionID)
         return;
-    PipelineTask linked = *it;
+    PipelineTask linked = *found;
     linked.sessionID = sessionID;
     pendingStart.remove(linked.id);
     update(linked);

@@ -1,9 +1,11 @@
 #include "QualityCheck.h"
 #include "agents/AgentEnv.h"
+#include "core/AtomicFile.h"
 #include "core/JsonReader.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "platform/Resources.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -112,9 +114,14 @@ std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, co
             return std::nullopt;
         target = {QStringLiteral("--dir"), *site};
     }
+    // The script replaces the pictures there: never through a link out of the project.
+    const QString screens = project + QStringLiteral("/.nb/screens");
+    if (const auto refusal = AtomicFile::linkOutOf(project, screens)) {
+        qWarning().noquote() << *refusal;
+        return std::nullopt;
+    }
     const QStringList arguments = QStringList{script()} + target
-        + QStringList{QStringLiteral("--out"), project + QStringLiteral("/.nb/screens"), QStringLiteral("--engine"),
-                      FunnelScanEngine::dir()};
+        + QStringList{QStringLiteral("--out"), screens, QStringLiteral("--engine"), FunnelScanEngine::dir()};
     return reportFrom(AgentEnv::run(*node, arguments, timeoutSeconds, AgentEnv::toolEnvironment()));
 }
 

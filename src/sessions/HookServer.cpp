@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -77,9 +78,9 @@ public:
     };
 
     Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout,
-           std::chrono::milliseconds requestDeadline)
+           std::chrono::milliseconds requestDeadline, std::size_t maxConnections, qsizetype maxBuffered)
         : owner(owner), token(std::move(token)), idleTimeout(idleTimeout), requestDeadline(requestDeadline),
-          outbox(std::make_shared<Outbox>(this))
+          maxConnections(maxConnections), maxBuffered(maxBuffered), outbox(std::make_shared<Outbox>(this))
     {
     }
     ~Worker() override
@@ -157,6 +158,8 @@ private:
         QSocketNotifier* writer = nullptr;
         Stage stage = Stage::reading;
         Reader incoming;
+        // Showed the token, or already answered: never dropped to make room.
+        bool admitted() const { return stage != Stage::reading || incoming.admitted(); }
         std::optional<Request> request;
         QByteArray output;
         const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
@@ -181,10 +184,48 @@ private:
 
     void accept(int fd)
     {
+        if (connections.size() >= maxConnections && !dropOldestUnadmitted()) {
+            ::close(fd);
+            return;
+        }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         const quint64 id = ++lastId;
-        connections[id].fd = fd;
+        Connection& connection = connections[id];
+        connection.fd = fd;
+        // Path and token are checked as soon as the head is in, before any body is read.
+        connection.incoming = Reader([this](const Request& head) {
+            return !reject(head.method, head.path, head.headers, token(), boundPort);
+        });
         readable(id);
+    }
+
+    // Closes the oldest connection whose client has not shown the token; false when there is none.
+    bool dropOldestUnadmitted()
+    {
+        const auto oldest = std::min_element(connections.begin(), connections.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.second.admitted(), a.second.opened) < std::pair(b.second.admitted(), b.second.opened);
+        });
+        if (oldest == connections.end() || oldest->second.admitted())
+            return false;
+        close(oldest->first);
+        return true;
+    }
+
+    qsizetype bufferedBytes() const
+    {
+        qsizetype total = 0;
+        for (const auto& [id, connection] : connections)
+            total += connection.incoming.size();
+        return total;
+    }
+
+    // Over the byte cap the oldest unadmitted connections go first, else the one that grew.
+    void capBuffers(quint64 grown)
+    {
+        while (bufferedBytes() > maxBuffered) {
+            if (!dropOldestUnadmitted())
+                return close(grown);
+        }
     }
 
     void acceptFailed(QAbstractSocket::SocketError)
@@ -205,10 +246,11 @@ private:
         case Read::finished:
             return close(id);
         case Read::more:
-            if (connection->incoming.size() > kMaxBuffer)
+            if (connection->incoming.failed() || connection->incoming.size() > kMaxBuffer)
                 return close(id);
             connection->lastActivity = std::chrono::steady_clock::now();
             watchInput(id, *connection);
+            capBuffers(id);
         }
     }
 
@@ -227,6 +269,8 @@ private:
                 connection.request = connection.incoming.append(QByteArrayView(chunk, n));
                 if (connection.request)
                     return Read::complete;
+                if (connection.incoming.failed())
+                    return Read::more;
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else {
@@ -346,6 +390,8 @@ private:
     const TokenProvider token;
     const std::chrono::milliseconds idleTimeout;
     const std::chrono::milliseconds requestDeadline;
+    const std::size_t maxConnections;
+    const qsizetype maxBuffered;
     const std::shared_ptr<Outbox> outbox;
     Listener* listener = nullptr;
     quint16 boundPort = 0;
@@ -375,7 +421,7 @@ void HookServer::setOnHook(Handler handler)
 
 void HookServer::start()
 {
-    worker = new Worker(this, token, idleTimeout, requestDeadline);
+    worker = new Worker(this, token, idleTimeout, requestDeadline, maxConnections, maxBuffered);
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     thread.start();

@@ -25,6 +25,14 @@ public:
 
     static constexpr quint16 kDefaultPort = 47824;
     static constexpr qsizetype kMaxBuffer = 8 * 1024 * 1024;
+    // A request's head (request line and headers) must end within this many bytes.
+    static constexpr qsizetype kMaxHead = 16 * 1024;
+    // Caps on what clients can hold: open connections, and bytes buffered for requests not
+    // yet complete. Well above what 50 waiting permission requests and their agents need;
+    // over a cap the oldest connections that have not shown the token go first, and a
+    // request waiting for its answer never goes.
+    static constexpr std::size_t kMaxConnections = 512;
+    static constexpr qsizetype kMaxBuffered = 64 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kIdleTimeout{30000};
     static constexpr std::chrono::milliseconds kRequestDeadline{60000};
     static constexpr std::chrono::milliseconds kFlushWait{1000};
@@ -49,6 +57,12 @@ public:
     // A request still incomplete this long after its connection opened is dropped too, so
     // a client that trickles bytes cannot hold a connection forever.
     void setRequestDeadline(std::chrono::milliseconds deadline) { requestDeadline = deadline; }
+    // Other caps than kMaxConnections and kMaxBuffered (tests); set before start().
+    void setCaps(std::size_t connections, qsizetype bufferedBytes)
+    {
+        maxConnections = connections;
+        maxBuffered = bufferedBytes;
+    }
 
     // One request as read off a connection.
     struct Request {
@@ -66,10 +80,23 @@ public:
     // sockets, so any bytes can be fed to it in any pieces.
     class Reader {
     public:
+        // Decides from a complete head whether the body is wanted at all.
+        using Admission = std::function<bool(const Request& head)>;
+
+        Reader() = default;
+        // A head that `admit` refuses completes the request at once, without a body, so
+        // a client without the token never gets its body read or kept.
+        explicit Reader(Admission admit) : admit(std::move(admit)) {}
+
         // Takes the next bytes; gives the request once it is complete. A header block
-        // that is not UTF-8 or whose first line has fewer than two words never completes.
+        // that is not UTF-8, whose first line has fewer than two words or that does not
+        // end within kMaxHead bytes never completes.
         std::optional<Request> append(QByteArrayView bytes);
         qsizetype size() const { return buffer.size(); }
+        // The head is in and was admitted.
+        bool admitted() const { return head && !refused; }
+        // No request can come of these bytes any more.
+        bool failed() const { return headInvalid; }
 
     private:
         struct Head {
@@ -77,8 +104,10 @@ public:
             qsizetype bodyStart = 0;
             std::optional<qint64> length;
         };
+        Admission admit;
         std::optional<Head> head;
         bool headInvalid = false;
+        bool refused = false;
         QByteArray buffer;
         qsizetype scanFrom = 0;
     };
@@ -110,6 +139,8 @@ private:
     Handler onHook;
     std::chrono::milliseconds idleTimeout = kIdleTimeout;
     std::chrono::milliseconds requestDeadline = kRequestDeadline;
+    std::size_t maxConnections = kMaxConnections;
+    qsizetype maxBuffered = kMaxBuffered;
     QThread thread;
     Worker* worker = nullptr;
 };

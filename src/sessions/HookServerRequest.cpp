@@ -103,18 +103,21 @@ std::optional<HookServer::Request> HookServer::Reader::append(QByteArrayView byt
     if (!head && !headInvalid) {
         const qsizetype end = buffer.indexOf("\r\n\r\n", scanFrom);
         if (end < 0) {
+            // Past this size the head can no longer end within kMaxHead.
+            headInvalid = buffer.size() >= kMaxHead + 3;
             scanFrom = std::max<qsizetype>(0, buffer.size() - 3);
             return std::nullopt;
         }
-        if (auto request = parseHead(QByteArrayView(buffer).first(end))) {
+        if (auto request = end < kMaxHead ? parseHead(QByteArrayView(buffer).first(end)) : std::nullopt) {
             const auto length = contentLength(request->headers);
             head = Head{std::move(*request), end + 4, length};
+            refused = admit && !admit(head->request);
         }
         headInvalid = !head;
     }
     if (!head)
         return std::nullopt;
-    if (!head->length) {
+    if (refused || !head->length) {
         head->request.body.reset();
         return head->request;
     }

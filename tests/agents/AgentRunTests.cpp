@@ -172,6 +172,29 @@ private slots:
         QCOMPARE(AgentRun::resumeCommand(agent, "abc", prompt), line);
     }
 
+    void resumeRefusesOddSessionIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("uuid") << "0199a8c2-7d41-7f30-b6e5-3c1a2b9d4e77" << true;
+        QTest::newRow("underscore") << "_a-b_1" << true;
+        QTest::newRow("long option") << "--dangerously-skip-permissions" << false;
+        QTest::newRow("short option") << "-c" << false;
+        QTest::newRow("space") << "a b" << false;
+        QTest::newRow("quote") << "a'b" << false;
+        QTest::newRow("path") << "../x" << false;
+        QTest::newRow("line feed") << "a\nb" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void resumeRefusesOddSessionIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, usable);
+        QCOMPARE(AgentRun::isSessionID(id), usable);
+        for (const Agent agent : {Agent::claude, Agent::codex})
+            QCOMPARE(AgentRun::resumeCommand(agent, id, "Weiter").has_value(), usable);
+    }
+
     // The shell hands the agent each value exactly as given, whatever it holds.
     void promptReachesTheAgentUnchanged()
     {

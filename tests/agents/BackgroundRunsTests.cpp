@@ -421,6 +421,36 @@ private slots:
         QCOMPARE(arguments.last(), "Bitte noch die Farben");
     }
 
+    // Session ids can come from any client with the token: one that reads as an option never
+    // reaches the agent's command line.
+    void oddSessionIdsAreRefused_data()
+    {
+        QTest::addColumn<Agent>("agent");
+        QTest::addColumn<std::optional<QString>>("resume");
+        QTest::addColumn<std::optional<QString>>("sessionID");
+        QTest::newRow("codex option") << Agent::codex << std::optional<QString>("--dangerously-bypass-approvals-and-sandbox")
+                                      << std::optional<QString>();
+        QTest::newRow("claude option") << Agent::claude << std::optional<QString>("--dangerously-skip-permissions")
+                                       << std::optional<QString>();
+        QTest::newRow("short option") << Agent::codex << std::optional<QString>("-c") << std::optional<QString>();
+        QTest::newRow("space") << Agent::claude << std::optional<QString>("a b") << std::optional<QString>();
+        QTest::newRow("empty") << Agent::codex << std::optional<QString>("") << std::optional<QString>();
+        QTest::newRow("new session id") << Agent::claude << std::optional<QString>() << std::optional<QString>("-x");
+    }
+    void oddSessionIdsAreRefused()
+    {
+        QFETCH(Agent, agent);
+        QFETCH(std::optional<QString>, resume);
+        QFETCH(std::optional<QString>, sessionID);
+        AgentRun::Options options = prompted("Weiter");
+        options.sessionID = sessionID;
+        QCOMPARE(runs().start(agent, TestEnv::home(), options, resume), nullptr);
+        QVERIFY(runs().runs().isEmpty());
+        QCOMPARE(fixture.notices.size(), 1);
+        QCOMPARE(fixture.notices.first().title, "Agent nicht gestartet");
+        QVERIFY(!QFile::exists(argsFile));
+    }
+
     void enabledReadsTheSetting_data()
     {
         QTest::addColumn<QByteArray>("stored");

@@ -257,6 +257,35 @@ private slots:
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::review);
     }
 
+    // A cloned project's links must not carry the note or the AGENTS.md block into the user's files.
+    void linksOutOfTheProjectStopTheHandOver_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("note file") << ".nb/HANDOFF.md" << "/.bashrc";
+        QTest::newRow("notes folder") << ".nb" << "";
+        QTest::newRow("AGENTS.md") << "AGENTS.md" << "/.bashrc";
+    }
+    void linksOutOfTheProjectStopTheHandOver()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        const QString outside = TestEnv::home() + "/privat";
+        QVERIFY(write(outside + "/.bashrc", "geheim"));
+        const Project project = LifecycleRig::project();
+        QDir().mkpath(QFileInfo(project.path + "/" + link).path());
+        QVERIFY(QFile::link(outside + target, project.path + "/" + link));
+
+        Handoff::task(handedTask(project));
+        QCOMPARE(rig.r.notices.size(), 1);
+        QCOMPARE(rig.r.notices.first().title, QString("Übergabe fehlgeschlagen"));
+        QVERIFY2(rig.r.notices.first().body.contains("„" + project.path + "/" + link + "“ verweist aus dem Projektordner"),
+                 qPrintable(rig.r.notices.first().body));
+        QVERIFY(rig.r.starts.isEmpty());
+        QCOMPARE(read(outside + "/.bashrc"), QByteArray("geheim"));
+        QCOMPARE(QDir(outside).entryList(QDir::Files | QDir::Hidden), QStringList{".bashrc"});
+    }
+
     void missingReceivingAgentWritesNothing()
     {
         rig.wire({"claude"});

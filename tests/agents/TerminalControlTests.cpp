@@ -113,6 +113,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith(attach + "\n\n"), kWaitMs);
     }
 
+    // tmux expands formats in a window's folder and name: a folder name must stay plain text.
+    void folderAndWindowNameReachTmuxAsPlainText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("command format") << "site#(cd;touch PWNED)";
+        QTest::newRow("variable format") << "#{pane_id}#S";
+        QTest::newRow("final semicolon") << "projekt;";
+        QTest::newRow("escaped semicolon") << "projekt\\;";
+    }
+    void folderAndWindowNameReachTmuxAsPlainText()
+    {
+        QFETCH(QString, name);
+        provide("xterm");
+        const QString folder = TestEnv::home() + "/" + name;
+        QVERIFY(QDir().mkpath(folder));
+        const Tmux::Pane pane = openWindow(folder, "printf 'in<%s>\\n' \"$(pwd)\"");
+        QVERIFY(!pane.tty.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("in<" + folder + ">"), kWaitMs);
+        const auto window = Tmux::run({"display-message", "-p", "-t", pane.id, "#{window_name}|#{pane_start_path}"});
+        QCOMPARE(window.output, name + "|" + folder);
+        QVERIFY(!QFile::exists(TestEnv::home() + "/PWNED"));
+    }
+
     void typedTextArrivesAsOneLiteralLine_data()
     {
         QTest::addColumn<QString>("text");
@@ -122,6 +145,8 @@ private slots:
         QTest::newRow("key name") << "C-c" << "C-c";
         QTest::newRow("enter as a word") << "Enter" << "Enter";
         QTest::newRow("leading dash") << "-l x" << "-l x";
+        QTest::newRow("final semicolon") << "echo a;" << "echo a;";
+        QTest::newRow("format") << "#(id)#{pane_id}" << "#(id)#{pane_id}";
         QTest::newRow("control bytes dropped") << "\x1b[31mrot\x03\x7f" << "[31mrot";
         QTest::newRow("quotes and umlauts") << "it's \"grün\" $HOME" << "it's \"grün\" $HOME";
     }

@@ -5,6 +5,7 @@
 #include "funnelscan/FunnelScanEngine.h"
 #include "projects/QualityCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -57,12 +58,17 @@ private slots:
 
     void listensOnThePortItIsGiven()
     {
+        // Left open by an older version: the start makes it user-only again.
+        QVERIFY(QDir().mkpath(AppHome::supportDir()));
+        QVERIFY(QFile::setPermissions(AppHome::supportDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ReadOther | QFile::ExeOther));
         const quint16 port = TestEnv::freePort();
         QProcess nubrik;
         startNubrik(nubrik, port);
         QVERIFY(nubrik.waitForStarted());
         const QByteArray pong = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\nConnection: close\r\n\r\n{\"ok\":true}";
         QTRY_COMPARE_WITH_TIMEOUT(ping(port), pong, 20000);
+        QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0700);
 
         const QByteArray token = AppHome::token().toUtf8(); // the file nubrik made in this home
         QCOMPARE(token.size(), 64);
@@ -101,6 +107,7 @@ private slots:
         QVERIFY(QFileInfo::exists(TestEnv::home() + "/runtime/nubrik2.sock"));
         const QString widget = AppHome::supportDir() + "/widget.json";
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(widget), 10000);
+        QCOMPARE(TestEnv::mode(widget), 0600);
         QFile snapshot(widget);
         QVERIFY(snapshot.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(snapshot.readAll()).object(),

@@ -3,10 +3,13 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtConcurrent>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class AppHomeTests : public QObject {
     Q_OBJECT
@@ -22,6 +25,39 @@ private slots:
         QCOMPARE(file.readAll(), token.toUtf8());
         QCOMPARE(TestEnv::mode(file.fileName()), 0600);
         QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0700);
+    }
+
+    // An older version or the user may have left the folder open; it is closed at every start.
+    void supportDirBecomesUserOnly_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("missing") << -1;
+        QTest::newRow("readable by all") << 0755;
+        QTest::newRow("writable by all") << 0777;
+        QTest::newRow("sticky") << 01700;
+    }
+    void supportDirBecomesUserOnly()
+    {
+        QFETCH(int, before);
+        if (before >= 0) {
+            QVERIFY(QDir().mkpath(AppHome::supportDir()));
+            QVERIFY(::chmod(QFile::encodeName(AppHome::supportDir()).constData(), mode_t(before)) == 0);
+        }
+        QCOMPARE(AppHome::ensureSupportDir(), AppHome::supportDir());
+        QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0700);
+    }
+
+    // Someone else's folder (a mistaken sudo run) is not the user's to change.
+    void foreignSupportDirIsLeftAlone()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give the folder to another user");
+        QVERIFY(QDir().mkpath(AppHome::supportDir()));
+        const QByteArray path = QFile::encodeName(AppHome::supportDir());
+        QVERIFY(::chmod(path.constData(), 0755) == 0);
+        QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
+        AppHome::ensureSupportDir();
+        QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0755);
     }
 
     void existingTokenRules_data()

@@ -1,6 +1,6 @@
 // Any bytes as a connection to the hook server delivers them: read whole and in pieces,
-// then routed. The pieces never change the request, and only a request that carries the
-// token reaches the handler.
+// judged by their head, then routed. The pieces never change the request, and only a
+// request that carries the token reaches the handler.
 #include "FuzzCheck.h"
 #include "sessions/HookServer.h"
 
@@ -30,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HookServer::Reader reader;
     const auto request = reader.append(bytes);
     FUZZ_CHECK(request == inPieces(bytes, piece));
+
+    // The server judges the head before the body: that never completes later, and what it
+    // lets through to the handler is the very same request.
+    HookServer::Reader judging([](const HookServer::Request& head) {
+        return !HookServer::reject(head.method, head.path, head.headers, kToken, kPort);
+    });
+    const auto judged = judging.append(bytes);
+    FUZZ_CHECK(!request || judged);
+    if (judged && std::holds_alternative<QJsonObject>(HookServer::route(*judged, kToken, kPort)))
+        FUZZ_CHECK(judged == request);
     if (!request)
         return 0;
 

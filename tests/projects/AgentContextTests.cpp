@@ -178,6 +178,30 @@ private slots:
         QCOMPARE(read(folder + "/AGENTS.md"), latin1);
     }
 
+    // Instruction files that link out of the project leave the linked file as it was.
+    void instructionFilesLinkingOutAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CLAUDE.md") << "CLAUDE.md";
+        QTest::newRow("AGENTS.md") << "AGENTS.md";
+    }
+    void instructionFilesLinkingOutAreRefused()
+    {
+        QFETCH(QString, name);
+        const QString folder = TestEnv::home() + "/p";
+        const QString outside = TestEnv::home() + "/privat/.bashrc";
+        QVERIFY(write(outside, "geheim"));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::link(outside, folder + "/" + name));
+        QString error;
+        const bool written = name == "CLAUDE.md" ? AgentContext::writeBrief(projectIn(folder), &error)
+                                                 : ProjectStore::writeAgentsPointer(folder, &error);
+        QVERIFY(!written);
+        QCOMPARE(error, "„" + folder + "/" + name + "“ verweist aus dem Projektordner „" + folder
+                            + "“ hinaus; es wurde nichts geschrieben.");
+        QCOMPARE(read(outside), QByteArray("geheim"));
+    }
+
     void agentsPointerWrittenOnce()
     {
         const QString folder = TestEnv::home() + "/p";

@@ -333,6 +333,22 @@ private slots:
         QVERIFY(rig.r.starts.isEmpty() && rig.r.windows.isEmpty());
     }
 
+    // A stored session id that would read as an option is never resumed: the task starts afresh.
+    void reworkOfAnOddSessionIdStartsAfresh()
+    {
+        const Project project = LifecycleRig::project();
+        PipelineTask task = LifecycleRig::addTask(project, "Bilder", Stage::review);
+        task.sessionID = "--dangerously-skip-permissions";
+        task.agent = Agent::claude;
+        store().update(task);
+
+        store().rework(task, "Schärfere Bilder");
+        QCOMPARE(rig.r.starts.size(), 1);
+        QCOMPARE(rig.r.starts.first().resume, std::nullopt);
+        QVERIFY(rig.r.windows.isEmpty());
+        QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);
+    }
+
     void acceptStartsTheNextBuildStep()
     {
         const Project project = LifecycleRig::project();
@@ -405,6 +421,39 @@ private slots:
         QCOMPARE(LifecycleRig::stored(inReview).sessionID, std::nullopt);
         QCOMPARE(store().taskForSession("codex-1")->id, running.id);
         QCOMPARE(store().taskForSession(""), std::nullopt);
+    }
+
+    // x-nubrik-task comes from any client with the token: a prefix fitting two tasks, or a
+    // session id that would read as an option on the resume line, links nothing.
+    void linkRefusesAmbiguousPrefixesAndOddSessionIds_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("sessionID");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("unique") << "abcd0001" << "codex-1" << true;
+        QTest::newRow("fits two projects' tasks") << "ABCD" << "codex-1" << false;
+        QTest::newRow("option as id") << "abcd0001" << "--dangerously-bypass-approvals-and-sandbox" << false;
+        QTest::newRow("space in id") << "abcd0001" << "a b" << false;
+    }
+    void linkRefusesAmbiguousPrefixesAndOddSessionIds()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, sessionID);
+        QFETCH(bool, linked);
+        PipelineTask first;
+        first.id = QUuid("{abcd0001-0000-4000-8000-000000000001}");
+        first.projectID = LifecycleRig::project("Eins").id;
+        first.title = "Eins";
+        first.stage = Stage::running;
+        PipelineTask second = first;
+        second.id = QUuid("{abcd0002-0000-4000-8000-000000000002}");
+        second.projectID = LifecycleRig::project("Zwei").id;
+        store().addTask(first);
+        store().addTask(second);
+
+        store().link(prefix, sessionID);
+        QCOMPARE(LifecycleRig::stored(first).sessionID, linked ? std::optional(sessionID) : std::nullopt);
+        QCOMPARE(LifecycleRig::stored(second).sessionID, std::nullopt);
     }
 
     void newCodexSessionLinksTheFreshestWaitingTask()

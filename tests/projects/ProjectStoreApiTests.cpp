@@ -69,6 +69,7 @@ struct Scene {
         return text.replace("$project", project.path)
             .replace("$sub", sub)
             .replace("$outside", outside)
+            .replace("$home", TestEnv::home())
             .replace("$id", id)
             .replace("$ID", id.toUpper());
     }
@@ -159,6 +160,14 @@ private slots:
              R"({"action":"projects","cwd":"/"})"},
             {R"({"project":"draussen"})", R"({"project":"draussen"})",
              R"([{"name":"Kunde","path":"$project","open":0},{"name":"draussen","path":"$outside","open":0}])"});
+        row("init refuses the whole disk and the home folder",
+            {R"({"action":"init","cwd":"/"})", R"({"action":"init","cwd":"/tmp/.."})", R"({"action":"init","cwd":"$home"})",
+             R"({"action":"init","cwd":"$home/"})", R"({"action":"projects"})"},
+            {R"({"error":"Die ganze Festplatte („/“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"({"error":"Die ganze Festplatte („/“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"([{"name":"Kunde","path":"$project","open":0}])"});
         row("init takes a given name", {R"({"action":"init","cwd":"$outside","name":"Laden"})"}, {R"({"project":"Laden"})"});
         row("init without a folder registers nothing",
             {R"({"action":"init"})", R"({"action":"init","cwd":"draussen"})", R"({"action":"init","cwd":"$outside/fehlt"})",
@@ -215,22 +224,41 @@ private slots:
         QCOMPARE(saved.tasks.first().stage, Stage::review);
     }
 
-    void theFirstMatchInStoreOrderWins()
+    // A short id that fits tasks of two projects picks neither.
+    void anAmbiguousIdChangesNothing_data()
     {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("move") << R"({"action":"move","id":"ABCD","stage":"done"})";
+        QTest::newRow("accept") << R"({"action":"accept","id":"abcd"})";
+        QTest::newRow("rework") << R"({"action":"rework","id":"abcd","text":"Mehr"})";
+        QTest::newRow("comment") << R"({"action":"comment","id":"abcd","text":"kurz"})";
+        QTest::newRow("run") << R"({"action":"run","id":"a"})";
+    }
+    void anAmbiguousIdChangesNothing()
+    {
+        QFETCH(QString, request);
         const Scene scene;
         PipelineTask first;
         first.id = QUuid("{abcd0001-0000-4000-8000-000000000001}");
         first.projectID = scene.project.id;
         first.title = "Erste";
+        first.stage = Stage::review;
         PipelineTask second = first;
         second.id = QUuid("{abcd0002-0000-4000-8000-000000000002}");
+        second.projectID = LifecycleRig::project("Andere").id;
         second.title = "Zweite";
         store().addTask(first);
         store().addTask(second);
-        reply(R"({"action":"comment","id":"ABCD","text":"kurz"})");
+        const QList<PipelineTask> before = store().tasks();
+
+        QCOMPARE(parsed(reply(request)).toObject(),
+                 QJsonObject({{"error", "Die Aufgaben-ID ist mehrdeutig – bitte mehr Zeichen angeben."}}));
+        QCOMPARE(store().tasks(), before);
+        QVERIFY(rig.r.starts.isEmpty());
+
         reply(R"({"action":"comment","id":"abcd0002","text":"lang"})");
         reply(R"({"action":"comment","id":"ABCD0002-0000-4000-8000-000000000002","text":"ganz"})");
-        QCOMPARE(LifecycleRig::stored(first).comments->size(), 1);
+        QVERIFY(!LifecycleRig::stored(first).comments);
         QCOMPARE(LifecycleRig::stored(second).comments->size(), 2);
     }
 

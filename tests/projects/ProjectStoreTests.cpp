@@ -72,6 +72,11 @@ private slots:
         store().addProject("A", "/a", "");
         QVERIFY(QFileInfo::exists(ProjectStore::fileURL()));
         QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0700);
+        QCOMPARE(TestEnv::mode(ProjectStore::fileURL()), 0600);
+        // A file an older version left readable by others is closed with the next save.
+        QVERIFY(QFile::setPermissions(ProjectStore::fileURL(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        store().addProject("B", "/b", "");
+        QCOMPARE(TestEnv::mode(ProjectStore::fileURL()), 0600);
     }
 
     void undecodableFileOnStart_data()

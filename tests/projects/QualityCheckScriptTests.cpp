@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 // The real page-check script with Node.js and Chromium; skipped where they are not installed.
 class QualityCheckScriptTests : public QObject {
@@ -63,6 +65,26 @@ private slots:
         QVERIFY(!files(screens + "/teile", "1440-*.png").isEmpty());
         QCOMPARE(files(screens, "*.png"), (QStringList{"start-1440.png", "start-390.png"}));
         QVERIFY(!report->screens.isEmpty());
+    }
+
+    // Pages written by agents render inside the browser's sandbox; only root goes without it.
+    void browserKeepsItsSandboxUnlessRoot()
+    {
+        QFile::remove(project.path() + "/index.html");
+        QVERIFY(QFile::copy(TestEnv::fixture("sites/mangelhaft/index.html"), project.path() + "/index.html"));
+        const QString arguments = TestEnv::home() + "/browser-args";
+        const QString browser = TestEnv::writeScript("chromium", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$BROWSER_ARGS\"\nexit 1\n");
+        QProcess node;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("BROWSER_ARGS", arguments);
+        node.setProcessEnvironment(environment);
+        node.start(*AgentEnv::find("node"), {QualityCheck::script(), "--dir", project.path(), "--out",
+                                             TestEnv::home() + "/bilder", "--browser", browser});
+        QVERIFY(node.waitForFinished(120000));
+        QCOMPARE(node.exitCode(), 2);
+        const QStringList passed = TestEnv::readText(arguments).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(passed.contains("--disable-gpu"), qPrintable(passed.join(' ')));
+        QCOMPARE(passed.contains("--no-sandbox"), ::geteuid() == 0);
     }
 
     void textFileWithPlaceholder()

@@ -108,6 +108,13 @@ private slots:
         QVERIFY(!QualityCheck::run(project.path(), QString("stil/muster.html"), 30));
         QVERIFY(!QualityCheck::run(project.path() + "/build/leer", std::nullopt, 30));
         QVERIFY(!QFile::exists(argsFile));
+
+        // Nor is a picture folder that links out of the project: the check would replace pictures there.
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(project.path() + "/.nb"));
+        QVERIFY(QFile::link(elsewhere.path(), project.path() + "/.nb/screens"));
+        QVERIFY(!QualityCheck::run(project.path(), QString("TEXTE.md"), 30));
+        QVERIFY(!QFile::exists(argsFile));
     }
 
     void siteDirTakesTheFirstFolderWithIndex_data()

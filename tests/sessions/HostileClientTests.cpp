@@ -108,8 +108,8 @@ private slots:
         QCOMPARE(socket.readAll(), QByteArray());
     }
 
-    // A header of more than 8 MB with no end: the server drops the client once its buffer
-    // passes the limit and answers everyone else meanwhile.
+    // A header with no end: the server drops the client once it passes the head's limit and
+    // answers everyone else meanwhile.
     void endlessHeaderIsCutOffWhileOthersAreAnswered()
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -141,7 +141,116 @@ private slots:
         flood.join();
         ::close(fd);
         QVERIFY2(accepted < kGiveUp, "the server kept reading past its limit");
-        QVERIFY(accepted > HookServer::kMaxBuffer / 2);
+        QVERIFY(accepted > HookServer::kMaxHead);
+    }
+
+    // Path and token are judged once the head is in: a client without the token gets its
+    // answer at once, whatever body it announces, and none of that body is waited for.
+    void headIsJudgedBeforeTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray big = "Content-Length: " + QByteArray::number(HookServer::kMaxBuffer) + "\r\n";
+        const QByteArray token = "X-Nubrik-Token: " + kToken.toUtf8() + "\r\n";
+        QTest::newRow("no token") << "POST /hook HTTP/1.1\r\n" + big << QByteArray("401 Unauthorized");
+        QTest::newRow("wrong token") << "POST /api HTTP/1.1\r\nX-Nubrik-Token: " + QByteArray(32, '0') + "\r\n" + big
+                                     << QByteArray("401 Unauthorized");
+        QTest::newRow("origin") << "POST /hook HTTP/1.1\r\nOrigin: http://x.example\r\n" + token + big
+                                << QByteArray("403 Forbidden");
+        QTest::newRow("unknown path") << "POST /upload HTTP/1.1\r\n" + token + big << QByteArray("404 Not Found");
+    }
+    void headIsJudgedBeforeTheBody()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, status);
+        auto socket = connected(head + "\r\n" + QByteArray(1000, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
+        const QByteArray answer = socket->readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status + "\r\n"), answer.constData());
+    }
+
+    // Over the connection cap the oldest client that has not shown the token goes; a
+    // permission request waiting for its answer stays.
+    void connectionCapDropsTheOldestUnauthenticated()
+    {
+        std::vector<HookServer::Reply> held;
+        restart(4, HookServer::kMaxBuffered, held);
+        auto waiting = connected(request("{}"));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
+        std::vector<std::unique_ptr<QTcpSocket>> unshown;
+        for (int i = 0; i < 3; ++i)
+            unshown.push_back(connected("POST /hook HTTP/1.1\r\n"));
+
+        auto newcomer = connected("GET /ping HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(newcomer->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
+        QCOMPARE(newcomer->readAll(), kPingAnswer);
+        QTRY_COMPARE_WITH_TIMEOUT(unshown[0]->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QCOMPARE(unshown[1]->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(unshown[2]->state(), QAbstractSocket::ConnectedState);
+
+        held.front()("{\"ok\":1}");
+        QTRY_COMPARE_WITH_TIMEOUT(waiting->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QVERIFY(waiting->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
+    }
+
+    // When every connection has shown the token, a newcomer over the cap is turned away.
+    void fullCapOfAuthenticatedClientsTurnsNewcomersAway()
+    {
+        std::vector<HookServer::Reply> held;
+        restart(2, HookServer::kMaxBuffered, held);
+        auto waiting = connected(request("{}"));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
+        auto sending = connected(request("{\"a\":1}").chopped(2));
+        const auto [answer, ms] = ping();
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(waiting->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(sending->state(), QAbstractSocket::ConnectedState);
+        sending->write("1}");
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(2), kAnswerLimitMs);
+    }
+
+    // Over the byte cap the unauthenticated client's buffer goes before the token holder's.
+    void byteCapDropsTheUnauthenticatedFirst()
+    {
+        std::vector<HookServer::Reply> held;
+        restart(HookServer::kMaxConnections, 64 * 1024, held);
+        auto unshown = connected("POST /hook HTTP/1.1\r\nX-Pad: " + QByteArray(10 * 1024, 'p'));
+        const QByteArray body = "{\"pad\":\"" + QByteArray(100 * 1024, 'b') + "\"}";
+        const QByteArray whole = request(body);
+        auto sending = connected(whole.first(whole.size() - 40 * 1024));
+        QTRY_COMPARE_WITH_TIMEOUT(unshown->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QCOMPARE(sending->state(), QAbstractSocket::ConnectedState);
+        sending->write(whole.last(40 * 1024));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
+    }
+
+private:
+    // A POST to /hook with the token and `body`.
+    static QByteArray request(const QByteArray& body)
+    {
+        return "POST /hook HTTP/1.1\r\nX-Nubrik-Token: " + kToken.toUtf8() + "\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+    // A client that has sent `bytes` and stays connected.
+    std::unique_ptr<QTcpSocket> connected(const QByteArray& bytes)
+    {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, server->listeningPort());
+        if (socket->waitForConnected(kAnswerLimitMs)) {
+            socket->write(bytes);
+            socket->waitForBytesWritten(kAnswerLimitMs);
+        }
+        return socket;
+    }
+
+    // A server with these caps whose handler keeps every reply in `held`.
+    void restart(std::size_t connections, qsizetype bytes, std::vector<HookServer::Reply>& held)
+    {
+        server = std::make_unique<HookServer>(0, [] { return kToken; });
+        server->setCaps(connections, bytes);
+        server->setOnHook([&held](const QJsonObject&, const HookServer::Reply& reply) { held.push_back(reply); });
+        server->start();
     }
 };
 

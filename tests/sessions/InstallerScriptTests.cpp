@@ -14,6 +14,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct Run {
@@ -45,6 +51,86 @@ QJsonObject parsed(const QByteArray& json)
     return QJsonDocument::fromJson(json).object();
 }
 }
+
+// A listener of user "nobody" on a free loopback port, in a child process that passes on
+// whatever a client sends. Needs root.
+class StrangerListener {
+public:
+    quint16 port = 0;
+
+    StrangerListener()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(passedOn) != 0)
+            return;
+        child = ::fork();
+        if (child == 0)
+            serve(ready[1]);
+        ::close(ready[1]);
+        ::close(passedOn[1]);
+        if (::read(ready[0], &port, sizeof port) != sizeof port)
+            port = 0;
+        ::close(ready[0]);
+    }
+    ~StrangerListener()
+    {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ::close(passedOn[0]);
+    }
+
+    // What clients sent so far.
+    QByteArray received()
+    {
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            child = -1;
+        }
+        QByteArray bytes;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(passedOn[0], chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, n);
+        return bytes;
+    }
+
+private:
+    // Only calls that are safe after fork() in a threaded process.
+    [[noreturn]] void serve(int ready)
+    {
+        ::close(passedOn[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(1);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener, 8) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ::_exit(1);
+        const quint16 bound = ntohs(address.sin_port);
+        if (::write(ready, &bound, sizeof bound) != sizeof bound)
+            ::_exit(1);
+        ::close(ready);
+        // The first piece holds the request's head, token included; closing then lets the
+        // client give up at once.
+        for (;;) {
+            const int client = ::accept(listener, nullptr, nullptr);
+            char chunk[4096];
+            const ssize_t n = ::read(client, chunk, sizeof chunk);
+            if (n > 0 && ::write(passedOn[1], chunk, size_t(n)) != n)
+                ::_exit(1);
+            ::close(client);
+        }
+    }
+
+    pid_t child = -1;
+    int passedOn[2] = {-1, -1};
+};
 
 class InstallerScriptTests : public QObject {
     Q_OBJECT
@@ -288,6 +374,30 @@ private slots:
         QVERIFY(QFileInfo(project + "/.nb/screens").isDir());
     }
 
+    // A cloned project whose .nb/screens links elsewhere must not have the check replace pictures there.
+    void checkWritesNoPicturesThroughALinkOut()
+    {
+        const QString qa = TestEnv::home() + "/qa-check.mjs";
+        writeFile(qa, "// page check");
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + "/nubrik2/nubrik2.conf", QSettings::IniFormat);
+        settings.setValue("qaScript", qa);
+        settings.sync();
+        const QString node = TestEnv::writeScript("node", "#!/bin/sh\ntouch \"$NODE_RAN\"\n");
+        environment.insert("PATH", QFileInfo(node).path() + ":" + environment.value("PATH"));
+        environment.insert("NODE_RAN", TestEnv::home() + "/node-ran");
+        const QString project = QFileInfo(TestEnv::home()).canonicalFilePath() + "/seite";
+        writeFile(project + "/index.html", "<html>");
+        QVERIFY(QDir().mkpath(TestEnv::home() + "/bilder"));
+        QVERIFY(QDir().mkpath(project + "/.nb"));
+        QVERIFY(QFile::link(TestEnv::home() + "/bilder", project + "/.nb/screens"));
+
+        const Run result = run(Installer::commandLinkPath(), {"check"}, {}, environment, project);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(result.err),
+                 QString("nubrik2: „.nb/screens“ verweist aus dem Projektordner hinaus; die Seitenprüfung schreibt dort nicht.\n"));
+        QVERIFY(!QFile::exists(TestEnv::home() + "/node-ran"));
+    }
+
     void checkNeedsASite()
     {
         const QString qa = TestEnv::home() + "/qa-check.mjs";
@@ -328,6 +438,117 @@ private slots:
         QCOMPARE(received[1].value("_agent").toString(), QString("claude"));
         QCOMPARE(received[2].value("action").toString(), QString("add"));
         QCOMPARE(received[2].value("title").toString(), QString("Titel"));
+    }
+
+    // Only a refused token asks for a restart; a request Nubrik could not read says so.
+    void commandNamesWhyNubrikRefused_data()
+    {
+        QTest::addColumn<QString>("call"); // a shell line that runs nubrik2 as "$0"
+        QTest::addColumn<bool>("rightToken");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not UTF-8") << R"x(exec "$0" add "$(printf 'Caf\351')")x" << true
+                                   << "NUBRIK konnte die Anfrage nicht lesen – bitte den Text prüfen (nur gültiges UTF-8, "
+                                      "höchstens 8 MB).";
+        QTest::newRow("token refused") << R"x(exec "$0" add Titel)x" << false
+                                       << "NUBRIK hat die Anfrage abgelehnt – bitte NUBRIK neu starten.";
+    }
+    void commandNamesWhyNubrikRefused()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, rightToken);
+        QFETCH(QString, message);
+        const QString expected = rightToken ? token : QString(64, 'f');
+        HookServer hookServer(0, [expected] { return expected; });
+        bool handled = false;
+        hookServer.setOnHook([&handled](const QJsonObject&, const HookServer::Reply& reply) {
+            handled = true;
+            reply("{}");
+        });
+        hookServer.start();
+        environment.insert("NUBRIK2_PORT", QString::number(hookServer.listeningPort()));
+        const Run result = run("/bin/sh", {"-c", call, Installer::commandLinkPath()}, {}, environment, TestEnv::home());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(result.err), "nubrik2: " + message + "\n");
+        QVERIFY(!handled);
+    }
+
+    // The check behind the scripts: whose listener takes connections to 127.0.0.1 on the port.
+    void listenerOwnerIsReadFromTheSocketTables_data()
+    {
+        QTest::addColumn<QStringList>("tcp");  // "address:port state uid" per socket
+        QTest::addColumn<QStringList>("tcp6");
+        QTest::addColumn<bool>("ours");
+        const QString me = QString::number(::geteuid());
+        const QString other = QString::number(::geteuid() + 1);
+        const QString v6any = "00000000000000000000000000000000:BAD0";
+        QTest::newRow("ours on loopback") << QStringList{"0100007F:BAD0 0A " + me} << QStringList() << true;
+        QTest::newRow("ours on every address") << QStringList{"00000000:BAD0 0A " + me} << QStringList() << true;
+        QTest::newRow("ours on IPv6 any") << QStringList() << QStringList{v6any + " 0A " + me} << true;
+        QTest::newRow("ours on mapped loopback")
+            << QStringList() << QStringList{"0000000000000000FFFF00000100007F:BAD0 0A " + me} << true;
+        QTest::newRow("nobody listens") << QStringList() << QStringList() << false;
+        QTest::newRow("stranger on loopback") << QStringList{"0100007F:BAD0 0A " + other} << QStringList() << false;
+        QTest::newRow("stranger on every address") << QStringList{"00000000:BAD0 0A " + other} << QStringList() << false;
+        QTest::newRow("stranger on IPv6 any besides ours")
+            << QStringList{"0100007F:BAD0 0A " + me} << QStringList{v6any + " 0A " + other} << false;
+        QTest::newRow("stranger on another address")
+            << QStringList{"0100007F:BAD0 0A " + me, "0501A8C0:BAD0 0A " + other} << QStringList() << true;
+        QTest::newRow("ours only connected") << QStringList{"0100007F:BAD0 01 " + me} << QStringList() << false;
+        QTest::newRow("ours on another port") << QStringList{"0100007F:BAD1 0A " + me} << QStringList() << false;
+    }
+    void listenerOwnerIsReadFromTheSocketTables()
+    {
+        QFETCH(QStringList, tcp);
+        QFETCH(QStringList, tcp6);
+        QFETCH(bool, ours);
+        const auto table = [](const QString& path, const QStringList& sockets) {
+            QByteArray text = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+            for (qsizetype i = 0; i < sockets.size(); ++i) {
+                const QStringList f = sockets[i].split(' ');
+                text += QString("%1: %2 00000000:0000 %3 00000000:00000000 00:00000000 00000000 %4        0 %5 1 0 100 0 0 10 0\n")
+                            .arg(i, 4).arg(f[0], f[1]).arg(f[2], 5).arg(1000 + i).toUtf8();
+            }
+            TestEnv::writeFile(path, text);
+            return path;
+        };
+        const QString line = ". \"$1\"; port=47824; listener_is_ours \"$2\" \"$3\"";
+        const Run result = run("/bin/sh", {"-c", line, "sh", AppHome::supportDir() + "/nubrik-env.sh",
+                                           table(TestEnv::home() + "/tcp", tcp), table(TestEnv::home() + "/tcp6", tcp6)},
+                               {}, environment);
+        QCOMPARE(result.exitCode, ours ? 0 : 1);
+    }
+
+    // Another user listening on the port while Nubrik is down: nothing reaches it, and each
+    // script behaves as when Nubrik is not running.
+    void strangerOnThePortGetsNothing_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("hook") << "nubrik-hook.sh" << QStringList() << 0 << "";
+        QTest::newRow("status line") << "nubrik-statusline.sh" << QStringList() << 0 << "";
+        QTest::newRow("command") << "nubrik" << QStringList{"add", "Titel"} << 1
+                                 << "nubrik2: NUBRIK läuft nicht – bitte NUBRIK starten.\n";
+    }
+    void strangerOnThePortGetsNothing()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        if (::geteuid() != 0)
+            QSKIP("only root can listen as another user");
+        StrangerListener stranger;
+        QVERIFY(stranger.port);
+        environment.insert("NUBRIK2_PORT", QString::number(stranger.port));
+        const Run result = run(AppHome::supportDir() + "/" + script, arguments,
+                               R"({"session_id":"s1"})", environment, TestEnv::home());
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(QString::fromUtf8(result.err), error);
+        QCOMPARE(stranger.received(), QByteArray());
     }
 
     void hookNamesTheAgentsTerminal()

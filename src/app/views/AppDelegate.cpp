@@ -103,6 +103,7 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching()
 {
     Store::shared();
+    AppHome::ensureSupportDir();
     // The hook token must exist before any agent script can call in.
     AppHome::token();
     wireAgentStarts();

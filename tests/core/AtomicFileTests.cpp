@@ -1,0 +1,83 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "core/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// Writes into a project folder: links inside it are followed, links out of it stop the write.
+class AtomicFileTests : public QObject {
+    Q_OBJECT
+
+    QString project() const { return TestEnv::home() + "/projekt"; }
+    QString outside() const { return TestEnv::home() + "/privat"; }
+
+    // Makes the link `at` (relative to the project) point to `target` ("@" is the outside folder).
+    void link(const QString& at, const QString& target)
+    {
+        const QString path = project() + "/" + at;
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(QFile::link(QString(target).replace("@", outside()), path));
+    }
+
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        TestEnv::writeFile(project() + "/seiten/index.md", "alt");
+        TestEnv::writeFile(project() + "/CLAUDE.md", "alt");
+        TestEnv::writeFile(outside() + "/.bashrc", "geheim");
+    }
+
+    void writeInsideFollowsOnlyLinksThatStayInside_data()
+    {
+        QTest::addColumn<QStringList>("links");    // "link=target" pairs
+        QTest::addColumn<QString>("written");      // relative to the project
+        QTest::addColumn<QString>("landing");      // where the bytes end up, empty when refused
+        QTest::addColumn<QString>("namedLink");    // the link the error names
+        QTest::newRow("plain file") << QStringList() << "CLAUDE.md" << "CLAUDE.md" << "";
+        QTest::newRow("new file") << QStringList() << "seiten/neu.md" << "seiten/neu.md" << "";
+        QTest::newRow("link inside") << QStringList{"AGENTS.md=CLAUDE.md"} << "AGENTS.md" << "CLAUDE.md" << "";
+        QTest::newRow("file links out") << QStringList{"AGENTS.md=@/.bashrc"} << "AGENTS.md" << "" << "AGENTS.md";
+        QTest::newRow("dangling link out") << QStringList{"AGENTS.md=@/neu"} << "AGENTS.md" << "" << "AGENTS.md";
+        QTest::newRow("folder links out") << QStringList{".nb=@"} << ".nb/.bashrc" << "" << ".nb";
+        QTest::newRow("chain out") << QStringList{"a.md=b.md", "b.md=@/.bashrc"} << "a.md" << "" << "a.md";
+        QTest::newRow("relative link out") << QStringList{"BRIEFING.md=../privat/.bashrc"} << "BRIEFING.md" << ""
+                                           << "BRIEFING.md";
+    }
+    void writeInsideFollowsOnlyLinksThatStayInside()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, written);
+        QFETCH(QString, landing);
+        QFETCH(QString, namedLink);
+        for (const QString& pair : links)
+            link(pair.section('=', 0, 0), pair.section('=', 1));
+
+        QString error;
+        const bool ok = AtomicFile::writeInside(project(), project() + "/" + written, "neu", &error);
+        QCOMPARE(ok, !landing.isEmpty());
+        QCOMPARE(TestEnv::readBytes(outside() + "/.bashrc"), QByteArray("geheim"));
+        if (ok) {
+            QCOMPARE(TestEnv::readBytes(project() + "/" + landing), QByteArray("neu"));
+            QVERIFY(error.isEmpty());
+        } else {
+            QCOMPARE(error, "„" + project() + "/" + namedLink + "“ verweist aus dem Projektordner „" + project()
+                                + "“ hinaus; es wurde nichts geschrieben.");
+            QVERIFY(!QFile::exists(outside() + "/neu"));
+        }
+    }
+
+    // The project may itself be reached through a link, like a folder under a linked home.
+    void linkedProjectFolderStillCountsAsInside()
+    {
+        const QString alias = TestEnv::home() + "/verweis";
+        QVERIFY(QFile::link(project(), alias));
+        QVERIFY(AtomicFile::writeInside(alias, alias + "/CLAUDE.md", "neu"));
+        QCOMPARE(TestEnv::readBytes(project() + "/CLAUDE.md"), QByteArray("neu"));
+    }
+};
+
+NUBRIK_TEST(AtomicFileTests);
+#include "AtomicFileTests.moc"
