@@ -4,6 +4,7 @@
 #include "app/views/BrandStyle.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int Main::run(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("nubrik"));
     QApplication::setQuitOnLastWindowClosed(false);
     AppIdentity::markAsApp();
+    // Qt's own texts (shortcuts, standard buttons) in the app's language.
+    QtTranslations::installGerman();
     Brand::registerFonts();
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
@@ -39,6 +42,7 @@ int Main::run(int argc, char** argv)
 
     BrandStyle::applyApplication();
     AppDelegate delegate;
+    instance.setHandler([&delegate](const QStringList& arguments) { return delegate.handOver(arguments); });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

@@ -1,45 +1,56 @@
 #include "TrayIcon.h"
+#include "platform/TrayHost.h"
 
 #include <QCursor>
+#include <QDBusConnection>
 #include <QMenu>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
 TrayIcon::TrayIcon(QMenu* menu, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), menu(menu), host(new TrayHost(hostThere, QDBusConnection::sessionBus(), this))
 {
-    if (!available())
-        return;
-    icon = new QSystemTrayIcon(this);
+    connect(host, &TrayHost::found, this, &TrayIcon::show);
+    connect(host, &TrayHost::missing, this, &TrayIcon::hostMissing);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::start()
+{
+    host->start();
+}
+
+// The bus first: Qt decides between its StatusNotifierItem and XEmbed trays when it first
+// looks, so it should look only once a StatusNotifierItem host is known or none is.
+bool TrayIcon::hostThere()
+{
+    return TrayHost::statusNotifierHost(QDBusConnection::sessionBus()) || QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::show()
+{
+    icon = new QSystemTrayIcon(image, this);
+    icon->setToolTip(tip);
     icon->setContextMenu(menu);
     connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit leftClicked();
     });
-}
-
-bool TrayIcon::available()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void TrayIcon::setImage(const QImage& image)
-{
-    if (!icon)
-        return;
-    icon->setIcon(QIcon(QPixmap::fromImage(image)));
     icon->show();
+}
+
+void TrayIcon::setIcon(const QIcon& image)
+{
+    this->image = image;
+    if (icon)
+        icon->setIcon(image);
 }
 
 void TrayIcon::setToolTip(const QString& text)
 {
+    tip = text;
     if (icon)
         icon->setToolTip(text);
-}
-
-QString TrayIcon::toolTip() const
-{
-    return icon ? icon->toolTip() : QString();
 }
 
 QPoint TrayIcon::anchor() const
