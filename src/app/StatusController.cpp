@@ -3,7 +3,6 @@
 #include "app/WidgetFeed.h"
 #include "platform/LauncherCount.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QPointer>

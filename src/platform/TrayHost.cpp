@@ -42,7 +42,7 @@ void TrayHost::recheck()
         return;
     there = true;
     poll.stop();
-    delete watcher;
+    watcher->deleteLater(); // it may be the sender
     watcher = nullptr;
     bus.disconnect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"), this,
                    SLOT(recheck()));

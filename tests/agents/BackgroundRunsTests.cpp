@@ -390,15 +390,16 @@ private slots:
             "unterbrochen", "#!/bin/sh\ntrap 'printf \"%s\\n\" \"$RESULT\"; exit 0' INT\nsleep 60 & wait\n");
         const auto run = runs().launch(Agent::claude, folder, "Test", Shell::quote(agent), {{"RESULT", errorResult}},
                                        task.id, session);
+        const int waitingBefore = Store::shared().waitingCount();
         auto permission = std::make_shared<QStringList>();
         hook(session, folder, "PermissionRequest",
              {{"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", "rm -rf build"}}}}, permission);
         QVERIFY(permission->isEmpty());
-        QCOMPARE(Store::shared().waitingCount(), 1);
+        QCOMPARE(Store::shared().waitingCount(), waitingBefore + 1);
 
         runs().stop(run);
         QCOMPARE(*permission, QStringList{QString()}); // handed back, no decision
-        QCOMPARE(Store::shared().waitingCount(), 0);
+        QCOMPARE(Store::shared().waitingCount(), waitingBefore);
         QCOMPARE(RunsFixture::stageOf(task), Stage::ready);
         hook(session, folder, "Stop", {{"last_assistant_message", "Fehler"}});
         QVERIFY(waitForEnd(run));

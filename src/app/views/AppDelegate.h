@@ -5,7 +5,9 @@
 #include "platform/UnixSignals.h"
 #include "sessions/HookServer.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 

@@ -35,6 +35,7 @@ signals:
 private:
     void show();
     static bool hostThere();
+    static bool xembedTray();
 
     QMenu* menu;
     TrayHost* host;
