@@ -20,7 +20,7 @@ const QColor kBacking{0x1B, 0x1D, 0x21};
 const QColor kEdge{0xFF, 0xFF, 0xFF, 0x48};
 const QColor kRecordingRed{0xFF, 0x45, 0x3A};
 constexpr qreal kCorner = 0.22;     // corner radius, of the side
-constexpr qreal kMarkWidth = 0.74;  // the mark's width, of the side
+constexpr qreal kMarkWidth = 0.80;  // the mark's width, of the side
 constexpr qreal kCountWidth = 0.84; // the widest count, of the side
 constexpr qreal kCountHeight = 0.62; // the digits' height, of the side
 constexpr qreal kSignal = 0.30;     // the corner dots' diameter, of the side
@@ -37,11 +37,12 @@ void drawBacking(QPainter& painter, qreal side)
     painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius - 0.5, radius - 0.5);
 }
 
+// Drawn large and scaled down: text hinted at a few pixels would outgrow its own image.
 void drawMark(QPainter& painter, qreal side)
 {
-    const qreal width = Brand::statusImage(Qt::white).deviceIndependentSize().width();
-    const QImage mark = Brand::statusImage(Qt::white, side * kMarkWidth / width);
-    const QSizeF size = mark.size();
+    const QImage mark = Brand::statusImage(Qt::white, 8);
+    const QSizeF logical = mark.deviceIndependentSize();
+    const QSizeF size = logical * (side * kMarkWidth / logical.width());
     painter.drawImage(QRectF(QPointF((side - size.width()) / 2, (side - size.height()) / 2), size), mark);
 }
 

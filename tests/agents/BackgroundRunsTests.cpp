@@ -7,6 +7,7 @@
 #include "projects/Shell.h"
 #include "sessions/Store.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -385,7 +386,8 @@ private slots:
         const PipelineTask task = fixture.runningTask();
         const QString folder = RunsFixture::folderOf(task);
         const QString session = *task.sessionID;
-        const QString errorResult = R"({"type":"result","is_error":true,"session_id":")" + session + "\"}";
+        const QJsonObject result{{"type", "result"}, {"is_error", true}, {"session_id", session}};
+        const QString errorResult = QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
         const QString agent = TestEnv::writeScript(
             "unterbrochen", "#!/bin/sh\ntrap 'printf \"%s\\n\" \"$RESULT\"; exit 0' INT\nsleep 60 & wait\n");
         const auto run = runs().launch(Agent::claude, folder, "Test", Shell::quote(agent), {{"RESULT", errorResult}},

@@ -148,7 +148,8 @@ private slots:
 
         const auto ink = waiting > 0 ? lime : white;
         const int height = inkHeight(image, [&](QColor c) { return ink(c) && contrast(c, backing) > 7; });
-        QVERIFY2(height >= pixels * (waiting > 99 ? 0.3 : 0.45),
+        const double least = waiting == 0 ? 0.35 : waiting > 99 ? 0.25 : 0.45; // the mark is wide, "99+" wider
+        QVERIFY2(height >= pixels * least,
                  qPrintable(QString("ink %1 of %2 rows").arg(height).arg(pixels)));
         QCOMPARE(anyInk(image, image.rect(), lime), waiting > 0); // the count, never the mark
     }

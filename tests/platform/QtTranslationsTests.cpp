@@ -20,7 +20,7 @@ private slots:
     {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("german");
-        QTest::newRow("quit shortcut") << QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText)
+        QTest::newRow("quit shortcut") << QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText)
                                        << "Strg+Q";
         QTest::newRow("send shortcut")
             << QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText) << "Strg+Return";

@@ -6,17 +6,34 @@
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QUuid>
+#include <atomic>
 
 namespace {
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-// Stands in for a desktop's StatusNotifierItem watcher.
+// Stands in for a desktop's StatusNotifierItem watcher. It answers from a thread of its own,
+// as a desktop's would from its process, while the app side waits for the answer.
 class FakeWatcher : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered MEMBER hostRegistered)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
 public:
-    bool hostRegistered = false;
+    std::atomic<bool> hostRegistered = false;
+
+    FakeWatcher()
+    {
+        moveToThread(&thread);
+        thread.start();
+    }
+    ~FakeWatcher() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+
+    bool isHostRegistered() const { return hostRegistered; }
 
     bool registerOn(QDBusConnection bus)
     {
@@ -31,7 +48,16 @@ public:
         bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"), kWatcher,
                                             QStringLiteral("StatusNotifierHostRegistered")));
     }
+
+private:
+    QThread thread;
 };
+
+// Connection names are per process: every test takes new ones.
+QString unique(const QString& name)
+{
+    return name + QUuid::createUuid().toString(QUuid::Id128);
+}
 }
 
 // The watch for a tray host, with the availability check simulated.
@@ -63,8 +89,8 @@ private slots:
         PrivateBus daemon;
         if (daemon.address().isEmpty())
             QSKIP("dbus-daemon is not available");
-        const QDBusConnection bus = daemon.connect(QStringLiteral("tray-app"));
-        QDBusConnection desktop = daemon.connect(QStringLiteral("tray-desktop"));
+        const QDBusConnection bus = daemon.connect(unique("tray-app"));
+        QDBusConnection desktop = daemon.connect(unique("tray-desktop"));
         FakeWatcher watcher;
         if (watcherFirst)
             QVERIFY(watcher.registerOn(desktop));
@@ -92,10 +118,10 @@ private slots:
         PrivateBus daemon;
         if (daemon.address().isEmpty())
             QSKIP("dbus-daemon is not available");
-        const QDBusConnection bus = daemon.connect(QStringLiteral("asker"));
+        const QDBusConnection bus = daemon.connect(unique("asker"));
         QVERIFY(!TrayHost::statusNotifierHost(bus)); // no watcher at all
         FakeWatcher watcher;
-        QVERIFY(watcher.registerOn(daemon.connect(QStringLiteral("watcher"))));
+        QVERIFY(watcher.registerOn(daemon.connect(unique("watcher"))));
         QVERIFY(!TrayHost::statusNotifierHost(bus)); // a watcher without host
         watcher.hostRegistered = true;
         QVERIFY(TrayHost::statusNotifierHost(bus));
