@@ -130,7 +130,9 @@ std::optional<QString> AgentEnv::find(const QString& name)
     {
         std::lock_guard guard(state.lock);
         const auto hit = state.found.constFind(name);
-        if (hit != state.found.cend() && Clock::now() - hit->at < kLookupValidity)
+        // A program removed since it was found is looked for again, so a start never counts on it.
+        const bool stillThere = hit != state.found.cend() && (!hit->path || isExecutableFile(*hit->path));
+        if (stillThere && Clock::now() - hit->at < kLookupValidity)
             return hit->path;
     }
     // Without the lock: path() takes it itself.

@@ -12,7 +12,7 @@ namespace AgentEnv {
 QString path();
 
 // The full path of the first executable file named `name` in a folder of `path()`.
-// Hits and misses are remembered for 30 seconds.
+// Hits and misses are remembered for 30 seconds; a remembered file that is gone is looked up anew.
 std::optional<QString> find(const QString& name);
 
 // Runs `executable` (a full path) with `arguments`, no shell, standard input from the null

@@ -227,3 +227,19 @@ QString AgentStreamParser::friendlyError(const QString& raw)
         return QStringLiteral("Limit erreicht. Später erneut starten oder den anderen Agenten nehmen.");
     return Text::clip(raw, kErrorLimit);
 }
+
+std::optional<QString> AgentStreamParser::missingAgentError(Agent agent, int status, const QString& errorOutput)
+{
+    constexpr int kShellNotFound = 127;
+    if (status != kShellNotFound)
+        return std::nullopt;
+    const QString program = rawValue(agent) + QStringLiteral(": ");
+    const QStringList lines = errorOutput.toLower().split(QLatin1Char('\n'));
+    const bool aboutTheAgent = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+        const qsizetype at = line.indexOf(program);
+        return at >= 0 && containsAny(line.mid(at), {"not found", "no such file"});
+    });
+    if (!aboutTheAgent)
+        return std::nullopt;
+    return label(agent) + QStringLiteral(" wurde auf diesem Rechner nicht gefunden.");
+}

@@ -26,4 +26,9 @@ QString toolLabel(const QString& name, const QJsonObject& input);
 // Raw agent error output mapped to a short German hint saying what to do.
 QString friendlyError(const QString& raw);
 
+// The shell's exit status 127 with its "not found" (or "No such file") about the agent's own
+// program, as when the program vanished after it was found: "<Agent> wurde auf diesem Rechner
+// nicht gefunden." None for any other end, also for a program the agent itself lacks (node).
+std::optional<QString> missingAgentError(Agent agent, int status, const QString& errorOutput);
+
 }

@@ -268,7 +268,7 @@ BackgroundRuns::RunPtr BackgroundRuns::launch(Agent agent, const QString& folder
     run->process = BackgroundRunProcess::create(agent, this, std::move(handlers));
     insert(run);
     if (const std::optional<QString> error = run->process->start(command, folder, runEnvironment(env), run->logURL)) {
-        failStart(run, *error);
+        failStart(run, QStringLiteral("Start fehlgeschlagen: ") + *error);
     } else {
         run->pid = run->process->pid();
         run->pidStarted = ProcessLiveness::startTicks(*run->pid);
@@ -299,14 +299,13 @@ void BackgroundRuns::applyLines(Run& run, const QList<AgentStreamParser::Parsed>
     noteChange();
 }
 
-void BackgroundRuns::failStart(const RunPtr& run, const QString& error)
+void BackgroundRuns::failStart(const RunPtr& run, const QString& step)
 {
-    const QString text = QStringLiteral("Start fehlgeschlagen: ") + error;
     run->state = State::failed;
-    run->steps.append(Step::make(Step::Kind::error, text));
+    run->steps.append(Step::make(Step::Kind::error, step));
     run->finished = QDateTime::currentDateTimeUtc();
     saveMeta(*run);
-    abortTask(*run, text);
+    abortTask(*run, step);
 }
 
 void BackgroundRuns::abortTask(const Run& run, const QString& reason)
@@ -322,6 +321,16 @@ void BackgroundRuns::handleEnd(const RunPtr& run, int status)
     // Quitting leaves the records saying "running": the next launch puts their tasks back.
     if (abandoned.contains(run->id))
         return;
+    // The shell found no agent program: the run never worked, as when it could not start.
+    const auto missing = run->state == State::running
+                             ? AgentStreamParser::missingAgentError(run->agent, status, run->stderr)
+                             : std::nullopt;
+    if (missing) {
+        failStart(run, *missing);
+        noteChange();
+        Q_EMIT runFinished(run->id);
+        return;
+    }
     if (run->state == State::running)
         run->state = status == 0 ? State::finished : State::failed;
     run->finished = QDateTime::currentDateTimeUtc();
@@ -330,12 +339,9 @@ void BackgroundRuns::handleEnd(const RunPtr& run, int status)
         run->stderr = run->lastText();
     }
     saveMeta(*run);
-    if (run->state != State::finished) {
-        const QString reason = run->state == State::stopped ? QStringLiteral("Von dir gestoppt.")
-                               : !run->stderr.isEmpty()    ? run->stderr
-                                                           : run->lastText();
-        abortTask(*run, reason);
-    }
+    // A stopped run gave its task back when the user stopped it.
+    if (run->state == State::failed)
+        abortTask(*run, !run->stderr.isEmpty() ? run->stderr : run->lastText());
     notifyEnd(*run, status);
     if (run->state == State::finished && run->taskID)
         scheduleHandIn(run);
@@ -374,6 +380,11 @@ void BackgroundRuns::stop(const RunPtr& run)
     if (!run || run->state != State::running || !run->process)
         return;
     run->state = State::stopped;
+    // The user's stop decides the task now: whatever the agent reports while it ends (its
+    // result, its Stop hook) finds the task no longer running and hands nothing in.
+    abortTask(*run, QStringLiteral("Von dir gestoppt."));
+    if (run->sessionID)
+        Store::shared().releaseStoppedSession(*run->sessionID);
     run->process->signal(SIGINT);
     escalate(run->process);
     noteChange();

@@ -140,7 +140,8 @@ private:
     void notifyEnd(Run& run, int status);
     void scheduleHandIn(const RunPtr& run);
     void escalate(const std::shared_ptr<BackgroundRunProcess>& process);
-    void failStart(const RunPtr& run, const QString& error);
+    // A run that never got to work: failed with `step` as its only error, its task put back.
+    void failStart(const RunPtr& run, const QString& step);
     void abortTask(const Run& run, const QString& reason);
     void noteChange();
     static RunPtr reloaded(const Meta& meta);

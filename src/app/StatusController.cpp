@@ -1,15 +1,12 @@
 #include "StatusController.h"
 #include "app/Brand.h"
-#include "app/Symbols.h"
 #include "app/WidgetFeed.h"
 #include "platform/LauncherCount.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QPointer>
 #include <QPainter>
-#include <cmath>
-#include <vector>
 
 namespace {
 QPointer<StatusController>& live()
@@ -18,36 +15,65 @@ QPointer<StatusController>& live()
     return controller;
 }
 
-constexpr qreal kGap = 5;
-constexpr qreal kMidY = Brand::statusHeight / 2.0;
-constexpr qreal kDot = 6;
-constexpr qreal kSymbol = 13;
-constexpr qreal kSymbolStroke = 2.25; // a semibold line on the 24-unit grid
+// A dark backing with a faint edge: light marks on it read on light and dark panels alike.
+const QColor kBacking{0x1B, 0x1D, 0x21};
+const QColor kEdge{0xFF, 0xFF, 0xFF, 0x48};
 const QColor kRecordingRed{0xFF, 0x45, 0x3A};
+constexpr qreal kCorner = 0.22;     // corner radius, of the side
+constexpr qreal kMarkWidth = 0.80;  // the mark's width, of the side
+constexpr qreal kCountWidth = 0.84; // the widest count, of the side
+constexpr qreal kCountHeight = 0.62; // the digits' height, of the side
+constexpr qreal kSignal = 0.30;     // the corner dots' diameter, of the side
+constexpr int kMaxCount = 99;
 
-std::optional<QString> voiceSymbol(VoiceState::Kind kind)
+void drawBacking(QPainter& painter, qreal side)
 {
-    switch (kind) {
-    case VoiceState::Kind::missing: return std::nullopt;
-    case VoiceState::Kind::off: return QStringLiteral("mic.slash");
-    case VoiceState::Kind::recording: return QStringLiteral("mic.fill");
-    default: return QStringLiteral("mic");
+    const qreal radius = side * kCorner;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBacking);
+    painter.drawRoundedRect(QRectF(0, 0, side, side), radius, radius);
+    painter.setPen(QPen(kEdge, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1, side - 1), radius - 0.5, radius - 0.5);
+}
+
+// Drawn large and scaled down: text hinted at a few pixels would outgrow its own image.
+void drawMark(QPainter& painter, qreal side)
+{
+    const QImage mark = Brand::statusImage(Qt::white, 8);
+    const QSizeF logical = mark.deviceIndependentSize();
+    const QSizeF size = logical * (side * kMarkWidth / logical.width());
+    painter.drawImage(QRectF(QPointF((side - size.width()) / 2, (side - size.height()) / 2), size), mark);
+}
+
+// The count as large as the backing allows, its digits centred by their own outline.
+void drawCount(QPainter& painter, qreal side, int waiting)
+{
+    const QString text = waiting > kMaxCount ? QStringLiteral("%1+").arg(kMaxCount) : QString::number(waiting);
+    QFont font = Brand::font(side, QFont::Bold);
+    QRectF outline;
+    for (qreal pixels = side; pixels >= 4; pixels -= 0.5) {
+        font.setPixelSize(qRound(pixels));
+        outline = QFontMetricsF(font).tightBoundingRect(text);
+        if (outline.width() <= side * kCountWidth && outline.height() <= side * kCountHeight)
+            break;
     }
+    painter.setFont(font);
+    painter.setPen(Brand::lime);
+    const QPointF centre(side / 2, side / 2);
+    painter.drawText(centre - outline.center(), text);
 }
 
-QFont countFont()
+// A dot in a top corner, ringed in the backing's colour so it stands apart from the count.
+void drawSignal(QPainter& painter, qreal side, bool right, const QColor& color)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    font.setBold(true);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    const qreal diameter = std::max(4.0, side * kSignal);
+    const qreal inset = side * 0.06;
+    const QRectF dot(right ? side - inset - diameter : inset, inset, diameter, diameter);
+    painter.setPen(QPen(kBacking, std::max(1.0, side / 16)));
+    painter.setBrush(color);
+    painter.drawEllipse(dot);
 }
-
-struct Part {
-    qreal width;
-    std::function<void(QPainter&, qreal x)> draw;
-};
 }
 
 StatusController::StatusController(FactsSource facts, WidgetFeed* feed, LauncherCount* launcher, QObject* parent)
@@ -89,48 +115,29 @@ void StatusController::update()
         feed->write();
 }
 
-QImage StatusController::image(int waiting, int working, const VoiceState& voice, qreal scale, bool darkBar)
+QImage StatusController::image(int waiting, int working, const VoiceState& voice, int pixels)
 {
-    const QColor ink = darkBar ? Qt::white : Qt::black;
-    std::vector<Part> parts;
-    const QImage base = Brand::statusImage(ink, scale);
-    const qreal baseWidth = base.deviceIndependentSize().width();
-    parts.push_back({baseWidth, [base](QPainter& p, qreal x) { p.drawImage(QPointF(x, 0), base); }});
-    if (working > 0)
-        parts.push_back({kDot, [ink](QPainter& p, qreal x) {
-                             p.setPen(Qt::NoPen);
-                             p.setBrush(ink);
-                             p.drawEllipse(QRectF(x, kMidY - kDot / 2, kDot, kDot));
-                         }});
-    if (const auto name = voiceSymbol(voice.kind)) {
-        const QColor tint = voice.kind == VoiceState::Kind::recording ? kRecordingRed : ink;
-        const QImage symbol = Symbols::image(*name, kSymbol, tint, scale, kSymbolStroke);
-        if (!symbol.isNull())
-            parts.push_back({kSymbol, [symbol](QPainter& p, qreal x) {
-                                 p.drawImage(QPointF(x, kMidY - kSymbol / 2), symbol);
-                             }});
-    }
-    if (waiting > 0) {
-        const QString count = QString::number(waiting);
-        const QFont font = countFont();
-        const QFontMetricsF metrics(font);
-        parts.push_back({std::ceil(metrics.horizontalAdvance(count)), [=](QPainter& p, qreal x) {
-                             p.setFont(font);
-                             p.setPen(ink);
-                             const qreal top = kMidY - (metrics.ascent() + metrics.descent()) / 2;
-                             p.drawText(QPointF(x, top + metrics.ascent()), count);
-                         }});
-    }
-    qreal width = kGap * qreal(parts.size() - 1);
-    for (const auto& part : parts)
-        width += part.width;
-    QImage out = Brand::blankImage(width, Brand::statusHeight, scale);
+    QImage out(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     QPainter painter(&out);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    qreal x = 0;
-    for (const auto& part : parts) {
-        part.draw(painter, x);
-        x += part.width + kGap;
-    }
+    const qreal side = pixels;
+    drawBacking(painter, side);
+    if (waiting > 0)
+        drawCount(painter, side, waiting);
+    else
+        drawMark(painter, side);
+    if (working > 0)
+        drawSignal(painter, side, true, Qt::white);
+    if (voice.kind == VoiceState::Kind::recording)
+        drawSignal(painter, side, false, kRecordingRed);
     return out;
+}
+
+QIcon StatusController::icon(const StatusFacts& facts)
+{
+    QIcon icon;
+    for (int pixels : kIconSizes)
+        icon.addPixmap(QPixmap::fromImage(image(facts.waiting, facts.working, facts.voice, pixels)));
+    return icon;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/StatusFacts.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <functional>
 
 class LauncherCount;
@@ -32,10 +34,14 @@ public:
     QString shown() const { return appliedKey; }
     const StatusFacts& facts() const { return appliedFacts; }
 
-    // The tray image, 16 high: the product mark, a dot while runs work, the voice symbol, the
-    // waiting count, 5 apart. Drawn in the bar's text colour (white on a dark bar), with the
-    // microphone red while the voice app records.
-    static QImage image(int waiting, int working, const VoiceState& voice, qreal scale = 1, bool darkBar = true);
+    // The tray image, square and `pixels` wide, on a dark rounded backing so it reads on light
+    // and dark panels: the product mark, or the waiting count in its place, large; a white dot
+    // in the top right while background runs work; a red one in the top left while the voice
+    // app records. The tooltip says the rest.
+    static QImage image(int waiting, int working, const VoiceState& voice, int pixels);
+    // The same at every size a tray asks for.
+    static QIcon icon(const StatusFacts& facts);
+    static constexpr std::array kIconSizes{16, 22, 24, 32, 48, 64};
 
     static constexpr int kTickMs = 1000;
 

@@ -290,11 +290,7 @@ void Store::sessionEnd(HookEvent& event)
     session.currentTool.reset();
     session.log(event.name, QStringLiteral("Sitzung beendet"), event.value("reason"));
     projects->sessionStopped(session.id, session.lastMessage);
-    const QList<PendingApproval> waiting = approvalList; // answering removes from the list
-    for (const PendingApproval& approval : waiting)
-        if (approval.sessionID == session.id)
-            approval.respond(ApprovalDecision::askInTerminal());
-    removeApprovals([&](const PendingApproval& approval) { return approval.sessionID == session.id; });
+    handBack(session.id);
 }
 
 void Store::logDetailEvent(HookEvent& event)

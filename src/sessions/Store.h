@@ -54,6 +54,9 @@ public:
     void refreshCodexLimits(const std::optional<QString>& transcript);
     // Hands every waiting permission request back to its terminal (on quit).
     void handBackAll();
+    // The user stopped the session's agent: its waiting permission requests go back at once,
+    // and the session no longer counts as waiting or working.
+    void releaseStoppedSession(const QString& sessionID);
 
     const QHash<QString, AgentSession*>& sessions() const { return sessionMap; }
     const QList<PendingApproval>& approvals() const { return approvalList; }
@@ -113,6 +116,7 @@ private:
     void requestApproval(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply);
     static void answer(ApprovalTicket& ticket, const ApprovalDecision& decision);
     bool hasApproval(const QString& sessionID, const QUuid& except = {}) const;
+    void handBack(const QString& sessionID);
     void removeApprovals(const std::function<bool(const PendingApproval&)>& which);
 
     void handleStatus(const QJsonObject& report);

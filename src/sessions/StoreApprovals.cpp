@@ -117,3 +117,24 @@ void Store::handBackAll()
     for (const PendingApproval& approval : waiting)
         approval.respond(ApprovalDecision::askInTerminal());
 }
+
+void Store::handBack(const QString& sessionID)
+{
+    const QList<PendingApproval> waiting = approvalList; // answering removes from the list
+    for (const PendingApproval& approval : waiting)
+        if (approval.sessionID == sessionID)
+            approval.respond(ApprovalDecision::askInTerminal());
+    removeApprovals([&](const PendingApproval& approval) { return approval.sessionID == sessionID; });
+}
+
+void Store::releaseStoppedSession(const QString& sessionID)
+{
+    handBack(sessionID);
+    AgentSession* session = sessionMap.value(sessionID);
+    if (!session || session->state == SessionState::ended)
+        return;
+    session->state = SessionState::idle;
+    session->currentTool.reset();
+    session->coalescer().poke();
+    coalescer().poke();
+}

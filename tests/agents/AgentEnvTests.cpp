@@ -117,6 +117,20 @@ private slots:
         QCOMPARE(AgentEnv::find("neu"), std::optional<QString>(first.path() + "/neu"));
     }
 
+    // A program removed after it was found is not offered again from the remembered lookup.
+    void findForgetsAVanishedProgram()
+    {
+        QTemporaryDir first, second;
+        writeFile(second.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("SHELL", fakeLoginShell((first.path() + ":" + second.path()).toUtf8()).toUtf8());
+        QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(second.path() + "/tool"));
+
+        QVERIFY(QFile::remove(second.path() + "/tool"));
+        QCOMPARE(AgentEnv::find("tool"), std::nullopt);
+        writeFile(first.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(AgentEnv::find("tool"), std::nullopt); // a miss is still remembered
+    }
+
     void toolEnvironmentHasTheSearchPath()
     {
         qputenv("SHELL", fakeLoginShell("/a").toUtf8());

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(Agent)
+
 namespace {
 
 QString kindName(BackgroundRunStep::Kind kind)
@@ -206,6 +208,33 @@ private slots:
         QFETCH(QString, raw);
         QFETCH(QString, hint);
         QCOMPARE(AgentStreamParser::friendlyError(raw), hint);
+    }
+
+    void missingAgentErrors_data()
+    {
+        QTest::addColumn<Agent>("agent");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errors");
+        QTest::addColumn<QString>("step");
+        const QString claudeGone = QString::fromUtf8("Claude Code wurde auf diesem Rechner nicht gefunden.");
+        const QString codexGone = QString::fromUtf8("Codex wurde auf diesem Rechner nicht gefunden.");
+        QTest::newRow("dash") << Agent::codex << 127 << "/bin/sh: 1: /home/u/.local/bin/codex: not found\n"
+                              << codexGone;
+        QTest::newRow("bash path") << Agent::claude << 127 << "bash: line 1: /opt/claude: No such file or directory"
+                                   << claudeGone;
+        QTest::newRow("bare name") << Agent::claude << 127 << "sh: 1: claude: not found" << claudeGone;
+        QTest::newRow("other status") << Agent::codex << 1 << "/bin/sh: 1: /x/codex: not found" << QString();
+        QTest::newRow("the agent lacks node") << Agent::codex << 127
+                                              << "/usr/bin/env: 'node': No such file or directory" << QString();
+        QTest::newRow("other agent named") << Agent::claude << 127 << "sh: 1: codex: not found" << QString();
+    }
+    void missingAgentErrors()
+    {
+        QFETCH(Agent, agent);
+        QFETCH(int, status);
+        QFETCH(QString, errors);
+        QFETCH(QString, step);
+        QCOMPARE(AgentStreamParser::missingAgentError(agent, status, errors).value_or(QString()), step);
     }
 
     void recordedStreams_data()

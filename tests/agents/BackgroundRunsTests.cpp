@@ -4,7 +4,10 @@
 #include "agents/BackgroundRunProcess.h"
 #include "core/JsonReader.h"
 #include "core/Text.h"
+#include "projects/Shell.h"
+#include "sessions/Store.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -47,6 +50,17 @@ class BackgroundRunsTests : public QObject {
     {
         const QString where = folder.isEmpty() ? TestEnv::home() : folder;
         return runs().launch(agent, where, "Test", script, {}, taskID, std::nullopt);
+    }
+
+    // A hook event of `session` as the agent's hook script posts it; replies land in `replies`.
+    static void hook(const QString& session, const QString& folder, const QString& name, QJsonObject fields,
+                     std::shared_ptr<QStringList> replies = std::make_shared<QStringList>())
+    {
+        fields.insert("session_id", session);
+        fields.insert("hook_event_name", name);
+        fields.insert("_path", "/hook");
+        fields.insert("cwd", folder);
+        Store::shared().handle(fields, [replies](const QString& body) { replies->append(body); });
     }
 
     static bool waitForEnd(const BackgroundRuns::RunPtr& run)
@@ -285,9 +299,9 @@ private slots:
     void errorOutputIsTheReason()
     {
         const PipelineTask task = fixture.runningTask();
-        const auto run = launchScript("printf 'sh: claude: not found\\n' >&2; exit 127", task.id);
+        const auto run = launchScript("printf 'claude: kaputt\\n' >&2; exit 2", task.id);
         QVERIFY(waitForEnd(run));
-        const QString friendly = AgentStreamParser::friendlyError("sh: claude: not found");
+        const QString friendly = AgentStreamParser::friendlyError("claude: kaputt");
         QCOMPARE(run->steps.last().text, friendly);
         QCOMPARE(fixture.notices.first().body, Text::clip(friendly, 120));
         QVERIFY(RunsFixture::lastComment(task).startsWith("Abgebrochen: "));
@@ -323,6 +337,28 @@ private slots:
         QCOMPARE(ended.count(), 0);
     }
 
+    // The agent's program vanished after it was found: the shell's "not found" becomes the
+    // German step and the task goes back as for a failed start, without a failure notice.
+    void vanishedAgentIsAFailedStart()
+    {
+        const PipelineTask task = fixture.runningTask();
+        QSignalSpy ended(&runs(), &BackgroundRuns::runFinished);
+        const QString gone = Shell::quote(TestEnv::home() + "/weg/codex");
+        const auto run = launchScript(gone + " exec --json -- 'Hallo'", task.id, RunsFixture::folderOf(task),
+                                      Agent::codex);
+        QVERIFY(waitForEnd(run));
+        const QString step = QString::fromUtf8("Codex wurde auf diesem Rechner nicht gefunden.");
+        QCOMPARE(run->state, State::failed);
+        QCOMPARE(run->steps.size(), 1);
+        QCOMPARE(run->steps.first().kind, BackgroundRunStep::Kind::error);
+        QCOMPARE(run->steps.first().text, step);
+        QCOMPARE(RunsFixture::stageOf(task), Stage::ready);
+        QCOMPARE(RunsFixture::lastComment(task), "Abgebrochen: " + step + " Einfach neu starten.");
+        QVERIFY(fixture.notices.isEmpty());
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(JsonReader::parseObject(RunsFixture::read(BackgroundRuns::metaURL(run->logURL))).value("state"), "failed");
+    }
+
     // Interrupt, terminate 2 s later, kill 2 s after that: even an agent that ignores the
     // first two ends.
     void stopEndsAnAgentThatIgnoresSignals()
@@ -341,6 +377,38 @@ private slots:
         const auto finishedAt = run->finished;
         runs().stop(run);
         QCOMPARE(run->finished, finishedAt);
+    }
+
+    // Stopped while it waits on a held permission request: the request goes back at once, and
+    // neither the error result nor the Stop hook the agent sends while it ends hands the task in.
+    void stopWinsOverWhatTheAgentReportsWhileEnding()
+    {
+        const PipelineTask task = fixture.runningTask();
+        const QString folder = RunsFixture::folderOf(task);
+        const QString session = *task.sessionID;
+        const QJsonObject result{{"type", "result"}, {"is_error", true}, {"session_id", session}};
+        const QString errorResult = QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+        const QString agent = TestEnv::writeScript(
+            "unterbrochen", "#!/bin/sh\ntrap 'printf \"%s\\n\" \"$RESULT\"; exit 0' INT\nsleep 60 & wait\n");
+        const auto run = runs().launch(Agent::claude, folder, "Test", Shell::quote(agent), {{"RESULT", errorResult}},
+                                       task.id, session);
+        const int waitingBefore = Store::shared().waitingCount();
+        auto permission = std::make_shared<QStringList>();
+        hook(session, folder, "PermissionRequest",
+             {{"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", "rm -rf build"}}}}, permission);
+        QVERIFY(permission->isEmpty());
+        QCOMPARE(Store::shared().waitingCount(), waitingBefore + 1);
+
+        runs().stop(run);
+        QCOMPARE(*permission, QStringList{QString()}); // handed back, no decision
+        QCOMPARE(Store::shared().waitingCount(), waitingBefore);
+        QCOMPARE(RunsFixture::stageOf(task), Stage::ready);
+        hook(session, folder, "Stop", {{"last_assistant_message", "Fehler"}});
+        QVERIFY(waitForEnd(run));
+        QCOMPARE(run->state, State::stopped);
+        QCOMPARE(RunsFixture::stageOf(task), Stage::ready);
+        QCOMPARE(RunsFixture::lastComment(task), "Abgebrochen: Von dir gestoppt. Einfach neu starten.");
+        QVERIFY(!ProjectStore::shared().task(task.id)->result);
     }
 
     // Lines are parsed once complete; a last line without a line feed is parsed at the end;

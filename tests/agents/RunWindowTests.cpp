@@ -48,6 +48,24 @@ QString stream(const QString& name)
 {
     return "cat '" + TestEnv::fixture("streams/" + name) + "'";
 }
+
+// The hints an empty reply field showed each time its viewport was painted.
+class PaintedHints : public QObject {
+public:
+    explicit PaintedHints(QPlainTextEdit* field) : field(field) { field->viewport()->installEventFilter(this); }
+    QStringList hints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && field->toPlainText().isEmpty())
+            hints.append(field->placeholderText());
+        return false;
+    }
+
+private:
+    QPlainTextEdit* field;
+};
 }
 
 // The run window offscreen, built on the shared run store with real (short) shell runs and the
@@ -205,6 +223,41 @@ private slots:
         const QStringList arguments = recordedArguments(argsFile);
         QVERIFY2(arguments.join(' ').contains("--resume abc"), qPrintable(arguments.join(' ')));
         QCOMPARE(arguments.last(), "bitte nochmal");
+    }
+
+    // The hint on screen changes when the shown run ends, however it ends, without
+    // selecting another run first.
+    void theReplyHintFollowsTheRun_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("finished") << false;
+        QTest::newRow("stopped") << true;
+    }
+    void theReplyHintFollowsTheRun()
+    {
+        QFETCH(bool, stopped);
+        const QString go = TestEnv::home() + "/go";
+        const RunPtr run = launch("while [ ! -e '" + go + "' ]; do sleep 0.1; done; " + stream("claude-run.jsonl"),
+                                  QString("s1"));
+        RunWindow::show(run);
+        RunDetail* shown = detail();
+        QVERIFY(QTest::qWaitForWindowExposed(RunWindow::window()));
+        const QString working = "Antwort möglich, sobald der Lauf fertig ist";
+        QTRY_COMPARE_WITH_TIMEOUT(shown->replyField()->placeholderText(), working, kRunTimeout);
+        PaintedHints painted(shown->replyField());
+
+        if (stopped)
+            shown->stopButton()->click();
+        else
+            QVERIFY(QFile(go).open(QIODevice::WriteOnly));
+        QVERIFY(ended(run));
+        const QString answer = QString::fromUtf8("Nachfrage oder Korrektur an Claude …");
+        QTRY_COMPARE_WITH_TIMEOUT(shown->replyField()->placeholderText(), answer, kRunTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(painted.hints.contains(answer), kRunTimeout);
+        QCOMPARE(detail(), shown);
+        QVERIFY(!shown->sendButton()->isEnabled());
+        shown->replyField()->setPlainText("weiter");
+        QVERIFY(shown->sendButton()->isEnabled());
     }
 
     void aRunWithoutSessionTakesNoReply()

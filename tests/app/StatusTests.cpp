@@ -7,6 +7,7 @@
 #include "platform/AppIdentity.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,23 +21,55 @@ VoiceState voice(VoiceState::Kind kind, const QString& problem = {})
     return {kind, problem};
 }
 
-// Columns holding any visible pixel, in device-independent x.
-QList<bool> inkColumns(const QImage& image)
+// Relative luminance as the contrast rules of WCAG define it.
+double luminance(const QColor& color)
 {
-    QList<bool> columns(image.width(), false);
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height() && !columns[x]; ++y)
-            columns[x] = image.pixelColor(x, y).alpha() > 40;
-    return columns;
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
-bool anyInk(const QImage& image, int from, int to, const std::function<bool(QColor)>& match)
+double contrast(const QColor& a, const QColor& b)
 {
-    for (int x = from; x < to; ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixelColor(x, y).alpha() > 120 && match(image.pixelColor(x, y)))
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The rows holding a pixel that `match` accepts: the height of what it draws.
+int inkHeight(const QImage& image, const std::function<bool(QColor)>& match)
+{
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (match(image.pixelColor(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+bool anyInk(const QImage& image, const QRect& area, const std::function<bool(QColor)>& match)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (match(image.pixelColor(x, y)))
                 return true;
     return false;
+}
+
+bool white(QColor c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+
+bool lime(QColor c)
+{
+    return c.green() > 200 && c.red() > 150 && c.blue() < 120;
+}
+
+bool red(QColor c)
+{
+    return c.red() > 200 && c.green() < 120 && c.blue() < 120;
 }
 
 WidgetSnapshot writtenSnapshot()
@@ -46,13 +79,6 @@ WidgetSnapshot writtenSnapshot()
                                           : WidgetSnapshot();
 }
 
-int countWidth(int waiting)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    font.setBold(true);
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(QString::number(waiting))));
-}
 }
 
 class StatusTests : public QObject {
@@ -97,67 +123,69 @@ private slots:
         QCOMPARE(facts.changeKey(), QStringLiteral("0|0|idle"));
     }
 
-    // Every part of the image in its place: mark, gap, dot, gap, microphone, gap, count.
-    void imageComposesItsParts()
+    // Square at every size a tray uses, on an opaque dark backing: what is drawn on it stands out
+    // from it, and so from a light or a dark panel behind. The count takes the mark's place and
+    // stays large.
+    void imageReadsAtTraySizes_data()
     {
-        const QImage mark = Brand::statusImage();
-        const int base = int(mark.deviceIndependentSize().width());
-        const QImage quiet = StatusController::image(0, 0, voice(VoiceState::Kind::missing));
-        QCOMPARE(quiet.size(), QSize(base, 16));
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("waiting");
+        for (int pixels : {16, 22, 24, 32})
+            for (int waiting : {0, 3, 12, 250})
+                QTest::addRow("%d px, %d waiting", pixels, waiting) << pixels << waiting;
+    }
+    void imageReadsAtTraySizes()
+    {
+        QFETCH(int, pixels);
+        QFETCH(int, waiting);
+        const QImage image = StatusController::image(waiting, 0, voice(VoiceState::Kind::missing), pixels);
+        QCOMPARE(image.size(), QSize(pixels, pixels));
+        const QColor backing = image.pixelColor(pixels / 2, 1);
+        for (const QPoint& edge : {QPoint(pixels / 2, 1), QPoint(1, pixels / 2), QPoint(pixels - 2, pixels / 2),
+                                   QPoint(pixels / 2, pixels - 2)})
+            QCOMPARE(image.pixelColor(edge).alpha(), 255);
+        QVERIFY(contrast(backing, QColor(0xF2, 0xF2, 0xF2)) > 7);
 
-        const QImage full = StatusController::image(3, 1, voice(VoiceState::Kind::recording));
-        const int dotAt = base + 5;
-        const int micAt = dotAt + 6 + 5;
-        const int countAt = micAt + 13 + 5;
-        QCOMPARE(full.size(), QSize(countAt + countWidth(3), 16));
-        full.save(QDir(TestEnv::home()).filePath("status.png"));
-
-        const QList<bool> ink = inkColumns(full);
-        for (int gap : {dotAt - 3, micAt - 3, countAt - 3})
-            QVERIFY2(!ink[gap], qPrintable(QString("column %1 should be a gap").arg(gap)));
-        const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
-        const auto red = [](QColor c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; };
-        QVERIFY(anyInk(full, 0, base, white));
-        QCOMPARE(full.pixelColor(dotAt + 3, 8), QColor(Qt::white));
-        QVERIFY(anyInk(full, micAt, micAt + 13, red));
-        QVERIFY(!anyInk(full, micAt, micAt + 13, white));
-        QVERIFY(anyInk(full, countAt, full.width(), white));
-
-        // At twice the size the microphone fills its place, not a corner of it.
-        const QImage idle = StatusController::image(0, 0, voice(VoiceState::Kind::idle), 2);
-        const int micCentre = 2 * (base + 5) + 13;
-        QVERIFY(anyInk(idle, micCentre - 2, micCentre + 2, white));
-        QVERIFY(!anyInk(idle, 0, idle.width(), red));
+        const auto ink = waiting > 0 ? lime : white;
+        const int height = inkHeight(image, [&](QColor c) { return ink(c) && contrast(c, backing) > 7; });
+        const double least = waiting == 0 ? 0.35 : waiting > 99 ? 0.25 : 0.45; // the mark is wide, "99+" wider
+        QVERIFY2(height >= pixels * least,
+                 qPrintable(QString("ink %1 of %2 rows").arg(height).arg(pixels)));
+        QCOMPARE(anyInk(image, image.rect(), lime), waiting > 0); // the count, never the mark
     }
 
-    void imageParts_data()
+    void cornerDotsSayWorkAndRecording_data()
     {
-        QTest::addColumn<int>("waiting");
         QTest::addColumn<int>("working");
         QTest::addColumn<VoiceState>("state");
-        QTest::addColumn<int>("extraWidth");
-        QTest::newRow("idle microphone") << 0 << 0 << voice(VoiceState::Kind::idle) << 5 + 13;
-        QTest::newRow("voice off") << 0 << 0 << voice(VoiceState::Kind::off) << 5 + 13;
-        QTest::newRow("dot only") << 0 << 2 << voice(VoiceState::Kind::missing) << 5 + 6;
-        QTest::newRow("count only") << 12 << 0 << voice(VoiceState::Kind::missing) << 5 + countWidth(12);
+        QTest::addColumn<bool>("workDot");
+        QTest::addColumn<bool>("recordingDot");
+        QTest::newRow("quiet") << 0 << voice(VoiceState::Kind::idle) << false << false;
+        QTest::newRow("working") << 2 << voice(VoiceState::Kind::missing) << true << false;
+        QTest::newRow("recording") << 0 << voice(VoiceState::Kind::recording) << false << true;
+        QTest::newRow("both") << 1 << voice(VoiceState::Kind::recording) << true << true;
     }
-    void imageParts()
+    void cornerDotsSayWorkAndRecording()
     {
-        QFETCH(int, waiting);
         QFETCH(int, working);
         QFETCH(VoiceState, state);
-        QFETCH(int, extraWidth);
-        const int base = int(Brand::statusImage().deviceIndependentSize().width());
-        const QImage image = StatusController::image(waiting, working, state, 2);
-        QCOMPARE(image.deviceIndependentSize(), QSizeF(base + extraWidth, 16));
-        QCOMPARE(image.size(), QSize(2 * (base + extraWidth), 32));
+        QFETCH(bool, workDot);
+        QFETCH(bool, recordingDot);
+        for (int pixels : {16, 32}) {
+            const QImage image = StatusController::image(5, working, state, pixels);
+            const int corner = pixels * 3 / 10;
+            QCOMPARE(anyInk(image, QRect(pixels - corner - 1, 1, corner, corner), white), workDot);
+            QCOMPARE(anyInk(image, QRect(1, 1, corner, corner), red), recordingDot);
+        }
     }
 
-    void lightBarDrawsBlack()
+    void iconCarriesEveryTraySize()
     {
-        const QImage image = StatusController::image(0, 1, voice(VoiceState::Kind::missing), 1, false);
-        const int base = int(Brand::statusImage().deviceIndependentSize().width());
-        QCOMPARE(image.pixelColor(base + 5 + 3, 8), QColor(Qt::black));
+        const QIcon icon = StatusController::icon(StatusFacts{2, 1, voice(VoiceState::Kind::missing), {}});
+        for (int pixels : StatusController::kIconSizes)
+            QVERIFY(icon.availableSizes().contains(QSize(pixels, pixels)));
+        QCOMPARE(icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 StatusController::image(2, 1, voice(VoiceState::Kind::missing), 22));
     }
 
     // The tray, the launcher count and the widget follow the key, not every tick.

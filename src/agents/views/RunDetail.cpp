@@ -252,7 +252,12 @@ void RunDetail::refresh()
 
 void RunDetail::refreshReply()
 {
-    reply->setPlaceholderText(RunWindowModel::replyPlaceholder(*shown));
+    const QString hint = RunWindowModel::replyPlaceholder(*shown);
+    if (reply->placeholderText() != hint) {
+        reply->setPlaceholderText(hint);
+        // The field repaints itself only when its hint appears or goes, not when its words change.
+        reply->viewport()->update();
+    }
     sendNow->setEnabled(RunWindowModel::canSend(*shown, reply->toPlainText()));
 }
 

@@ -70,6 +70,14 @@ void wireStores()
     projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
 }
 
+const QString kNoTrayLine = QStringLiteral(
+    "NUBRIK: Kein Infobereich für Symbole in der Leiste gefunden – NUBRIK läuft ohne Symbol weiter. "
+    "Ein erneuter Start von „nubrik“ öffnet das Fenster „Agenten-Verlauf“.");
+const QString kNoTrayTitle = QStringLiteral("NUBRIK läuft ohne Symbol in der Leiste");
+const QString kNoTrayBody = QStringLiteral(
+    "Kein Infobereich für Symbole gefunden; das Symbol erscheint, sobald einer da ist. "
+    "Ein erneuter Start von „nubrik“ öffnet das Fenster „Agenten-Verlauf“.");
+
 // An alert on a desktop; without a display the same words go to standard error.
 void reportStartFailure(quint16 port, const QString& error)
 {
@@ -151,12 +159,32 @@ void AppDelegate::setupStatusItem()
     tray = new TrayIcon(statusMenu.get(), this);
     // The status panel opens here once it exists; until then a left click shows the menu too.
     connect(tray, &TrayIcon::leftClicked, this, [this] { statusMenu->popup(tray->anchor()); });
+    connect(tray, &TrayIcon::hostMissing, this, &AppDelegate::reportNoTray);
     smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
     connect(smart, &StatusController::applied, tray, [this](const StatusFacts& facts) {
-        tray->setImage(StatusController::image(facts.waiting, facts.working, facts.voice, 2));
+        tray->setIcon(StatusController::icon(facts));
         tray->setToolTip(facts.toolTip());
     });
     smart->start();
+    // Without a display there is no tray to wait for; start-up has said so already.
+    if (hasDisplay())
+        tray->start();
+}
+
+// Said once: the app is still there, and a second start brings its window.
+void AppDelegate::reportNoTray()
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(kNoTrayLine));
+    Store::shared().notify(kNoTrayTitle, kNoTrayBody, false);
+}
+
+QByteArray AppDelegate::handOver(const QStringList& arguments)
+{
+    // Starting `nubrik` again opens its window (the dashboard, once it exists). Links and
+    // intents join here as they are built.
+    if (arguments.isEmpty())
+        RunWindow::show();
+    return {};
 }
 
 QMenu* AppDelegate::buildStatusMenu()

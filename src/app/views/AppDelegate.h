@@ -5,7 +5,9 @@
 #include "platform/UnixSignals.h"
 #include "sessions/HookServer.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <memory>
 
@@ -31,10 +33,14 @@ public:
     // Stops the runs and ends the event loop; the hook server then flushes the replies it holds.
     void quitNow();
 
+    // Answers what a later `nubrik` handed over: without arguments it opens the app's window.
+    QByteArray handOver(const QStringList& arguments);
+
 private:
     bool startServer();
     bool userConfirmsQuit() const;
     void setupStatusItem();
+    void reportNoTray();
     void startUsageRefresh();
     QMenu* buildStatusMenu();
     StatusFacts statusFacts() const;

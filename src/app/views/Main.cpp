@@ -5,6 +5,7 @@
 #include "diagnostics/FunnelExport.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
+#include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ int Main::run(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("nubrik"));
     QApplication::setQuitOnLastWindowClosed(false);
     AppIdentity::markAsApp();
+    // Qt's own texts (shortcuts, standard buttons) in the app's language.
+    QtTranslations::installGerman();
     Brand::registerFonts();
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
@@ -55,6 +58,7 @@ int Main::run(int argc, char** argv)
 
     BrandStyle::applyApplication();
     AppDelegate delegate;
+    instance.setHandler([&delegate](const QStringList& arguments) { return delegate.handOver(arguments); });
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }
