@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -72,22 +71,27 @@ void fillLiveStore(Store& live)
 }
 }
 
-void* operator new(std::size_t size)
+// Qt's containers take their memory with malloc, so the count sits there (operator new uses it too).
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* memory, std::size_t size);
+
+extern "C" void* malloc(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
 
-void operator delete(void* memory) noexcept
+extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-    std::free(memory);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
 }
 
-void operator delete(void* memory, std::size_t) noexcept
+extern "C" void* realloc(void* memory, std::size_t size)
 {
-    std::free(memory);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(memory, size);
 }
 
 int main(int argc, char** argv)

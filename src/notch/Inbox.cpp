@@ -4,6 +4,8 @@
 #include "sessions/Store.h"
 
 #include <QHash>
+#include <QSet>
+#include <vector>
 #include <algorithm>
 
 namespace {
@@ -12,19 +14,48 @@ bool isOld(const PipelineTask& task, const QDateTime& now)
     return !task.step && task.updated.msecsTo(now) >= Inbox::kAgeLimitSeconds * 1000;
 }
 
-// Web projects whose next build step is the design step and that should be offered drafts
-// first. The tasks are grouped by project once, since this runs at every tick.
-int designChoices(const ProjectStore& projects, const QList<PipelineTask>& tasks)
+bool waitsAsResult(const PipelineTask& task, const QDateTime& now)
 {
+    return task.stage == Stage::review && !isOld(task, now);
+}
+
+// The chosen tasks, sorted by pointer so the large records move only once, into the result.
+template <typename Before>
+QList<PipelineTask> sortedCopies(std::vector<const PipelineTask*>& chosen, Before before)
+{
+    std::stable_sort(chosen.begin(), chosen.end(), [&](const PipelineTask* a, const PipelineTask* b) { return before(*a, *b); });
+    QList<PipelineTask> out;
+    out.reserve(qsizetype(chosen.size()));
+    for (const PipelineTask* task : chosen)
+        out.append(*task);
+    return out;
+}
+
+// Results and design choices of the active tasks in one pass over the store's list: this runs
+// at every tick and on every redraw of the sidebar, the notch and the inbox.
+int tasksWaiting(const ProjectStore& projects, const QDateTime& now)
+{
+    QSet<QUuid> archived;
+    for (const Project& project : projects.projects())
+        if (project.isArchived())
+            archived.insert(project.id);
     const auto& wanted = projects.links.draftsWanted;
-    if (!wanted)
-        return 0;
     QHash<QUuid, ProjectStore::StepTasks> steps;
-    for (const PipelineTask& task : tasks)
-        if (task.step)
-            ProjectStore::noteStep(steps[task.projectID], task);
     int waiting = 0;
-    for (const Project& project : projects.activeProjects()) {
+    for (const PipelineTask& task : projects.tasks()) {
+        if (archived.contains(task.projectID))
+            continue;
+        if (waitsAsResult(task, now))
+            ++waiting;
+        if (wanted && task.step)
+            ProjectStore::noteStep(steps[task.projectID], task);
+    }
+    if (!wanted)
+        return waiting;
+    // Web projects whose next build step is the design step, offered drafts first.
+    for (const Project& project : projects.projects()) {
+        if (project.isArchived())
+            continue;
         const PipelineTask* next = ProjectStore::nextStep(steps.value(project.id));
         if (next && next->step == BuildStep::design && wanted(project))
             ++waiting;
@@ -35,35 +66,30 @@ int designChoices(const ProjectStore& projects, const QList<PipelineTask>& tasks
 
 QList<PipelineTask> Inbox::results(const QList<PipelineTask>& tasks, const QDateTime& now)
 {
-    QList<PipelineTask> waiting;
+    std::vector<const PipelineTask*> chosen;
     for (const PipelineTask& task : tasks)
-        if (task.stage == Stage::review && !isOld(task, now))
-            waiting.append(task);
-    std::stable_sort(waiting.begin(), waiting.end(), [](const PipelineTask& a, const PipelineTask& b) {
+        if (waitsAsResult(task, now))
+            chosen.push_back(&task);
+    return sortedCopies(chosen, [](const PipelineTask& a, const PipelineTask& b) {
         if (a.step.has_value() != b.step.has_value())
             return a.step.has_value();
         return a.updated > b.updated;
     });
-    return waiting;
 }
 
 QList<PipelineTask> Inbox::old(const QList<PipelineTask>& tasks, const QDateTime& now)
 {
-    QList<PipelineTask> aged;
+    std::vector<const PipelineTask*> chosen;
     for (const PipelineTask& task : tasks)
         if (task.stage == Stage::review && isOld(task, now))
-            aged.append(task);
-    std::stable_sort(aged.begin(), aged.end(),
-                     [](const PipelineTask& a, const PipelineTask& b) { return a.updated > b.updated; });
-    return aged;
+            chosen.push_back(&task);
+    return sortedCopies(chosen, [](const PipelineTask& a, const PipelineTask& b) { return a.updated > b.updated; });
 }
 
 int Inbox::count(const Store& store, const ProjectStore& projects, const QDateTime& now)
 {
-    const QList<PipelineTask> tasks = projects.activeTasks();
     // The store's waiting count is the approvals plus the waiting sessions without one.
-    return store.waitingCount() + int(results(tasks, now).size()) + int(Lessons::shared().proposals().size())
-           + designChoices(projects, tasks);
+    return store.waitingCount() + tasksWaiting(projects, now) + int(Lessons::shared().proposals().size());
 }
 
 QString Inbox::after(const PipelineTask& task)

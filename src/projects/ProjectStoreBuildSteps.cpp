@@ -47,7 +47,8 @@ void ProjectStore::noteStep(StepTasks& steps, const PipelineTask& task)
 {
     if (!task.step)
         return;
-    const PipelineTask*& slot = steps[BuildSteps::position(*task.step) - 1];
+    // The enumeration is in step order.
+    const PipelineTask*& slot = steps[std::size_t(*task.step)];
     if (!slot)
         slot = &task;
 }

@@ -59,7 +59,8 @@ private slots:
     {
         TestEnv::freshHome();
         ProjectStore::shared().reload();
-        BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
+        for (const BackgroundRuns::RunPtr& run : QList(BackgroundRuns::shared().runs()))
+            BackgroundRuns::shared().removeForSnapshot(run);
     }
 
     void resultsAndOldSplitTheReviewTasks_data()
