@@ -29,6 +29,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("iphone"), QStringLiteral("device-mobile")},
         {QStringLiteral("ellipsis.circle"), QStringLiteral("dots-circle-horizontal")},
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
+        {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
+        {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
+        {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
     };
     return names;
 }
