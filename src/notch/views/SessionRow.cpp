@@ -89,9 +89,10 @@ QLayout* SessionRow::titleLine()
     line->addWidget(state);
     model = BrandText::label({}, Brand::font(10), BrandText::secondary());
     model->setObjectName(QStringLiteral("model"));
-    model->setMinimumWidth(0);
-    model->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    line->addWidget(model, 1);
+    // The model name gives way first when the line is short.
+    model->setMinimumWidth(1);
+    line->addWidget(model);
+    line->addStretch(1);
     context = BrandText::label({}, Brand::font(10), Brand::subtle);
     context->setObjectName(QStringLiteral("context"));
     line->addWidget(context);
