@@ -20,6 +20,8 @@ inline const QColor lime{0xC8, 0xFF, 0x3D};
 inline const QColor onLime{0x0A, 0x0A, 0x0A};
 inline const QColor amber{0xFF, 0xB5, 0x47};
 inline const QColor danger{0xF8, 0x71, 0x71};
+// Secondary text: Brand::text at 55 %.
+inline const QColor secondary{0xF2, 0xF3, 0xF4, 140};
 
 inline constexpr auto family = "Inter Tight";
 inline constexpr auto monoFamily = "JetBrains Mono";

@@ -31,6 +31,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
         {QStringLiteral("gearshape.2"), QStringLiteral("settings")},
         {QStringLiteral("eye"), QStringLiteral("eye")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
+        {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
+        {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
+        {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
     };
     return names;
 }

@@ -310,6 +310,9 @@ QList<PipelineTask> ProjectStore::activeTasks() const
     for (const auto& project : projectList)
         if (project.isArchived())
             archived.insert(project.id);
+    // The usual case shares the list instead of copying every task.
+    if (archived.isEmpty())
+        return taskList;
     QList<PipelineTask> out;
     for (const auto& task : taskList)
         if (!archived.contains(task.projectID))

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -100,6 +101,12 @@ public:
     std::optional<PipelineTask> stepTask(const Project& project, BuildStep step) const;
     QList<PipelineTask> createSteps(const Project& project);
     std::optional<PipelineTask> nextStep(const Project& project) const;
+    // The first task of each build step of one project, in step order; null where none exists.
+    using StepTasks = std::array<const PipelineTask*, 4>;
+    // Notes a step task in its slot unless an earlier one holds it; other tasks are ignored.
+    static void noteStep(StepTasks& steps, const PipelineTask& task);
+    // The first step task still waiting to start; none while a step runs or is in review.
+    static const PipelineTask* nextStep(const StepTasks& steps);
 
     // Instruction files.
     static inline constexpr QLatin1String agentsMarkStart{"<!-- nubrik:projekt -->"};

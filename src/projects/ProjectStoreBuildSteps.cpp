@@ -35,13 +35,32 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
 
 std::optional<PipelineTask> ProjectStore::nextStep(const Project& project) const
 {
-    for (const BuildStep step : allCases<BuildStep>()) {
-        const auto task = stepTask(project, step);
+    StepTasks steps{};
+    for (const auto& task : taskList)
+        if (task.projectID == project.id)
+            noteStep(steps, task);
+    const PipelineTask* next = nextStep(steps);
+    return next ? std::optional(*next) : std::nullopt;
+}
+
+void ProjectStore::noteStep(StepTasks& steps, const PipelineTask& task)
+{
+    if (!task.step)
+        return;
+    // The enumeration is in step order.
+    const PipelineTask*& slot = steps[std::size_t(*task.step)];
+    if (!slot)
+        slot = &task;
+}
+
+const PipelineTask* ProjectStore::nextStep(const StepTasks& steps)
+{
+    for (const PipelineTask* task : steps) {
         if (!task || task->stage == Stage::done)
             continue;
         if (task->stage == Stage::backlog || task->stage == Stage::ready)
             return task;
-        return std::nullopt;
+        return nullptr;
     }
-    return std::nullopt;
+    return nullptr;
 }

@@ -15,6 +15,8 @@ struct PendingApproval {
     QString summary; // summarizeTool of toolName and input
     QJsonObject input;
     QDateTime created;
+    // When the request goes back to the terminal: `created` plus the timeout set at arrival.
+    QDateTime deadline;
     // Answers the waiting hook request, logs the answer and removes the request;
     // only the first call has an effect.
     std::function<void(const ApprovalDecision&)> respond;

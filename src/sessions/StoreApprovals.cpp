@@ -49,15 +49,17 @@ void Store::requestApproval(AgentSession& session, const QString& tool, const QJ
     auto ticket = std::make_shared<ApprovalTicket>(
         ApprovalTicket{false, reply, &session, tool, summary, this, QUuid::createUuid()});
     const auto respond = [ticket](const ApprovalDecision& decision) { answer(*ticket, decision); };
-    approvalList.append(PendingApproval{ticket->id, session.id, tool, summary, input,
-                                        QDateTime::currentDateTimeUtc(), respond});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::chrono::milliseconds waits = timerDelay(timeoutSeconds);
+    approvalList.append(PendingApproval{ticket->id, session.id, tool, summary, input, now, now.addMSecs(waits.count()),
+                                        respond});
     Q_EMIT changed();
     session.state = SessionState::waiting;
     session.log(QStringLiteral("PermissionRequest"), QStringLiteral("Freigabe nötig: ") + tool, summary);
     notify(session.folderName() + QStringLiteral(": Freigabe nötig"), tool + QStringLiteral(" – ") + summary, true);
     Q_EMIT AppEvents::shared().attention();
     // Never cancelled: after a decision it finds the request answered and does nothing.
-    QTimer::singleShot(timerDelay(timeoutSeconds), [respond] { respond(ApprovalDecision::askInTerminal()); });
+    QTimer::singleShot(waits, [respond] { respond(ApprovalDecision::askInTerminal()); });
 }
 
 void Store::answer(ApprovalTicket& ticket, const ApprovalDecision& decision)

@@ -13,6 +13,8 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 #include "funnelscan/FunnelScanEngine.h"
+#include "notch/Inbox.h"
+#include "notch/InboxActions.h"
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
 #include "core/NubrikError.h"
@@ -47,6 +49,7 @@ void wireAgentStarts()
     links.startInBackground = BackgroundRuns::startIfEnabled;
     links.runInNewWindow = TerminalControl::runInNewWindow;
     links.focusTerminal = TerminalControl::focus;
+    InboxActions::links().showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); };
     NewSessionAlert::install();
 }
 
@@ -200,21 +203,25 @@ QMenu* AppDelegate::buildStatusMenu()
     return menu;
 }
 
-// Waiting counts what the live store holds for the user (the inbox adds its tasks once it
-// exists); working counts the background runs in progress; the voice state comes from the
-// voice bridge once that is built.
+// Waiting counts everything the inbox holds for the user; working counts the background runs
+// in progress; the voice state comes from the voice bridge once that is built.
 StatusFacts AppDelegate::statusFacts() const
 {
     StatusFacts facts;
-    facts.waiting = Store::shared().waitingCount();
+    facts.waiting = Inbox::count(Store::shared(), ProjectStore::shared());
     facts.working = int(BackgroundRuns::shared().active().size());
     return facts;
 }
 
 WidgetFeed::Inputs AppDelegate::widgetInputs() const
 {
+    const ProjectStore& projects = ProjectStore::shared();
     WidgetFeed::Inputs inputs;
     inputs.waiting = statusFacts().waiting;
+    for (const PipelineTask& task : Inbox::results(projects.activeTasks()).mid(0, WidgetFeed::kMaxRows)) {
+        const auto project = projects.project(task.projectID);
+        inputs.results.append(WidgetSnapshot::Row::forTask(task.title, project ? project->name : QString(), task.projectID));
+    }
     return inputs;
 }
 

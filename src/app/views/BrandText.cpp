@@ -23,7 +23,7 @@ void BrandText::setColor(QWidget* widget, const QColor& color)
 
 QColor BrandText::secondary()
 {
-    return Brand::subtle;
+    return Brand::secondary;
 }
 
 QProgressBar* BrandText::busyIndicator(QWidget* parent)

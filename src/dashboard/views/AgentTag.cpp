@@ -6,13 +6,25 @@
 #include <cmath>
 
 namespace {
-constexpr qreal kPadX = 5;
-constexpr qreal kPadY = 1.5;
+constexpr qreal kPadY = 1;
+constexpr qreal kRadius = 4;
+
+qreal padX(bool large)
+{
+    return large ? 6 : 4;
+}
 }
 
 AgentTag::AgentTag(Agent agent, bool large, QWidget* parent) : QWidget(parent), agent(agent), large(large)
 {
+    setObjectName(QStringLiteral("agentTag"));
     setToolTip(label(agent));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString AgentTag::text() const
+{
+    return shortName(agent);
 }
 
 QFont AgentTag::font(bool large)
@@ -23,7 +35,7 @@ QFont AgentTag::font(bool large)
 QSizeF AgentTag::size(Agent agent, bool large)
 {
     const QFontMetricsF metrics(font(large));
-    return {metrics.horizontalAdvance(shortName(agent)) + 2 * kPadX, metrics.height() + 2 * kPadY};
+    return {metrics.horizontalAdvance(shortName(agent)) + 2 * padX(large), metrics.height() + 2 * kPadY};
 }
 
 QSize AgentTag::sizeHint() const
@@ -36,14 +48,15 @@ qreal AgentTag::paint(QPainter& painter, qreal left, qreal centerY, Agent agent,
 {
     const QSizeF shape = size(agent, large);
     const QRectF box(QPointF(left, centerY - shape.height() / 2), shape);
+    const bool codex = agent == Agent::codex;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), shape.height() / 2, shape.height() / 2);
-    painter.setPen(QPen(Brand::border, 1));
+    QPainterPath outline;
+    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.setPen(QPen(codex ? Brand::muted : Brand::border, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(capsule);
-    painter.setPen(Brand::subtle);
+    painter.drawPath(outline);
+    painter.setPen(codex ? Brand::text : Brand::subtle);
     painter.setFont(font(large));
     painter.drawText(box, Qt::AlignCenter, shortName(agent));
     painter.restore();

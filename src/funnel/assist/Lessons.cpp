@@ -11,3 +11,9 @@ QString Lessons::block(const Project&) const
     // No preference has been learned yet.
     return {};
 }
+
+QList<Lessons::Rule> Lessons::proposals() const
+{
+    // Nothing is learned yet, so nothing is proposed.
+    return {};
+}

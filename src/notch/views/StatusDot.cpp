@@ -1,10 +1,9 @@
 #include "StatusDot.h"
-#include "app/Brand.h"
+#include "app/views/PulseClock.h"
+#include "notch/SessionLook.h"
 
-#include <QDateTime>
 #include <QEasingCurve>
 #include <QPainter>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -13,21 +12,26 @@ constexpr qreal kDimmest = 0.35;
 }
 
 StatusDot::StatusDot(SessionState state, qreal size, QWidget* parent)
-    : QWidget(parent), state(state), size(size), pulse(new QTimer(this))
+    : QWidget(parent), current(state), size(size)
 {
-    pulse->setInterval(kFrameMs);
-    connect(pulse, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    setObjectName(QStringLiteral("statusDot"));
+    connect(&PulseClock::shared(), &PulseClock::tick, this, [this] {
+        if (current == SessionState::working)
+            update();
+    });
     setState(state);
 }
 
-void StatusDot::setState(SessionState newState)
+void StatusDot::setState(SessionState state)
 {
-    state = newState;
-    if (state == SessionState::working)
-        pulse->start();
-    else
-        pulse->stop();
+    current = state;
+    PulseClock::shared().listen(this, state == SessionState::working);
     update();
+}
+
+bool StatusDot::pulsing() const
+{
+    return current == SessionState::working && PulseClock::animated();
 }
 
 QSize StatusDot::sizeHint() const
@@ -38,13 +42,7 @@ QSize StatusDot::sizeHint() const
 
 QColor StatusDot::color(SessionState state)
 {
-    switch (state) {
-    case SessionState::working: return Brand::lime;
-    case SessionState::waiting: return Brand::amber;
-    case SessionState::idle: return Brand::muted;
-    case SessionState::ended: return QColor(0x5A, 0x5E, 0x64);
-    }
-    return Brand::muted;
+    return SessionLook::color(state);
 }
 
 qreal StatusDot::pulseOpacity(qint64 msecs)
@@ -62,7 +60,7 @@ void StatusDot::paint(QPainter& painter, const QPointF& center, qreal size, Sess
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color(state));
-    if (state == SessionState::working)
+    if (state == SessionState::working && PulseClock::animated())
         painter.setOpacity(painter.opacity() * pulseOpacity(msecs));
     painter.drawEllipse(center, size / 2, size / 2);
     painter.restore();
@@ -71,5 +69,5 @@ void StatusDot::paint(QPainter& painter, const QPointF& center, qreal size, Sess
 void StatusDot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()).center(), size, state, QDateTime::currentMSecsSinceEpoch());
+    paint(painter, QRectF(rect()).center(), size, current, PulseClock::shared().now());
 }

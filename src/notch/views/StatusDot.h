@@ -5,17 +5,19 @@
 #include <QWidget>
 
 class QPainter;
-class QTimer;
 
 // The state dot of a live agent session: a circle in the state's colour that pulses (opacity
-// 1.0 ↔ 0.35, 0.8 s each way, eased) while the agent works and stands still otherwise.
-// `paint` draws the same dot inside item delegates.
+// 1.0 ↔ 0.35, 0.8 s each way, eased) while the agent works and stands still otherwise. Every
+// dot pulses on the one PulseClock. `paint` draws the same dot inside item delegates.
 class StatusDot : public QWidget {
     Q_OBJECT
 public:
     StatusDot(SessionState state, qreal size, QWidget* parent = nullptr);
 
     void setState(SessionState state);
+    SessionState state() const { return current; }
+    // True while the dot moves: working, with animations on.
+    bool pulsing() const;
     QSize sizeHint() const override;
 
     static QColor color(SessionState state);
@@ -29,7 +31,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SessionState state;
+    SessionState current;
     qreal size;
-    QTimer* pulse;
 };

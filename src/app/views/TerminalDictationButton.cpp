@@ -1,0 +1,7 @@
+#include "TerminalDictationButton.h"
+
+TerminalDictationButton::TerminalDictationButton(AgentSession*, bool, QWidget* parent) : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("terminalDictation"));
+    setVisible(false);
+}

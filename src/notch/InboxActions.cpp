@@ -1,0 +1,38 @@
+#include "InboxActions.h"
+#include "agents/TerminalControl.h"
+#include "core/AppEvents.h"
+#include "dashboard/DashboardSelection.h"
+#include "projects/ProjectStore.h"
+#include "sessions/AgentSession.h"
+
+InboxActions::Links& InboxActions::links()
+{
+    static Links wired{
+        nullptr,
+        TerminalControl::focus,
+        [] { Q_EMIT AppEvents::shared().openDashboard(QString()); },
+    };
+    return wired;
+}
+
+void InboxActions::answer(const AgentSession& session)
+{
+    const Links& wired = links();
+    // A headless run's question is answered in its run window.
+    if (const auto task = ProjectStore::shared().taskForSession(session.id)) {
+        if (const auto run = BackgroundRuns::shared().latest(task->id); run && wired.showRun) {
+            wired.showRun(run);
+            return;
+        }
+    }
+    if (session.tty && wired.focusTerminal && wired.focusTerminal(*session.tty))
+        return;
+    openSessionPage(session.id);
+}
+
+void InboxActions::openSessionPage(const QString& sessionID)
+{
+    DashboardSelection::shared().setItem(SidebarItem::session(sessionID));
+    if (const auto& open = links().openDashboard)
+        open();
+}
