@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "core/Defaults.h"
+#include "core/SerialWriter.h"
 #include "platform/Tmux.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ std::vector<std::unique_ptr<QTemporaryDir>>& scriptFolders()
 
 void TestEnv::freshHome()
 {
+    // Saves asked for by the last test land in its home, not in the next one.
+    SerialWriter::shared().flush();
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/nubrik-test-XXXXXX");
     const QString root = dir->path();
     QDir().mkpath(root + "/config");
@@ -91,6 +94,7 @@ void TestEnv::writeFile(const QString& path, const QByteArray& content)
 
 QByteArray TestEnv::readBytes(const QString& path)
 {
+    SerialWriter::shared().flush();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
