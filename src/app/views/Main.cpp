@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
+#include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/SingleInstance.h"
@@ -37,6 +38,8 @@ int Main::run(int argc, char** argv)
         break;
     }
 
+    if (StallGuard::wanted())
+        StallGuard::install();
     BrandStyle::applyApplication();
     AppDelegate delegate;
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
