@@ -1,4 +1,5 @@
 #include "ProjectStore.h"
+#include "core/WaitPool.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/JsonReader.h"
@@ -538,7 +539,7 @@ void ProjectStore::refreshGit(const Project& project)
 {
     const QString folder = project.path;
     const QUuid id = project.id;
-    QThreadPool::globalInstance()->start([this, folder, id] {
+    WaitPool::shared().start([this, folder, id] {
         if (ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git"))))
             return;
         const GitInfo info = readGitStatus(folder);
