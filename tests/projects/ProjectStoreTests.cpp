@@ -200,6 +200,7 @@ private slots:
         const auto project = store().addProject("A", "/a", "");
         store().createSteps(project);
         ProjectStore::persist = true;
+        SerialWriter::shared().flush();
         QVERIFY(!QFileInfo::exists(ProjectStore::fileURL()));
         QCOMPARE(store().tasks().size(), 4);
     }
@@ -333,10 +334,12 @@ private slots:
         QCOMPARE(store().task(id)->comments->size(), 1);
         QCOMPARE(store().task(id)->comments->first().stage, Stage::running);
 
+        SerialWriter::shared().flush();
         QFile::remove(ProjectStore::fileURL());
         store().comment(QUuid::createUuid(), "x");
         store().move(QUuid::createUuid(), Stage::done);
         store().updateProject(Project{});
+        SerialWriter::shared().flush();
         QVERIFY(!QFileInfo::exists(ProjectStore::fileURL()));
     }
 

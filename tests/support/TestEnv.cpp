@@ -78,6 +78,7 @@ QString TestEnv::writeScript(const QString& name, const QByteArray& body)
 
 int TestEnv::mode(const QString& path)
 {
+    SerialWriter::shared().flush();
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
