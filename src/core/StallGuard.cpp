@@ -125,5 +125,5 @@ QString StallGuard::report(qint64 ms, const QStringList& frames)
 {
     return QStringLiteral("Hauptthread steht seit %1 ms, in: %2")
         .arg(ms)
-        .arg(frames.isEmpty() ? QStringLiteral("(unbekannt)") : frames.join(QLatin1String(" ← ")));
+        .arg(frames.isEmpty() ? QStringLiteral("(unbekannt)") : frames.join(QLatin1String(" < ")));
 }

@@ -15,6 +15,7 @@ bool wanted();
 // Starts watching the calling thread, which must be the main thread with its application
 // made; later calls do nothing.
 void install();
-// The log line for a stall of `ms` milliseconds seen in `frames` (innermost first).
+// The log line for a stall of `ms` milliseconds seen in `frames` (innermost first, each
+// called by the next).
 QString report(qint64 ms, const QStringList& frames);
 }
