@@ -130,17 +130,26 @@ int main(int argc, char** argv)
         measuring = true;
         tick.start();
         savesStarted = Clock::now();
+        // Five requests in a row, each its own event as when they come from the hook server.
         for (int i = 0; i < kAdds; ++i)
-            store.api({{"action", "add"}, {"cwd", project.path}, {"title", QStringLiteral("Neu %1").arg(i)}});
+            QMetaObject::invokeMethod(
+                &app,
+                [&, i] { store.api({{"action", "add"}, {"cwd", project.path}, {"title", QStringLiteral("Neu %1").arg(i)}}); },
+                Qt::QueuedConnection);
         // The end of the saves is waited for off the main thread, then measuring stops.
-        std::thread([&] {
-            SerialWriter::shared().flush();
-            QMetaObject::invokeMethod(&app, [&] {
-                measuring = false;
-                std::printf("the saves took %.0f ms\n", msSince(savesStarted));
-                QTimer::singleShot(200, &app, &QCoreApplication::quit);
-            });
-        }).detach();
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                std::thread([&] {
+                    SerialWriter::shared().flush();
+                    QMetaObject::invokeMethod(&app, [&] {
+                        measuring = false;
+                        std::printf("the saves took %.0f ms\n", msSince(savesStarted));
+                        QTimer::singleShot(200, &app, &QCoreApplication::quit);
+                    });
+                }).detach();
+            },
+            Qt::QueuedConnection);
     });
     app.exec();
     stop = true;
