@@ -1,5 +1,7 @@
 // Load and save of a large projects.json beside python3's json module, and the two
 // hot lookups of the store. Run: <build>/bin/nubrik-store-bench [io]
+#include "LargeStore.h"
+#include "core/SerialWriter.h"
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>
@@ -9,20 +11,7 @@
 #include <cstdio>
 
 namespace {
-constexpr int kProjects = 200;
-constexpr int kTasksPerProject = 100;
-constexpr int kComments = 10;
 constexpr int kCalls = 10000;
-
-QString words(int n, int seed)
-{
-    static const QStringList pool{"Startseite", "Kontakt", "Formular", "Bilder", "Überschrift", "Text", "Preis",
-                                  "Mobil", "Knopf", "Abschnitt", "prüfen", "bauen", "schöner", "schneller"};
-    QStringList out;
-    for (int i = 0; i < n; ++i)
-        out.append(pool[(seed * 7 + i * 3) % pool.size()]);
-    return out.join(' ');
-}
 }
 
 int main(int argc, char** argv)
@@ -30,40 +19,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
-    ProjectStore::persist = false;
     auto& store = ProjectStore::shared();
-
-    // Build the store in memory, then save it once untimed so the file exists.
-    const QDateTime base = QDateTime::fromSecsSinceEpoch(1772356500, Qt::UTC);
-    const QList<Stage> stages = allCases<Stage>();
-    QList<Project> projects;
-    for (int p = 0; p < kProjects; ++p)
-        projects.append(store.addProject(QStringLiteral("Projekt %1").arg(p),
-                                         QStringLiteral("/home/nutzer/Projects/projekt-%1").arg(p), words(12, p)));
-    for (int p = 0; p < kProjects; ++p) {
-        for (int t = 0; t < kTasksPerProject; ++t) {
-            const int n = p * kTasksPerProject + t;
-            PipelineTask task;
-            task.projectID = projects[p].id;
-            task.title = words(5, n);
-            task.details = words(40, n);
-            task.stage = stages[n % stages.size()];
-            task.result = words(30, n + 1);
-            task.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            task.feedback = {words(10, n)};
-            QList<TaskComment> comments;
-            for (int c = 0; c < kComments; ++c)
-                comments.append({base.addSecs(n + c), task.stage, words(15, n + c)});
-            task.comments = comments;
-            task.created = base.addSecs(n);
-            task.updated = base.addSecs(n * 7 % 100000);
-            store.addTask(task);
-        }
-    }
-    ProjectStore::persist = true;
+    LargeStore::fill(store);
     store.save();
+    SerialWriter::shared().flush();
     const QString file = ProjectStore::fileURL();
-    std::printf("projects.json: %d projects, %lld tasks, %.1f MB\n", kProjects, (long long)store.tasks().size(),
+    std::printf("projects.json: %d projects, %lld tasks, %.1f MB\n", LargeStore::kProjects, (long long)store.tasks().size(),
                 QFileInfo(file).size() / 1e6);
 
     QElapsedTimer timer;
@@ -71,12 +32,13 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         timer.start();
         store.save();
+        SerialWriter::shared().flush();
         saveMs = std::min(saveMs, timer.nsecsElapsed() / 1e6);
         timer.start();
         store.reload();
         loadMs = std::min(loadMs, timer.nsecsElapsed() / 1e6);
     }
-    if (store.tasks().size() != kProjects * kTasksPerProject || !store.lastError().isEmpty()) {
+    if (store.tasks().size() != LargeStore::kProjects * LargeStore::kTasksPerProject || !store.lastError().isEmpty()) {
         std::printf("reload failed: %s\n", qPrintable(store.lastError()));
         return 1;
     }
@@ -104,11 +66,11 @@ int main(int argc, char** argv)
     std::printf("save (atomic write):  %8.1f ms   python3 json.dump: %8.1f ms   ratio %.2f\n", saveMs, pyDump,
                 pyDump / saveMs);
 
-    const Project middle = store.projects()[kProjects / 2];
+    const Project middle = store.projects()[LargeStore::kProjects / 2];
     qsizetype sink = 0;
     timer.start();
     for (int i = 0; i < kCalls; ++i)
-        sink += store.tasks(store.projects()[i % kProjects], std::nullopt).size();
+        sink += store.tasks(store.projects()[i % LargeStore::kProjects], std::nullopt).size();
     std::printf("tasks(for: project, stage: nil): %8.2f µs per call\n", timer.nsecsElapsed() / 1e3 / kCalls);
     timer.start();
     for (int i = 0; i < kCalls; ++i)

@@ -1,4 +1,5 @@
 #include "AgentCheck.h"
+#include "core/WaitPool.h"
 #include "sessions/CodexInstaller.h"
 
 #include "agents/AgentEnv.h"
@@ -40,7 +41,7 @@ void AgentCheck::refresh(bool freshPATH)
         return;
     isChecking = true;
     Q_EMIT changed();
-    QThreadPool::globalInstance()->start([this, freshPATH] {
+    WaitPool::shared().start([this, freshPATH] {
         const Results results = runChecks(freshPATH);
         QMetaObject::invokeMethod(this, [this, results] { publish(results); }, Qt::QueuedConnection);
     });

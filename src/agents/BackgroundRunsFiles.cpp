@@ -5,6 +5,7 @@
 #include "agents/AgentRun.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
+#include "core/SerialWriter.h"
 #include "core/IsoDate.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
@@ -115,7 +116,8 @@ void BackgroundRuns::saveMeta(const Run& run)
     meta.pid = run.pid;
     meta.pidStarted = run.pidStarted;
     // Records say what a run did; a failed write leaves the old one and is not reported.
-    AtomicFile::write(metaURL(run.logURL), JsonWriter::compact(meta.toJson()), nullptr, AtomicFile::kPrivate);
+    SerialWriter::shared().write(
+        metaURL(run.logURL), [meta] { return JsonWriter::compact(meta.toJson()); }, nullptr, {}, AtomicFile::kPrivate);
 }
 
 BackgroundRuns::RunPtr BackgroundRuns::reloaded(const Meta& meta)
@@ -175,6 +177,8 @@ void BackgroundRuns::restore(int limit)
     const QDir folder(runsFolder());
     if (!folder.exists())
         return;
+    // Records still on their way land first; only then are leftovers of killed saves told apart.
+    SerialWriter::shared().flush();
     removeKilledSaves(folder);
     // Each decodable record with the path of its log.
     QList<std::pair<Meta, QString>> records;

@@ -1,5 +1,6 @@
 #include "Karvex.h"
 #include "agents/AgentRun.h"
+#include "core/WaitPool.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
@@ -121,7 +122,7 @@ void Karvex::review(const QString& sessionID, bool force)
     loadingSet.insert(sessionID);
     errorMap.remove(sessionID);
     Q_EMIT changed();
-    QtConcurrent::run([tool = toolPath, sessionID] { return exec(tool, reviewArguments(sessionID)); })
+    QtConcurrent::run(&WaitPool::shared(), [tool = toolPath, sessionID] { return exec(tool, reviewArguments(sessionID)); })
         .then(this, [this, sessionID](const ExecResult& result) { applyReview(sessionID, result); });
 }
 
@@ -140,7 +141,7 @@ void Karvex::replay(const QString& sessionID)
     if (!checkUsable(sessionID))
         return;
     // The review run first, so the tool knows the session before the viewer is asked for it.
-    QtConcurrent::run([tool = toolPath, sessionID] { exec(tool, reviewArguments(sessionID)); })
+    QtConcurrent::run(&WaitPool::shared(), [tool = toolPath, sessionID] { exec(tool, reviewArguments(sessionID)); })
         .then(this, [this, tool = toolPath, sessionID] {
             ensureViewer(tool, [this, sessionID](std::optional<QUrl> base) { openReplay(sessionID, base); });
         });

@@ -1,9 +1,11 @@
 #include "ProjectStore.h"
+#include "core/WaitPool.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
+#include "core/SerialWriter.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectRoot.h"
@@ -203,6 +205,9 @@ void ProjectStore::reload()
 
 void ProjectStore::load()
 {
+    ++loads;
+    // A save still on its way lands first: the file read back is never older than memory was.
+    SerialWriter::shared().flush();
     // Saves are atomic, but one killed midway leaves its temporary file behind.
     AtomicFile::removeLeftovers(fileURL());
     const auto file = ProjectFile::readBytes(fileURL());
@@ -272,8 +277,20 @@ void ProjectStore::save()
     if (!persist || readOnly)
         return;
     AppHome::ensureSupportDir();
-    QString why;
-    if (!AtomicFile::write(fileURL(), Snapshot{projectList, taskList}.encode(), &why, AtomicFile::kPrivate)) {
+    // The records are values: the writer thread encodes this copy while the main thread goes on.
+    SerialWriter::shared().write(
+        fileURL(), [snapshot = Snapshot{projectList, taskList}] { return snapshot.encode(); }, this,
+        [this, loaded = loads](const QString& why) {
+            // An answer for what was in memory before a reload tells nothing about the file now.
+            if (loaded == loads)
+                saved(why);
+        },
+        AtomicFile::kPrivate);
+}
+
+void ProjectStore::saved(const QString& why)
+{
+    if (!why.isEmpty()) {
         fail(QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
                             "nächsten Speichern nur im Speicher.")
                  .arg(why),
@@ -284,6 +301,7 @@ void ProjectStore::save()
     if (errorFromSave) {
         error.clear();
         errorFromSave = false;
+        emit changed();
     }
 }
 
@@ -542,7 +560,7 @@ void ProjectStore::refreshGit(const Project& project)
 {
     const QString folder = project.path;
     const QUuid id = project.id;
-    QThreadPool::globalInstance()->start([this, folder, id] {
+    WaitPool::shared().start([this, folder, id] {
         if (ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git"))))
             return;
         const GitInfo info = readGitStatus(folder);

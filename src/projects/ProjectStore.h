@@ -20,7 +20,7 @@
 class AgentSession;
 
 // The one owner of all projects and tasks, kept in ~/.nubrik2/projects.json and rewritten
-// atomically after every change. Lives on the main thread.
+// atomically after every change by the serial writer thread. Lives on the main thread.
 class ProjectStore : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +47,8 @@ public:
 
     // Reads projects.json anew, dropping what is in memory.
     void reload();
+    // Hands a copy of the records to the serial writer and returns at once; a failure
+    // reaches `lastError` (and `changed`) later, on the main thread.
     void save();
 
     const QList<Project>& projects() const { return projectList; }
@@ -194,6 +196,7 @@ private:
     void load();
     void setAside(const QByteArray& bytes, const QString& why);
     void fail(const QString& message, bool fromSave);
+    void saved(const QString& why);
     void changedAndSaved();
     Project registerProject(const QString& name, const QString& path, const QString& goal, bool refresh);
     void finishCreation(const QUuid& projectId);
@@ -206,4 +209,6 @@ private:
     bool readOnly = false;
     QString error;
     bool errorFromSave = false;
+    // Counts loads, so that answers of saves from before the last one are ignored.
+    quint64 loads = 0;
 };

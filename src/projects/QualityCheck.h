@@ -87,7 +87,8 @@ QString summary(const Report& report);
 // at once; main thread only.
 void afterHandIn(const PipelineTask& task);
 // The phase after a clean check: test visitors for the text step, the critic for design and
-// polish, else the autopilot or the notice that the check passed.
+// polish, else the autopilot or the notice that the check passed. Looks for `claude` in the
+// background first, so it returns at once.
 void critique(const PipelineTask& task, const Project& project);
 // Simulated visitors read the texts; they may send the task back once.
 void visitors(const PipelineTask& task, const Project& project);

@@ -5,8 +5,8 @@
 #include "funnel/assist/Visitors.h"
 #include "projects/Autopilot.h"
 #include "projects/ProjectStore.h"
+#include "core/WaitPool.h"
 
-#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -46,14 +46,12 @@ qsizetype automaticReworks(const PipelineTask& task)
                          [](const QString& entry) { return entry.startsWith(kCheckPrefix); });
 }
 
-// Runs `work` on the thread pool and hands its result to `done` on the main thread.
+// Runs `work` (checks and helpers that wait on processes) on the pool for waiting work and
+// hands its result to `done` on the main thread.
 template <typename Work, typename Done>
 void inBackground(Work work, Done done)
 {
-    QThreadPool::globalInstance()->start([work, done] {
-        auto result = work();
-        QMetaObject::invokeMethod(&store(), [done, result] { done(result); }, Qt::QueuedConnection);
-    });
+    WaitPool::run(&store(), std::move(work), std::move(done));
 }
 
 // The text step checks TEXTE.md, the design step its pattern page unless a template base
@@ -199,11 +197,17 @@ void QualityCheck::afterHandIn(const PipelineTask& task)
                  });
 }
 
-void QualityCheck::critique(const PipelineTask& task, const Project& project)
+namespace {
+// The phase after a clean check, once it is known whether `claude` is installed.
+void critiqueWith(const PipelineTask& passed, const Project& project, bool claude)
 {
-    const bool claude = AgentEnv::find(QStringLiteral("claude")).has_value();
+    // The user may have accepted or sent back the task meanwhile.
+    const auto current = store().task(passed.id);
+    if (!current || current->stage != Stage::review || current->feedback.size() != passed.feedback.size())
+        return;
+    const PipelineTask& task = *current;
     if (task.step == BuildStep::structure && claude) {
-        visitors(task, project);
+        QualityCheck::visitors(task, project);
         return;
     }
     if (Autopilot::proceed(task, project, false, std::nullopt))
@@ -222,6 +226,14 @@ void QualityCheck::critique(const PipelineTask& task, const Project& project)
                  [asked, project, design, templateBase](const std::optional<Critic::Verdict>& verdict) {
                      criticAnswered(asked, project, design, templateBase, verdict);
                  });
+}
+}
+
+void QualityCheck::critique(const PipelineTask& task, const Project& project)
+{
+    // Finding `claude` may probe the login shell's search path: never on the main thread.
+    inBackground([] { return AgentEnv::find(QStringLiteral("claude")).has_value(); },
+                 [task, project](bool claude) { critiqueWith(task, project, claude); });
 }
 
 void QualityCheck::visitors(const PipelineTask& task, const Project& project)

@@ -1,4 +1,5 @@
 #include "Shell.h"
+#include "core/WaitPool.h"
 #include "core/Text.h"
 
 #include <QProcess>
@@ -30,7 +31,7 @@ void Shell::runAsync(const QString& command, const QString& folder, QObject* con
         done(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([command, folder] { return run(command, folder); }));
+    watcher->setFuture(QtConcurrent::run(&WaitPool::shared(), [command, folder] { return run(command, folder); }));
 }
 
 QString Shell::quote(const QString& text)

@@ -1,4 +1,5 @@
 #include "CodexInstaller.h"
+#include "core/WaitPool.h"
 #include "projects/ProjectFile.h"
 #include "Installer.h"
 #include "core/AtomicFile.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThreadPool>
 
 const std::array<CodexInstaller::HookEvent, 11> CodexInstaller::events{{
     {"SessionStart", 5},
@@ -271,7 +271,7 @@ void CodexInstaller::updateIfInstalled()
     succeeds(Installer::installScripts);
     if (isCurrent()) {
         // May outlive the refresh; its result only matters to Codex.
-        QThreadPool::globalInstance()->start([] { trust(); });
+        WaitPool::shared().start([] { trust(); });
         return;
     }
     if (succeeds(Installer::installScripts))

@@ -1,6 +1,7 @@
 #include "HookServer.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
+#include "core/PollEventDispatcher.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -424,6 +425,8 @@ void HookServer::start()
     worker = new Worker(this, token, idleTimeout, requestDeadline, maxConnections, maxBuffered);
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+    // A plain poll loop: glib's would cost every request more than answering it.
+    thread.setEventDispatcher(new PollEventDispatcher);
     thread.start();
     std::optional<quint16> bound;
     QString error;

@@ -15,7 +15,7 @@
 // "/status" or "/api" must carry the hook token and a JSON object body, which goes with
 // the server's own keys ("_path", "_agent", "_tty", "_task") to the handler on the main
 // thread. The listener and every connection live on one server thread with its own
-// event loop; replies are handed back to it.
+// event loop (a plain poll loop, not glib's); replies are handed back to it.
 class HookServer : public QObject {
     Q_OBJECT
 public:

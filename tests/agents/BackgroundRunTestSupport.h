@@ -64,8 +64,7 @@ public:
 
     static QByteArray read(const QString& path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return TestEnv::readBytes(path);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 
 namespace {
 ProjectStore::Snapshot savedProjects()
@@ -61,9 +62,9 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString answer = post({{"action", "init"}, {"cwd", folder}});
         QCOMPARE(QJsonDocument::fromJson(answer.toUtf8()).object(), QJsonObject({{"project", "Laden Sonne"}}));
-        const auto saved = savedProjects();
-        QCOMPARE(saved.projects.size(), 1);
-        QCOMPARE(saved.projects.first().path, folder);
+        // The app saves on its writer thread: the file follows shortly after the answer.
+        QTRY_COMPARE_WITH_TIMEOUT(savedProjects().projects.size(), 1, 10000);
+        QCOMPARE(savedProjects().projects.first().path, folder);
     }
 
     void commandLineToolFilesAndListsTasks()
@@ -82,7 +83,19 @@ private slots:
         QCOMPARE(tasks.size(), 1);
         QCOMPARE(tasks.first().toObject(),
                  QJsonObject({{"id", id}, {"title", "Titel"}, {"stage", "backlog"}, {"project", "werkstatt"}}));
-        QCOMPARE(savedProjects().tasks.last().details, QString("Beschreibung"));
+        QTRY_COMPARE_WITH_TIMEOUT(savedProjects().tasks.value(0).details, QString("Beschreibung"), 10000);
+    }
+
+    // Runs last: it ends the app. A quit by signal right after a change still writes it.
+    void quitRightAfterASaveWritesIt()
+    {
+        const QString folder = TestEnv::home() + "/werkstatt";
+        const QString answer = post({{"action", "add"}, {"cwd", folder}, {"title", "Zuletzt"}});
+        QVERIFY2(answer.contains("\"id\""), qPrintable(answer));
+        ::kill(pid_t(app.process.processId()), SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(app.process.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(app.process.exitCode(), 0);
+        QCOMPARE(savedProjects().tasks.last().title, QString("Zuletzt"));
     }
 };
 

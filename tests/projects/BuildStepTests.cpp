@@ -58,7 +58,7 @@ private slots:
             if (i > 0)
                 QCOMPARE(steps[i - 1].created.msecsTo(steps[i].created), 10);
         }
-        QVERIFY(QFileInfo::exists(ProjectStore::fileURL()));
+        QVERIFY(!TestEnv::readBytes(ProjectStore::fileURL()).isEmpty());
 
         QSignalSpy saved(&store(), &ProjectStore::changed);
         QCOMPARE(store().createSteps(project), steps);

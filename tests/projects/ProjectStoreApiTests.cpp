@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(task.comments->first().stage, Stage::review);
 
         reply(scene.filled(R"({"action":"init","cwd":"$outside"})", id));
-        const auto saved = ProjectStore::Snapshot::decode(*AtomicFile::read(ProjectStore::fileURL()));
+        const auto saved = ProjectStore::Snapshot::decode(TestEnv::readBytes(ProjectStore::fileURL()));
         QCOMPARE(saved.projects.last().path, scene.outside);
         QCOMPARE(saved.tasks.first().stage, Stage::review);
     }

@@ -3,12 +3,14 @@
 #include "TestRegistry.h"
 #include "core/AppHome.h"
 #include "core/NubrikError.h"
+#include "core/SerialWriter.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectStore.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <semaphore>
 #include <unistd.h>
 
 using namespace ProjectTestFiles;
@@ -47,6 +49,33 @@ QStringList titles(const QList<PipelineTask>& tasks)
     return out;
 }
 
+// Keeps the writer thread busy with another file until released, so saves queue up behind it.
+class BusyWriter {
+public:
+    BusyWriter()
+    {
+        SerialWriter::shared().write(TestEnv::home() + "/busy", [this] {
+            started.release();
+            release.acquire();
+            return QByteArray("busy");
+        });
+        started.acquire();
+    }
+    ~BusyWriter() { finish(); }
+    void finish()
+    {
+        if (!released)
+            release.release();
+        released = true;
+        SerialWriter::shared().flush();
+    }
+
+private:
+    std::binary_semaphore started{0};
+    std::binary_semaphore release{0};
+    bool released = false;
+};
+
 int count(const QString& text, const QString& part)
 {
     return int(text.count(part));
@@ -70,6 +99,7 @@ private slots:
         QVERIFY(store().canSave());
         QVERIFY(!QFileInfo::exists(AppHome::supportDir()));
         store().addProject("A", "/a", "");
+        SerialWriter::shared().flush();
         QVERIFY(QFileInfo::exists(ProjectStore::fileURL()));
         QCOMPARE(TestEnv::mode(AppHome::supportDir()), 0700);
         QCOMPARE(TestEnv::mode(ProjectStore::fileURL()), 0600);
@@ -142,6 +172,7 @@ private slots:
         QVERIFY(!store().canSave());
         QVERIFY(store().lastError().contains("konnte nicht gelesen werden"));
         store().addProject("A", "/a", "");
+        SerialWriter::shared().flush();
         QCOMPARE(store().projects().size(), 1);
         if (kind == "folder")
             QVERIFY(QFileInfo(path).isDir());
@@ -174,6 +205,7 @@ private slots:
         const auto project = store().addProject("A", "/a", "");
         store().createSteps(project);
         ProjectStore::persist = true;
+        SerialWriter::shared().flush();
         QVERIFY(!QFileInfo::exists(ProjectStore::fileURL()));
         QCOMPARE(store().tasks().size(), 4);
     }
@@ -307,10 +339,12 @@ private slots:
         QCOMPARE(store().task(id)->comments->size(), 1);
         QCOMPARE(store().task(id)->comments->first().stage, Stage::running);
 
+        SerialWriter::shared().flush();
         QFile::remove(ProjectStore::fileURL());
         store().comment(QUuid::createUuid(), "x");
         store().move(QUuid::createUuid(), Stage::done);
         store().updateProject(Project{});
+        SerialWriter::shared().flush();
         QVERIFY(!QFileInfo::exists(ProjectStore::fileURL()));
     }
 
@@ -442,6 +476,46 @@ private slots:
         QCOMPARE(info.ahead, 0);
         QVERIFY(info.lastCommit.startsWith("Erster Stand · "));
         QVERIFY(!store().git().contains(withoutGit.id));
+    }
+
+    // Saves asked for while the writer is busy end with the newest state on disk.
+    void newestSaveWins()
+    {
+        store().addProject("A", "/a", "");
+        {
+            BusyWriter busy;
+            store().addProject("B", "/b", "");
+            store().addProject("C", "/c", "");
+            QCOMPARE(store().projects().size(), 3);
+        }
+        const auto saved = ProjectStore::Snapshot::decode(read(ProjectStore::fileURL()));
+        QCOMPARE(saved.projects.size(), 3);
+        QCOMPARE(saved.projects.last().name, QString("C"));
+    }
+
+    // A save that fails reports on the main thread, keeps the records in memory, and the
+    // next save that succeeds clears the report.
+    void failedSaveKeepsRecordsAndTells()
+    {
+        const QString folder = TestEnv::home() + "/ablage";
+        QVERIFY(write(folder + "/projects.json", R"({"projects": [], "tasks": []})"));
+        QDir().mkpath(AppHome::supportDir());
+        QVERIFY(QFile::link(folder + "/projects.json", ProjectStore::fileURL()));
+        store().reload();
+        QVERIFY(store().canSave());
+        QVERIFY(QDir(folder).removeRecursively());
+        QSignalSpy changed(&store(), &ProjectStore::changed);
+
+        store().addProject("A", "/a", "");
+        QTRY_VERIFY_WITH_TIMEOUT(store().lastError().contains("konnte nicht gespeichert werden"), 10000);
+        QVERIFY(changed.size() >= 2);
+        QCOMPARE(store().projects().size(), 1);
+        QVERIFY(store().canSave());
+
+        QVERIFY(QDir().mkpath(folder));
+        store().addProject("B", "/b", "");
+        QTRY_VERIFY_WITH_TIMEOUT(store().lastError().isEmpty(), 10000);
+        QCOMPARE(ProjectStore::Snapshot::decode(read(folder + "/projects.json")).projects.size(), 2);
     }
 };
 

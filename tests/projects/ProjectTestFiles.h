@@ -1,4 +1,6 @@
 #pragma once
+#include "core/SerialWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +15,10 @@ inline bool write(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Waits for saves still on their way first, as anything reading back a state file does.
 inline QByteArray read(const QString& path)
 {
+    SerialWriter::shared().flush();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -2,12 +2,12 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
+#include "core/WaitPool.h"
 #include "projects/QualityCheck.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTest>
-#include <QThreadPool>
 
 using QualityCheck::Issue;
 using QualityCheck::Report;
@@ -41,7 +41,7 @@ QStringList comments(const PipelineTask& task)
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
-        QThreadPool::globalInstance()->waitForDone(60000);
+        WaitPool::shared().waitForDone(60000);
         QCoreApplication::processEvents();
     }
 }
@@ -312,6 +312,29 @@ private slots:
         QCOMPARE(comments(task), QStringList{kRunning});
         QCOMPARE(LifecycleRig::stored(task).feedback, QStringList{"Bitte wärmere Farben"});
         QVERIFY(gateNotices().isEmpty());
+    }
+
+    // Looking for `claude` may start the login shell's search-path probe: the main thread goes on
+    // while the probe waits, and the critique follows once it has answered.
+    void critiqueProbesTheSearchPathOffTheMainThread()
+    {
+        wire({"claude", "codex", "node"});
+        const Project project = webProject();
+        const PipelineTask task = LifecycleRig::addTask(project, "Design", Stage::review, BuildStep::design);
+        FakeLoginShell shell;
+        const QString latch = TestEnv::home() + "/probe-may-answer";
+        qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nwhile [ ! -e '" + latch.toUtf8()
+                                                                    + "' ]; do sleep 0.05; done\nprintf '__NBPATH__%s__' '"
+                                                                    + shell.folderWith({"claude"}).toUtf8() + "'\n")
+                                    .toUtf8());
+        AgentEnv::resetCaches();
+
+        QualityCheck::critique(task, project);
+        QVERIFY(comments(task).isEmpty());
+        QVERIFY(rig.r.notices.isEmpty());
+        writeFile(latch);
+        QTRY_COMPARE_WITH_TIMEOUT(comments(task).value(0), QString("Unabhängige Kritik läuft …"), 30000);
+        settle();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "CodexTestTools.h"
+#include "core/WaitPool.h"
 #include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
@@ -244,7 +245,7 @@ private slots:
         const QByteArray current = readFile(CodexInstaller::hooksPath());
         CodexInstaller::updateIfInstalled();
         QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("\"method\":\"hooks/list\""), 30000);
-        QThreadPool::globalInstance()->waitForDone();
+        WaitPool::shared().waitForDone();
         QCOMPARE(readFile(CodexInstaller::hooksPath()), current);
         qunsetenv("FAKE_CODEX_LOG");
     }

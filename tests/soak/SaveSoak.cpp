@@ -1,8 +1,9 @@
 // Proves that saving survives a hard crash: a saver process rewrites a state file as fast
 // as it can and is killed with SIGKILL at a random moment, again and again. After every
-// kill the file must decode and hold exactly the last generation the saver reported as
-// saved or the one it was saving: never a torn, empty or older file. The files are
-// "projects.json", saved by the project store, and a background run's record.
+// kill the file must decode and hold a generation between the last one the saver reported
+// as written (after waiting for the writer thread) and the newest it asked for: never a
+// torn, empty or older file. The files are "projects.json", saved by the project store,
+// and a background run's record, both written by the serial writer thread.
 //
 //   save_soak projects|runs [rounds]   the soak in a fresh temporary home (1000 rounds)
 //   save_soak saver projects|runs <home>   the saving process the soak starts and kills
@@ -10,6 +11,7 @@
 // NUBRIK_SOAK_SEED repeats the random moments of an earlier run.
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
+#include "core/SerialWriter.h"
 #include "core/UuidText.h"
 #include "agents/BackgroundRuns.h"
 #include "core/JsonReader.h"
@@ -29,6 +31,9 @@
 namespace {
 constexpr int kTasks = 60;
 constexpr int kDefaultRounds = 1000;
+// The saver waits for the writer after every few generations; in between, newer saves
+// replace waiting ones.
+constexpr int kFlushEvery = 4;
 const QUuid kRunId = QUuid::fromString(QStringLiteral("{6b1f3c2e-9a4d-4e5f-8a7b-0c1d2e3f4a5b}"));
 
 enum class Kind { projects, runs };
@@ -110,6 +115,16 @@ void report(const QByteArray& line)
     [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
 }
 
+// Every generation is reported as asked for; every few, once the writer is done, as written.
+void reportAsked(qint64 generation)
+{
+    report("asked " + QByteArray::number(generation));
+    if (generation % kFlushEvery != 0)
+        return;
+    SerialWriter::shared().flush();
+    report("saved " + QByteArray::number(generation));
+}
+
 void saveProjects(const QString& home)
 {
     ProjectStore& store = ProjectStore::shared();
@@ -139,11 +154,12 @@ void saveProjects(const QString& home)
         project.name = nameOf(generation);
         project.goal = goalOf(generation);
         store.updateProject(project);
+        reportAsked(generation);
+        QCoreApplication::processEvents();
         if (!store.lastError().isEmpty()) {
             std::fprintf(stderr, "Speichern fehlgeschlagen: %s\n", qPrintable(store.lastError()));
             std::exit(4);
         }
-        report("saved " + QByteArray::number(generation));
     }
 }
 
@@ -172,7 +188,7 @@ void saveRunRecord(const QString& home)
         run.title = nameOf(generation);
         run.sessionID = goalOf(generation);
         BackgroundRuns::saveMeta(run);
-        report("saved " + QByteArray::number(generation));
+        reportAsked(generation);
     }
 }
 
@@ -215,14 +231,22 @@ struct Soak {
         return saver;
     }
 
-    // The last generation the saver reported as saved, or the one on disk before it started.
-    qint64 reportedGeneration(const QByteArray& output) const
+    // The last generation the saver reported as written and the newest it asked for; both
+    // the one on disk before it started when it reported none.
+    struct Reported {
+        qint64 written = 0;
+        qint64 asked = 0;
+    };
+    Reported reportedGenerations(const QByteArray& output) const
     {
-        qint64 generation = lastGeneration;
-        for (const QByteArray& line : output.split('\n'))
+        Reported reported{lastGeneration, lastGeneration};
+        for (const QByteArray& line : output.split('\n')) {
             if (line.startsWith("saved "))
-                generation = line.mid(6).toLongLong();
-        return generation;
+                reported.written = line.mid(6).toLongLong();
+            else if (line.startsWith("asked "))
+                reported.asked = line.mid(6).toLongLong();
+        }
+        return reported;
     }
 
     // Beside "projects.json" lies at most the torn temporary file of the save just killed:
@@ -250,7 +274,8 @@ struct Soak {
         return true;
     }
 
-    bool checkFile(qint64 reported)
+    // The writer may have finished the next generation before the saver could report it asked.
+    bool checkFile(Reported reported)
     {
         QJsonObject content;
         try {
@@ -262,11 +287,15 @@ struct Soak {
             return fail(QStringLiteral("%1 ist zerrissen: %2").arg(file, error.message));
         }
         const auto generation = generationOf(kind, content);
-        if (!generation || (*generation != reported && *generation != reported + 1))
-            return fail(QStringLiteral("%1 hält Stand %2, gemeldet war %3").arg(file).arg(generation.value_or(-1)).arg(reported));
+        if (!generation || *generation < reported.written || *generation > reported.asked + 1)
+            return fail(QStringLiteral("%1 hält Stand %2, geschrieben war %3, verlangt %4")
+                            .arg(file)
+                            .arg(generation.value_or(-1))
+                            .arg(reported.written)
+                            .arg(reported.asked));
         if (content != withGeneration(kind, last, *generation))
             return fail(QStringLiteral("%1 weicht vom Stand %2 ab").arg(file).arg(*generation));
-        caughtSaving += *generation == reported + 1 ? 1 : 0;
+        caughtSaving += *generation > reported.written ? 1 : 0;
         saves += *generation - lastGeneration;
         last = content;
         lastGeneration = *generation;
@@ -291,7 +320,7 @@ struct Soak {
         saver->waitForFinished(10000);
         if (saver->exitStatus() != QProcess::CrashExit)
             return fail(QStringLiteral("Der Speicherprozess endete von selbst (Code %1)").arg(saver->exitCode()));
-        return checkFile(reportedGeneration(saver->readAllStandardOutput())) && checkFolder();
+        return checkFile(reportedGenerations(saver->readAllStandardOutput())) && checkFolder();
     }
 
     bool setUp()
@@ -331,8 +360,8 @@ int runSoak(Kind kind, int rounds)
         std::fprintf(stderr, "FEHLER: %s\n", qPrintable(error.message));
         return 1;
     }
-    std::printf("bestanden: %d Abbrüche, %lld Speicherungen; %d Mal lag der neue Stand schon auf der Platte, "
-                "ehe er gemeldet war\n",
+    std::printf("bestanden: %d Abbrüche, %lld Speicherungen; %d Mal lag ein neuerer Stand auf der Platte, "
+                "als geschrieben gemeldet war\n",
                 rounds, soak.saves, soak.caughtSaving);
     return 0;
 }

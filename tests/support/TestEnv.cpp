@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "core/Defaults.h"
+#include "core/SerialWriter.h"
 #include "platform/Tmux.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ std::vector<std::unique_ptr<QTemporaryDir>>& scriptFolders()
 
 void TestEnv::freshHome()
 {
+    // Saves asked for by the last test land in its home, not in the next one.
+    SerialWriter::shared().flush();
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/nubrik-test-XXXXXX");
     const QString root = dir->path();
     QDir().mkpath(root + "/config");
@@ -75,6 +78,7 @@ QString TestEnv::writeScript(const QString& name, const QByteArray& body)
 
 int TestEnv::mode(const QString& path)
 {
+    SerialWriter::shared().flush();
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
@@ -91,6 +95,7 @@ void TestEnv::writeFile(const QString& path, const QByteArray& content)
 
 QByteArray TestEnv::readBytes(const QString& path)
 {
+    SerialWriter::shared().flush();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

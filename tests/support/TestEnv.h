@@ -16,7 +16,8 @@ public:
     static QString writeScript(const QString& name, const QByteArray& body);
     // Writes a file, making its folders; a failure fails the running test.
     static void writeFile(const QString& path, const QByteArray& content);
-    // A file's content, empty when it cannot be read.
+    // A file's content, empty when it cannot be read. This and `mode` wait for the serial
+    // writer first, so they see what the code under test asked to save.
     static QByteArray readBytes(const QString& path);
     static QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
     // A loopback port nothing listens on right now.

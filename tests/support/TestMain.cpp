@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "core/StallGuard.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
     QApplication app(argc, argv);
+    // A test that blocks the main thread says where in its log.
+    StallGuard::install();
     const bool oneClass = argc > 1 && argv[1][0] != '-';
     QStringList arguments = app.arguments();
     if (oneClass)

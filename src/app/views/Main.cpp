@@ -3,6 +3,7 @@
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
 #include "diagnostics/FunnelExport.h"
+#include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
@@ -56,6 +57,8 @@ int Main::run(int argc, char** argv)
         break;
     }
 
+    if (StallGuard::wanted())
+        StallGuard::install();
     BrandStyle::applyApplication();
     AppDelegate delegate;
     instance.setHandler([&delegate](const QStringList& arguments) { return delegate.handOver(arguments); });

@@ -1,0 +1,30 @@
+#pragma once
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <utility>
+
+// The threads for work that mostly waits: child processes, search-path probes, walks over
+// many files, the network. Qt's global pool has only as many threads as cores (two in CI)
+// and is left to work that computes; waiting work here cannot starve it, nor it this.
+class WaitPool {
+public:
+    static constexpr int kMaxThreads = 32;
+
+    static QThreadPool& shared();
+
+    // Runs `work` on the pool and hands its result to `done` on the thread of `context`,
+    // unless the context is gone by then.
+    template <typename Work, typename Done>
+    static void run(QObject* context, Work work, Done done)
+    {
+        shared().start([context = QPointer<QObject>(context), work = std::move(work), done = std::move(done)]() mutable {
+            auto result = work();
+            if (QObject* receiver = context.data())
+                QMetaObject::invokeMethod(
+                    receiver, [done = std::move(done), result = std::move(result)] { done(result); },
+                    Qt::QueuedConnection);
+        });
+    }
+};
