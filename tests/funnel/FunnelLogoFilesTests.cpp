@@ -41,7 +41,7 @@ QString text(const QList<FunnelLogoFiles::File>& files, const QString& path)
 class FunnelLogoFilesTests : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Brand::registerFonts()); }
+    void initTestCase() { QVERIFY(Brand::hasFonts() || Brand::registerFonts()); }
 
     void generatorMakesFiveFiles()
     {

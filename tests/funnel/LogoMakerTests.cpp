@@ -49,7 +49,7 @@ Q_DECLARE_METATYPE(FunnelConfig::LogoGenerator)
 class LogoMakerTests : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(Brand::registerFonts()); }
+    void initTestCase() { QVERIFY(Brand::hasFonts() || Brand::registerFonts()); }
 
     void splitsIntoParts_data()
     {
@@ -158,9 +158,9 @@ private slots:
         const QString svg = svgOf(settings);
         const int textWidth = LogoMaker::textWidth(settings, 40);
         QVERIFY(textWidth > 100);
-        QCOMPARE(svgNumber(svg, R"(<svg [^>]*width="(\d+)")"), textWidth + extra);
-        QCOMPARE(svgNumber(svg, R"(viewBox="0 0 (\d+) 64")"), textWidth + extra);
-        QCOMPARE(svgNumber(svg, R"(<text x="(\d+)" y="46")"), x);
+        QCOMPARE(svgNumber(svg, R"re(<svg [^>]*width="(\d+)")re"), textWidth + extra);
+        QCOMPARE(svgNumber(svg, R"re(viewBox="0 0 (\d+) 64")re"), textWidth + extra);
+        QCOMPARE(svgNumber(svg, R"re(<text x="(\d+)" y="46")re"), x);
         QCOMPARE(svg.split('\n').size(), 6);
     }
 
