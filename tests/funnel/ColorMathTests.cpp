@@ -110,6 +110,7 @@ private slots:
         QTest::newRow("lightens on near black") << "#1f3fbf" << "#0a0a0a" << 3.0 << "#415cc9";
         QTest::newRow("out of reach gives the end colour") << "#808080" << "#808080" << 21.0 << "#ffffff";
         QTest::newRow("light background out of reach") << "#ffffff" << "#ffffff" << 21.0 << "#000000";
+        QTest::newRow("mid-tone ground goes the way that reaches") << "#888888" << "#7a7a7a" << 4.5 << "#070707";
         QTest::newRow("passing comes back as given") << " #FFF " << "#000000" << 4.5 << " #FFF ";
     }
     void corrects()
@@ -155,7 +156,7 @@ private slots:
             QVERIFY2(ColorMath::ratio(*issue.suggestion, grey.background) >= issue.need, qPrintable(issue.id));
 
         // Only the failing ones are listed; accent and surface are not checked.
-        grey.text = "#ffffff";
+        grey.text = "#000000";
         grey.accent = grey.surface = "#7a7a7a";
         QCOMPARE(ColorMath::check(grey).first().id, "muted");
         QCOMPARE(ColorMath::check(grey).size(), 3);

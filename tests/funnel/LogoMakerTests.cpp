@@ -226,6 +226,7 @@ private slots:
     void measuresAddedDotAndSpacing()
     {
         FunnelConfig::LogoGenerator settings = mark("Anna");
+        settings.letterSpacing = 0;
         const int plain = LogoMaker::textWidth(settings, 40);
         settings.accent = "dot";
         QVERIFY(LogoMaker::textWidth(settings, 40) > plain);

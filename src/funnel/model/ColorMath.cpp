@@ -88,7 +88,12 @@ QString ColorMath::fix(const QString& color, const QString& background, double t
 {
     if (ratio(color, background) >= target)
         return color;
-    const QString direction = luminance(background) > 0.4 ? kBlack : kWhite;
+    QString direction = luminance(background) > 0.4 ? kBlack : kWhite;
+    // A mid-tone ground can sit on the wrong side of that line: go the other way when only
+    // that end reaches the target, so the answer passes whenever any blend can.
+    const QString other = direction == kBlack ? kWhite : kBlack;
+    if (ratio(direction, background) < target && ratio(other, background) >= target)
+        direction = other;
     // Whole steps: adding 0.05 twenty times would pass 1.0 and lose the last step.
     for (int step = 1; step <= 20; ++step) {
         const QString candidate = mix(color, direction, step * 0.05);

@@ -45,7 +45,7 @@ QString onColor(const QString& background);
 QString mix(const QString& a, const QString& b, double fraction);
 // `color` as given when it already reaches `target` on `background`; else the first blend
 // toward black (light background) or white (dark one) in steps of 0.05 that does; else
-// that end colour itself.
+// that end colour itself. When only the other end reaches the target, it goes that way.
 QString fix(const QString& color, const QString& background, double target);
 // The failed checks of text, muted text, button text and primary colour, in that order,
 // each with a suggestion that passes; empty when the palette is readable.
