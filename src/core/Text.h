@@ -5,6 +5,8 @@
 namespace Text {
 // Trimmed of blanks and line breaks, or nothing when that leaves no text.
 std::optional<QString> nonEmpty(const QString& text);
+// Trimmed of blanks and tabs at both ends only (line breaks and other spaces stay).
+QString trimBlanksAndTabs(const QString& text);
 // Trimmed; longer than `max` user-perceived characters: the first `max` of them and " …".
 QString clip(const QString& text, int max);
 // Number of user-perceived characters (grapheme clusters).

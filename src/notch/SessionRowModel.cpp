@@ -21,8 +21,11 @@ void resume(const AgentSession& session)
 {
     if (!AgentCheck::ensure(session.agent))
         return;
-    if (const auto& window = AgentRun::links().runInNewWindow)
-        window(session.cwd, AgentRun::resumeCommand(session.agent, session.id, std::nullopt));
+    const auto& window = AgentRun::links().runInNewWindow;
+    // No command for a session id that could pass for an option.
+    const std::optional<QString> command = AgentRun::resumeCommand(session.agent, session.id, std::nullopt);
+    if (window && command)
+        window(session.cwd, *command);
 }
 
 void resumeOrOpen(const AgentSession& session)

@@ -46,3 +46,8 @@ FunnelConfig FunnelWriter::read(const QString& folder)
     config.project.folder = FolderCheck::expand(config.project.folder);
     return config;
 }
+
+QList<FunnelLogoFiles::File> FunnelWriter::logoFiles(const FunnelConfig& config)
+{
+    return FunnelLogoFiles::of(config);
+}

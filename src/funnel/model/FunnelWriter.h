@@ -1,6 +1,7 @@
 #pragma once
 #include "core/NubrikError.h"
 #include "funnel/model/FunnelConfig.h"
+#include "funnel/model/FunnelLogoFiles.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,10 @@ QByteArray configJSON(const FunnelConfig& config, bool folderTilde);
 // Throws NubrikError: "Funnel-Builder" code 1 when the file is missing or from a newer
 // version, the decoder's own error when the file is not a valid document.
 FunnelConfig read(const QString& folder);
+
+// The logo files and favicon of the document's logo choice with their bytes (see
+// FunnelLogoFiles::of); empty without a logo. Throws NubrikError when the PNG cannot be made.
+QList<FunnelLogoFiles::File> logoFiles(const FunnelConfig& config);
 
 // The error of this namespace: domain "Funnel-Builder", code 1.
 NubrikError err(const QString& message);
