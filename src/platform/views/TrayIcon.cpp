@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 #include "platform/TrayHost.h"
+#include "platform/Xcb.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -8,7 +9,6 @@
 #include <QSystemTrayIcon>
 #include <cstdlib>
 #include <memory>
-#include <xcb/xcb.h>
 
 TrayIcon::TrayIcon(QMenu* menu, QObject* parent)
     : QObject(parent), menu(menu), host(new TrayHost(hostThere, QDBusConnection::sessionBus(), this))
@@ -35,21 +35,18 @@ bool TrayIcon::hostThere()
 // Whether a tray owns the XEmbed system tray selection of the display's screen.
 bool TrayIcon::xembedTray()
 {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = Xcb::connection();
     if (!connection)
         return false;
     const QString display = qEnvironmentVariable("DISPLAY");
     const qsizetype dot = display.lastIndexOf(QLatin1Char('.'));
     const int screen = dot > display.lastIndexOf(QLatin1Char(':')) ? display.mid(dot + 1).toInt() : 0;
     const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, name.size(), name.constData()), nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t selection = Xcb::atom(connection, name, true);
+    if (selection == XCB_ATOM_NONE)
         return false;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr),
         &std::free);
     return owner && owner->owner != XCB_NONE;
 }
