@@ -6,6 +6,7 @@
 //   nubrik-hook-load --port 47824 --clients 16 --requests 50000 [--hold 50]
 //
 // The token is read from ~/.nubrik2/token of $HOME, never from the command line.
+#include "LoopbackHttp.h"
 #include "core/AppHome.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <vector>
 
 namespace {
+using namespace LoopbackHttp;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
@@ -57,48 +59,6 @@ std::string request(const std::string& token, const std::string& event)
     body += std::string(2048 - body.size() - 4, 'x') + "\"}}";
     return "POST /hook HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Nubrik-Token: " + token + "\r\nX-Nubrik-Agent: claude\r\n"
         + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-int connectTo(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool sendAll(int fd, const std::string& data)
-{
-    size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += size_t(n);
-    }
-    return true;
-}
-
-// One request on a fresh connection; true when the answer was 200.
-bool exchange(int port, const std::string& raw)
-{
-    const int fd = connectTo(port);
-    if (fd < 0)
-        return false;
-    bool ok = sendAll(fd, raw);
-    std::string answer;
-    char buffer[4096];
-    ssize_t n;
-    while (ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-        answer.append(buffer, size_t(n));
-    ::close(fd);
-    return ok && answer.rfind("HTTP/1.1 200 OK\r\n", 0) == 0;
 }
 
 double percentile(std::vector<double>& sorted, double share)

@@ -5,6 +5,7 @@
 // timer's largest lateness, goal at most 16 ms) and the encoding time of one full save.
 // Run: <build>/bin/nubrik-large-store-bench
 #include "LargeStore.h"
+#include "LoopbackHttp.h"
 #include "core/AppHome.h"
 #include "core/SerialWriter.h"
 #include "projects/ProjectStore.h"
@@ -35,25 +36,6 @@ constexpr int kAdds = 5;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// One hook event on a fresh connection, as the agents' hook script sends it.
-bool sendHookEvent(quint16 port, const std::string& raw)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::send(fd, raw.data(), raw.size(), MSG_NOSIGNAL) == ssize_t(raw.size());
-    std::string answer;
-    char buffer[4096];
-    ssize_t n;
-    while (ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-        answer.append(buffer, size_t(n));
-    ::close(fd);
-    return ok && answer.rfind("HTTP/1.1 200", 0) == 0;
 }
 
 std::string hookRequest(const QString& token)
@@ -103,7 +85,7 @@ int main(int argc, char** argv)
     std::thread client([&] {
         while (!stop) {
             const auto start = Clock::now();
-            if (!sendHookEvent(server.listeningPort(), raw))
+            if (!LoopbackHttp::exchange(server.listeningPort(), raw))
                 ++failures;
             if (measuring) {
                 std::lock_guard guard(lock);
