@@ -1,5 +1,8 @@
 #include "Main.h"
 #include "app/Brand.h"
+#include "app/Intent.h"
+#include "app/IntentCall.h"
+#include "app/Intents.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
 #include "platform/AppIdentity.h"
@@ -10,8 +13,23 @@
 #include <QTimer>
 #include <cstdio>
 
+namespace {
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+}
+
 int Main::run(int argc, char** argv)
 {
+    // An intent's caller needs no display: it only talks to the running app.
+    if (const QStringList arguments = argumentsOf(argc, argv); Intent::isIntent(arguments)) {
+        QCoreApplication caller(argc, argv);
+        return IntentCall::run(arguments);
+    }
     DisplayPlatform::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubrik"));
@@ -39,6 +57,7 @@ int Main::run(int argc, char** argv)
 
     BrandStyle::applyApplication();
     AppDelegate delegate;
+    instance.setHandler(Intents::answer);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }
