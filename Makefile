@@ -21,9 +21,10 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-app
 	$(BUILD_DIR)/bin/nubrik-look docs/look
 	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
+	$(BUILD_DIR)/bin/nubrik-look-app docs/look
 
 clean:
 	rm -rf $(BUILD_DIR)
