@@ -140,8 +140,9 @@ private slots:
         AppActions::perform(close); // nothing active: nothing happens
         QWidget window;
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window, 10000);
         QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
     }

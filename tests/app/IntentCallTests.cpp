@@ -118,9 +118,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/nubrik/bin/nubrik" << R"("/opt/nubrik/bin/nubrik")";
-        QTest::newRow("blank") << "/home/a b/nubrik" << R"("/home/a b/nubrik")";
-        QTest::newRow("specials") << R"(/x/$a`b"c\d%e)" << R"("/x/\\$a\\`b\\"c\\\\d%%e")";
+        QTest::newRow("plain") << "/opt/nubrik/bin/nubrik" << "\"/opt/nubrik/bin/nubrik\"";
+        QTest::newRow("blank") << "/home/a b/nubrik" << "\"/home/a b/nubrik\"";
+        // Escaped once inside the quotes, then every backslash doubled by the file format.
+        QTest::newRow("specials") << "/x/$a`b\"c\\d%e" << "\"/x/\\\\$a\\\\`b\\\\\"c\\\\\\\\d%%e\"";
     }
 
     void execValuesAreQuoted()
