@@ -16,6 +16,11 @@ signals:
     void openSetupAssistant(const QString& missingAgent);
     // The main window should open, showing the live session of that id (none when empty).
     void openDashboard(const QString& sessionID);
+    // The open main window should show its new-project or new-session sheet.
+    void newProject();
+    void newSession();
+    // The notch panel should fold out or in.
+    void toggleNotch();
     // A short message for the user, shown as a notification.
     void userNotice(const QString& title, const QString& body);
 

@@ -1,6 +1,7 @@
 #include "DesktopNotifier.h"
 
 #include <QDBusMessage>
+#include <QSet>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
@@ -37,9 +38,11 @@ struct DesktopNotifier::Channel {
     };
 
     QDBusConnection bus;
-    std::optional<bool> readsMarkup;
+    std::optional<bool> readsMarkup{};
     bool asking = false;
-    std::vector<Notice> waiting;
+    std::vector<Notice> waiting{};
+    std::shared_ptr<QSet<uint>> posted = std::make_shared<QSet<uint>>(); // ids given to ours
+    std::function<void()> onClick{};
 
     void send(const Notice& notice) const
     {
@@ -47,9 +50,22 @@ struct DesktopNotifier::Channel {
         // become links, images or formatting.
         const QString body = readsMarkup.value_or(false) ? notice.body.toHtmlEscaped() : notice.body;
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-        call << QStringLiteral("NUBRIK") << 0u << QStringLiteral("nubrik") << notice.summary << body << QStringList()
-             << hints(notice.sound) << -1;
-        bus.send(call);
+        // The "default" action is the click on the notification itself.
+        call << QStringLiteral("NUBRIK") << 0u << QStringLiteral("nubrik") << notice.summary << body
+             << QStringList{QStringLiteral("default"), QString()} << hints(notice.sound) << -1;
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [ids = posted](QDBusPendingCallWatcher* answered) {
+            const QDBusPendingReply<uint> reply = *answered;
+            if (!reply.isError())
+                ids->insert(reply.value());
+            answered->deleteLater();
+        });
+    }
+
+    void invoked(uint id, const QString& action) const
+    {
+        if (action == QStringLiteral("default") && posted->contains(id) && onClick)
+            onClick();
     }
 
     void flush()
@@ -66,9 +82,41 @@ DesktopNotifier& DesktopNotifier::shared()
     return notifier;
 }
 
+// Receives the service's ActionInvoked signal for the channel.
+class NotificationClicks : public QObject {
+    Q_OBJECT
+public:
+    explicit NotificationClicks(std::weak_ptr<DesktopNotifier::Channel> channel)
+        : channel(std::move(channel))
+    {
+    }
+
+public Q_SLOTS:
+    void actionInvoked(uint id, const QString& action)
+    {
+        if (const auto state = channel.lock())
+            state->invoked(id, action);
+    }
+
+private:
+    std::weak_ptr<DesktopNotifier::Channel> channel;
+};
+
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus)
-    : channel(std::make_shared<Channel>(Channel{bus, std::nullopt, false, {}}))
+    : channel(std::make_shared<Channel>(Channel{bus}))
 {
+}
+
+void DesktopNotifier::setOnClick(std::function<void()> onClick)
+{
+    const bool listening = bool(channel->onClick);
+    channel->onClick = std::move(onClick);
+    if (listening || !channel->bus.isConnected())
+        return;
+    // Lives as long as the process; the channel may go before it.
+    auto* clicks = new NotificationClicks(channel);
+    channel->bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), clicks,
+                         SLOT(actionInvoked(uint, QString)));
 }
 
 void DesktopNotifier::post(const QString& summary, const QString& body, Sound sound)
@@ -98,3 +146,5 @@ void DesktopNotifier::post(const QString& summary, const QString& body, Sound so
                          state->flush();
                      });
 }
+
+#include "DesktopNotifier.moc"

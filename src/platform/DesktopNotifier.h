@@ -1,6 +1,7 @@
 #pragma once
 #include <QDBusConnection>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // User notifications through the desktop's notification service
@@ -22,7 +23,11 @@ public:
     // shown as they are, also by a service that reads markup in the body.
     void post(const QString& summary, const QString& body, Sound sound);
 
-private:
+    // Called when the user clicks one of the notifications posted here (its "default" action).
+    void setOnClick(std::function<void()> onClick);
+
     struct Channel;
+
+private:
     std::shared_ptr<Channel> channel;
 };

@@ -33,10 +33,13 @@ public:
 
     void setHandler(Handler handler) { this->handler = std::move(handler); }
 
+    // Hands `arguments` to the instance that listens and waits for its answer (up to 3 s per
+    // step); nothing when none listens. Never becomes the listening one itself.
+    static std::optional<QByteArray> handOver(const QStringList& arguments);
+
     static constexpr int kMaxMessage = 1 << 20;
 
 private:
-    std::optional<QByteArray> handOver(const QStringList& arguments);
     bool listen(QString* error);
     void serve(QLocalSocket* socket);
 

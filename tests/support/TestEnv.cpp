@@ -37,6 +37,7 @@ void TestEnv::freshHome()
     qputenv("HOME", root.toUtf8());
     qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+    qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
     // Never reach the user's own Nubrik tmux server from a test.
     qputenv("TMUX_TMPDIR", (root + "/runtime").toUtf8());
     Tmux::setSocketName(QStringLiteral("nubrik-test-%1").arg(QCoreApplication::applicationPid()));

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Points HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh temporary folder,
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR at a fresh temporary folder,
 // so no test ever touches the real ~/.nubrik2, ~/.claude or ~/.codex.
 class TestEnv {
 public:

@@ -1,5 +1,8 @@
 #include "AppDelegate.h"
+#include "app/AppMenu.h"
 #include "app/Brand.h"
+#include "app/DesktopEntry.h"
+#include "app/Intents.h"
 #include "app/QuitGuard.h"
 #include "app/StatusController.h"
 #include "agents/AgentCheck.h"
@@ -9,6 +12,10 @@
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
 #include "agents/views/RunWindow.h"
+#include "app/views/AppActions.h"
+#include "app/views/AppShortcuts.h"
+#include "app/views/IdeaDialog.h"
+#include "app/views/MenuBuilder.h"
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
@@ -18,6 +25,8 @@
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
 #include "core/NubrikError.h"
+#include "dashboard/DashboardSelection.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
 #include "platform/views/SystemClipboard.h"
@@ -51,6 +60,21 @@ void wireAgentStarts()
     links.focusTerminal = TerminalControl::focus;
     InboxActions::links().showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); };
     NewSessionAlert::install();
+}
+
+// Every way into the main window and the app's menus ends in AppActions.
+void wireWindows(AppDelegate* delegate)
+{
+    QObject::connect(&AppEvents::shared(), &AppEvents::openDashboard, delegate,
+                     [](const QString& sessionID) { AppActions::openDashboard(sessionID); });
+    AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
+    Intents::links().askIdea = IdeaDialog::ask;
+    // Whatever a notification said, the inbox is where it leads.
+    DesktopNotifier::shared().setOnClick([] {
+        DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::inbox));
+        AppActions::openDashboard();
+    });
+    new AppShortcuts(delegate);
 }
 
 // The task lifecycle tells the user through notifications, looks at live sessions and hands
@@ -119,6 +143,8 @@ void AppDelegate::applicationDidFinishLaunching()
     AppHome::token();
     wireAgentStarts();
     wireStores();
+    wireWindows(this);
+    DesktopEntry::installForLauncher();
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
         Store::shared().handle(request, reply);
     });
@@ -181,25 +207,11 @@ void AppDelegate::reportNoTray()
     Store::shared().notify(kNoTrayTitle, kNoTrayBody, false);
 }
 
-QByteArray AppDelegate::handOver(const QStringList& arguments)
-{
-    // Starting `nubrik` again opens its window (the dashboard, once it exists). Links and
-    // intents join here as they are built.
-    if (arguments.isEmpty())
-        RunWindow::show();
-    return {};
-}
-
 QMenu* AppDelegate::buildStatusMenu()
 {
     auto* menu = new QMenu;
-    menu->addAction(QStringLiteral("NUBRIK ") + Brand::version())->setEnabled(false);
-    menu->addSeparator();
-    // Items of screens that are not built yet join here as they come.
-    menu->addAction(QStringLiteral("Agenten-Verlauf …"), this, [] { RunWindow::show(); });
-    menu->addSeparator();
-    QAction* quit = menu->addAction(QStringLiteral("NUBRIK beenden"), this, [this] { requestQuit(); });
-    quit->setShortcut(QKeySequence::Quit);
+    MenuBuilder::fill(menu, AppMenu::statusMenu(Brand::version(), AppMenu::personaLinks(QStringLiteral("menueleiste"))),
+                      AppActions::perform);
     return menu;
 }
 

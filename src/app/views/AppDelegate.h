@@ -33,9 +33,6 @@ public:
     // Stops the runs and ends the event loop; the hook server then flushes the replies it holds.
     void quitNow();
 
-    // Answers what a later `nubrik` handed over: without arguments it opens the app's window.
-    QByteArray handOver(const QStringList& arguments);
-
 private:
     bool startServer();
     bool userConfirmsQuit() const;

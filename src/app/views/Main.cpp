@@ -1,5 +1,8 @@
 #include "Main.h"
 #include "app/Brand.h"
+#include "app/Intent.h"
+#include "app/IntentCall.h"
+#include "app/Intents.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
 #include "diagnostics/FunnelExport.h"
@@ -15,21 +18,26 @@
 #include <cstdio>
 
 namespace {
-QStringList arguments(int argc, char** argv)
+QStringList argumentsOf(int argc, char** argv)
 {
-    QStringList out;
-    for (int i = 0; i < argc; ++i)
-        out.append(QFile::decodeName(argv[i]));
-    return out;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
 }
 }
 
 int Main::run(int argc, char** argv)
 {
+    const QStringList arguments = argumentsOf(argc, argv);
     // The export needs neither a display nor the running instance, so it comes first.
-    if (const auto status = FunnelExport::runIfRequested(arguments(argc, argv)))
+    if (const auto status = FunnelExport::runIfRequested(arguments))
         return *status;
-
+    // An intent's caller needs no display: it only talks to the running app.
+    if (Intent::isIntent(arguments)) {
+        QCoreApplication caller(argc, argv);
+        return IntentCall::run(arguments);
+    }
     DisplayPlatform::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubrik"));
@@ -61,7 +69,7 @@ int Main::run(int argc, char** argv)
         StallGuard::install();
     BrandStyle::applyApplication();
     AppDelegate delegate;
-    instance.setHandler([&delegate](const QStringList& arguments) { return delegate.handOver(arguments); });
+    instance.setHandler(Intents::answer);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return app.exec();
 }

@@ -1,0 +1,27 @@
+#pragma once
+#include "app/Intent.h"
+#include "projects/Project.h"
+
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+// What the running app does for `nubrik --intent …` and for a second `nubrik` started
+// without arguments. Store work on the main thread; the reply goes back to the caller.
+namespace Intents {
+struct Links {
+    // Shows the dialog "Idee festhalten" with what was given; false when it cannot be shown
+    // (no display). Unset: never shown.
+    std::function<bool(const QString& text, const std::optional<QUuid>& project)> askIdea;
+};
+Links& links();
+
+// The active project an id text names; nothing for archived, unknown or malformed ids.
+std::optional<Project> activeProject(const QString& idText);
+// Files the idea after trimming it; the answer for the user.
+Intent::Reply addIdea(const QString& text, const QString& projectIdText);
+Intent::Reply perform(const Intent& intent);
+// The answer to arguments a later process handed over: an encoded reply for an intent; for no
+// arguments the main window opens and the answer is empty.
+QByteArray answer(const QStringList& arguments);
+}

@@ -1,0 +1,179 @@
+#include "AppActions.h"
+#include "DashboardWindow.h"
+#include "agents/views/RunWindow.h"
+#include "app/views/BrandStyle.h"
+#include "core/AppEvents.h"
+#include "dashboard/DashboardSelection.h"
+#include "funnel/model/FunnelDraft.h"
+#include "maker/views/PersonaAboutView.h"
+#include "platform/DesktopOpener.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSheetDelayMs = 150;
+
+QPointer<DashboardWindow>& dashboardWindow()
+{
+    static QPointer<DashboardWindow> window;
+    return window;
+}
+
+QPointer<QWidget>& aboutWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QWidget* makeAbout()
+{
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("Über NUBRIK"));
+    BrandStyle::applyRoot(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PersonaAboutView);
+    window->setFixedSize(400, 460);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    return window;
+}
+
+void openOn(SidebarItem::Kind kind)
+{
+    DashboardSelection::shared().setItem(SidebarItem(kind));
+    AppActions::openDashboard();
+}
+
+void afterOpening(void (AppEvents::*signal)())
+{
+    AppActions::openDashboard();
+    QTimer::singleShot(kSheetDelayMs, &AppEvents::shared(), [signal] { Q_EMIT(AppEvents::shared().*signal)(); });
+}
+
+// The editing items act on the focused text field, whichever kind it is.
+void editFocused(const char* slot)
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void zoom(QWidget* window)
+{
+    if (window->isMaximized())
+        window->showNormal();
+    else
+        window->showMaximized();
+}
+}
+
+DashboardWindow* AppActions::dashboard()
+{
+    return dashboardWindow().data();
+}
+
+QWidget* AppActions::about()
+{
+    return aboutWindow().data();
+}
+
+void AppActions::openDashboard(const QString& sessionID)
+{
+    if (!sessionID.isEmpty())
+        DashboardSelection::shared().setItem(SidebarItem::session(sessionID));
+    QPointer<DashboardWindow>& window = dashboardWindow();
+    if (!window)
+        window = new DashboardWindow;
+    bringToFront(window);
+}
+
+void AppActions::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    auto front = [window = QPointer<QWidget>(window)] {
+        if (!window)
+            return;
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    front();
+    // Some window managers refuse the first activation of a window that was just mapped.
+    QTimer::singleShot(0, window, front);
+}
+
+void AppActions::newProject()
+{
+    afterOpening(&AppEvents::newProject);
+}
+
+void AppActions::newSessionPrompt()
+{
+    afterOpening(&AppEvents::newSession);
+}
+
+void AppActions::showAbout()
+{
+    QPointer<QWidget>& window = aboutWindow();
+    if (!window)
+        window = makeAbout();
+    bringToFront(window);
+}
+
+std::function<void()>& AppActions::quitLink()
+{
+    static std::function<void()> quit = [] { QCoreApplication::quit(); };
+    return quit;
+}
+
+void AppActions::perform(const AppMenu::Item& item)
+{
+    using AppMenu::Action;
+    QWidget* active = QApplication::activeWindow();
+    switch (item.action) {
+    case Action::none: break;
+    case Action::about: showAbout(); break;
+    case Action::settings: openOn(SidebarItem::Kind::settings); break;
+    case Action::setup: Q_EMIT AppEvents::shared().openSetupAssistant(QString()); break;
+    case Action::quit: quitLink()(); break;
+    case Action::newSession: newSessionPrompt(); break;
+    case Action::newProject: newProject(); break;
+    case Action::funnel:
+        FunnelDraft::shared().begin();
+        openDashboard();
+        break;
+    case Action::openDash: openDashboard(); break;
+    case Action::toggleNotch: Q_EMIT AppEvents::shared().toggleNotch(); break;
+    case Action::showRuns: RunWindow::show(); break;
+    case Action::closeWindow:
+        if (active)
+            active->close();
+        break;
+    case Action::undo: editFocused("undo"); break;
+    case Action::redo: editFocused("redo"); break;
+    case Action::cut: editFocused("cut"); break;
+    case Action::copy: editFocused("copy"); break;
+    case Action::paste: editFocused("paste"); break;
+    case Action::selectAll: editFocused("selectAll"); break;
+    case Action::minimize:
+        if (active)
+            active->showMinimized();
+        break;
+    case Action::zoom:
+        if (active)
+            zoom(active);
+        break;
+    case Action::persona: openOn(SidebarItem::Kind::persona); break;
+    case Action::openFeed: openOn(SidebarItem::Kind::feed); break;
+    case Action::openUrl:
+    case Action::chat: DesktopOpener::open(item.url); break;
+    }
+}

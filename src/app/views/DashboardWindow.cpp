@@ -1,0 +1,48 @@
+#include "DashboardWindow.h"
+#include "app/AppMenu.h"
+#include "app/views/AppActions.h"
+#include "app/views/BrandStyle.h"
+#include "app/views/MenuBuilder.h"
+#include "core/Defaults.h"
+#include "dashboard/views/DashboardView.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+const Defaults::Key kGeometry{"NubrikDashboard", Defaults::Type::Data, QByteArray()};
+}
+
+DashboardWindow::DashboardWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("NUBRIK"));
+    BrandStyle::applyRoot(this);
+    setCentralWidget(new DashboardView);
+    MenuBuilder::fill(menuBar(), AppMenu::mainMenu(AppMenu::personaLinks(QStringLiteral("hilfe-menue"))),
+                      AppActions::perform);
+    if (restoreGeometry(Defaults::shared().dataValue(kGeometry)))
+        return;
+    resize(1000, 640);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void DashboardWindow::saveGeometryNow() const
+{
+    Defaults::shared().set(kGeometry, saveGeometry());
+}
+
+void DashboardWindow::closeEvent(QCloseEvent* event)
+{
+    saveGeometryNow();
+    QMainWindow::closeEvent(event);
+}
+
+void DashboardWindow::hideEvent(QHideEvent* event)
+{
+    saveGeometryNow();
+    QMainWindow::hideEvent(event);
+}
