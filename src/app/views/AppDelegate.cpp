@@ -99,11 +99,11 @@ void wireStores()
 
 const QString kNoTrayLine = QStringLiteral(
     "NUBRIK: Kein Infobereich für Symbole in der Leiste gefunden – NUBRIK läuft ohne Symbol weiter. "
-    "Ein erneuter Start von „nubrik“ öffnet das Fenster „Agenten-Verlauf“.");
+    "Ein erneuter Start von „nubrik“ öffnet das Fenster „NUBRIK“.");
 const QString kNoTrayTitle = QStringLiteral("NUBRIK läuft ohne Symbol in der Leiste");
 const QString kNoTrayBody = QStringLiteral(
     "Kein Infobereich für Symbole gefunden; das Symbol erscheint, sobald einer da ist. "
-    "Ein erneuter Start von „nubrik“ öffnet das Fenster „Agenten-Verlauf“.");
+    "Ein erneuter Start von „nubrik“ öffnet das Fenster „NUBRIK“.");
 
 // An alert on a desktop; without a display the same words go to standard error.
 void reportStartFailure(quint16 port, const QString& error)
