@@ -62,7 +62,7 @@ QStringList argumentsFrom(const QByteArray& payload)
 }
 
 SingleInstance::SingleInstance(QObject* parent)
-    : SingleInstance(QStringLiteral("nubrik2"), parent)
+    : SingleInstance(appChannel(), parent)
 {
 }
 
@@ -88,14 +88,14 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, QString
             *error = QStringLiteral("Die Sperrdatei %1 ist belegt. Bitte NUBRIK neu starten.").arg(lock.fileName());
         return Role::failed;
     }
-    if (auto reply = handOver(arguments)) {
+    if (auto reply = handOver(arguments, name)) {
         lastAnswer = *reply;
         return Role::secondary;
     }
     return listen(error) ? Role::primary : Role::failed;
 }
 
-std::optional<QByteArray> SingleInstance::handOver(const QStringList& arguments)
+std::optional<QByteArray> SingleInstance::handOver(const QStringList& arguments, const QString& name)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath(name));

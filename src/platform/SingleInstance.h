@@ -8,8 +8,9 @@
 class QLocalServer;
 class QLocalSocket;
 
-// Keeps one Nubrik per user (and one of each helper program that asks): the first process listens on a user-only local socket in
-// $XDG_RUNTIME_DIR; a later one hands its arguments over, prints the answer and exits.
+// Keeps one Nubrik per user (and one of each helper program that asks): the first process
+// listens on a user-only local socket in $XDG_RUNTIME_DIR; a later one hands its arguments
+// over, prints the answer and exits.
 // Wire format, both ways: a 4-byte big-endian length, then that many bytes (the arguments
 // as a compact JSON array of texts; the answer as UTF-8 text).
 class SingleInstance : public QObject {
@@ -24,7 +25,9 @@ public:
     explicit SingleInstance(QString name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    static QString socketPath(const QString& name = QStringLiteral("nubrik2"));
+    // Nubrik's own channel.
+    static QString appChannel() { return QStringLiteral("nubrik2"); }
+    static QString socketPath(const QString& name = appChannel());
 
     // Becomes the listening instance, or hands `arguments` to the one that listens already
     // (its answer then is in answer()). `failed` with a German `error` when neither works.
@@ -35,7 +38,8 @@ public:
 
     // Hands `arguments` to the instance that listens and waits for its answer (up to 3 s per
     // step); nothing when none listens. Never becomes the listening one itself.
-    static std::optional<QByteArray> handOver(const QStringList& arguments);
+    static std::optional<QByteArray> handOver(const QStringList& arguments,
+                                              const QString& name = appChannel());
 
     static constexpr int kMaxMessage = 1 << 20;
 
