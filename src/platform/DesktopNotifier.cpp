@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QSet>
+#include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QStringList>
@@ -86,8 +87,8 @@ DesktopNotifier& DesktopNotifier::shared()
 class NotificationClicks : public QObject {
     Q_OBJECT
 public:
-    explicit NotificationClicks(std::weak_ptr<DesktopNotifier::Channel> channel)
-        : channel(std::move(channel))
+    NotificationClicks(std::weak_ptr<DesktopNotifier::Channel> channel, QObject* parent)
+        : QObject(parent), channel(std::move(channel))
     {
     }
 
@@ -113,8 +114,8 @@ void DesktopNotifier::setOnClick(std::function<void()> onClick)
     channel->onClick = std::move(onClick);
     if (listening || !channel->bus.isConnected())
         return;
-    // Lives as long as the process; the channel may go before it.
-    auto* clicks = new NotificationClicks(channel);
+    // Lives as long as the application object; the channel may go before it.
+    auto* clicks = new NotificationClicks(channel, QCoreApplication::instance());
     channel->bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), clicks,
                          SLOT(actionInvoked(uint, QString)));
 }

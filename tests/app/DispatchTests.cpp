@@ -129,7 +129,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waiting.finished(), 10000);
         QCOMPARE(waiting.response(), kEmptyAnswer);
         QTRY_COMPARE_WITH_TIMEOUT(app.process.state(), QProcess::NotRunning, 10000);
-        QCOMPARE(app.process.exitCode(), 0);
+        QVERIFY2(app.process.exitCode() == 0, app.process.readAllStandardError().right(6000).constData());
     }
 };
 
