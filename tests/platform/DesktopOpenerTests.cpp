@@ -67,7 +67,7 @@ private slots:
 
     void revealAsksTheFileManager()
     {
-        const PrivateBus bus;
+        PrivateBus bus;
         if (bus.address().isEmpty())
             QSKIP("dbus-daemon is not available");
         QDBusConnection service = bus.connect("fm-service");

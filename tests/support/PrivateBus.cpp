@@ -41,6 +41,9 @@ PrivateBus::PrivateBus()
 
 PrivateBus::~PrivateBus()
 {
+    // Open connections keep what objects registered on them, which the leak check would report.
+    for (const QString& name : connections)
+        QDBusConnection::disconnectFromBus(name);
     if (daemon.state() == QProcess::NotRunning)
         return;
     daemon.terminate();
@@ -50,7 +53,8 @@ PrivateBus::~PrivateBus()
     }
 }
 
-QDBusConnection PrivateBus::connect(const QString& name) const
+QDBusConnection PrivateBus::connect(const QString& name)
 {
+    connections.append(name);
     return QDBusConnection::connectToBus(busAddress, name);
 }

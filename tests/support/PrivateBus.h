@@ -2,6 +2,7 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A D-Bus daemon of the test's own. It knows no service files, so nothing on it starts by
@@ -15,11 +16,12 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     const QString& address() const { return busAddress; }
-    // A new connection to this bus, under a name unique in this process.
-    QDBusConnection connect(const QString& name) const;
+    // A new connection to this bus, under a name unique in this process; closed with the bus.
+    QDBusConnection connect(const QString& name);
 
 private:
     QTemporaryDir folder;
     QProcess daemon;
     QString busAddress;
+    QStringList connections;
 };
