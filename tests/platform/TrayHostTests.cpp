@@ -9,48 +9,78 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <optional>
 
 namespace {
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-// Stands in for a desktop's StatusNotifierItem watcher. It answers from a thread of its own,
-// as a desktop's would from its process, while the app side waits for the answer.
-class FakeWatcher : public QObject {
+// Stands in for a desktop's StatusNotifierItem watcher.
+class WatcherObject : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
     Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
 public:
     std::atomic<bool> hostRegistered = false;
+    bool isHostRegistered() const { return hostRegistered; }
+};
 
+// The watcher answers from a thread of its own, as a desktop's would from its process, while
+// the app side waits for the answer. It is made, registered, unregistered and deleted in that
+// thread: the bus hangs helper objects onto it that must live where it lives.
+class FakeWatcher {
+public:
     FakeWatcher()
     {
-        moveToThread(&thread);
+        anchor.moveToThread(&thread);
         thread.start();
+        inThread([this] { watcher = new WatcherObject; });
     }
-    ~FakeWatcher() override
+    ~FakeWatcher()
     {
+        inThread([this] {
+            if (registeredOn)
+                registeredOn->unregisterObject(kPath);
+            delete watcher;
+        });
         thread.quit();
         thread.wait();
     }
+    FakeWatcher(const FakeWatcher&) = delete;
+    FakeWatcher& operator=(const FakeWatcher&) = delete;
 
-    bool isHostRegistered() const { return hostRegistered; }
+    void setHostRegistered(bool registered) { watcher->hostRegistered = registered; }
 
     bool registerOn(QDBusConnection bus)
     {
-        return bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
-                                  QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals)
-               && bus.registerService(kWatcher);
+        bool registered = false;
+        inThread([&] {
+            registered = bus.registerObject(kPath, watcher,
+                                            QDBusConnection::ExportAllProperties | QDBusConnection::ExportAllSignals);
+        });
+        if (registered)
+            registeredOn = bus;
+        return registered && bus.registerService(kWatcher);
     }
 
     void announceHost(QDBusConnection bus)
     {
-        hostRegistered = true;
-        bus.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"), kWatcher,
-                                            QStringLiteral("StatusNotifierHostRegistered")));
+        setHostRegistered(true);
+        bus.send(QDBusMessage::createSignal(kPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered")));
     }
 
 private:
+    inline static const QString kPath = QStringLiteral("/StatusNotifierWatcher");
+
+    template <typename Work>
+    void inThread(Work work)
+    {
+        QMetaObject::invokeMethod(&anchor, work, Qt::BlockingQueuedConnection);
+    }
+
     QThread thread;
+    QObject anchor;
+    WatcherObject* watcher = nullptr;
+    std::optional<QDBusConnection> registeredOn;
 };
 
 // Connection names are per process: every test takes new ones.
@@ -105,7 +135,7 @@ private slots:
         if (watcherFirst) {
             watcher.announceHost(desktop);
         } else {
-            watcher.hostRegistered = true;
+            watcher.setHostRegistered(true);
             QVERIFY(watcher.registerOn(desktop));
         }
         QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 5000);
@@ -123,7 +153,7 @@ private slots:
         FakeWatcher watcher;
         QVERIFY(watcher.registerOn(daemon.connect(unique("watcher"))));
         QVERIFY(!TrayHost::statusNotifierHost(bus)); // a watcher without host
-        watcher.hostRegistered = true;
+        watcher.setHostRegistered(true);
         QVERIFY(TrayHost::statusNotifierHost(bus));
         QVERIFY(!TrayHost::statusNotifierHost(QDBusConnection(QString())));
     }
