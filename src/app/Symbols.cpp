@@ -38,6 +38,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
         {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("circle-check")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("history")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
     };
     return names;
 }

@@ -30,6 +30,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
 #include "platform/views/SystemClipboard.h"
+#include "funnel/wizard/views/DesktopFilePanel.h"
 #include "platform/views/TrayIcon.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -83,6 +84,7 @@ void wireWindows(AppDelegate* delegate)
 void wireStores()
 {
     Clipboard::install(std::make_unique<SystemClipboard>());
+    FilePanel::install(std::make_unique<DesktopFilePanel>());
     ProjectStore::Links& projectLinks = ProjectStore::shared().links;
     projectLinks.notify = [](const QString& title, const QString& body, bool sound) {
         Store::shared().notify(title, body, sound);

@@ -34,9 +34,19 @@ QFont BrandPrimaryButton::labelFont() const
 QSize BrandPrimaryButton::sizeHint() const
 {
     const Metrics m = metrics();
+    const QSizeF label = labelSize();
+    return QSize(int(std::ceil(label.width() + 2 * m.padX)), int(std::ceil(label.height() + 2 * m.padY)));
+}
+
+QSizeF BrandPrimaryButton::labelSize() const
+{
     const QFontMetricsF fm(font());
-    return QSize(int(std::ceil(fm.horizontalAdvance(text()) + 2 * m.padX)),
-                 int(std::ceil(fm.height() + 2 * m.padY)));
+    return {fm.horizontalAdvance(text()), fm.height()};
+}
+
+void BrandPrimaryButton::paintLabel(QPainter& painter, const QRectF& box) const
+{
+    painter.drawText(box, Qt::AlignCenter, text());
 }
 
 void BrandPrimaryButton::paintEvent(QPaintEvent*)
@@ -56,5 +66,5 @@ void BrandPrimaryButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(Brand::onLime);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    paintLabel(painter, QRectF(rect()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QPushButton>
 
+class QPainter;
+
 // The primary action of a view: dark bold text on a lime rounded fill; 80 % fill while
 // pressed, the whole button at 45 % when disabled. Compact for dense rows.
 class BrandPrimaryButton : public QPushButton {
@@ -25,6 +27,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The label inside the padding; a button with more than its text draws it here.
+    virtual QSizeF labelSize() const;
+    virtual void paintLabel(QPainter& painter, const QRectF& box) const;
 
 private:
     QFont labelFont() const;
