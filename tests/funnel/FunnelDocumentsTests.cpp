@@ -191,7 +191,7 @@ private slots:
             page.enabled = false;
         const QString text = FunnelBriefing::briefing(config);
         const QString missing = "(nicht angegeben – weglassen, nichts erfinden, als offene Frage melden)";
-        for (const QString& line : {"- Domain / Ziel-URL: (noch offen)\n", "- Ablauf: \n", "- Angebot: " + missing + "\n",
+        for (const QString& line : QStringList{"- Domain / Ziel-URL: (noch offen)\n", "- Ablauf: \n", "- Angebot: " + missing + "\n",
                                     "- Zielgruppe: " + missing + "\n",
                                     "- Preis: (nicht angegeben – keinen Preis erfinden)\n",
                                     "- WhatsApp-Vorlagetext: (keiner)\n", "- Sprache: en\n", "- Firma:  Nord GmbH \n"})

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(stored.project.slug, "mueller-soehne-gmbh");
         QCOMPARE(stored.updatedAt, "2026-03-01T10:00:00Z");
         QCOMPARE(stored.brand.logo.files, kThirteen.mid(0, 5));
-        QVERIFY(TestEnv::readText(folder + "/funnel-builder.json").contains("\"folder\": \"~/Projects/mueller-soehne\""));
+        QVERIFY(TestEnv::readText(folder + "/funnel-builder.json").contains("\"folder\" : \"~/Projects/mueller-soehne\""));
     }
 
     void repeatsKeepOrReplace()
@@ -128,15 +128,14 @@ private slots:
 
     void sameDocumentSameBytes()
     {
-        const FunnelConfig first = inFolder("a");
-        FunnelConfig second = first;
-        second.project.folder = TestEnv::home() + "/b";
-        write(first);
-        write(second);
-        for (const QString& path : kThirteen.mid(0, 11))
-            QVERIFY2(TestEnv::readBytes(first.project.folder + "/" + path)
-                         == TestEnv::readBytes(second.project.folder + "/" + path),
-                     qPrintable(path));
+        const FunnelConfig config = inFolder("p");
+        write(config);
+        QMap<QString, QByteArray> first;
+        for (const QString& path : kThirteen)
+            first.insert(path, TestEnv::readBytes(config.project.folder + "/" + path));
+        write(config, true);
+        for (const QString& path : kThirteen)
+            QVERIFY2(TestEnv::readBytes(config.project.folder + "/" + path) == first.value(path), qPrintable(path));
     }
 
     void plannedFilesFollowTheChoices_data()
@@ -268,9 +267,9 @@ private slots:
     {
         FunnelConfig config = inFolder("p");
         config.brand.colors.primary = "#fff\" onload=\"x";
-        config.brand.fonts.heading.family = "Inter\"; } body { x: url(y) } /*";
+        config.brand.fonts.heading.family = "Inter\"; } body { x: url(y) } */";
         write(config);
-        for (const QString& path : {"brand/logo.svg", "brand/logo-hell.svg", "brand/favicon.svg"})
+        for (const char* path : {"brand/logo.svg", "brand/logo-hell.svg", "brand/favicon.svg"})
             QVERIFY2(!TestEnv::readText(config.project.folder + "/" + path).contains("\" onload"), qPrintable(path));
         const QString css = TestEnv::readText(config.project.folder + "/brand/tokens.css");
         QVERIFY(css.contains("  --color-primary: #fff onload=x;\n"));

@@ -87,12 +87,6 @@ bool paletteIsOpen(const FunnelConfig& config)
     return config.brand.paletteId == QLatin1String("auto");
 }
 
-bool hasUpload(const FunnelConfig& config)
-{
-    const FunnelConfig::Logo& logo = config.brand.logo;
-    return logo.mode == QLatin1String("upload") && logo.uploadFile && !logo.uploadFile->isEmpty();
-}
-
 bool hasPortrait(const FunnelConfig& config)
 {
     return config.brand.portraitFile && !config.brand.portraitFile->isEmpty();
@@ -213,8 +207,9 @@ void copyMaterial(const FunnelConfig& written, const QString& folder)
 {
     const QString lines = written.depth ? written.depth->value(QStringLiteral("material")) : QString();
     for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString source = QDir::cleanPath(FolderCheck::expand(line));
-        if (source.isEmpty() || !QDir::isAbsolutePath(source) || isHiddenPath(source) || !QFileInfo::exists(source))
+        const QString given = FolderCheck::expand(line);
+        const QString source = QDir::cleanPath(given);
+        if (!QDir::isAbsolutePath(given) || isHiddenPath(given) || !QFileInfo::exists(source))
             continue;
         const QString material = folder + QStringLiteral("/material");
         QDir().mkpath(material);
@@ -321,7 +316,7 @@ QStringList FunnelWriter::conflicts(const FunnelConfig& config)
     if (folder.isEmpty())
         return existing;
     for (const QString& path : plannedFiles(config))
-        if (path != kFileName && QFileInfo::exists(folder + u'/' + path))
+        if (path != kFileName && entryExists(folder + u'/' + path))
             existing.append(path);
     return existing;
 }
