@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -321,6 +322,11 @@ private slots:
         QFETCH(bool, withScript);
         QFETCH(QByteArray, node);
         QFETCH(QString, log);
+        const QByteArray shell = qgetenv("SHELL");
+        const auto restore = qScopeGuard([&shell] {
+            shell.isNull() ? qunsetenv("SHELL") : qputenv("SHELL", shell);
+            AgentEnv::resetCaches();
+        });
         const QString fakeNode = TestEnv::writeScript("node", "#!/bin/sh\n" + node);
         const QString bin = QFileInfo(fakeNode).absolutePath();
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho '__NBPATH__" + bin.toUtf8() + "__'\n").toUtf8());
@@ -330,8 +336,6 @@ private slots:
         const QString project = TestEnv::home() + "/p";
         QDir().mkpath(project);
         QCOMPARE(FunnelWriter::runSetup(project), log);
-        qunsetenv("SHELL");
-        AgentEnv::resetCaches();
     }
 };
 
