@@ -49,6 +49,7 @@ private slots:
         const auto files = FunnelWriter::logoFiles(config);
         QCOMPARE(paths(files), QStringList({"brand/logo.svg", "brand/logo-hell.svg", "brand/logo-dunkel.svg",
                                             "brand/favicon.svg", "brand/logo.png"}));
+        QCOMPARE(FunnelLogoFiles::paths(config), paths(files));
         QCOMPARE(text(files, "brand/favicon.svg"),
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
                  "  <rect width=\"64\" height=\"64\" rx=\"14\" fill=\"#c8ff3d\"/>\n"
@@ -131,6 +132,7 @@ private slots:
         config.brand.logo.generator.fontFamily = "Sora";
         const auto files = FunnelWriter::logoFiles(config);
         QCOMPARE(paths(files), expected);
+        QCOMPARE(FunnelLogoFiles::paths(config), expected);
         if (files.isEmpty())
             return;
         // The upload is copied by the writer; the favicon shows the project's initials.

@@ -31,6 +31,12 @@ QString BasePrep::notes(BuildStep, const QString&)
     return {};
 }
 
+QString BasePrep::brief(const FunnelConfig&)
+{
+    // The design-base choice and its briefing lines come with the design helpers.
+    return {};
+}
+
 QStringList BasePrep::leftovers(const QString&)
 {
     // Without the template bases' material there is nothing to recognise as left over.

@@ -3,6 +3,7 @@
 #include <optional>
 
 enum class BuildStep;
+struct FunnelConfig;
 
 // The design starting point prepared in a project folder.
 namespace BasePrep {
@@ -26,6 +27,10 @@ bool hasTemplateBase(const QString& projectPath);
 
 // The prompt section for a build step on a template design base; empty otherwise.
 QString notes(BuildStep step, const QString& projectPath);
+
+// The briefing lines about the chosen design starting point, ready to append; empty while
+// nothing is chosen.
+QString brief(const FunnelConfig& config);
 
 // Short German findings about template material still in the built site. Blocking.
 QStringList leftovers(const QString& projectPath);

@@ -1,7 +1,6 @@
 #include "FunnelLogoFiles.h"
 #include "core/Text.h"
 #include "funnel/model/ColorMath.h"
-#include "funnel/model/FunnelWriter.h"
 #include "funnel/model/LogoMaker.h"
 
 #include <QFileInfo>
@@ -45,16 +44,16 @@ QList<FunnelLogoFiles::File> generated(const FunnelConfig& config)
     const auto mark = [&](const QString& text, const QString& accent, const QString& ink) {
         return LogoMaker::svg(settings, text, accent, ink, fallback).toUtf8();
     };
-    const auto png = LogoMaker::png(settings, colors.text, primary, colors.onPrimary);
-    if (!png)
-        throw FunnelWriter::err(QStringLiteral("Das Logo-Bild „brand/logo.png“ konnte nicht erzeugt werden."));
-    return {
+    QList<FunnelLogoFiles::File> files{
         {QStringLiteral("brand/logo.svg"), mark(colors.text, primary, colors.onPrimary)},
         {QStringLiteral("brand/logo-hell.svg"), mark(kLightText, onLight, onAccent)},
         {QStringLiteral("brand/logo-dunkel.svg"), mark(kDarkText, onDark, onAccent)},
         {QStringLiteral("brand/favicon.svg"), favicon(config, settings.text)},
-        {QStringLiteral("brand/logo.png"), *png},
     };
+    // The SVG marks serve the site without the bitmap.
+    if (const auto png = LogoMaker::png(settings, colors.text, primary, colors.onPrimary))
+        files.append({QStringLiteral("brand/logo.png"), *png});
+    return files;
 }
 
 // "brand/logo.<extension in lower case>"; a file without extension keeps none.
@@ -63,6 +62,17 @@ QString uploadPath(const QString& upload)
     const QString extension = QFileInfo(upload).suffix().toLower();
     return extension.isEmpty() ? QStringLiteral("brand/logo") : QStringLiteral("brand/logo.") + extension;
 }
+}
+
+QStringList FunnelLogoFiles::paths(const FunnelConfig& config)
+{
+    const FunnelConfig::Logo& logo = config.brand.logo;
+    if (logo.mode == QLatin1String("generator"))
+        return {QStringLiteral("brand/logo.svg"), QStringLiteral("brand/logo-hell.svg"), QStringLiteral("brand/logo-dunkel.svg"),
+                QStringLiteral("brand/favicon.svg"), QStringLiteral("brand/logo.png")};
+    if (logo.mode == QLatin1String("upload") && logo.uploadFile && !logo.uploadFile->isEmpty())
+        return {uploadPath(*logo.uploadFile), QStringLiteral("brand/favicon.svg")};
+    return {};
 }
 
 QList<FunnelLogoFiles::File> FunnelLogoFiles::of(const FunnelConfig& config)

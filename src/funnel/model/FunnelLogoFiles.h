@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The logo files and favicon of a funnel project, made in memory so that the project writer
@@ -20,6 +21,8 @@ struct File {
 
 // For a generated logo the three SVG marks (brand colours, light and dark ground), the
 // favicon and the PNG; for an upload the copy's place and the favicon; otherwise nothing.
-// Throws NubrikError ("Funnel-Builder", code 1) when the PNG cannot be made.
+// A PNG that cannot be made is left out.
 QList<File> of(const FunnelConfig& config);
+// The relative paths `of` plans, without making anything: the PNG is always named.
+QStringList paths(const FunnelConfig& config);
 }
