@@ -38,6 +38,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
         {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
+        {QStringLiteral("sparkles"), QStringLiteral("sparkles")},
+        {QStringLiteral("newspaper"), QStringLiteral("news")},
+        {QStringLiteral("book"), QStringLiteral("book")},
+        {QStringLiteral("arrow.down.app"), QStringLiteral("download")},
+        {QStringLiteral("calendar"), QStringLiteral("calendar")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
     };
     return names;
 }
