@@ -21,9 +21,11 @@ QList<int> counts(const FeedStore& store)
     return out;
 }
 
-FeedItem event(std::optional<QString> anmeldung, std::optional<QString> aufzeichnung)
+FeedItem eventEntry(std::optional<QString> anmeldung, std::optional<QString> aufzeichnung)
 {
-    FeedItem item{.id = "e", .url = "https://kalmora.example/e"};
+    FeedItem item;
+    item.id = "e";
+    item.url = "https://kalmora.example/e";
     item.kanal = FeedKanal::events;
     item.eventStart = kStart;
     item.eventEnd = kStart.addSecs(3600);
@@ -47,9 +49,9 @@ private slots:
     void chipsCountUnreadEntriesPerChannel()
     {
         Defaults::shared().set(FeedStore::kReadKey, QStringList{"old"});
-        Defaults::shared().set(FeedStore::kCacheKey, QByteArray(R"({"items": [
-            {"id":"n1","title":"t"}, {"id":"n2","title":"t"}, {"id":"n3","title":"t","_kalmora":{"kanal":"news"}},
-            {"id":"e1","title":"t","_kalmora":{"kanal":"events"}}, {"id":"old","title":"t","_kalmora":{"kanal":"ratgeber"}}]})"));
+        Defaults::shared().set(FeedStore::kCacheKey, QByteArray("{\"items\": [\n"
+"            {\"id\":\"n1\",\"title\":\"t\"}, {\"id\":\"n2\",\"title\":\"t\"}, {\"id\":\"n3\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"news\"}},\n"
+"            {\"id\":\"e1\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"events\"}}, {\"id\":\"old\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"ratgeber\"}}]}"));
         FeedStore store;
         QCOMPARE(counts(store), (QList<int>{4, 3, 0, 0, 1}));
         QStringList titles;
@@ -83,13 +85,13 @@ private slots:
         QTest::addColumn<QString>("button"); // empty: none
         QTest::addColumn<QString>("link");   // empty: a text only
         QTest::addColumn<bool>("highlight");
-        const FeedItem full = event(QString("https://kalmora.example/a"), QString("https://kalmora.example/r"));
+        const FeedItem full = eventEntry(QString("https://kalmora.example/a"), QString("https://kalmora.example/r"));
         QTest::newRow("coming") << full << -1 << "DEMNÄCHST" << "Platz sichern" << "https://kalmora.example/a" << false;
         QTest::newRow("live") << full << 30 << "JETZT LIVE" << "Jetzt dabei sein" << "https://kalmora.example/a" << true;
         QTest::newRow("over") << full << 60 << "VERGANGEN" << "Aufzeichnung ansehen" << "https://kalmora.example/r" << false;
-        QTest::newRow("over, no recording") << event(std::nullopt, std::nullopt) << 90 << "VERGANGEN" << "Aufzeichnung folgt" << ""
+        QTest::newRow("over, no recording") << eventEntry(std::nullopt, std::nullopt) << 90 << "VERGANGEN" << "Aufzeichnung folgt" << ""
                                             << false;
-        QTest::newRow("live, no registration") << event(std::nullopt, std::nullopt) << 1 << "JETZT LIVE" << "" << "" << true;
+        QTest::newRow("live, no registration") << eventEntry(std::nullopt, std::nullopt) << 1 << "JETZT LIVE" << "" << "" << true;
     }
 
     void eventCardsFollowTheEvent()

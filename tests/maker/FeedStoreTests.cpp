@@ -125,16 +125,16 @@ private slots:
         const QByteArray a = QJsonDocument(entry("a", "2026-01-05T10:00:00Z")).toJson();
         const QByteArray b = QJsonDocument(entry("b", "2026-01-05T10:00:00Z")).toJson();
         const QByteArray later = QJsonDocument(entry("later", "2026-01-06T10:00:00+01:00")).toJson();
-        QTest::newRow("empty list is a feed") << QByteArray(R"({"items": []})") << true << QStringList();
+        QTest::newRow("empty list is a feed") << QByteArray("{\"items\": []}") << true << QStringList();
         QTest::newRow("equal dates keep order") << "{\"items\": [" + a + "," + b + "," + later + "]}" << true
                                                 << QStringList{"later", "a", "b"};
         QTest::newRow("one string element") << "{\"items\": [" + a + ", \"x\"]}" << false << QStringList();
         QTest::newRow("number element") << "{\"items\": [3]}" << false << QStringList();
-        QTest::newRow("items not a list") << QByteArray(R"({"items": {}})") << false << QStringList();
+        QTest::newRow("items not a list") << QByteArray("{\"items\": {}}") << false << QStringList();
         QTest::newRow("top level a list") << QByteArray("[]") << false << QStringList();
         QTest::newRow("not JSON") << QByteArray("<html>") << false << QStringList();
         QTest::newRow("entries without id or title dropped")
-            << QByteArray(R"({"items": [{"title": "t"}, {"id": "x", "title": 4}, {"id": "ok", "title": "t"}]})") << true
+            << QByteArray("{\"items\": [{\"title\": \"t\"}, {\"id\": \"x\", \"title\": 4}, {\"id\": \"ok\", \"title\": \"t\"}]}") << true
             << QStringList{"ok"};
     }
 
@@ -155,17 +155,17 @@ private slots:
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<FeedKanal>("kanal");
         const QDateTime ten(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC);
-        QTest::newRow("fraction") << QByteArray(R"({"id":"x","title":"t","date_published":"2026-01-05T10:00:00.250Z"})")
+        QTest::newRow("fraction") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"date_published\":\"2026-01-05T10:00:00.250Z\"}")
                                   << ten.addMSecs(250) << FeedKanal::news;
-        QTest::newRow("whole seconds") << QByteArray(R"({"id":"x","title":"t","date_published":"2026-01-05T10:00:00Z"})")
+        QTest::newRow("whole seconds") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"date_published\":\"2026-01-05T10:00:00Z\"}")
                                        << ten << FeedKanal::news;
-        QTest::newRow("german date") << QByteArray(R"({"id":"x","title":"t","date_published":"05.01.2026"})") << kParsedAt
+        QTest::newRow("german date") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"date_published\":\"05.01.2026\"}") << kParsedAt
                                      << FeedKanal::news;
-        QTest::newRow("podcast") << QByteArray(R"({"id":"x","title":"t","_kalmora":{"kanal":"podcast"}})") << kParsedAt
+        QTest::newRow("podcast") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"podcast\"}}") << kParsedAt
                                  << FeedKanal::news;
-        QTest::newRow("alle") << QByteArray(R"({"id":"x","title":"t","_kalmora":{"kanal":"alle"}})") << kParsedAt
+        QTest::newRow("alle") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"alle\"}}") << kParsedAt
                               << FeedKanal::alle;
-        QTest::newRow("ratgeber") << QByteArray(R"({"id":"x","title":"t","_kalmora":{"kanal":"ratgeber"}})") << kParsedAt
+        QTest::newRow("ratgeber") << QByteArray("{\"id\":\"x\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"ratgeber\"}}") << kParsedAt
                                   << FeedKanal::ratgeber;
     }
 
@@ -183,9 +183,9 @@ private slots:
 
     void eventEntriesHaveAStatusOnlyWithBothTimes()
     {
-        const auto items = FeedItem::parseFeed(R"({"items": [
-            {"id":"e","title":"t","_kalmora":{"kanal":"events","event":{"start":"2026-01-05T18:00:00+01:00","ende":"2026-01-05T19:00:00+01:00","anmeldung":"https://kalmora.example/w"}}},
-            {"id":"s","title":"t","_kalmora":{"event":{"start":"2026-01-05T18:00:00Z"}}}]})",
+        const auto items = FeedItem::parseFeed("{\"items\": [\n"
+"            {\"id\":\"e\",\"title\":\"t\",\"_kalmora\":{\"kanal\":\"events\",\"event\":{\"start\":\"2026-01-05T18:00:00+01:00\",\"ende\":\"2026-01-05T19:00:00+01:00\",\"anmeldung\":\"https://kalmora.example/w\"}}},\n"
+"            {\"id\":\"s\",\"title\":\"t\",\"_kalmora\":{\"event\":{\"start\":\"2026-01-05T18:00:00Z\"}}}]}",
                                                kParsedAt);
         QVERIFY(items);
         const FeedItem& event = items->at(0);
@@ -261,8 +261,9 @@ private slots:
         const QString log = TestEnv::home() + "/open.log";
         qputenv("NUBRIK_OPEN_LOG", log.toUtf8());
         FeedStore store;
-        FeedItem bad{.id = "bad", .url = "file:///etc/passwd"};
-        FeedItem good{.id = "good", .url = "https://example.org/a"};
+        FeedItem bad, good;
+        bad.id = "bad", bad.url = "file:///etc/passwd";
+        good.id = "good", good.url = "https://example.org/a";
         store.open(bad);
         store.open(good);
         QCOMPARE(Defaults::shared().stringListValue(FeedStore::kReadKey).size(), 2);

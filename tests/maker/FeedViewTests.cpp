@@ -43,10 +43,10 @@ private slots:
     void chipsBadgesAndMarkingAllRead()
     {
         Defaults::shared().set(FeedStore::kReadKey, QStringList());
-        Defaults::shared().set(FeedStore::kCacheKey, QByteArray(R"({"items": [
-            {"id":"n1","title":"Eins"}, {"id":"n2","title":"Zwei"}, {"id":"n3","title":"Drei"},
-            {"id":"e1","title":"Webinar","_kalmora":{"kanal":"events","event":{"start":"2026-01-05T17:00:00Z","ende":"2026-01-05T18:00:00Z","anmeldung":"https://kalmora.example/w"}}},
-            {"id":"u1","title":"Neu","_kalmora":{"kanal":"updates","update":{"produkt":"nubrik","version":"99.0","download":"https://kalmora.example/dl"}}}]})"));
+        Defaults::shared().set(FeedStore::kCacheKey, QByteArray("{\"items\": [\n"
+"            {\"id\":\"n1\",\"title\":\"Eins\"}, {\"id\":\"n2\",\"title\":\"Zwei\"}, {\"id\":\"n3\",\"title\":\"Drei\"},\n"
+"            {\"id\":\"e1\",\"title\":\"Webinar\",\"_kalmora\":{\"kanal\":\"events\",\"event\":{\"start\":\"2026-01-05T17:00:00Z\",\"ende\":\"2026-01-05T18:00:00Z\",\"anmeldung\":\"https://kalmora.example/w\"}}},\n"
+"            {\"id\":\"u1\",\"title\":\"Neu\",\"_kalmora\":{\"kanal\":\"updates\",\"update\":{\"produkt\":\"nubrik\",\"version\":\"99.0\",\"download\":\"https://kalmora.example/dl\"}}}]}"));
         FeedStore store;
         store.markRead({store.items().last()}); // the update: read
         FeedView view(store);
@@ -71,8 +71,8 @@ private slots:
     void aClickOnTheEventButtonOpensItsRegistration()
     {
         Defaults::shared().set(FeedStore::kReadKey, QStringList());
-        Defaults::shared().set(FeedStore::kCacheKey, QByteArray(R"({"items": [
-            {"id":"e1","title":"Webinar","_kalmora":{"kanal":"events","event":{"start":"2026-01-05T17:00:00Z","ende":"2026-01-05T18:00:00Z","anmeldung":"https://kalmora.example/w"}}}]})"));
+        Defaults::shared().set(FeedStore::kCacheKey, QByteArray("{\"items\": [\n"
+"            {\"id\":\"e1\",\"title\":\"Webinar\",\"_kalmora\":{\"kanal\":\"events\",\"event\":{\"start\":\"2026-01-05T17:00:00Z\",\"ende\":\"2026-01-05T18:00:00Z\",\"anmeldung\":\"https://kalmora.example/w\"}}}]}"));
         FeedStore store;
         FeedView view(store);
         view.setClock([] { return kNow; });

@@ -5,6 +5,7 @@
 #include "maker/LiveEvents.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 constexpr int kWaitMs = 10000;
@@ -14,9 +15,9 @@ QDateTime utc(int hour, int minute, int second = 0)
     return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
 }
 
-QByteArray event(const QString& id, const QString& start, const QString& end, const QString& url = "https://kalmora.example/w")
+QByteArray liveEvent(const QString& id, const QString& start, const QString& end, const QString& url = "https://kalmora.example/w")
 {
-    return QString(R"({"id":"%1","title":"T","short":"S","free":true,"start":"%2","end":"%3","url":"%4"})")
+    return QString("{\"id\":\"%1\",\"title\":\"T\",\"short\":\"S\",\"free\":true,\"start\":\"%2\",\"end\":\"%3\",\"url\":\"%4\"}")
         .arg(id, start, end, url)
         .toUtf8();
 }
@@ -63,7 +64,7 @@ private slots:
     void ticksMoveTheClockAndFetchOnlyInTheSlot()
     {
         SiteServer site;
-        site.answers["/api/live/"] = {200, document({event("a", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")})};
+        site.answers["/api/live/"] = {200, document({liveEvent("a", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")})};
         QDateTime clock = utc(5, 59, 30);
         LiveEvents store([&clock] { return clock; });
         for (const QDateTime& at : {utc(5, 59, 30), utc(6, 0, 30), utc(6, 1, 30)}) {
@@ -83,9 +84,9 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("500") << 500 << document({});
-        QTest::newRow("date neither form") << 200 << document({event("a", "02.03.2026", "2026-03-02T11:00:00Z")});
-        QTest::newRow("missing key") << 200 << QByteArray(R"({"events":[{"id":"a"}]})");
-        QTest::newRow("no events") << 200 << QByteArray(R"({"fallback":{"title":"t","sub":"s","url":"u"}})");
+        QTest::newRow("date neither form") << 200 << document({liveEvent("a", "02.03.2026", "2026-03-02T11:00:00Z")});
+        QTest::newRow("missing key") << 200 << QByteArray("{\"events\":[{\"id\":\"a\"}]}");
+        QTest::newRow("no events") << 200 << QByteArray("{\"fallback\":{\"title\":\"t\",\"sub\":\"s\",\"url\":\"u\"}}");
     }
 
     void aBadAnswerChangesNothing()
@@ -93,8 +94,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         SiteServer site;
-        const QByteArray cached = document({event("c", "2026-03-02T10:00:00.5Z", "2026-03-02T11:00:00Z")},
-                                           R"(, "fallback": {"title":"Warteliste","sub":"bald","url":"https://kalmora.example/x"})");
+        const QByteArray cached = document({liveEvent("c", "2026-03-02T10:00:00.5Z", "2026-03-02T11:00:00Z")},
+                                           ", \"fallback\": {\"title\":\"Warteliste\",\"sub\":\"bald\",\"url\":\"https://kalmora.example/x\"}");
         Defaults::shared().set(LiveEvents::kCacheKey, cached);
         LiveEvents store;
         QCOMPARE(store.events().size(), 1);
@@ -131,10 +132,10 @@ private slots:
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
         Defaults::shared().set(LiveEvents::kCacheKey,
-                               document({event("A", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z"),
-                                         event("B", "2026-03-02T09:00:00Z", "2026-03-02T12:00:00Z"),
-                                         event("C", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z"),
-                                         event("D", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z")}));
+                               document({liveEvent("A", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z"),
+                                         liveEvent("B", "2026-03-02T09:00:00Z", "2026-03-02T12:00:00Z"),
+                                         liveEvent("C", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z"),
+                                         liveEvent("D", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z")}));
         const LiveEvents store([now] { return now; });
         const auto next = store.next();
         QCOMPARE(next ? next->id : QString(), expected);
