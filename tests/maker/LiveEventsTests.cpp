@@ -123,8 +123,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("10:30") << utc(10, 30) << "B";
         QTest::newRow("11:30") << utc(11, 30) << "B";
-        QTest::newRow("12:30") << utc(12, 30) << "";
-        QTest::newRow("equal starts: first listed") << utc(12, 59) << "C";
+        QTest::newRow("12:30: of two equal starts the first listed") << utc(12, 30) << "C";
+        QTest::newRow("14:30: all over") << utc(14, 30) << "";
     }
 
     void nextIsTheEarliestNotYetOver()
