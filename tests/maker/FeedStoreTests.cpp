@@ -129,7 +129,7 @@ private slots:
         QTest::newRow("equal dates keep order") << "{\"items\": [" + a + "," + b + "," + later + "]}" << true
                                                 << QStringList{"later", "a", "b"};
         QTest::newRow("one string element") << "{\"items\": [" + a + ", \"x\"]}" << false << QStringList();
-        QTest::newRow("number element") << "{\"items\": [3]}" << false << QStringList();
+        QTest::newRow("number element") << QByteArray("{\"items\": [3]}") << false << QStringList();
         QTest::newRow("items not a list") << QByteArray("{\"items\": {}}") << false << QStringList();
         QTest::newRow("top level a list") << QByteArray("[]") << false << QStringList();
         QTest::newRow("not JSON") << QByteArray("<html>") << false << QStringList();
