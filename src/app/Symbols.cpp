@@ -42,6 +42,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("history")},
         {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("sparkles"), QStringLiteral("sparkles")},
+        {QStringLiteral("newspaper"), QStringLiteral("news")},
+        {QStringLiteral("book"), QStringLiteral("book")},
+        {QStringLiteral("arrow.down.app"), QStringLiteral("download")},
+        {QStringLiteral("calendar"), QStringLiteral("calendar")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
     };
     return names;
 }

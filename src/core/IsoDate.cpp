@@ -94,6 +94,22 @@ std::optional<QDateTime> IsoDate::parse(const QString& text)
     return utc;
 }
 
+std::optional<QDateTime> IsoDate::parseWithFraction(const QString& text)
+{
+    if (text.size() < 21 || text[19] != u'.')
+        return parse(text);
+    qsizetype end = 20;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    if (end == 20)
+        return std::nullopt;
+    const auto whole = parse(text.left(19) + text.mid(end));
+    if (!whole)
+        return std::nullopt;
+    const int msecs = (text.mid(20, qMin<qsizetype>(3, end - 20)) + QStringLiteral("00")).left(3).toInt();
+    return whole->addMSecs(msecs);
+}
+
 double IsoDate::toReferenceSeconds(const QDateTime& date)
 {
     return double(referenceDate().msecsTo(date)) / 1000.0;

@@ -12,6 +12,9 @@ public:
 
     // The framework's install folder inside ~/.nubrik2.
     static QString root();
+    // Orders version texts as people read them: runs of digits by their value ("1.10" after
+    // "1.9"), other characters as text. Negative, zero or positive like a comparison.
+    static int compareVersions(const QString& a, const QString& b);
     // Whether the project's CLAUDE.md already carries the framework block. Reads the disk.
     static bool isPrepared(const QString& projectPath);
 

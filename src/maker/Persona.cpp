@@ -1,6 +1,5 @@
 #include "Persona.h"
-
-#include <QUrlQuery>
+#include "MakerSite.h"
 
 QString Persona::name()
 {
@@ -24,12 +23,12 @@ QList<Persona::Social> Persona::socials()
 
 QUrl Persona::url(const QString& path, const QString& placement)
 {
-    QUrl address(QStringLiteral("https://kalmora.example") + path);
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("utm_source"), QStringLiteral("nubrik"));
-    query.addQueryItem(QStringLiteral("utm_content"), placement);
-    address.setQuery(query);
-    return address;
+    const MakerSite::QueryItems tracking{{QStringLiteral("utm_content"), placement}};
+    QUrl joined(MakerSite::address() + path, QUrl::StrictMode);
+    // A path that makes no valid address (a blank, say) leads to the start page instead.
+    if (!joined.isValid())
+        joined = QUrl(MakerSite::address() + QLatin1Char('/'));
+    return MakerSite::withTracking(joined, tracking).value_or(joined);
 }
 
 std::optional<QUrl> Persona::whatsapp(const QString&)

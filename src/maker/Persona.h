@@ -23,7 +23,9 @@ QString name();
 QString tagline();
 QList<Link> links();
 QList<Social> socials();
-// The address of a link's path on the maker's site, marked with where it was opened from.
+// The address of `path` (with "/" first, may carry a query or fragment) on the maker's site,
+// with the tracking items and "utm_content" `placement`; the start page when `path` makes no
+// valid address.
 QUrl url(const QString& path, const QString& placement);
 // A chat with the persona prefilled with `text`; nothing while there is none.
 std::optional<QUrl> whatsapp(const QString& text);

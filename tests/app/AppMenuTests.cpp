@@ -77,7 +77,7 @@ private slots:
             shown.append(item.title);
         QCOMPARE(shown.mid(2), (QStringList{"Shop", "Kurs  ·  NEU", "", "Instagram  @jorin"}));
         QCOMPARE(AppMenu::personaLinks(links, socials, "hilfe-menue")[3].url.query(),
-                 QStringLiteral("utm_source=nubrik&utm_content=hilfe-menue"));
+                 QStringLiteral("utm_source=nubrik&utm_medium=app&utm_content=hilfe-menue"));
     }
 
     void trayMenuListsItsItemsInOrder()

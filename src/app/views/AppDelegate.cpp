@@ -20,6 +20,8 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 #include "funnelscan/FunnelScanEngine.h"
+#include "maker/FeedStore.h"
+#include "maker/LiveEvents.h"
 #include "notch/Inbox.h"
 #include "notch/InboxActions.h"
 #include "projects/QualityCheck.h"
@@ -162,6 +164,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // File work on the agents' settings; never on the main thread.
     (void)QtConcurrent::run(Installer::updateIfInstalled);
     startUsageRefresh();
+    // The maker's channel: its live events first, then its news feed.
+    LiveEvents::shared().start();
+    FeedStore::shared().start();
 }
 
 void AppDelegate::startUsageRefresh()

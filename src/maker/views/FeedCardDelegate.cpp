@@ -1,0 +1,203 @@
+#include "FeedCardDelegate.h"
+#include "FeedCardList.h"
+#include "StatusPill.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "maker/FeedPageModel.h"
+#include "maker/FeedStore.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr qreal kPad = 14, kSymbol = 32, kSpacing = 12, kColumnGap = 4, kMetaHeight = 16, kButtonHeight = 24;
+
+QFont titleFont() { return Brand::font(14, QFont::DemiBold); }
+QFont eventFont() { return Brand::font(12, QFont::DemiBold); }
+QFont summaryFont() { return Brand::font(12); }
+QFont buttonFont() { return Brand::font(11.5, QFont::DemiBold); }
+QFont kanalFont()
+{
+    QFont font = Brand::mono(9.5, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
+    return font;
+}
+
+qreal wrappedHeight(const QFont& font, const QString& text, qreal width, int maxLines = 0)
+{
+    const QFontMetricsF metrics(font);
+    const qreal height = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+    return maxLines > 0 ? std::min(height, metrics.lineSpacing() * maxLines) : height;
+}
+
+qreal buttonWidth(const QString& label)
+{
+    return QFontMetricsF(buttonFont()).horizontalAdvance(label) + 2 * 11;
+}
+
+void drawButton(QPainter* p, const QRectF& rect, const QString& label, bool primary)
+{
+    p->setPen(primary ? Qt::NoPen : QPen(Brand::border, 1));
+    p->setBrush(primary ? Brand::lime : Brand::card);
+    p->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    p->setFont(buttonFont());
+    p->setPen(primary ? Brand::onLime : Brand::text);
+    p->drawText(rect, Qt::AlignCenter, label);
+}
+}
+
+FeedCardDelegate::FeedCardDelegate(FeedStore& store, Clock clock, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , store(store)
+    , clock(std::move(clock))
+{
+}
+
+const FeedItem& FeedCardDelegate::itemAt(const QModelIndex& index) const
+{
+    return static_cast<const FeedCardList*>(index.model())->item(index.row());
+}
+
+FeedCardDelegate::Layout FeedCardDelegate::layout(const FeedItem& item, qreal width) const
+{
+    Layout l;
+    const QDateTime now = clock();
+    l.symbol = QRectF(kPad, kPad, kSymbol, kSymbol);
+    const qreal left = kPad + kSymbol + kSpacing, columnWidth = std::max(40.0, width - left - kPad);
+    qreal y = kPad;
+    l.meta = QRectF(left, y, columnWidth, kMetaHeight);
+    y += kMetaHeight + kColumnGap;
+    l.title = QRectF(left, y, columnWidth, wrappedHeight(titleFont(), item.title, columnWidth));
+    y += l.title.height();
+    if (item.eventStart) {
+        y += kColumnGap;
+        l.eventDate = QRectF(left, y, columnWidth, QFontMetricsF(eventFont()).height());
+        y += l.eventDate.height();
+    }
+    if (!item.summary.isEmpty()) {
+        y += kColumnGap;
+        l.summary = QRectF(left, y, columnWidth, wrappedHeight(summaryFont(), item.summary, columnWidth, 3));
+        y += l.summary.height();
+    }
+    const auto action = FeedPageModel::eventAction(item, now);
+    qreal x = left;
+    if (action || item.download) {
+        y += kColumnGap + 2;
+        if (action) {
+            l.eventButton = QRectF(x, y, action->link ? buttonWidth(action->label) : QFontMetricsF(Brand::mono(10.5)).horizontalAdvance(action->label),
+                                   kButtonHeight);
+            x = l.eventButton.right() + 10;
+        }
+        if (item.download)
+            l.download = QRectF(x, y, buttonWidth(QStringLiteral("Herunterladen")), kButtonHeight);
+        y += kButtonHeight;
+    }
+    l.height = std::max(y, kPad + kSymbol) + kPad;
+    l.card = QRectF(0, 0, width, l.height);
+    return l;
+}
+
+QSize FeedCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const qreal width = option.rect.width() > 0 ? option.rect.width() : 600;
+    return QSize(int(width), int(std::ceil(layout(itemAt(index), width).height + kGap)));
+}
+
+void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const FeedItem& item = itemAt(index);
+    const QDateTime now = clock();
+    const Layout l = layout(item, option.rect.width());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->translate(option.rect.topLeft());
+    const bool highlight = FeedPageModel::isHighlighted(item, option.state & QStyle::State_MouseOver, now);
+    QColor lime = Brand::lime;
+    lime.setAlphaF(0.7);
+    p->setPen(QPen(highlight ? lime : Brand::border, 1));
+    p->setBrush(Brand::card);
+    p->drawRoundedRect(l.card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+
+    QColor tint = Brand::lime;
+    tint.setAlphaF(0.1);
+    p->setPen(Qt::NoPen);
+    p->setBrush(tint);
+    p->drawRoundedRect(l.symbol, 8, 8);
+    const QImage symbol = Symbols::image(FeedPageModel::symbol(item.kanal), 16, Brand::lime, p->device()->devicePixelRatioF());
+    p->drawImage(QRectF(l.symbol.center() - QPointF(8, 8), QSizeF(16, 16)), symbol);
+
+    // Meta row: channel, status, version, unread dot … date on the right.
+    qreal x = l.meta.left();
+    const qreal mid = l.meta.center().y();
+    p->setFont(kanalFont());
+    p->setPen(Brand::subtle);
+    const QString kanal = kanalTitel(item.kanal).toUpper();
+    p->drawText(QRectF(x, l.meta.top(), 200, l.meta.height()), Qt::AlignLeft | Qt::AlignVCenter, kanal);
+    x += QFontMetricsF(kanalFont()).horizontalAdvance(kanal) + 8;
+    if (const auto status = item.status(now))
+        x += StatusPill::paint(p, QPointF(x, mid), *status) + 8;
+    if (item.version) {
+        const QString version = QStringLiteral("Version ") + *item.version;
+        p->setFont(Brand::font(10.5, QFont::DemiBold));
+        p->setPen(Brand::muted);
+        p->drawText(QRectF(x, l.meta.top(), 200, l.meta.height()), Qt::AlignLeft | Qt::AlignVCenter, version);
+        x += QFontMetricsF(p->font()).horizontalAdvance(version) + 8;
+    }
+    if (!store.isRead(item)) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(Brand::lime);
+        p->drawEllipse(QRectF(x, mid - 3.5, 7, 7));
+    }
+    p->setFont(Brand::font(10.5));
+    p->setPen(Brand::subtle);
+    p->drawText(l.meta, Qt::AlignRight | Qt::AlignVCenter, FeedPageModel::dateText(item.date));
+
+    p->setFont(titleFont());
+    p->setPen(Brand::text);
+    p->drawText(l.title, Qt::TextWordWrap, item.title);
+    if (item.eventStart) {
+        p->setFont(eventFont());
+        p->setPen(Brand::muted);
+        p->drawText(l.eventDate, Qt::AlignLeft, FeedPageModel::eventDateText(*item.eventStart));
+    }
+    if (!item.summary.isEmpty()) {
+        p->setFont(summaryFont());
+        p->setPen(Brand::subtle);
+        p->save();
+        p->setClipRect(l.summary);
+        p->drawText(QRectF(l.summary.topLeft(), QSizeF(l.summary.width(), 1e6)), Qt::TextWordWrap, item.summary);
+        p->restore();
+    }
+    if (const auto action = FeedPageModel::eventAction(item, now)) {
+        if (action->link) {
+            drawButton(p, l.eventButton, action->label, true);
+        } else {
+            p->setFont(Brand::mono(10.5));
+            p->setPen(Brand::subtle);
+            p->drawText(l.eventButton, Qt::AlignLeft | Qt::AlignVCenter, action->label);
+        }
+    }
+    if (item.download)
+        drawButton(p, l.download, QStringLiteral("Herunterladen"), false);
+    p->restore();
+}
+
+bool FeedCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    const FeedItem item = itemAt(index);
+    const Layout l = layout(item, option.rect.width());
+    const QPointF at = static_cast<QMouseEvent*>(event)->position() - option.rect.topLeft();
+    if (!l.card.contains(at))
+        return false;
+    const auto action = FeedPageModel::eventAction(item, clock());
+    if (action && action->link && l.eventButton.contains(at))
+        store.open(item, action->link);
+    else if (item.download && l.download.contains(at))
+        store.open(item, item.download);
+    else
+        store.open(item);
+    return true;
+}
