@@ -20,10 +20,11 @@
 #include <cstdio>
 
 namespace {
-// The login shell's search path becomes `folder` alone; the agent check then runs once.
-void checkWithTools(const QString& folder, const QString& home)
+// The login shell's search path becomes `folder` alone, so only the tools there are found.
+void useTools(const QString& folder, const QString& home)
 {
     const QString shell = home + "/login-shell";
+    QFile::remove(shell);
     QFile script(shell);
     script.open(QIODevice::WriteOnly);
     script.write("#!/bin/sh\nPATH='" + folder.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
@@ -31,12 +32,13 @@ void checkWithTools(const QString& folder, const QString& home)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("SHELL", shell.toUtf8());
     AgentEnv::resetCaches();
-    AgentCheck::shared().refresh(true);
+}
+
+void waitForCheck()
+{
     while (!AgentCheck::shared().checked() || AgentCheck::shared().checking())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    SetupModel::shared().recheck();
-    while (AgentCheck::shared().checking())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
 }
 
 void link(const QString& tool, const QString& folder)
@@ -74,8 +76,9 @@ int main(int argc, char** argv)
 
     const QString empty = home.path() + "/leer";
     QDir().mkpath(empty);
-    checkWithTools(empty, home.path());
+    useTools(empty, home.path());
     SetupAssistant::show();
+    waitForCheck();
     const bool fresh = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-fresh.png")));
 
     const QString tools = home.path() + "/bin";
@@ -95,7 +98,9 @@ int main(int argc, char** argv)
     Installer::install();
     CodexInstaller::installHooks(Installer::codexHookCommand());
     ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), home.path() + "/baeckerei", QString());
-    checkWithTools(tools, home.path());
+    useTools(tools, home.path());
+    SetupModel::shared().recheck();
+    waitForCheck();
     const bool done = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-done.png")));
 
     if (!fresh || !done)
