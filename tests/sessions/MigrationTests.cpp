@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(own.value("favorites").toStringList(), favourites);
         QCOMPARE(own.value("approvalTimeout").toInt(), 300);
         QCOMPARE(own.value("projectRoot").toString(), "/home/u/v2-projekte");
-        QCOMPARE(Defaults::shared().value(Defaults::Key{"soundsOn", Defaults::Type::Bool, true}), QVariant(false));
+        QCOMPARE(own.value("soundsOn").toString(), QString("false"));
         QVERIFY(!own.contains("runInBackground"));
         QVERIFY(!own.contains("qaScript"));
         QCOMPARE(Defaults::shared().stored(kTakenOver), std::optional<QVariant>(true));
