@@ -53,6 +53,7 @@ AgentCheck::Results AgentCheck::runChecks(bool freshPATH)
         AgentEnv::resetCaches();
     Results results;
     results.node = check(QStringLiteral("node"), {QStringLiteral("--version")});
+    results.npm = check(QStringLiteral("npm"), {QStringLiteral("--version")});
     results.claude = check(QStringLiteral("claude"), {QStringLiteral("--version")});
     if (results.claude.installed)
         if (const auto executable = AgentEnv::find(QStringLiteral("claude")))
@@ -79,6 +80,7 @@ AgentCheck::Tool AgentCheck::check(const QString& name, const QStringList& versi
 void AgentCheck::publish(const Results& results)
 {
     nodeTool = results.node;
+    npmTool = results.npm;
     claudeTool = results.claude;
     codexTool = results.codex;
     if (!Defaults::shared().stored(kDefaultAgent)) {

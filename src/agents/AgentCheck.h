@@ -21,6 +21,8 @@ public:
     static AgentCheck& shared();
 
     Tool node() const { return nodeTool; }
+    // npm, which installs the agents; never logged in.
+    Tool npm() const { return npmTool; }
     Tool claude() const { return claudeTool; }
     Tool codex() const { return codexTool; }
     Tool tool(Agent agent) const;
@@ -41,6 +43,7 @@ signals:
 private:
     struct Results {
         Tool node;
+        Tool npm;
         Tool claude;
         Tool codex;
     };
@@ -51,6 +54,7 @@ private:
     void publish(const Results& results);
 
     Tool nodeTool;
+    Tool npmTool;
     Tool claudeTool;
     Tool codexTool;
     bool wasChecked = false;

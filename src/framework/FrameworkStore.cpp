@@ -3,6 +3,8 @@
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
 
+#include <QTimer>
+
 namespace {
 const QString kRootMarker = QStringLiteral("<!-- nb-framework:root -->");
 }
@@ -67,4 +69,17 @@ void FrameworkStore::prepareProject(const QString& projectPath)
     if (!version)
         throw NubrikError(QStringLiteral("FrameworkStore"), 1,
                           QStringLiteral("Das Framework ist nicht installiert. Installiere es zuerst, dann kann das Projekt vorbereitet werden."));
+}
+
+void FrameworkStore::install(const std::function<void(bool)>& then)
+{
+    errorText = QStringLiteral("Das Framework lässt sich noch nicht laden.");
+    emit changed();
+    if (then)
+        QTimer::singleShot(0, this, [then] { then(false); });
+}
+
+std::pair<int, QStringList> FrameworkStore::linkSkills()
+{
+    return {0, {}};
 }

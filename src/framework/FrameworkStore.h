@@ -1,7 +1,11 @@
 #pragma once
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // The agent-rules framework: its install folder, its installed version and the block it
 // writes into a project's instruction files.
@@ -23,10 +27,27 @@ public:
     // Writes the framework's blocks into the project; throws NubrikError when that fails.
     void prepareProject(const QString& projectPath);
 
+    // The installed framework's skills and those linked into the agents' skill folders.
+    QStringList skills() const { return skillNames; }
+    QSet<QString> linkedSkills() const { return linkedNames; }
+    // The running download or installation; nothing when idle.
+    std::optional<QString> busy() const { return busyText; }
+    // The last failure, in German; nothing after success.
+    std::optional<QString> error() const { return errorText; }
+    // Downloads and installs the framework; `then` hears on the main thread whether it worked.
+    // The download is not built yet: it fails with its German reason.
+    void install(const std::function<void(bool)>& then = {});
+    // Links every skill of the installed framework; the number linked and the names skipped.
+    std::pair<int, QStringList> linkSkills();
+
 signals:
     void changed();
 
 private:
     FrameworkStore() = default;
     std::optional<QString> version;
+    QStringList skillNames;
+    QSet<QString> linkedNames;
+    std::optional<QString> busyText;
+    std::optional<QString> errorText;
 };

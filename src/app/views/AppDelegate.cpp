@@ -26,6 +26,8 @@
 #include "notch/InboxActions.h"
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
+#include "sessions/SetupModel.h"
+#include "sessions/views/SetupAssistant.h"
 #include "core/NubrikError.h"
 #include "dashboard/DashboardSelection.h"
 #include "platform/DesktopNotifier.h"
@@ -70,6 +72,8 @@ void wireWindows(AppDelegate* delegate)
 {
     QObject::connect(&AppEvents::shared(), &AppEvents::openDashboard, delegate,
                      [](const QString& sessionID) { AppActions::openDashboard(sessionID); });
+    QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
+                     [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
     Intents::links().askIdea = IdeaDialog::ask;
     // Whatever a notification said, the inbox is where it leads.
@@ -163,6 +167,8 @@ void AppDelegate::applicationDidFinishLaunching()
     AgentCheck::shared().refresh(false);
     // File work on the agents' settings; never on the main thread.
     (void)QtConcurrent::run(Installer::updateIfInstalled);
+    // Headless, the offer waits for a start on a desktop.
+    SetupModel::offerAtLaunch(hasDisplay());
     startUsageRefresh();
     // The maker's channel: its live events first, then its news feed.
     LiveEvents::shared().start();

@@ -11,6 +11,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "sessions/Migration.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,6 +50,8 @@ int Main::run(int argc, char** argv)
     // Qt's own texts (shortcuts, standard buttons) in the app's language.
     QtTranslations::installGerman();
     Brand::registerFonts();
+    // Before any store reads its file, so the project store finds version 1's projects.
+    Migration::run();
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
     SingleInstance instance;

@@ -1,0 +1,109 @@
+// Renders the setup window "Einrichtung" twice (see README.md here): on a fresh machine with
+// nothing installed, and with everything done but the framework, through the fake tools of
+// tests/fixtures/bin in a temporary home folder.
+#include "agents/AgentCheck.h"
+#include "agents/AgentEnv.h"
+#include "app/Brand.h"
+#include "app/views/BrandStyle.h"
+#include "core/Defaults.h"
+#include "projects/ProjectStore.h"
+#include "sessions/CodexInstaller.h"
+#include "sessions/Installer.h"
+#include "sessions/SetupModel.h"
+#include "sessions/views/SetupAssistant.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+// The login shell's search path becomes `folder` alone, so only the tools there are found.
+void useTools(const QString& folder, const QString& home)
+{
+    const QString shell = home + "/login-shell";
+    QFile::remove(shell);
+    QFile script(shell);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nPATH='" + folder.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("SHELL", shell.toUtf8());
+    AgentEnv::resetCaches();
+}
+
+void waitForCheck()
+{
+    while (!AgentCheck::shared().checked() || AgentCheck::shared().checking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+void link(const QString& tool, const QString& folder)
+{
+    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/") + tool, folder + "/" + tool);
+}
+
+// The whole column, not only what the window's height shows.
+QImage picture(QWidget& window)
+{
+    auto* scroll = window.findChild<QScrollArea*>();
+    window.resize(660, scroll->widget()->sizeHint().height());
+    QApplication::processEvents();
+    QImage image(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Brand::bg);
+    window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        qputenv(name, home.path().toUtf8());
+    qunsetenv("CODEX_HOME");
+    QApplication app(argc, argv);
+    Brand::registerFonts();
+    BrandStyle::applyApplication();
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    ProjectStore::persist = false;
+    Defaults::shared().set(kDefaultAgent, QStringLiteral("claude"));
+
+    const QString empty = home.path() + "/leer";
+    QDir().mkpath(empty);
+    useTools(empty, home.path());
+    SetupAssistant::show();
+    waitForCheck();
+    const bool fresh = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-fresh.png")));
+
+    const QString tools = home.path() + "/bin";
+    QDir().mkpath(tools);
+    for (const char* tool : {"claude", "codex", "codex-appserver", "node"})
+        link(QString::fromLatin1(tool), tools);
+    QFile npm(tools + "/npm");
+    npm.open(QIODevice::WriteOnly);
+    npm.write("#!/bin/sh\necho 10.8.2\n");
+    npm.close();
+    npm.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile auth(CodexInstaller::home() + "/auth.json");
+    QDir().mkpath(CodexInstaller::home());
+    auth.open(QIODevice::WriteOnly);
+    auth.write("{}");
+    auth.close();
+    Installer::install();
+    CodexInstaller::installHooks(Installer::codexHookCommand());
+    ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), home.path() + "/baeckerei", QString());
+    useTools(tools, home.path());
+    SetupModel::shared().recheck();
+    waitForCheck();
+    const bool done = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-done.png")));
+
+    if (!fresh || !done)
+        std::fprintf(stderr, "Konnte die Bilder nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
+    return fresh && done ? 0 : 1;
+}

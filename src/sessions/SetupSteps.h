@@ -1,0 +1,78 @@
+#pragma once
+#include "agents/Agent.h"
+#include "agents/AgentCheck.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The rules of the setup view "Einrichtung": which steps it shows, their numbers, titles,
+// texts and done marks, and which buttons each offers. The view only shows these.
+namespace SetupSteps {
+
+// Everything the steps depend on, read from the live stores by `current()`.
+struct Facts {
+    AgentCheck::Tool node;
+    AgentCheck::Tool npm;
+    AgentCheck::Tool claude;
+    AgentCheck::Tool codex;
+    bool checked = false;
+    bool checking = false;
+    Agent defaultAgent = Agent::claude;
+    std::optional<Agent> missing;
+    std::optional<Agent> focus;
+    bool claudeHooks = false;
+    bool codexHooks = false;
+    bool hookBusy = false;
+    std::optional<QString> hookMessage;
+    bool hasAptGet = true;
+    bool takenOver = false;
+    int projects = 0;
+    bool frameworkInstalled = false;
+    int skills = 0;
+    int linkedSkills = 0;
+    std::optional<QString> frameworkBusy;
+
+    const AgentCheck::Tool& tool(Agent agent) const { return agent == Agent::claude ? claude : codex; }
+    bool nodeReady() const { return node.installed && npm.installed; }
+};
+Facts current();
+
+enum class Kind { agentChoice, node, claude, codex, connect, project, framework };
+
+struct Step {
+    Kind kind = Kind::agentChoice;
+    int number = 0;
+    QString title;
+    bool done = false;
+    QString text;
+    // The primary button's label; none when the step has none.
+    std::optional<QString> primary;
+    bool primaryEnabled = true;
+    // Agent steps while not installed: the install line and the hint below it.
+    QString command;
+    QString hint;
+    // Outlined in amber: the agent the window was opened for, not done yet.
+    bool outlined = false;
+
+    bool operator==(const Step&) const = default;
+};
+
+QString intro();
+// The amber banner for the agent the window was opened for, while it is not installed.
+std::optional<QString> missingBanner(const Facts& facts);
+// The note after a take-over from version 1.
+std::optional<QString> takeOverNote(const Facts& facts);
+
+QList<Step> steps(const Facts& facts);
+bool showsNode(const Facts& facts);
+
+// "verbunden", "nicht verbunden" or "nicht installiert" for the connect step's status line.
+QString hookStatus(const Facts& facts, Agent agent);
+bool hooksOf(const Facts& facts, Agent agent);
+
+// The shell lines the buttons run in a terminal window.
+QString installCommand(Agent agent);
+QString loginCommand(Agent agent);
+QString nodeCommand();
+}

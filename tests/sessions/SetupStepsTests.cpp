@@ -1,0 +1,259 @@
+#include "TestRegistry.h"
+#include "sessions/SetupSteps.h"
+
+#include <QTest>
+
+using SetupSteps::Facts;
+using SetupSteps::Kind;
+using SetupSteps::Step;
+
+Q_DECLARE_METATYPE(SetupSteps::Facts)
+
+namespace {
+AgentCheck::Tool tool(bool installed, bool loggedIn = false, const QString& version = "1.0.0")
+{
+    return {installed, installed ? std::optional<QString>(version) : std::nullopt, loggedIn};
+}
+
+// Checked, Node.js and npm there, Claude Code installed and logged in, Codex missing.
+Facts claudeReady()
+{
+    Facts facts;
+    facts.checked = true;
+    facts.node = tool(true, false, "v22.1.0");
+    facts.npm = tool(true);
+    facts.claude = tool(true, true, "2.1.0 (Claude Code)");
+    return facts;
+}
+
+Step stepOf(const Facts& facts, Kind kind)
+{
+    for (const Step& step : SetupSteps::steps(facts))
+        if (step.kind == kind)
+            return step;
+    return {};
+}
+
+QStringList titles(const Facts& facts)
+{
+    QStringList list;
+    for (const Step& step : SetupSteps::steps(facts))
+        list.append(QString::number(step.number) + " " + step.title);
+    return list;
+}
+}
+
+class SetupStepsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepsAndNumbers_data()
+    {
+        QTest::addColumn<Facts>("facts");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList tail{"NUBRIK verbinden", "Erstes Projekt anlegen", "NB Premium Taktwerk Framework"};
+        auto numbered = [](const QStringList& names) {
+            QStringList list;
+            for (int i = 0; i < names.size(); ++i)
+                list.append(QString::number(i + 1) + " " + names[i]);
+            return list;
+        };
+        const QString choice = "Welchen KI-Agenten möchtest du nutzen?";
+        QTest::newRow("Claude Code by default, Codex missing")
+            << claudeReady() << numbered(QStringList{choice, "Claude Code", "Codex (optional)"} + tail);
+        Facts codexDefault = claudeReady();
+        codexDefault.defaultAgent = Agent::codex;
+        QTest::newRow("Codex by default")
+            << codexDefault << numbered(QStringList{choice, "Node.js", "Claude Code (optional)", "Codex"} + tail);
+        Facts codexToo = claudeReady();
+        codexToo.codex = tool(true);
+        QTest::newRow("Codex installed as well")
+            << codexToo << numbered(QStringList{choice, "Node.js", "Claude Code", "Codex (optional)"} + tail);
+        // The Codex step then points at a Node.js step that is there.
+        Facts noNode = claudeReady();
+        noNode.npm = tool(false);
+        QTest::newRow("npm missing") << noNode
+                                     << numbered(QStringList{choice, "Node.js", "Claude Code", "Codex (optional)"} + tail);
+        QTest::newRow("nothing known yet")
+            << Facts() << numbered(QStringList{choice, "Node.js", "Claude Code", "Codex (optional)"} + tail);
+    }
+
+    void stepsAndNumbers()
+    {
+        QFETCH(Facts, facts);
+        QFETCH(QStringList, expected);
+        QCOMPARE(titles(facts), expected);
+    }
+
+    void agentStepsFollowTheCheck()
+    {
+        const Step before = stepOf(Facts(), Kind::claude);
+        QCOMPARE(before.text, "Wird geprüft …");
+        QCOMPARE(stepOf(Facts(), Kind::codex).text, "Wird geprüft …");
+        QCOMPARE(before.primary, std::nullopt);
+        QCOMPARE(stepOf(Facts(), Kind::codex).primary, std::nullopt);
+
+        Facts facts = claudeReady();
+        QCOMPARE(stepOf(facts, Kind::claude).text, "Installiert (2.1.0 (Claude Code)) und angemeldet.");
+        QVERIFY(stepOf(facts, Kind::claude).done);
+        QCOMPARE(stepOf(facts, Kind::claude).primary, std::nullopt);
+        const Step codex = stepOf(facts, Kind::codex);
+        QCOMPARE(codex.text, "Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von OpenAI. "
+                             "Du brauchst ein ChatGPT-Abo (Plus, Pro oder Business).");
+        QCOMPARE(codex.primary, QString("Installieren"));
+        QVERIFY(codex.primaryEnabled);
+        QCOMPARE(codex.command, "npm install -g --prefix ~/.local @openai/codex");
+        QCOMPARE(codex.hint, "Nach der Installation ein neues Terminal-Fenster öffnen, falls „codex“ nicht gefunden wird.");
+
+        facts.codex = tool(true, false, "codex-cli 0.177.0");
+        QCOMPARE(stepOf(facts, Kind::codex).text, "Installiert (codex-cli 0.177.0), aber noch nicht angemeldet. "
+                                                  "Der Knopf öffnet das Terminal, danach im Browser anmelden.");
+        QCOMPARE(stepOf(facts, Kind::codex).primary, QString("Anmelden"));
+        QCOMPARE(stepOf(facts, Kind::codex).command, "codex login");
+    }
+
+    // Both agents come from npm: without it neither can be installed.
+    void withoutNodeNoAgentInstalls()
+    {
+        Facts facts = claudeReady();
+        facts.claude = tool(false);
+        facts.node = tool(false);
+        for (const Kind kind : {Kind::claude, Kind::codex}) {
+            const Step step = stepOf(facts, kind);
+            QCOMPARE(step.text, "Noch nicht installiert. Installiere zuerst Node.js (Schritt 2).");
+            QCOMPARE(step.primary, QString("Installieren"));
+            QVERIFY(!step.primaryEnabled);
+        }
+        const Step node = stepOf(facts, Kind::node);
+        QCOMPARE(node.number, 2);
+        QCOMPARE(node.primary, QString("Node.js installieren"));
+        QVERIFY(node.text.contains("„sudo apt-get install nodejs npm“"));
+
+        facts.hasAptGet = false;
+        QCOMPARE(stepOf(facts, Kind::node).primary, QString("Node.js herunterladen"));
+        QVERIFY(stepOf(facts, Kind::node).text.contains("nodejs.org"));
+
+        facts.node = tool(true, false, "v22.1.0");
+        QVERIFY(stepOf(facts, Kind::claude).primaryEnabled);
+        QCOMPARE(stepOf(facts, Kind::node).text, "Installiert (v22.1.0). Claude Code und Codex werden damit installiert.");
+        QCOMPARE(stepOf(facts, Kind::node).primary, std::nullopt);
+    }
+
+    void connectStep_data()
+    {
+        QTest::addColumn<bool>("claude");
+        QTest::addColumn<bool>("codex");
+        QTest::addColumn<bool>("claudeHooks");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("codexLine");
+        QTest::newRow("Claude Code connected, Codex missing") << true << false << true << false << true << "Erneut verbinden" << true << "nicht installiert";
+        QTest::newRow("Codex not connected") << true << true << true << false << false << "Jetzt verbinden" << true << "nicht verbunden";
+        QTest::newRow("no agent, stale flag") << false << false << true << false << false << "Jetzt verbinden" << false << "nicht installiert";
+        QTest::newRow("while connecting") << true << false << false << true << false << "Jetzt verbinden" << false << "nicht installiert";
+    }
+
+    void connectStep()
+    {
+        QFETCH(bool, claude);
+        QFETCH(bool, codex);
+        QFETCH(bool, claudeHooks);
+        QFETCH(bool, busy);
+        Facts facts = claudeReady();
+        facts.claude = tool(claude, claude);
+        facts.codex = tool(codex);
+        facts.claudeHooks = claudeHooks;
+        facts.hookBusy = busy;
+        const Step step = stepOf(facts, Kind::connect);
+        QTEST(step.done, "done");
+        QTEST(*step.primary, "button");
+        QTEST(step.primaryEnabled, "enabled");
+        QTEST(SetupSteps::hookStatus(facts, Agent::codex), "codexLine");
+        QVERIFY(step.text.contains("Alles bleibt auf deinem Rechner"));
+    }
+
+    void projectStep_data()
+    {
+        QTest::addColumn<int>("projects");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("none") << 0 << "Ein Projekt ist ein Ordner für deine Webseite oder App. NUBRIK legt ihn an, und dein "
+                                      "Agent plant auf Wunsch gleich die ersten Aufgaben." << "Projekt anlegen …";
+        QTest::newRow("one") << 1 << "1 Projekt angelegt." << "Weiteres Projekt …";
+        QTest::newRow("three") << 3 << "3 Projekte angelegt." << "Weiteres Projekt …";
+    }
+
+    void projectStep()
+    {
+        QFETCH(int, projects);
+        Facts facts = claudeReady();
+        facts.projects = projects;
+        const Step step = stepOf(facts, Kind::project);
+        QCOMPARE(step.done, projects > 0);
+        QTEST(step.text, "text");
+        QTEST(*step.primary, "button");
+    }
+
+    void frameworkStep_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<int>("skills");
+        QTest::addColumn<int>("linked");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("button"); // empty: none
+        const QString undone = "Installiere das Framework: Regelwerk, Skills und Prompt-Vorlagen für Claude Code und Codex.";
+        QTest::newRow("not installed") << false << 0 << 0 << false << "Framework installieren";
+        QTest::newRow("11 of 12 linked") << true << 12 << 11 << false << "Skills aktivieren";
+        QTest::newRow("all linked") << true << 12 << 12 << true << QString();
+        QTest::newRow("no skills") << true << 0 << 0 << false << "Skills aktivieren";
+    }
+
+    void frameworkStep()
+    {
+        QFETCH(bool, installed);
+        QFETCH(int, skills);
+        QFETCH(int, linked);
+        QFETCH(bool, done);
+        QFETCH(QString, button);
+        Facts facts = claudeReady();
+        facts.frameworkInstalled = installed;
+        facts.skills = skills;
+        facts.linkedSkills = linked;
+        const Step step = stepOf(facts, Kind::framework);
+        QCOMPARE(step.done, done);
+        QCOMPARE(step.primary.value_or(QString()), button);
+        QCOMPARE(step.text, done ? "Installiert, 12 Skills aktiv in Claude Code und Codex."
+                                 : "Installiere das Framework: Regelwerk, Skills und Prompt-Vorlagen für Claude Code und Codex.");
+        facts.frameworkBusy = "Lade Framework …";
+        QCOMPARE(stepOf(facts, Kind::framework).primaryEnabled, installed);
+    }
+
+    void openedForAMissingAgent()
+    {
+        Facts facts = claudeReady();
+        facts.missing = Agent::codex;
+        facts.focus = Agent::codex;
+        QCOMPARE(SetupSteps::missingBanner(facts),
+                 QString("Codex ist auf diesem Rechner noch nicht installiert. Richte es hier ein, dann klappt auch „An Codex geben“."));
+        QVERIFY(stepOf(facts, Kind::codex).outlined);
+        QVERIFY(!stepOf(facts, Kind::claude).outlined);
+
+        facts.codex = tool(true, true);
+        QCOMPARE(SetupSteps::missingBanner(facts), std::nullopt);
+        QVERIFY(!stepOf(facts, Kind::codex).outlined);
+    }
+
+    void takeOverNoteOnlyAfterATakeOver()
+    {
+        Facts facts;
+        QCOMPARE(SetupSteps::takeOverNote(facts), std::nullopt);
+        facts.takenOver = true;
+        QVERIFY(SetupSteps::takeOverNote(facts)->startsWith("Aus Version 1 übernommen: deine Projekte, Aufgaben, Einstellungen. "));
+        QVERIFY(!SetupSteps::takeOverNote(facts)->contains("Beende Version 1"));
+    }
+};
+
+NUBRIK_TEST(SetupStepsTests);
+#include "SetupStepsTests.moc"
