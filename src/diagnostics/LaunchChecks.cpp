@@ -45,8 +45,9 @@ bool claudeNamedCommand()
     AgentRun::Options options = prompted(QStringLiteral("Hallo"));
     options.name = QStringLiteral("Planung");
     options.allowNubrik = true;
+    // The prompt stands after "--", so a prompt that begins with "-" is never an option.
     return AgentRun::command(Agent::claude, options)
-           == QLatin1String("claude -n 'Planung' 'Hallo' --allowedTools 'Bash(nubrik2:*)'");
+           == QLatin1String("claude -n 'Planung' --allowedTools 'Bash(nubrik2:*)' -- 'Hallo'");
 }
 
 // The agent the resolver picks for a task with `override`, in a project whose main agent is `main`.
@@ -123,7 +124,7 @@ bool handoffNoteWritten()
     }
     QFile note(path);
     const QString text = note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()) : QString();
-    return path.endsWith(QLatin1String(".nb/HANDOFF.md")) && text.contains(QLatin1String("Übergabe von Claude Code an Codex"))
+    return path.endsWith(QLatin1String(".nb/HANDOFF.md")) && text.contains(QStringLiteral("Übergabe von Claude Code an Codex"))
            && text.contains(QLatin1String("Formular steht")) && text.contains(QLatin1String("- Versand testen"))
            && QFile::exists(folder.file(QStringLiteral("AGENTS.md")));
 }
@@ -134,7 +135,7 @@ void LaunchChecks::commands()
     SelfTest::check(codexTaskCommand(), QStringLiteral("Codex: `codex …` mit Aufgabe, Modus und Netz für nubrik"));
     SelfTest::check(claudeNamedCommand(), QStringLiteral("Claude: unverändert `claude … --allowedTools`"));
     const QString session = QStringLiteral("abc");
-    SelfTest::check(AgentRun::resumeCommand(Agent::codex, session, std::nullopt) == QStringLiteral("codex resume 'abc'")
+    SelfTest::check(AgentRun::resumeCommand(Agent::codex, session, std::nullopt) == QStringLiteral("codex resume -- 'abc'")
                         && AgentRun::resumeCommand(Agent::claude, session, std::nullopt) == QStringLiteral("claude --resume 'abc'"),
                     QStringLiteral("Fortsetzen: codex resume / claude --resume"));
 }
@@ -160,6 +161,6 @@ void LaunchChecks::agents()
 
     SelfTest::check(handoffNoteWritten(),
                     QStringLiteral(".nb/HANDOFF.md mit Aufgabe, Stand, offenen Punkten; AGENTS.md für beide"));
-    SelfTest::check(AgentRun::command(Agent::codex, prompted(kHandoffPrompt)) == QStringLiteral("codex ") + Shell::quote(kHandoffPrompt),
+    SelfTest::check(AgentRun::command(Agent::codex, prompted(kHandoffPrompt)) == QStringLiteral("codex -- ") + Shell::quote(kHandoffPrompt),
                     QStringLiteral("Übergabe startet den anderen Agenten mit „Lies .nb/HANDOFF.md …“"));
 }
