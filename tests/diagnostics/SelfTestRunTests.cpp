@@ -60,7 +60,7 @@ private slots:
 
         QVERIFY2(nubrik.exitStatus() == QProcess::NormalExit && nubrik.exitCode() == 0,
                  qPrintable(failedLines(lines) + QLatin1Char('\n') + QString::fromUtf8(errors)));
-        QVERIFY2(lines.last().startsWith(QLatin1String("Alles grün: ")), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Alles grün: ")), qPrintable(lines.join('\n')));
         const QList<std::pair<QString, int>> expected{
             {"NUBRIK Selbsttest", 0}, {"Lokaler Server", 6}, {"Codex-Hooks verarbeiten", 9}, {"Codex-hooks.json", 4},
             {"Codex-Limits", 2}, {"Startbefehle", 3}, {"KI-Agenten", 9}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
