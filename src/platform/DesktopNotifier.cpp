@@ -7,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QStringList>
 #include <QVariantMap>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -120,9 +121,23 @@ void DesktopNotifier::setOnClick(std::function<void()> onClick)
                          SLOT(actionInvoked(uint, QString)));
 }
 
+namespace {
+std::atomic<bool> quiet{false};
+}
+
+void DesktopNotifier::silence()
+{
+    quiet = true;
+}
+
+bool DesktopNotifier::silenced()
+{
+    return quiet;
+}
+
 void DesktopNotifier::post(const QString& summary, const QString& body, Sound sound)
 {
-    if (!channel->bus.isConnected())
+    if (quiet || !channel->bus.isConnected())
         return;
     if (channel->readsMarkup) {
         channel->send({summary, body, sound});

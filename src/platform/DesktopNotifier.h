@@ -23,6 +23,10 @@ public:
     // shown as they are, also by a service that reads markup in the body.
     void post(const QString& summary, const QString& body, Sound sound);
 
+    // Process-wide off switch: the diagnostic modes post nothing to the user's desktop.
+    static void silence();
+    static bool silenced();
+
     // Called when the user clicks one of the notifications posted here (its "default" action).
     void setOnClick(std::function<void()> onClick);
 

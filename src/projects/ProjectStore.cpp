@@ -203,6 +203,13 @@ void ProjectStore::reload()
     emit changed();
 }
 
+void ProjectStore::restore(const Snapshot& snapshot)
+{
+    projectList = snapshot.projects;
+    taskList = snapshot.tasks;
+    changedAndSaved();
+}
+
 void ProjectStore::load()
 {
     ++loads;

@@ -47,6 +47,9 @@ public:
 
     // Reads projects.json anew, dropping what is in memory.
     void reload();
+    // Replaces every project and task at once, saving like any change (the self test puts
+    // the store back with it).
+    void restore(const Snapshot& snapshot);
     // Hands a copy of the records to the serial writer and returns at once; a failure
     // reaches `lastError` (and `changed`) later, on the main thread.
     void save();

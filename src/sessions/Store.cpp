@@ -115,6 +115,18 @@ AgentSession& Store::session(const QString& id, const QString& cwd, Agent agent)
     return *made;
 }
 
+void Store::removeSession(const QString& id)
+{
+    AgentSession* session = sessionMap.take(id);
+    if (!session)
+        return;
+    modelMap.remove(id);
+    contextMap.remove(id);
+    costMap.remove(id);
+    session->deleteLater(); // a view may still hold it until the change reaches it
+    Q_EMIT changed();
+}
+
 void Store::handleHookEvent(const QJsonObject& request, const Reply& reply)
 {
     const std::optional<QString> sessionID = text(request, QLatin1String("session_id"));

@@ -59,6 +59,8 @@ public:
     void releaseStoppedSession(const QString& sessionID);
 
     const QHash<QString, AgentSession*>& sessions() const { return sessionMap; }
+    // Forgets a session and its model, context and cost entries, as if it had never reported.
+    void removeSession(const QString& id);
     const QList<PendingApproval>& approvals() const { return approvalList; }
     const RateLimits& limits() const { return claudeLimits; }
     const RateLimits& codexLimits() const { return codexLimitValues; }

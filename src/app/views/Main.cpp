@@ -5,7 +5,9 @@
 #include "app/Intents.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
+#include "diagnostics/DiagnosticModes.h"
 #include "diagnostics/FunnelExport.h"
+#include "diagnostics/SelfTest.h"
 #include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
@@ -31,9 +33,9 @@ QStringList argumentsOf(int argc, char** argv)
 int Main::run(int argc, char** argv)
 {
     const QStringList arguments = argumentsOf(argc, argv);
-    // The export needs neither a display nor the running instance, so it comes first.
-    if (const auto status = FunnelExport::runIfRequested(arguments))
-        return *status;
+    // The export needs neither a display nor the running instance, so it runs before both.
+    if (DiagnosticModes::select(arguments, DiagnosticModes::built()) == DiagnosticModes::Mode::funnelExport)
+        return FunnelExport::runIfRequested(arguments).value_or(0);
     // An intent's caller needs no display: it only talks to the running app.
     if (Intent::isIntent(arguments)) {
         QCoreApplication caller(argc, argv);
@@ -50,8 +52,14 @@ int Main::run(int argc, char** argv)
     // Qt's own texts (shortcuts, standard buttons) in the app's language.
     QtTranslations::installGerman();
     Brand::registerFonts();
-    // Before any store reads its file, so the project store finds version 1's projects.
+    // Before any store reads its file, so the project store (and the diagnostic modes) find
+    // version 1's projects.
     Migration::run();
+
+    // The diagnostic modes run instead of the app, before the single-instance claim: they
+    // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
+    if (SelfTest::runIfRequested(arguments))
+        return 0;
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
     SingleInstance instance;

@@ -1,0 +1,80 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "core/AppHome.h"
+#include "projects/ProjectStore.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
+
+// The titles of the output's sections with the number of check lines under each.
+QList<std::pair<QString, int>> sections(const QStringList& lines)
+{
+    QList<std::pair<QString, int>> found;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("  ")) && !found.isEmpty())
+            ++found.last().second;
+        else if (!line.startsWith(QLatin1String("  ")))
+            found.append({line, 0});
+    }
+    return found;
+}
+
+QString failedLines(const QStringList& lines)
+{
+    return lines.filter(QString(QChar(0x2717))).join(QLatin1Char('\n'));
+}
+}
+
+// `nubrik --selftest` as a user starts it: every checked rule of the engine holds, and the
+// run leaves the user's files as they were.
+class SelfTestRunTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnv::freshHome(); }
+
+    void selfTestIsGreenAndLeavesNothingBehind()
+    {
+        Project project;
+        project.name = QStringLiteral("Eigenes");
+        project.path = TestEnv::home() + QStringLiteral("/eigenes");
+        const QByteArray projects = ProjectStore::Snapshot{{project}, {}}.encode();
+        TestEnv::writeFile(ProjectStore::fileURL(), projects);
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+
+        QProcess nubrik;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        nubrik.setProcessEnvironment(environment);
+        nubrik.start(kExecutable, {QStringLiteral("--selftest")});
+        QVERIFY(nubrik.waitForFinished(120000));
+        const QStringList lines = QString::fromUtf8(nubrik.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QByteArray errors = nubrik.readAllStandardError();
+
+        QVERIFY2(nubrik.exitStatus() == QProcess::NormalExit && nubrik.exitCode() == 0,
+                 qPrintable(failedLines(lines) + QLatin1Char('\n') + QString::fromUtf8(errors)));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Alles grün: ")), qPrintable(lines.join('\n')));
+        const QList<std::pair<QString, int>> expected{
+            {"NUBRIK Selbsttest", 0}, {"Lokaler Server", 6}, {"Codex-Hooks verarbeiten", 9}, {"Codex-hooks.json", 4},
+            {"Codex-Limits", 2}, {"Startbefehle", 3}, {"KI-Agenten", 9}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
+            {"Stufen und Briefing", 11}};
+        QCOMPARE(sections(lines).mid(0, expected.size()), expected);
+        QCOMPARE(lines.last(), QStringLiteral("Alles grün: 63 Prüfungen."));
+
+        QCOMPARE(TestEnv::readBytes(ProjectStore::fileURL()), projects);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        const QDir runs(AppHome::supportDir() + QStringLiteral("/runs"));
+        QCOMPARE(runs.entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!QFile::exists(AppHome::supportDir() + QStringLiteral("/widget.json")));
+    }
+};
+
+NUBRIK_TEST(SelfTestRunTests);
+#include "SelfTestRunTests.moc"
