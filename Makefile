@@ -21,12 +21,13 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-widget
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-lessons nubrik-widget
 	$(BUILD_DIR)/bin/nubrik-look docs/look
 	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
 	$(BUILD_DIR)/bin/nubrik-look-sessions docs/look
 	$(BUILD_DIR)/bin/nubrik-look-logos docs/look
 	$(BUILD_DIR)/bin/nubrik-look-app docs/look
+	$(BUILD_DIR)/bin/nubrik-look-lessons docs/look
 	sh docs/look/render-widget.sh $(BUILD_DIR)/bin/nubrik-widget docs/look
 
 clean:

@@ -33,11 +33,14 @@ const QHash<QString, QString>& table()
         {QStringLiteral("eye"), QStringLiteral("eye")},
         {QStringLiteral("xmark"), QStringLiteral("x")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
         {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
         {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
+        {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
     };
     return names;
 }
