@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "core/SerialWriter.h"
 #include "core/WaitPool.h"
 #include "funnel/assist/Lessons.h"
 #include "projects/Project.h"
@@ -31,13 +32,14 @@ Project project(ProjectKind kind = ProjectKind::funnel)
     return made;
 }
 
-// Lets every learning call in flight answer on the main thread.
+// Lets every learning call in flight answer on the main thread, and its save land.
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
         WaitPool::shared().waitForDone(60000);
         QCoreApplication::processEvents();
     }
+    SerialWriter::shared().flush();
 }
 
 QStringList texts(const QList<Lessons::Rule>& rules)
@@ -233,7 +235,7 @@ private slots:
         lessons().propose(kRule, "Sonne");
         // The rule lives on in memory only.
         QCOMPARE(texts(lessons().rules()), QStringList{kRule});
-        TestEnv::readBytes(Lessons::fileURL());
+        SerialWriter::shared().flush();
         QCOMPARE(QFileInfo(Lessons::fileURL()).isDir(), folder);
         QVERIFY(!QFile::exists(target));
     }
