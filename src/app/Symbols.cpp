@@ -33,6 +33,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("eye"), QStringLiteral("eye")},
         {QStringLiteral("xmark"), QStringLiteral("x")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
         {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
@@ -49,6 +50,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("calendar"), QStringLiteral("calendar")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
+        {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
     };
     return names;
 }

@@ -1,10 +1,13 @@
 #include "AtomicFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QDateTime>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 constexpr int kMaxLinkHops = 40;
@@ -118,6 +121,26 @@ void AtomicFile::removeLeftovers(const QString& path)
         if (error.error != QJsonParseError::NoError)
             QFile::remove(folder.filePath(name));
     }
+}
+
+std::optional<QString> AtomicFile::setAside(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo file(path);
+    const QString name = QStringLiteral("%1.unlesbar-%2.%3")
+                             .arg(file.completeBaseName())
+                             .arg(QDateTime::currentSecsSinceEpoch())
+                             .arg(file.suffix());
+    const QString copyPath = file.dir().filePath(name);
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // A copy of the same second may already hold exactly these bytes.
+        return read(copyPath) == bytes ? std::optional(name) : std::nullopt;
+    bool kept = copy.write(bytes) == bytes.size() && copy.flush() && ::fsync(copy.handle()) == 0;
+    copy.close();
+    kept = kept && copy.error() == QFileDevice::NoError;
+    if (!kept)
+        copy.remove();
+    return kept ? std::optional(name) : std::nullopt;
 }
 
 std::optional<QByteArray> AtomicFile::read(const QString& path)

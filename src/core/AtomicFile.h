@@ -28,6 +28,11 @@ std::optional<QString> linkOutOf(const QString& folder, const QString& path);
 // while nothing writes `path`, for example when its owner loads it.
 void removeLeftovers(const QString& path);
 
+// Keeps the bytes of an undecodable state file `path` ("<name>.json") beside it as
+// "<name>.unlesbar-<seconds>.json" before anything replaces it. The copy's file name, or
+// nothing when no copy could be written.
+std::optional<QString> setAside(const QString& path, const QByteArray& bytes);
+
 // Reads a whole file; nothing when it is missing or unreadable.
 std::optional<QByteArray> read(const QString& path);
 

@@ -243,27 +243,15 @@ void ProjectStore::load()
 // Keeps the bytes of an undecodable file under a dated name before anything replaces it.
 void ProjectStore::setAside(const QByteArray& bytes, const QString& why)
 {
-    const QString name = QStringLiteral("projects.unlesbar-%1.json").arg(QDateTime::currentSecsSinceEpoch());
-    const QString copyPath = QFileInfo(fileURL()).dir().filePath(name);
-    QFile copy(copyPath);
-    bool kept = false;
-    if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        kept = copy.write(bytes) == bytes.size() && copy.flush() && ::fsync(copy.handle()) == 0;
-        copy.close();
-        kept = kept && copy.error() == QFileDevice::NoError;
-        if (!kept)
-            copy.remove();
-    } else {
-        // A copy of the same second may already hold exactly these bytes.
-        kept = AtomicFile::read(copyPath) == bytes;
-    }
+    const auto kept = AtomicFile::setAside(fileURL(), bytes);
     if (kept) {
         fail(QStringLiteral("„projects.json“ war beschädigt (%1) und wurde als „%2“ beiseitegelegt. NUBRIK beginnt "
                             "mit einer leeren Projektliste.")
-                 .arg(why, name),
+                 .arg(why, *kept),
              false);
         return;
     }
+    const QString name = QStringLiteral("projects.unlesbar-%1.json").arg(QDateTime::currentSecsSinceEpoch());
     readOnly = true;
     fail(QStringLiteral("„projects.json“ ist beschädigt (%1), und die Sicherungskopie „%2“ konnte nicht geschrieben "
                         "werden. NUBRIK speichert nichts darüber, damit nichts verloren geht. Gib Speicherplatz frei "

@@ -19,6 +19,7 @@
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
+#include "funnel/assist/Lessons.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
@@ -85,8 +86,8 @@ void wireWindows(AppDelegate* delegate)
 }
 
 // The task lifecycle tells the user through notifications, looks at live sessions and hands
-// feedback over the clipboard, and resumes or stops agents as background runs; agent starts and
-// switch hints see the live sessions and limits.
+// feedback over the clipboard, resumes or stops agents as background runs and learns the client's
+// preferences from change requests; agent starts and switch hints see the live sessions and limits.
 void wireStores()
 {
     Clipboard::install(std::make_unique<SystemClipboard>());
@@ -103,6 +104,7 @@ void wireStores()
     };
     projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
     projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+    projectLinks.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
 }
 
 const QString kNoTrayLine = QStringLiteral(

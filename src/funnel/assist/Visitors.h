@@ -1,24 +1,29 @@
 #pragma once
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
 
-// Simulated visitors of the target group who read TEXTE.md and say where they leave.
+// Simulated visitors of the target group: a `claude` run plays three people who read TEXTE.md
+// on a phone and says who would take the next step.
 namespace Visitors {
 
 struct Voice {
-    QString name;
-    bool stays = false;
-    // Where the visitor leaves or goes on.
+    QString name = QStringLiteral("Besucher");
+    bool stays = true;
+    // Why the visitor goes on or leaves, and the words where that happens.
+    QString why;
     QString place;
-    QString reason;
 
     bool operator==(const Voice&) const = default;
 };
 
 // The visitors' answers for the project folder; nothing without TEXTE.md or a usable answer.
-// Blocking: call it off the main thread.
+// Blocks up to 200 s: call it off the main thread.
 std::optional<QList<Voice>> ask(const QString& project);
+
+// The first three visitors of a reply; nothing without any.
+std::optional<QList<Voice>> parse(const std::optional<QJsonObject>& reply);
 
 // More than one visitor leaves.
 bool bad(const QList<Voice>& voices);
