@@ -32,9 +32,17 @@ void make(const QString& root, const QStringList& entries)
 
 class FolderCheckTests : public QObject {
     Q_OBJECT
+    // Relative paths are read against the home folder, which goes away with the test; later
+    // tests start child processes that need a working folder that exists.
+    const QString startFolder = QDir::currentPath();
+
 private slots:
     void init() { TestEnv::freshHome(); }
-    void cleanup() { FilePanel::install(nullptr); }
+    void cleanup()
+    {
+        FilePanel::install(nullptr);
+        QDir::setCurrent(startFolder);
+    }
 
     void status_data()
     {
