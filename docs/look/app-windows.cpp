@@ -1,5 +1,6 @@
 // Renders the app shell's look pictures: the dashboard window with "Ablage" open, the tray
 // menu, the About window and the dialog "Idee festhalten" (see README.md here).
+#include "LookApp.h"
 #include "app/AppMenu.h"
 #include "app/Brand.h"
 #include "app/views/AppActions.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -40,17 +40,10 @@ QImage picture(QWidget& widget, QMenu* menu = nullptr, QPoint menuAt = {})
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and projects of the pictures stay in a folder of their own.
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
     ProjectStore::persist = false;
-    ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), home.path() + "/baeckerei", QString());
+    ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), look.home() + "/baeckerei", QString());
 
     DashboardWindow dashboard;
     dashboard.resize(1000, 640);

@@ -2,6 +2,7 @@
 // home folder: a section with a wrapping hint holding three cards (selected, plain, disabled)
 // and a "Weiter" button; folder fields with the lines "will be created", "holds a project" and
 // "is a file"; an empty and a set file field; a chain of six pages that wraps.
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -96,15 +96,9 @@ QWidget* chain()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
     Defaults::shared().reload();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
 
     QWidget root;
     BrandStyle::applyRoot(&root);
@@ -116,8 +110,8 @@ int main(int argc, char** argv)
                                     "Wähle die Art, die zu deinem Angebot passt. Du kannst sie später ändern; "
                                     "die Seiten werden dann neu vorgeschlagen.",
                                     choices()));
-    column->addWidget(new FBSection("Projektordner", {}, folders(home.path())));
-    column->addWidget(new FBSection("Logo und Foto", {}, files(home.path())));
+    column->addWidget(new FBSection("Projektordner", {}, folders(look.home())));
+    column->addWidget(new FBSection("Logo und Foto", {}, files(look.home())));
     column->addWidget(new FBSection("Seiten", "Sechs Seiten; die Kette bricht um, ein Pfeil nie ohne seine Seite.", chain()));
     column->addStretch();
 

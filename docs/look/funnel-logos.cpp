@@ -1,6 +1,7 @@
 // Renders docs/look/funnel-logos.png: the six picker marks of "Anna Schmidt", each as the
 // PNG renderer draws it beside its SVG drawn by Qt Svg, on the default dark palette and on
 // "Papier & Tinte", with the favicon. A dashed line marks each mark's middle (y 32).
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "funnel/model/FunnelPresets.h"
 #include "funnel/model/LogoMaker.h"
@@ -123,10 +124,8 @@ void drawPanel(QPainter& painter, const Palette& palette, const QList<FunnelConf
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
 
     const FontPair& fonts = FunnelPresets::fontPairs().first();
     const auto variants = LogoMaker::variants(kName, fonts.heading.family, fonts.body.family);

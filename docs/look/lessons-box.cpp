@@ -1,5 +1,6 @@
 // Renders docs/look/lessons-box.png: the box "Regel merken?" with two proposed client
 // preferences and one confirmed rule, its group open, in a temporary home folder.
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "funnel/assist/Lessons.h"
@@ -8,20 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
 
     // Set, not saved: the picture writes no rule file.
     Lessons::shared().setRules({{QUuid::createUuid(), QStringLiteral("Keine Stockfotos verwenden, nur echte Bilder vom Team."),

@@ -1,6 +1,7 @@
 // Renders the maker channel's look pictures: the feed page "Neu von KALMORA" with an update
 // notice, a running live event, unread entries and the guide banner, and the guide banner in
 // its compact form (see README.md here).
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "core/Defaults.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 const QDateTime kNow(QDate(2026, 1, 5), QTime(17, 25), Qt::UTC);
@@ -50,14 +50,8 @@ bool save(QWidget& widget, const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
 
     Defaults::shared().set(FeedStore::kCacheKey, QByteArray(kFeed));
     Defaults::shared().set(FeedStore::kReadKey, QStringList{"news-studio", "webinar-dez"});

@@ -1,4 +1,5 @@
 // Renders the look reference images of docs/look/ (see README.md there).
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "app/StatusController.h"
 #include "app/views/BrandCard.h"
@@ -76,11 +77,8 @@ QWidget* padded(QWidget* content)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
 
     std::unique_ptr<QWidget> wordmark(padded(new BrandWordmark(28, true)));
     BrandStyle::applyRoot(wordmark.get());

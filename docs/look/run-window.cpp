@@ -1,5 +1,6 @@
 // Renders docs/look/run-window.png: the run window with three demo runs (one working, one
 // finished, one failed), replayed from the recorded agent streams of the tests.
+#include "LookApp.h"
 #include "agents/BackgroundRuns.h"
 #include "agents/views/RunWindow.h"
 #include "app/Brand.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 
@@ -39,19 +39,12 @@ bool settle(const QList<BackgroundRuns::RunPtr>& runs, const BackgroundRuns::Run
 
 int main(int argc, char** argv)
 {
-    // A home of its own: the demo runs never touch the user's ~/.nubrik2.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
 
     BackgroundRuns::notifier() = [](const QString&, const QString&, bool) {};
     BackgroundRuns& store = BackgroundRuns::shared();
-    const QString projects = home.path() + "/Projekte/";
+    const QString projects = look.home() + "/Projekte/";
     for (const char* folder : {"laden", "blog", "kanzlei"})
         QDir().mkpath(projects + folder);
     const auto failed = store.launch(Agent::claude, projects + "kanzlei", QStringLiteral("Impressum ergänzen"),

@@ -1,5 +1,6 @@
 // Renders docs/look/session-widgets.png: the approval card, the notch's session rows, the limit
 // chips, a sidebar section and the agent badges, on demo values in a temporary home folder.
+#include "LookApp.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/PulseClock.h"
@@ -18,7 +19,6 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -74,14 +74,9 @@ QWidget* tags()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
     PulseClock::setAnimated(false);
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
 
     Store store;
     store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});

@@ -1,6 +1,7 @@
 // Renders the setup window "Einrichtung" twice (see README.md here): on a fresh machine with
 // nothing installed, and with everything done but the framework, through the fake tools of
 // tests/fixtures/bin in a temporary home folder.
+#include "LookApp.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentEnv.h"
 #include "app/Brand.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -62,26 +62,20 @@ QImage picture(QWidget& window)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
     qunsetenv("CODEX_HOME");
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/look"));
+    const LookApp look(argc, argv);
+    const QDir& out = look.out();
     ProjectStore::persist = false;
     Defaults::shared().set(kDefaultAgent, QStringLiteral("claude"));
 
-    const QString empty = home.path() + "/leer";
+    const QString empty = look.home() + "/leer";
     QDir().mkpath(empty);
-    useTools(empty, home.path());
+    useTools(empty, look.home());
     SetupAssistant::show();
     waitForCheck();
     const bool fresh = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-fresh.png")));
 
-    const QString tools = home.path() + "/bin";
+    const QString tools = look.home() + "/bin";
     QDir().mkpath(tools);
     for (const char* tool : {"claude", "codex", "codex-appserver", "node"})
         link(QString::fromLatin1(tool), tools);
@@ -97,8 +91,8 @@ int main(int argc, char** argv)
     auth.close();
     Installer::install();
     CodexInstaller::installHooks(Installer::codexHookCommand());
-    ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), home.path() + "/baeckerei", QString());
-    useTools(tools, home.path());
+    ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), look.home() + "/baeckerei", QString());
+    useTools(tools, look.home());
     SetupModel::shared().recheck();
     waitForCheck();
     const bool done = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-done.png")));
