@@ -2,12 +2,9 @@
 #include "RunsView.h"
 #include "agents/RunListModel.h"
 #include "agents/RunWindowModel.h"
-#include "app/views/BrandStyle.h"
+#include "app/views/BrandWindow.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<QWidget>& stored()
@@ -18,16 +15,7 @@ QPointer<QWidget>& stored()
 
 QWidget* makeWindow()
 {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setWindowTitle(QStringLiteral("Agenten-Verlauf"));
-    BrandStyle::applyRoot(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new RunsView);
-    window->resize(860, 620);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    return window;
+    return BrandWindow::make(QStringLiteral("Agenten-Verlauf"), new RunsView, QSize(860, 620));
 }
 }
 

@@ -1,7 +1,7 @@
 #include "AppActions.h"
 #include "DashboardWindow.h"
 #include "agents/views/RunWindow.h"
-#include "app/views/BrandStyle.h"
+#include "app/views/BrandWindow.h"
 #include "core/AppEvents.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
@@ -9,11 +9,8 @@
 #include "platform/DesktopOpener.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int kSheetDelayMs = 150;
@@ -32,15 +29,9 @@ QPointer<QWidget>& aboutWindow()
 
 QWidget* makeAbout()
 {
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->setWindowTitle(QStringLiteral("Über NUBRIK"));
-    BrandStyle::applyRoot(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PersonaAboutView);
+    QWidget* window = BrandWindow::make(QStringLiteral("Über NUBRIK"), new PersonaAboutView, QSize(400, 460),
+                                        Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(400, 460);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
     return window;
 }
 

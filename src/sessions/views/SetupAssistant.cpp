@@ -1,13 +1,10 @@
 #include "SetupAssistant.h"
 #include "SetupView.h"
 #include "app/views/AppActions.h"
-#include "app/views/BrandStyle.h"
+#include "app/views/BrandWindow.h"
 #include "sessions/SetupModel.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 QPointer<QWidget>& stored()
@@ -18,17 +15,9 @@ QPointer<QWidget>& stored()
 
 QWidget* makeWindow()
 {
-    auto* window = new QWidget(nullptr, Qt::Window);
-    window->setWindowTitle(QStringLiteral("Einrichtung"));
-    BrandStyle::applyRoot(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new SetupView;
+    QWidget* window = BrandWindow::make(QStringLiteral("Einrichtung"), view, QSize(660, 760));
     QObject::connect(view, &SetupView::finished, window, &QWidget::close);
-    layout->addWidget(view);
-    window->resize(660, 760);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
     return window;
 }
 }
