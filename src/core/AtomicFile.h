@@ -38,4 +38,8 @@ std::optional<QByteArray> read(const QString& path);
 
 // Creates a folder (with parents) and makes it user-only (0700).
 bool makePrivateDir(const QString& path);
+
+// Whether anything is at `path`, a link whose target is gone included: a write there would
+// replace something.
+bool entryExists(const QString& path);
 }

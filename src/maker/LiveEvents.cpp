@@ -15,10 +15,8 @@ LiveEvents::LiveEvents(Clock clock)
     , moment(this->clock())
 {
     if (const auto cache = Defaults::shared().stored(kCacheKey)) {
-        if (const auto document = LiveEventsDocument::decode(cache->toByteArray())) {
-            list = document->events;
-            standIn = document->fallback.value_or(Fallback::builtIn());
-        }
+        if (const auto document = LiveEventsDocument::decode(cache->toByteArray()))
+            take(*document);
     }
     tickTimer.setTimerType(Qt::PreciseTimer);
     connect(&tickTimer, &QTimer::timeout, this, &LiveEvents::tick);
@@ -43,10 +41,15 @@ void LiveEvents::refresh()
 
 void LiveEvents::apply(const LiveEventsDocument& document)
 {
-    list = document.events;
-    standIn = document.fallback.value_or(Fallback::builtIn());
+    take(document);
     moment = clock();
     Q_EMIT changed();
+}
+
+void LiveEvents::take(const LiveEventsDocument& document)
+{
+    list = document.events;
+    standIn = document.fallback.value_or(Fallback::builtIn());
 }
 
 bool LiveEvents::isFetchMinute(const QDateTime& moment)

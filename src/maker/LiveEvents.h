@@ -48,6 +48,7 @@ signals:
 
 private:
     void apply(const LiveEventsDocument& document);
+    void take(const LiveEventsDocument& document);
 
     Clock clock;
     QList<Event> list;

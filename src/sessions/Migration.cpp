@@ -92,7 +92,7 @@ std::optional<int> Migration::copyData(const QString& from, const QString& to)
 {
     const QString targetFile = to + QLatin1Char('/') + kProjectsFile;
     const QString sourceFile = from + QLatin1Char('/') + kProjectsFile;
-    if (QFileInfo::exists(targetFile) || QFileInfo(targetFile).isSymLink() || !QFileInfo::exists(sourceFile))
+    if (AtomicFile::entryExists(targetFile) || !QFileInfo::exists(sourceFile))
         return std::nullopt;
     AtomicFile::makePrivateDir(to);
     const auto bytes = acceptedProjects(sourceFile);

@@ -1,17 +1,9 @@
 #include "FunnelFamily.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-// Also a link whose target is gone.
-bool entryExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-}
 
 const QStringList& FunnelFamily::parts()
 {
@@ -33,7 +25,7 @@ void FunnelFamily::copyDesign(const QString& from, const QString& to)
     for (const QString& part : parts()) {
         const QString source = from + u'/' + part;
         const QString target = to + u'/' + part;
-        if (!QFileInfo::exists(source) || entryExists(target))
+        if (!QFileInfo::exists(source) || AtomicFile::entryExists(target))
             continue;
         QDir().mkpath(QFileInfo(target).absolutePath());
         copyEntry(source, target);
@@ -43,7 +35,7 @@ void FunnelFamily::copyDesign(const QString& from, const QString& to)
 bool FunnelFamily::copyEntry(const QString& source, const QString& target)
 {
     const QFileInfo info(source);
-    if (info.isSymLink() || entryExists(target))
+    if (info.isSymLink() || AtomicFile::entryExists(target))
         return false;
     if (info.isFile())
         return QFile::copy(source, target);

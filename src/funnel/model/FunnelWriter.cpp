@@ -1,5 +1,6 @@
 #include "FunnelWriter.h"
 #include "agents/AgentEnv.h"
+#include "core/AtomicFile.h"
 #include "core/IsoDate.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
@@ -92,13 +93,6 @@ bool hasPortrait(const FunnelConfig& config)
     return config.brand.portraitFile && !config.brand.portraitFile->isEmpty();
 }
 
-// Also a link whose target is gone.
-bool entryExists(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // The bytes of a picture the user chose; documents also come from others' folders, so only
 // image files of a sane size are read.
 QByteArray readImage(const QString& given, const QStringList& extensions)
@@ -170,7 +164,7 @@ public:
     void store(const QList<FunnelWriter::File>& files)
     {
         for (const FunnelWriter::File& file : files) {
-            if (overwrite || file.path == kFileName || !entryExists(result.folder + u'/' + file.path)) {
+            if (overwrite || file.path == kFileName || !AtomicFile::entryExists(result.folder + u'/' + file.path)) {
                 storeAtomically(result.folder, file.path, file.bytes);
                 result.written.append(file.path);
             } else {
@@ -214,7 +208,7 @@ void copyMaterial(const FunnelConfig& written, const QString& folder)
         const QString material = folder + QStringLiteral("/material");
         QDir().mkpath(material);
         const QString target = material + u'/' + QFileInfo(source).fileName();
-        if (!entryExists(target))
+        if (!AtomicFile::entryExists(target))
             FunnelFamily::copyEntry(source, target);
     }
 }
@@ -316,7 +310,7 @@ QStringList FunnelWriter::conflicts(const FunnelConfig& config)
     if (folder.isEmpty())
         return existing;
     for (const QString& path : plannedFiles(config))
-        if (path != kFileName && entryExists(folder + u'/' + path))
+        if (path != kFileName && AtomicFile::entryExists(folder + u'/' + path))
             existing.append(path);
     return existing;
 }
