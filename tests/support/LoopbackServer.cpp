@@ -1,0 +1,54 @@
+#include "LoopbackServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+LoopbackServer::LoopbackServer(Respond respond)
+    : respond(std::move(respond))
+{
+    server.listen(QHostAddress::LocalHost);
+    QObject::connect(&server, &QTcpServer::newConnection, [this] { accept(); });
+}
+
+void LoopbackServer::accept()
+{
+    while (QTcpSocket* socket = server.nextPendingConnection()) {
+        auto* buffer = new QByteArray;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            answerWhenComplete(socket, *buffer);
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
+            delete buffer;
+            socket->deleteLater();
+        });
+    }
+}
+
+bool LoopbackServer::answerWhenComplete(QTcpSocket* socket, const QByteArray& data)
+{
+    const qsizetype end = data.indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    Request request;
+    const QList<QByteArray> lines = data.left(end).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    if (data.size() - end - 4 < length)
+        return false;
+    request.body = data.mid(end + 4, length);
+    requests.append(request);
+    const Answer answer = respond(request);
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
+                  + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                  + "\r\nConnection: close\r\n\r\n" + answer.body);
+    socket->disconnectFromHost();
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
+
+// A small HTTP server on a free loopback port for tests: records every request and answers
+// each as `respond` says, then closes the connection.
+class LoopbackServer {
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        QMap<QByteArray, QByteArray> headers; // names lower-cased
+        QByteArray body;
+    };
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+    };
+    using Respond = std::function<Answer(const Request&)>;
+
+    explicit LoopbackServer(Respond respond);
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    quint16 port() const { return server.serverPort(); }
+    QString address() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port()); }
+
+    QList<Request> requests;
+
+private:
+    void accept();
+    // Answers once the head and the announced body are in; false while they are not.
+    bool answerWhenComplete(QTcpSocket* socket, const QByteArray& data);
+
+    Respond respond;
+    QTcpServer server;
+};
