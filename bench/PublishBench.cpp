@@ -2,14 +2,15 @@
 // - the ZIP export of a 50 MB site of 2,000 files whose project also holds a 300 MB
 //   node_modules, started from the publish sheet's model: its time (goal at most 4 s) and the
 //   longest main-thread stall meanwhile (a 1 ms timer's largest lateness, goal at most 16 ms);
-// - the quality box with two 1440 x 4000 screenshots: its first draw (goal at most 120 ms) and
-//   a redraw (goal at most 5 ms).
+// - the quality box with two 1440 x 4000 screenshots: its first draw (goal at most 120 ms), when
+//   the shots arrive from the background, and a redraw (goal at most 5 ms).
 // Works in a temporary HOME and TMPDIR with the system's rsync and zip.
 //
 //   nubrik-publish-bench
 
 #include "board/PublishSheetModel.h"
 #include "board/views/QualityBox.h"
+#include "board/views/ScreenshotTile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,11 +103,23 @@ void boxBench(const QString& root)
     QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
     box.render(&canvas);
     const double first = clock.nsecsElapsed() / 1e6;
+    // The shots arrive from the background; then a redraw draws them.
+    const auto decoded = [&box] {
+        for (ScreenshotTile* tile : box.tiles())
+            if (!tile->image(1))
+                return false;
+        return true;
+    };
+    while (!decoded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double arrived = clock.nsecsElapsed() / 1e6;
+    box.render(&canvas);
     clock.restart();
     box.render(&canvas);
     const double again = clock.nsecsElapsed() / 1e6;
-    std::printf("quality box, two 1440 x 4000 shots: first draw %.1f ms (goal <= 120 ms), redraw %.2f ms (goal <= 5 ms)\n",
-                first, again);
+    std::printf("quality box, two 1440 x 4000 shots: first draw %.1f ms (goal <= 120 ms), shots decoded after %.0f ms, "
+                "redraw %.2f ms (goal <= 5 ms)\n",
+                first, arrived, again);
 }
 }
 

@@ -6,9 +6,11 @@
 #include "app/Brand.h"
 #include "board/views/PublishSheet.h"
 #include "board/views/QualityBox.h"
+#include "board/views/ScreenshotTile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -99,8 +101,21 @@ int main(int argc, char** argv)
     QWidget frame;
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(new QualityBox(task, project));
+    auto* box = new QualityBox(task, project);
+    layout->addWidget(box);
     frame.setFixedWidth(720);
+    frame.show();
+    // The shots are decoded in the background.
+    QElapsedTimer waited;
+    waited.start();
+    const auto decoded = [box] {
+        for (ScreenshotTile* tile : box->tiles())
+            if (!tile->image(tile->devicePixelRatioF()))
+                return false;
+        return true;
+    };
+    while (!decoded() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ok = save(frame, out, QStringLiteral("quality-box.png")) && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "ScreenshotCache.h"
+#include "core/WaitPool.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -14,7 +15,7 @@ ScreenshotCache& ScreenshotCache::shared()
     return cache;
 }
 
-QImage ScreenshotCache::image(const QString& path, const QSize& pixels)
+std::optional<QImage> ScreenshotCache::image(const QString& path, const QSize& pixels)
 {
     const QFileInfo file(path);
     const auto key = qMakePair(path, pixels);
@@ -23,9 +24,19 @@ QImage ScreenshotCache::image(const QString& path, const QSize& pixels)
         return hit->image;
     if (kept.size() >= kMaxKept)
         kept.clear();
-    Entry entry{file.lastModified(), file.size(), decode(path, pixels)};
-    kept.insert(key, entry);
-    return entry.image;
+    const Entry pending{file.lastModified(), file.size(), std::nullopt};
+    kept.insert(key, pending);
+    WaitPool::run(
+        this, [path, pixels] { return decode(path, pixels); },
+        [this, key, pending](const QImage& image) {
+            const auto entry = kept.find(key);
+            // A newer request for a rewritten file decodes that one itself.
+            if (entry == kept.end() || entry->modified != pending.modified || entry->bytes != pending.bytes)
+                return;
+            entry->image = image;
+            emit decoded(key.first);
+        });
+    return std::nullopt;
 }
 
 QImage ScreenshotCache::decode(const QString& path, const QSize& pixels)

@@ -118,13 +118,14 @@ private slots:
         QCOMPARE(box.summaryLabel()->text(), kSummary);
         QCOMPARE(box.verdictLabel()->text(), kVisitors);
         QCOMPARE(box.tiles().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(box.tiles().at(1)->image(1).has_value(), 10000);
         QCOMPARE(box.tiles().at(0)->size(), QSize(150, 290));
         QCOMPARE(box.tiles().at(1)->size(), QSize(480, 290));
         QCOMPARE(box.tiles().at(1)->toolTip(), "Klicken: in voller Größe öffnen");
 
         // A file that is no image is left out; with nothing else there is no box.
         QualityBox broken(taskWith({}, BuildStep::design), projectIn(folder));
-        QVERIFY(!broken.hasContent());
+        QTRY_VERIFY_WITH_TIMEOUT(!broken.hasContent(), 10000);
         QVERIFY(broken.tiles().isEmpty());
         QualityBox empty(taskWith({"Gestartet"}), projectIn(parent.filePath("leer")));
         QVERIFY(!empty.hasContent());
@@ -153,9 +154,11 @@ private slots:
         writeShot(folder.path(), "start-1440.png", {1440, 4000});
         const QString path = folder.path() + "/.nb/screens/start-1440.png";
         ScreenshotCache cache;
-        const QImage first = cache.image(path, {480, 290});
+        QVERIFY(!cache.image(path, {480, 290}));
+        QTRY_VERIFY_WITH_TIMEOUT(cache.image(path, {480, 290}), 10000);
+        const QImage first = *cache.image(path, {480, 290});
         QCOMPARE(first.size(), QSize(480, 290));
-        QCOMPARE(cache.image(path, {480, 290}).cacheKey(), first.cacheKey());
+        QCOMPARE(cache.image(path, {480, 290})->cacheKey(), first.cacheKey());
 
         // A new check rewrites the file: it is decoded anew.
         QImage newer(1440, 4000, QImage::Format_RGB32);
@@ -165,7 +168,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
         file.close();
-        const QImage second = cache.image(path, {480, 290});
+        QVERIFY(!cache.image(path, {480, 290}));
+        QTRY_VERIFY_WITH_TIMEOUT(cache.image(path, {480, 290}), 10000);
+        const QImage second = *cache.image(path, {480, 290});
         QVERIFY(second.cacheKey() != first.cacheKey());
         QCOMPARE(second.pixelColor(10, 10), QColor(Qt::red));
     }

@@ -3,6 +3,7 @@
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
 #include "board/QualityBoxModel.h"
+#include "board/ScreenshotCache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,7 @@ QualityBox::QualityBox(const PipelineTask& task, const Project& project, QWidget
     shots->setSpacing(kShotSpacing);
     shots->addStretch();
     column->addWidget(shotRow);
+    connect(&ScreenshotCache::shared(), &ScreenshotCache::decoded, this, &QualityBox::dropUnreadable);
     refresh();
 }
 
@@ -58,8 +60,20 @@ void QualityBox::refresh()
     verdict->setVisible(verdictText.has_value());
     showScreenshots(QualityBoxModel::screenshots(task, project));
     fitSummary();
+    dropUnreadable();
+}
 
-    content = checkSummary || verdictText || !shownTiles.isEmpty();
+void QualityBox::dropUnreadable()
+{
+    for (ScreenshotTile* tile : QList(shownTiles)) {
+        const auto picture = tile->image(devicePixelRatioF());
+        if (picture && picture->isNull()) {
+            shownTiles.removeOne(tile);
+            delete tile;
+        }
+    }
+    shotRow->setVisible(!shownTiles.isEmpty());
+    content = !summary->text().isEmpty() || !verdict->text().isEmpty() || !shownTiles.isEmpty();
     // Shown again only where it hid itself: made without a parent, showing would open a window.
     if (!content)
         hide();
@@ -75,15 +89,9 @@ void QualityBox::showScreenshots(const QStringList& paths)
     auto* shots = static_cast<QHBoxLayout*>(shotRow->layout());
     for (const QString& path : paths) {
         auto* tile = new ScreenshotTile(path, shotRow);
-        // A file that is no image is left out.
-        if (tile->image(devicePixelRatioF()).isNull()) {
-            delete tile;
-            continue;
-        }
         shots->insertWidget(int(shownTiles.size()), tile, 0, Qt::AlignTop);
         shownTiles.append(tile);
     }
-    shotRow->setVisible(!shownTiles.isEmpty());
 }
 
 void QualityBox::fitSummary()

@@ -34,6 +34,8 @@ private:
     void showScreenshots(const QStringList& paths);
     // The summary's area as high as its text at the current width, at most 110.
     void fitSummary();
+    // Leaves out shots that turned out to be no image, and hides the box when nothing is left.
+    void dropUnreadable();
 
     PipelineTask task;
     Project project;

@@ -18,9 +18,13 @@ ScreenshotTile::ScreenshotTile(const QString& path, QWidget* parent) : QWidget(p
     setFixedSize(QualityBoxModel::frame(path));
     setToolTip(QualityBoxModel::screenshotTip);
     setCursor(Qt::PointingHandCursor);
+    connect(&ScreenshotCache::shared(), &ScreenshotCache::decoded, this, [this](const QString& decoded) {
+        if (decoded == file)
+            update();
+    });
 }
 
-QImage ScreenshotTile::image(qreal scale) const
+std::optional<QImage> ScreenshotTile::image(qreal scale) const
 {
     return ScreenshotCache::shared().image(file, (QSizeF(size()) * scale).toSize());
 }
@@ -32,10 +36,13 @@ void ScreenshotTile::paintEvent(QPaintEvent*)
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath rounded;
     rounded.addRoundedRect(frame, kRadius, kRadius);
-    const QImage picture = image(devicePixelRatioF());
+    const auto picture = image(devicePixelRatioF());
     painter.save();
     painter.setClipPath(rounded);
-    painter.drawImage(QRectF(rect()), picture);
+    if (picture && !picture->isNull())
+        painter.drawImage(QRectF(rect()), *picture);
+    else
+        painter.fillRect(rect(), Brand::card);
     painter.restore();
     painter.setPen(QPen(Brand::border, 1));
     painter.drawPath(rounded);
