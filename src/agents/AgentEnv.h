@@ -23,6 +23,16 @@ std::optional<QString> find(const QString& name);
 QString run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
             const std::optional<QProcessEnvironment>& environment = std::nullopt);
 
+// What `runIn` gives: the output as `run` gives it, and the exit status when the tool ended by
+// itself (nothing when it could not start, crashed or was stopped at its time limit).
+struct Outcome {
+    QString output;
+    std::optional<int> exitStatus;
+};
+// `run` in the working folder `folder` (empty: the app's own), for tools whose success counts.
+Outcome runIn(const QString& folder, const QString& executable, const QStringList& arguments, double timeoutSeconds,
+              const std::optional<QProcessEnvironment>& environment = std::nullopt);
+
 // The app's environment with PATH set to `path()`: what every agent and tool start uses.
 QProcessEnvironment toolEnvironment();
 

@@ -52,6 +52,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
         {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle-check-filled")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("download")},
+        {QStringLiteral("globe"), QStringLiteral("world")},
     };
     return names;
 }

@@ -1,0 +1,142 @@
+#include "Publish.h"
+#include "agents/AgentEnv.h"
+#include "projects/Project.h"
+#include "projects/ProjectRoot.h"
+#include "projects/QualityCheck.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr double kCopyTimeout = 120;
+constexpr double kPackTimeout = 120;
+constexpr double kDeployTimeout = 180;
+
+const QString kNoSite = QStringLiteral("Noch keine fertige Seite (index.html) gefunden.");
+const QString kCopyFailed = QStringLiteral("Die Seite konnte nicht kopiert werden.");
+const QString kZipFailed = QStringLiteral("ZIP konnte nicht geschrieben werden.");
+const QString kNoVercel = QStringLiteral("Vercel ist nicht eingerichtet.");
+const QString kNoAddress =
+    QStringLiteral("Vercel hat keine Adresse geliefert. Bist du angemeldet? (Einmal „vercel login“ im Terminal.)");
+
+// The project's working files, as a person would list them. The last four are working files
+// at the project's top that would go public when the site folder is the project itself.
+const QStringList kPrivateFiles{
+    "node_modules/*", ".*",         "*/.*",          "BRIEFING*.md", "TEXTE.md",   "DESIGN.md",
+    "KRITIK.md",      "CLAUDE.md",  "AGENTS*.md",    "FUNNEL.md",    "START-PROMPT.md",
+    "funnel-builder.json",          "analyse/*",     "material/*",   "stil/*",     "docs/LEAD-QUELLEN.md",
+    "funnelhack/*",   "ADAPTION.md", "VORLAGE.md",   "BRIEF.md"};
+
+// "folder/*" leaves out that folder at the site's top as a whole; "*/.*" is any hidden entry.
+QString copyPattern(const QString& listed)
+{
+    if (listed == QLatin1String("*/.*"))
+        return QStringLiteral(".*");
+    if (listed.endsWith(QLatin1String("/*")))
+        return QLatin1Char('/') + listed.chopped(2);
+    return listed;
+}
+
+QString tool(const QString& name)
+{
+    if (const auto found = AgentEnv::find(name))
+        return *found;
+    throw Publish::err(QStringLiteral("%1 fehlt – bitte das Paket „%1“ installieren.").arg(name));
+}
+
+QString siteFolder(const Project& project)
+{
+    if (const auto site = QualityCheck::siteDir(project.path))
+        return *site;
+    throw Publish::err(kNoSite);
+}
+
+bool succeeded(const AgentEnv::Outcome& outcome)
+{
+    return outcome.exitStatus == std::optional(0);
+}
+
+// Replaces whatever is at `target` by `packed` in one step.
+bool moveOver(const QString& packed, const QString& target)
+{
+    return std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(target).constData()) == 0;
+}
+}
+
+NubrikError Publish::err(const QString& message)
+{
+    return NubrikError(QStringLiteral("Publish"), 1, message);
+}
+
+const QStringList& Publish::excludes()
+{
+    static const QStringList patterns = [] {
+        QStringList translated;
+        for (const QString& listed : kPrivateFiles)
+            translated.append(copyPattern(listed));
+        return translated;
+    }();
+    return patterns;
+}
+
+PublishStaging Publish::stage(const Project& project)
+{
+    const QString site = siteFolder(project);
+    const QString rsync = tool(QStringLiteral("rsync"));
+    PublishStaging staging(ProjectRoot::folderName(project.name));
+    QStringList arguments{QStringLiteral("-a"), QStringLiteral("--no-links")};
+    for (const QString& pattern : excludes())
+        arguments.append(QStringLiteral("--exclude=") + pattern);
+    arguments << QStringLiteral("./") << staging.site() + QLatin1Char('/');
+    // Any non-zero status is a failure: 23 and 24 are partial copies, which must not go out.
+    const auto copy = AgentEnv::runIn(site, rsync, arguments, kCopyTimeout, AgentEnv::toolEnvironment());
+    if (!succeeded(copy) || !QFileInfo(staging.site() + QStringLiteral("/index.html")).isFile())
+        throw err(kCopyFailed);
+    return staging;
+}
+
+void Publish::zip(const Project& project, const QString& archive)
+{
+    // A missing site is told first, before any tool is looked for.
+    siteFolder(project);
+    const QString packer = tool(QStringLiteral("zip"));
+    const QString target = QFileInfo(archive).absoluteFilePath();
+    const PublishStaging staging = stage(project);
+    // zip adds to an archive that exists: it packs into a new file beside the target, which
+    // replaces the target only once it is complete.
+    QTemporaryDir beside(QFileInfo(target).absolutePath() + QStringLiteral("/.nb-zip-XXXXXX"));
+    if (!beside.isValid())
+        throw err(kZipFailed);
+    const QString packed = beside.filePath(QStringLiteral("site.zip"));
+    const QStringList arguments{QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("-X"), packed, QStringLiteral(".")};
+    const auto pack = AgentEnv::runIn(staging.site(), packer, arguments, kPackTimeout, AgentEnv::toolEnvironment());
+    if (!succeeded(pack) || !QFileInfo(packed).isFile() || !moveOver(packed, target))
+        throw err(kZipFailed);
+}
+
+QString Publish::deploy(const Project& project)
+{
+    const auto vercel = AgentEnv::find(QStringLiteral("vercel"));
+    if (!vercel)
+        throw err(kNoVercel);
+    const PublishStaging staging = stage(project);
+    // "--yes" skips the tool's own questions: the sheet asks the user before this runs.
+    const QStringList arguments{QStringLiteral("deploy"), QStringLiteral("--prod"), QStringLiteral("--yes"),
+                                QStringLiteral("--cwd"), staging.site()};
+    const QString output = AgentEnv::run(*vercel, arguments, kDeployTimeout, AgentEnv::toolEnvironment());
+    if (const auto address = siteAddress(output))
+        return *address;
+    throw err(kNoAddress);
+}
+
+std::optional<QString> Publish::siteAddress(const QString& output)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = output.split(space, Qt::SkipEmptyParts);
+    for (auto word = words.crbegin(); word != words.crend(); ++word)
+        if (word->startsWith(QLatin1String("https://")) && word->contains(QLatin1String(kSiteSuffix)))
+            return *word;
+    return std::nullopt;
+}

@@ -1,0 +1,168 @@
+#include "PublishFixtures.h"
+#include "SavedShell.h"
+#include "TestRegistry.h"
+#include "board/Publish.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+
+namespace {
+const QString kCopyFailed = QStringLiteral("Die Seite konnte nicht kopiert werden.");
+const QString kZipFailed = QStringLiteral("ZIP konnte nicht geschrieben werden.");
+const QString kNoSite = QStringLiteral("Noch keine fertige Seite (index.html) gefunden.");
+
+QString errorOf(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const NubrikError& error) {
+        return error.message;
+    }
+    return {};
+}
+}
+
+class PublishTests : public QObject {
+    Q_OBJECT
+    SavedShell savedShell;
+    std::unique_ptr<OwnTempFolder> temp;
+
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        temp = std::make_unique<OwnTempFolder>();
+        useLoginPath({});
+        qunsetenv("VERCEL_FAKE_OUT");
+    }
+    void cleanup() { temp.reset(); }
+
+    void zipHoldsOnlyTheSite_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<bool>("olderArchive");
+        QTest::newRow("plain name") << "sommer.zip" << false;
+        QTest::newRow("blank and quote, older archive there") << "Sommer's Seite v2.zip" << true;
+    }
+    void zipHoldsOnlyTheSite()
+    {
+        QFETCH(QString, archiveName);
+        QFETCH(bool, olderArchive);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path());
+        const QString archive = target.filePath(archiveName);
+        if (olderArchive) {
+            TestEnv::writeFile(target.filePath("alt.html"), "alt");
+            QProcess old;
+            old.setWorkingDirectory(target.path());
+            old.start("zip", {"-q", archive, "alt.html"});
+            QVERIFY(old.waitForFinished(30000));
+            QCOMPARE(archiveFiles(archive), QStringList{"alt.html"});
+        }
+
+        Publish::zip(project, archive);
+
+        QCOMPARE(archiveFiles(archive), (QStringList{"about.html", "docs/info.html", "index.html", "sub/stil/b.css"}));
+        QCOMPARE(stagingLeft(), QStringList());
+        // Nothing of the packing is left beside the archive.
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 olderArchive ? (QStringList{"alt.html", "Sommer's Seite v2.zip"}) : QStringList{archiveName});
+    }
+
+    void failuresLeaveNoStaging_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("withSite");
+        QTest::addColumn<QString>("error");
+        // A complete copy whose tool still reports a partial transfer is no success.
+        QTest::newRow("copy exits 23") << "rsync" << QByteArray("/usr/bin/rsync \"$@\"\nexit 23") << true << kCopyFailed;
+        QTest::newRow("pack fails midway")
+            << "zip" << QByteArray("for a; do case \"$a\" in *.zip) echo halb > \"$a\";; esac; done\nexit 12") << true
+            << kZipFailed;
+        QTest::newRow("no index.html") << "rsync" << QByteArray("echo kopiert > \"$HOME/kopiert\"") << false << kNoSite;
+    }
+    void failuresLeaveNoStaging()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, withSite);
+        QFETCH(QString, error);
+        useLoginPath({standIn(tool, body)});
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        Project project = siteProject(folder.path());
+        if (!withSite)
+            QVERIFY(QFile::remove(folder.filePath("index.html")));
+        const QString archive = target.filePath("sommer.zip");
+        TestEnv::writeFile(archive, "das alte Archiv");
+
+        QCOMPARE(errorOf([&] { Publish::zip(project, archive); }), error);
+
+        QCOMPARE(stagingLeft(), QStringList());
+        QCOMPARE(TestEnv::readBytes(archive), QByteArray("das alte Archiv"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"sommer.zip"});
+        QVERIFY(!QFile::exists(TestEnv::home() + "/kopiert"));
+    }
+
+    void deployGivesTheAddress_data()
+    {
+        QTest::addColumn<bool>("vercelThere");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("production address, of two the later") << true << QByteArray() << "https://demo-abc123.vercel.app";
+        QTest::newRow("not logged in")
+            << true << QByteArray("anmelden")
+            << "Vercel hat keine Adresse geliefert. Bist du angemeldet? (Einmal „vercel login“ im Terminal.)";
+        QTest::newRow("no vercel") << false << QByteArray() << "Vercel ist nicht eingerichtet.";
+    }
+    void deployGivesTheAddress()
+    {
+        QFETCH(bool, vercelThere);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, result);
+        useLoginPath(vercelThere ? QStringList{TestEnv::fixture("bin")} : QStringList());
+        qputenv("VERCEL_FAKE_OUT", answer);
+        const QString log = TestEnv::home() + "/vercel-log";
+        qputenv("VERCEL_FAKE_LOG", log.toUtf8());
+        QTemporaryDir folder;
+        const Project project = siteProject(folder.path());
+
+        QString address;
+        const QString error = errorOf([&] { address = Publish::deploy(project); });
+        QCOMPARE(error.isEmpty() ? address : error, result);
+
+        QCOMPARE(stagingLeft(), QStringList());
+        if (!vercelThere)
+            return;
+        // The staged copy, by the tool's own login: no token on the command line.
+        const QString arguments = TestEnv::readText(log).trimmed();
+        const QRegularExpression expected("^deploy --prod --yes --cwd " + QRegularExpression::escape(QDir::tempPath())
+                                          + "/nb-publish-[A-Za-z0-9]{8}/bäckerei-sommer$");
+        QVERIFY2(expected.match(arguments).hasMatch(), qPrintable(arguments));
+        QVERIFY(!arguments.contains("token", Qt::CaseInsensitive));
+    }
+
+    void addressIsTheLastMatchingWord_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("hint after the address") << "Production: https://a.vercel.app [3s]\nTipp: vercel --help" << "https://a.vercel.app";
+        QTest::newRow("the later of two") << "https://alt.vercel.app\n\thttps://neu.vercel.app" << "https://neu.vercel.app";
+        QTest::newRow("not https") << "http://a.vercel.app" << "";
+        QTest::newRow("not at the word's start") << "(https://a.vercel.app)" << "";
+        QTest::newRow("no site suffix") << "Inspect: https://vercel.com/team/demo/abc" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void addressIsTheLastMatchingWord()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, address);
+        QCOMPARE(Publish::siteAddress(output).value_or(QString()), address);
+    }
+};
+
+NUBRIK_TEST(PublishTests);
+#include "PublishTests.moc"
