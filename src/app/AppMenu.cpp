@@ -135,12 +135,10 @@ QList<Item> AppMenu::personaLinks(const QList<Persona::Link>& links, const QList
         entry.url = address;
         items.append(entry);
     }
-    if (const auto chat = Persona::whatsapp("Hey Jorin, ich nutze NUBRIK und habe eine Frage: ")) {
-        Item entry = item("WhatsApp an Jorin", Action::chat);
-        entry.url = *chat;
-        entry.symbol = QStringLiteral("message");
-        items.append(entry);
-    }
+    Item chat = item("WhatsApp an Jorin", Action::chat);
+    chat.url = Persona::chatAddress(Persona::chatGreeting());
+    chat.symbol = QStringLiteral("message");
+    items.append(chat);
     return items;
 }
 

@@ -40,7 +40,7 @@ bool isAppWide(Action action);
 QList<Menu> mainMenu(const QList<Item>& personaLinks);
 // The tray menu, from the version line down to "NUBRIK beenden".
 QList<Item> statusMenu(const QString& version, const QList<Item>& personaLinks);
-// Header, links (new ones marked), socials with an address, and the chat when there is one.
+// Header, links (new ones marked), socials with an address, and the chat.
 QList<Item> personaLinks(const QList<Persona::Link>& links, const QList<Persona::Social>& socials,
                          const QString& placement);
 // The same for the shared persona.

@@ -1,33 +1,30 @@
 #include "LiveEvent.h"
 #include "core/IsoDate.h"
+#include "core/JsonReader.h"
 #include "maker/MakerSite.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrl>
 
 namespace {
-// The value at `key` as text; nothing when it is missing or of another type.
-std::optional<QString> text(const QJsonObject& object, const char* key)
+QDateTime date(const JsonReader& reader, const char* key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    const auto parsed = LiveEventsDocument::parseDate(reader.string(key));
+    if (!parsed)
+        reader.fail(key, QStringLiteral("Datum"));
+    return *parsed;
 }
 
-std::optional<LiveEvent> event(const QJsonObject& object)
+LiveEvent eventFrom(const QJsonObject& object)
 {
-    const auto id = text(object, "id"), title = text(object, "title"), shortTitle = text(object, "short");
-    const auto start = text(object, "start"), end = text(object, "end"), url = text(object, "url");
-    const QJsonValue free = object.value(QLatin1String("free"));
-    const QJsonValue label = object.value(QLatin1String("label"));
-    if (!id || !title || !shortTitle || !start || !end || !url || !free.isBool()
-        || !(label.isString() || label.isNull() || label.isUndefined()))
-        return std::nullopt;
-    const auto startDate = IsoDate::parseWithFraction(*start), endDate = IsoDate::parseWithFraction(*end);
-    if (!startDate || !endDate)
-        return std::nullopt;
-    return LiveEvent{*id, *title, *shortTitle, text(object, "label"), free.toBool(), *startDate, *endDate, *url};
+    const JsonReader reader(object, QStringLiteral("events"));
+    return {reader.string("id"),   reader.string("title"), reader.string("short"), reader.optString("label"),
+            reader.boolean("free"), date(reader, "start"),  date(reader, "end"),    reader.string("url")};
+}
+
+LiveFallback fallbackFrom(const QJsonObject& object)
+{
+    const JsonReader reader(object, QStringLiteral("fallback"));
+    return {reader.string("title"), reader.string("sub"), reader.string("url")};
 }
 }
 
@@ -53,26 +50,22 @@ LiveFallback LiveFallback::builtIn()
 
 std::optional<LiveEventsDocument> LiveEventsDocument::decode(const QByteArray& bytes)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    const QJsonValue events = document.object().value(QLatin1String("events"));
-    if (!document.isObject() || !events.isArray())
-        return std::nullopt;
-    LiveEventsDocument decoded;
-    for (const QJsonValue& value : events.toArray()) {
-        const auto one = value.isObject() ? event(value.toObject()) : std::nullopt;
-        if (!one)
-            return std::nullopt;
-        decoded.events.append(*one);
-    }
-    const QJsonValue fallback = document.object().value(QLatin1String("fallback"));
-    if (fallback.isObject()) {
-        const QJsonObject object = fallback.toObject();
-        const auto title = text(object, "title"), sub = text(object, "sub"), url = text(object, "url");
-        if (!title || !sub || !url)
-            return std::nullopt;
-        decoded.fallback = LiveFallback{*title, *sub, *url};
-    } else if (!fallback.isUndefined() && !fallback.isNull()) {
+    try {
+        const JsonReader reader(JsonReader::parseObject(bytes, QStringLiteral("Live-Termine")));
+        LiveEventsDocument document;
+        document.events = reader.objects("events", eventFrom);
+        if (const auto object = reader.optChild("fallback"))
+            document.fallback = fallbackFrom(*object);
+        return document;
+    } catch (const NubrikError&) {
         return std::nullopt;
     }
-    return decoded;
+}
+
+std::optional<QDateTime> LiveEventsDocument::parseDate(const QString& text)
+{
+    // Our ISO reader also takes the lower-case designators, which the site never sends.
+    if (text.contains(QLatin1Char('t')) || text.contains(QLatin1Char('z')))
+        return std::nullopt;
+    return IsoDate::parseWithFraction(text);
 }

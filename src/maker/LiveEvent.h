@@ -35,11 +35,16 @@ struct LiveFallback {
     static LiveFallback builtIn();
 };
 
-// The site's live-events document: "events" (required) and "fallback" (optional). Every key
-// of an event is required but "label"; a date in neither ISO 8601 form fails the whole document.
+// The site's live-events document: "events" (required) and "fallback" (optional, null alike).
+// Every key of an event is required but "label"; one bad event or date fails the whole document.
 struct LiveEventsDocument {
     QList<LiveEvent> events;
     std::optional<LiveFallback> fallback;
 
+    bool operator==(const LiveEventsDocument&) const = default;
+
     static std::optional<LiveEventsDocument> decode(const QByteArray& bytes);
+    // "2025-06-12T18:00:00Z", "…:00.250Z" or "…:00+02:00": upper-case "T" and "Z", an offset
+    // with its colon; a bare date or a time without zone is none.
+    static std::optional<QDateTime> parseDate(const QString& text);
 };

@@ -30,18 +30,23 @@ void LiveEvents::start()
 
 void LiveEvents::refresh()
 {
-    SiteRequest::get(network, QStringLiteral("/api/live/"), kTimeoutMs, this, [this](std::optional<QByteArray> body) {
-        const auto document = body ? LiveEventsDocument::decode(*body) : std::nullopt;
-        if (!document)
-            return;
-        Defaults::shared().set(kCacheKey, *body);
-        apply(*document);
-    });
+    const quint64 request = ++lastRequest;
+    SiteRequest::get(network, QStringLiteral("/api/live/"), kTimeoutMs, this,
+                     [this, request](std::optional<QByteArray> body) { answered(request, body); });
 }
 
-void LiveEvents::apply(const LiveEventsDocument& document)
+void LiveEvents::answered(quint64 request, const std::optional<QByteArray>& body)
 {
-    take(document);
+    // The launch fetch and a slot tick may overlap; a late answer to the older one would
+    // bring back what the newer one replaced.
+    if (!body || request < lastApplied)
+        return;
+    const auto document = LiveEventsDocument::decode(*body);
+    if (!document)
+        return;
+    lastApplied = request;
+    Defaults::shared().set(kCacheKey, *body);
+    take(*document);
     moment = clock();
     Q_EMIT changed();
 }
@@ -52,18 +57,17 @@ void LiveEvents::take(const LiveEventsDocument& document)
     standIn = document.fallback.value_or(Fallback::builtIn());
 }
 
-bool LiveEvents::isFetchMinute(const QDateTime& moment)
+bool LiveEvents::isFetchSecond(qint64 unixSeconds)
 {
-    // Floored, so a moment before 1970 still falls in its own slot.
-    const qint64 seconds = moment.toSecsSinceEpoch();
-    return ((seconds % 21600) + 21600) % 21600 <= 59;
+    // Floored, so a clock before 1970 still fetches only once a slot.
+    return ((unixSeconds % 21600) + 21600) % 21600 <= 59;
 }
 
 void LiveEvents::tick()
 {
     moment = clock();
     Q_EMIT changed();
-    if (isFetchMinute(moment))
+    if (isFetchSecond(moment.toSecsSinceEpoch()))
         refresh();
 }
 

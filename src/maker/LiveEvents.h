@@ -7,10 +7,11 @@
 #include <QTimer>
 #include <functional>
 
-// The maker's live events: the last list the site sent (kept in "liveFeed"), the fallback
-// shown when none is planned, and a minute clock `now` that views work out the next event
-// against. Fetched at start and in the first minute of every six-hour slot of UTC. Lives on
-// the main thread; every change is signalled by `changed()`.
+// The maker's live events: the last list the site sent (kept byte for byte in "liveFeed"),
+// the fallback shown when none is planned, and a minute clock `now` that views work out the
+// next event against. Fetched at start and in the first minute of every six-hour slot of UTC.
+// Lives on the main thread: answers are applied and cached there in one step, so the cache
+// always holds the document shown; every change is signalled by `changed()`.
 class LiveEvents : public QObject {
     Q_OBJECT
 public:
@@ -28,12 +29,13 @@ public:
 
     // Fetches now, then ticks every minute. Called once, at launch.
     void start();
-    // Asks the site for the list; returns at once. A failed answer changes nothing.
+    // Asks the site for the list; returns at once. A failed answer changes nothing, and neither
+    // does one to a request older than the last applied answer.
     void refresh();
     // One minute tick: moves `now` and fetches in the first minute of a six-hour slot.
     void tick();
-    // Whether a tick at `moment` fetches: its whole seconds since 1970 modulo 21600 are below 60.
-    static bool isFetchMinute(const QDateTime& moment);
+    // Whether a tick at `unixSeconds` fetches: in the first minute of its six-hour slot.
+    static bool isFetchSecond(qint64 unixSeconds);
 
     const QList<Event>& events() const { return list; }
     const Fallback& fallback() const { return standIn; }
@@ -47,7 +49,7 @@ signals:
     void changed();
 
 private:
-    void apply(const LiveEventsDocument& document);
+    void answered(quint64 request, const std::optional<QByteArray>& body);
     void take(const LiveEventsDocument& document);
 
     Clock clock;
@@ -55,5 +57,7 @@ private:
     Fallback standIn;
     QDateTime moment;
     QTimer tickTimer;
-    QNetworkAccessManager network;
+    quint64 lastRequest = 0; // counts requests as they start
+    quint64 lastApplied = 0; // the request whose answer is shown
+    QNetworkAccessManager network{this};
 };

@@ -69,13 +69,14 @@ private slots:
 
     void personaLinksMarkNewOnesAndSkipBadAddresses()
     {
-        const QList<Persona::Link> links{{"Shop", "/shop", "cart", false}, {"Kurs", "/kurs", "book", true}};
-        const QList<Persona::Social> socials{{"Instagram", "@jorin", "https://instagram.example/jorin"},
-                                             {"Kaputt", "@x", "kein link"}};
+        const QList<Persona::Link> links{{"shop", "Shop", "", "/shop", "cart", false, false},
+                                         {"kurs", "Kurs", "", "/kurs", "book", false, true}};
+        const QList<Persona::Social> socials{{"instagram", "Instagram", "@jorin", "https://instagram.example/jorin"},
+                                             {"kaputt", "Kaputt", "@x", "kein link"}};
         QStringList shown;
         for (const AppMenu::Item& item : AppMenu::personaLinks(links, socials, "hilfe-menue"))
             shown.append(item.title);
-        QCOMPARE(shown.mid(2), (QStringList{"Shop", "Kurs  ·  NEU", "", "Instagram  @jorin"}));
+        QCOMPARE(shown.mid(2), (QStringList{"Shop", "Kurs  ·  NEU", "", "Instagram  @jorin", "WhatsApp an Jorin"}));
         QCOMPARE(AppMenu::personaLinks(links, socials, "hilfe-menue")[3].url.query(),
                  QStringLiteral("utm_source=nubrik&utm_medium=app&utm_content=hilfe-menue"));
     }

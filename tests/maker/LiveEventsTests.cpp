@@ -1,3 +1,4 @@
+#include "LiveDocument.h"
 #include "SiteServer.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
@@ -5,31 +6,36 @@
 #include "maker/LiveEvents.h"
 
 #include <QTest>
-#include <QTimeZone>
+
+using namespace LiveDocument;
 
 namespace {
 constexpr int kWaitMs = 10000;
+const QString kBuiltIn = QStringLiteral("Kostenloses Live-Webinar Taktwerk 3.0");
 
 QDateTime utc(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second), Qt::UTC);
 }
 
-QByteArray liveEvent(const QString& id, const QString& start, const QString& end, const QString& url = "https://kalmora.example/w")
+QStringList ids(const LiveEvents& store)
 {
-    return QString("{\"id\":\"%1\",\"title\":\"T\",\"short\":\"S\",\"free\":true,\"start\":\"%2\",\"end\":\"%3\",\"url\":\"%4\"}")
-        .arg(id, start, end, url)
-        .toUtf8();
+    QStringList out;
+    for (const LiveEvent& event : store.events())
+        out << event.id;
+    return out;
 }
 
-QByteArray document(const QList<QByteArray>& events, const QByteArray& extra = {})
+// What an earlier run cached: one event and a fallback of its own.
+QByteArray earlierDocument()
 {
-    return "{\"events\": [" + events.join(',') + "]" + extra + "}";
+    return of({liveEvent("alt", "2026-03-02T10:00:00.5Z", "2026-03-02T11:00:00Z")},
+              {{"fallback", QJsonObject{{"title", "Alte Warteliste"}, {"sub", "bald"}, {"url", "https://kalmora.example/x"}}}});
 }
 }
 
-// The live events: when they are fetched, which one is next, the paths of their pages and
-// the document the site sends.
+// The live events: reading the site's document, fetching and caching it, the slot clock, which
+// event is next and the paths of their pages.
 class LiveEventsTests : public QObject {
     Q_OBJECT
 
@@ -40,81 +46,203 @@ private slots:
         Defaults::shared().reload();
     }
 
-    void fetchesInTheFirstMinuteOfASixHourSlot_data()
+    void takesOnlyWholeDocuments_data()
     {
-        QTest::addColumn<QDateTime>("tick");
-        QTest::addColumn<bool>("fetches");
-        QTest::newRow("05:59:30") << utc(5, 59, 30) << false;
-        QTest::newRow("06:00:30") << utc(6, 0, 30) << true;
-        QTest::newRow("06:00:59") << utc(6, 0, 59) << true;
-        QTest::newRow("06:01:00") << utc(6, 1, 0) << false;
-        QTest::newRow("06:01:30") << utc(6, 1, 30) << false;
-        QTest::newRow("midnight") << utc(0, 0, 0) << true;
-        QTest::newRow("18:00 in Berlin's time") << QDateTime(QDate(2026, 3, 2), QTime(19, 0, 10), QTimeZone("Europe/Berlin"))
-                                                << true;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QDateTime>("start"); // of the first event
+        QTest::addColumn<QVariant>("label");  // of the first event; none when null
+        QTest::addColumn<QString>("fallback");
+        const QJsonObject a = liveEvent("a", "2025-06-12T18:00:00Z", "2025-06-12T20:00:00Z");
+        const QJsonObject own{{"title", "Warteliste"}, {"sub", "s"}, {"url", "https://kalmora.example/w"}};
+        const QDateTime six(QDate(2025, 6, 12), QTime(18, 0), Qt::UTC);
+        const auto bad = [&](const char* name, const QByteArray& body) {
+            QTest::newRow(name) << body << false << QDateTime() << QVariant() << QString();
+        };
+        const auto badStart = [&](const char* name, const QString& date) { bad(name, of({a, with(a, "start", date)})); };
+
+        QTest::newRow("no events, no fallback: the built-in one") << of({}) << true << QDateTime() << QVariant() << kBuiltIn;
+        QTest::newRow("fallback null: the built-in one") << of({}, {{"fallback", QJsonValue::Null}}) << true << QDateTime()
+                                                         << QVariant() << kBuiltIn;
+        QTest::newRow("own fallback") << of({}, {{"fallback", own}}) << true << QDateTime() << QVariant() << "Warteliste";
+        QTest::newRow("label absent") << of({a}) << true << six << QVariant() << kBuiltIn;
+        QTest::newRow("label null") << of({with(a, "label", QJsonValue::Null)}) << true << six << QVariant() << kBuiltIn;
+        QTest::newRow("label") << of({with(a, "label", "Neu")}) << true << six << QVariant("Neu") << kBuiltIn;
+        QTest::newRow("keys beyond the format") << of({with(a, "ort", "Zoom")}, {{"version", 2}}) << true << six << QVariant()
+                                                << kBuiltIn;
+        QTest::newRow("fraction") << of({with(a, "start", "2025-06-12T18:00:00.250Z")}) << true << six.addMSecs(250)
+                                  << QVariant() << kBuiltIn;
+        QTest::newRow("offset") << of({with(a, "start", "2025-06-12T20:00:00+02:00")}) << true << six << QVariant() << kBuiltIn;
+        QTest::newRow("fraction and offset") << of({with(a, "start", "2025-06-12T19:30:00.5+01:30")}) << true
+                                             << six.addMSecs(500) << QVariant() << kBuiltIn;
+
+        bad("event without free", of({without(a, "free")}));
+        bad("free as text", of({with(a, "free", "ja")}));
+        bad("title null", of({with(a, "title", QJsonValue::Null)}));
+        bad("label a number", of({with(a, "label", 3)}));
+        bad("fallback without url", of({}, {{"fallback", without(own, "url")}}));
+        bad("fallback a text", of({}, {{"fallback", "bald"}}));
+        bad("events null", "{\"events\": null}");
+        bad("no events", "{\"fallback\": null}");
+        bad("event a text", "{\"events\": [\"a\"]}");
+        bad("no JSON", "<html>");
+        badStart("second event: blank for T", "2025-06-12 18:00:00");
+        badStart("second event: date only", "2025-06-12");
+        badStart("second event: no zone", "2025-06-12T18:00:00");
+        badStart("second event: lower-case t", "2025-06-12t18:00:00Z");
+        badStart("second event: lower-case z", "2025-06-12T18:00:00z");
+        badStart("second event: offset without colon", "2025-06-12T20:00:00+0200");
+        badStart("second event: empty fraction", "2025-06-12T18:00:00.Z");
+        bad("end of an event", of({with(a, "end", "2025-06-12")}));
     }
 
-    void fetchesInTheFirstMinuteOfASixHourSlot()
+    void takesOnlyWholeDocuments()
     {
-        QFETCH(QDateTime, tick);
-        QFETCH(bool, fetches);
-        QCOMPARE(LiveEvents::isFetchMinute(tick), fetches);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+        QFETCH(QDateTime, start);
+        QFETCH(QVariant, label);
+        QFETCH(QString, fallback);
+        SiteServer site;
+        cache(earlierDocument());
+        LiveEvents store;
+        const QList<LiveEvent> before = store.events();
+        QCOMPARE(store.fallback().title, QString("Alte Warteliste"));
+        site.answers["/api/live/"] = {200, body};
+        store.refresh();
+        QVERIFY(settled(store));
+
+        if (!accepted) {
+            QCOMPARE(store.events(), before);
+            QCOMPARE(store.fallback().title, QString("Alte Warteliste"));
+            QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), earlierDocument());
+            return;
+        }
+        QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), body);
+        QCOMPARE(store.fallback().title, fallback);
+        QCOMPARE(store.events().isEmpty(), !start.isValid());
+        if (start.isValid()) {
+            QCOMPARE(store.events().first().start, start);
+            QCOMPARE(store.events().first().label.has_value(), !label.isNull());
+            QCOMPARE(store.events().first().label.value_or(QString()), label.toString());
+        }
     }
 
-    void ticksMoveTheClockAndFetchOnlyInTheSlot()
+    void anAnswerIsCachedByteForByteForTheNextStart()
     {
         SiteServer site;
-        site.answers["/api/live/"] = {200, document({liveEvent("a", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")})};
-        QDateTime clock = utc(5, 59, 30);
-        LiveEvents store([&clock] { return clock; });
-        for (const QDateTime& at : {utc(5, 59, 30), utc(6, 0, 30), utc(6, 1, 30)}) {
-            clock = at;
-            store.tick();
-            QCOMPARE(store.now(), at);
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(store.events().size(), 1, kWaitMs);
-        QCOMPARE(site.count("/api/live/"), 1);
+        const QByteArray body = "{ \"events\" : [\n  " + QJsonDocument(liveEvent("a", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")).toJson()
+                                + "], \"neu\": {\"x\": 1} }\n";
+        site.answers["/api/live/"] = {200, body};
+        LiveEvents store;
+        store.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(ids(store), QStringList{"a"}, kWaitMs);
+        QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), body);
         QCOMPARE(site.requests.first().headers.value("user-agent"), QByteArray("NUBRIK"));
-        // The answer is kept for the next start.
-        QCOMPARE(LiveEvents().events(), store.events());
+
+        const LiveEvents next;
+        QCOMPARE(next.events(), store.events());
+        QCOMPARE(site.count("/api/live/"), 1);
     }
 
-    void aBadAnswerChangesNothing_data()
+    void otherAnswersChangeNothing_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("500") << 500 << document({});
-        QTest::newRow("date neither form") << 200 << document({liveEvent("a", "02.03.2026", "2026-03-02T11:00:00Z")});
-        QTest::newRow("missing key") << 200 << QByteArray("{\"events\":[{\"id\":\"a\"}]}");
-        QTest::newRow("no events") << 200 << QByteArray("{\"fallback\":{\"title\":\"t\",\"sub\":\"s\",\"url\":\"u\"}}");
+        const QByteArray good = of({liveEvent("neu", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
+        QTest::newRow("304") << 304 << QByteArray();
+        QTest::newRow("204") << 204 << QByteArray();
+        QTest::newRow("201 with a document") << 201 << good;
+        QTest::newRow("500 with a document") << 500 << good;
+        QTest::newRow("200, no JSON") << 200 << QByteArray("Wartung");
+        QTest::newRow("200, empty") << 200 << QByteArray();
     }
 
-    void aBadAnswerChangesNothing()
+    void otherAnswersChangeNothing()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         SiteServer site;
-        const QByteArray cached = document({liveEvent("c", "2026-03-02T10:00:00.5Z", "2026-03-02T11:00:00Z")},
-                                           ", \"fallback\": {\"title\":\"Warteliste\",\"sub\":\"bald\",\"url\":\"https://kalmora.example/x\"}");
-        Defaults::shared().set(LiveEvents::kCacheKey, cached);
+        cache(earlierDocument());
         LiveEvents store;
-        QCOMPARE(store.events().size(), 1);
-        QCOMPARE(store.fallback().title, QString("Warteliste"));
         site.answers["/api/live/"] = {status, body};
         store.refresh();
+        QVERIFY(settled(store));
+        QCOMPARE(ids(store), QStringList{"alt"});
+        QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), earlierDocument());
+    }
+
+    void aLateAnswerToAnOlderRequestIsDropped()
+    {
+        SiteServer site;
+        const QByteArray older = of({liveEvent("alt", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
+        const QByteArray newer = of({liveEvent("neu", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
+        LiveEvents store;
+        site.answers["/api/live/"] = {200, older, true};
+        store.refresh();
         QTRY_COMPARE_WITH_TIMEOUT(site.count("/api/live/"), 1, kWaitMs);
-        QTest::qWait(200);
-        QCOMPARE(store.events().size(), 1);
-        QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), cached);
+        site.answers["/api/live/"] = {200, newer};
+        store.refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(ids(store), QStringList{"neu"}, kWaitMs);
+        site.releaseHeld();
+        QVERIFY(settled(store));
+        QCOMPARE(ids(store), QStringList{"neu"});
+        QCOMPARE(Defaults::shared().dataValue(LiveEvents::kCacheKey), newer);
+    }
+
+    void fetchesInTheFirstMinuteOfEverySixHourSlot_data()
+    {
+        QTest::addColumn<qint64>("unixSeconds");
+        QTest::addColumn<bool>("fetches");
+        for (const qint64 k : {0LL, 1LL, 4LL * 20514}) {
+            const QByteArray slot = QByteArray::number(k) + "·21600";
+            QTest::addRow("%s", slot.constData()) << 21600 * k << true;
+            QTest::addRow("%s+59", slot.constData()) << 21600 * k + 59 << true;
+            QTest::addRow("%s+60", slot.constData()) << 21600 * k + 60 << false;
+            QTest::addRow("%s-1", slot.constData()) << 21600 * k - 1 << false;
+        }
+    }
+
+    void fetchesInTheFirstMinuteOfEverySixHourSlot()
+    {
+        QFETCH(qint64, unixSeconds);
+        QFETCH(bool, fetches);
+        QCOMPARE(LiveEvents::isFetchSecond(unixSeconds), fetches);
+    }
+
+    void everyTickMovesTheClockAndOnlySlotTicksFetch()
+    {
+        SiteServer site;
+        site.answers["/api/live/"] = {200, of({liveEvent("a", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")})};
+        QDateTime clock = utc(5, 59, 30);
+        LiveEvents store([&clock] { return clock; });
+        for (const QDateTime& at : {utc(5, 59, 30), utc(6, 0, 30), utc(6, 1, 30), utc(11, 59, 59)}) {
+            clock = at;
+            store.tick();
+            QCOMPARE(store.now(), at);
+        }
+        QVERIFY(settled(store));
+        QCOMPARE(site.count("/api/live/"), 1);
+        QCOMPARE(ids(store), QStringList{"a"});
+    }
+
+    void startFetchesAtOnceAndTicksEveryMinuteOnTime()
+    {
+        SiteServer site;
+        LiveEvents store;
+        QVERIFY(!store.timer());
+        store.start();
+        QTRY_COMPARE_WITH_TIMEOUT(site.count("/api/live/"), 1, kWaitMs);
+        QVERIFY(store.timer());
+        QCOMPARE(store.timer()->interval(), 60000);
+        QCOMPARE(store.timer()->timerType(), Qt::PreciseTimer);
     }
 
     void theBuiltInFallbackPointsAtTheSite()
     {
         const LiveEvents store;
-        QCOMPARE(store.fallback(), (LiveFallback{"Kostenloses Live-Webinar Taktwerk 3.0",
-                                                 "Nächster Termin und Warteliste auf kalmora.example",
+        QCOMPARE(store.fallback(), (LiveFallback{kBuiltIn, "Nächster Termin und Warteliste auf kalmora.example",
                                                  "https://kalmora.example/#platz"}));
-        QVERIFY(!store.timer());
     }
 
     void nextIsTheEarliestNotYetOver_data()
@@ -131,11 +259,10 @@ private slots:
     {
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
-        Defaults::shared().set(LiveEvents::kCacheKey,
-                               document({liveEvent("A", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z"),
-                                         liveEvent("B", "2026-03-02T09:00:00Z", "2026-03-02T12:00:00Z"),
-                                         liveEvent("C", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z"),
-                                         liveEvent("D", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z")}));
+        cache(of({liveEvent("A", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z"),
+                  liveEvent("B", "2026-03-02T09:00:00Z", "2026-03-02T12:00:00Z"),
+                  liveEvent("C", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z"),
+                  liveEvent("D", "2026-03-02T13:00:00Z", "2026-03-02T14:00:00Z")}));
         const LiveEvents store([now] { return now; });
         const auto next = store.next();
         QCOMPARE(next ? next->id : QString(), expected);

@@ -46,9 +46,24 @@ bool LoopbackServer::answerWhenComplete(QTcpSocket* socket, const QByteArray& da
     request.body = data.mid(end + 4, length);
     requests.append(request);
     const Answer answer = respond(request);
+    if (answer.held)
+        held.append({socket, answer});
+    else
+        send(socket, answer);
+    return true;
+}
+
+void LoopbackServer::releaseHeld()
+{
+    for (const auto& [socket, answer] : std::exchange(held, {}))
+        if (socket)
+            send(socket, answer);
+}
+
+void LoopbackServer::send(QTcpSocket* socket, const Answer& answer)
+{
     socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
                   + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
                   + "\r\nConnection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
-    return true;
 }

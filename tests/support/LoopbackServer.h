@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
@@ -9,7 +10,8 @@
 class QTcpSocket;
 
 // A small HTTP server on a free loopback port for tests: records every request and answers
-// each as `respond` says, then closes the connection.
+// each as `respond` says, then closes the connection. A held answer waits for `releaseHeld`,
+// so a test can make answers arrive in another order than their requests.
 class LoopbackServer {
 public:
     struct Request {
@@ -21,6 +23,7 @@ public:
     struct Answer {
         int status = 200;
         QByteArray body;
+        bool held = false;
     };
     using Respond = std::function<Answer(const Request&)>;
 
@@ -30,6 +33,8 @@ public:
 
     quint16 port() const { return server.serverPort(); }
     QString address() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port()); }
+    // Sends the held answers, oldest first.
+    void releaseHeld();
 
     QList<Request> requests;
 
@@ -37,7 +42,9 @@ private:
     void accept();
     // Answers once the head and the announced body are in; false while they are not.
     bool answerWhenComplete(QTcpSocket* socket, const QByteArray& data);
+    static void send(QTcpSocket* socket, const Answer& answer);
 
     Respond respond;
     QTcpServer server;
+    QList<QPair<QPointer<QTcpSocket>, Answer>> held;
 };
