@@ -9,6 +9,34 @@
 
 Q_DECLARE_METATYPE(FunnelType)
 
+namespace {
+// JSON written with single quotes, for readable literals.
+QByteArray quoted(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const QByteArray kStepsJson = quoted(
+    "{'startUrl':'https://a.example/','optin':{'used':true},"
+    "'stop':{'reason':'checkout','message':'Halt'},"
+    "'steps':["
+    "{'id':'01','dir':'steps/01','kind':'optin','files':{'desktop':'desktop.png','mobile':'fehlt.png',"
+    "'aboveTheFold':{'desktop':'atf.png','mobile':''},"
+    "'video':{'desktop':{'file':'rec/index.html'},'mobile':{'file':'mobile.webm','encoder':'vp8'}}},"
+    "'summary':{'sections':['Hero','Preis'],'primaryCta':{'text':'Los'},'forms':[{},{}],'prices':['9 €'],'countdown':true}},"
+    "{'dir':'steps/01','files':{'desktop':'link.png','mobile':'../../../geheim.png'},'summary':{'sections':['a',1]}},"
+    "{'id':'raus','dir':'../..','files':{'desktop':'geheim.png'}}"
+    "]}");
+
+const QByteArray kDesignJson = quoted(
+    "{'design':{"
+    "'roles':{'background':'#fff','text':3},"
+    "'palette':[{'hex':'#111','share':0.5},{'share':0.2},{'hex':'#222'}],"
+    "'typography':{'body':{'family':'Inter','size':17.8},'h2':{'family':'Lora','weight':700},'h1':{'size':40},'caption':{'family':'X'}},"
+    "'spacing':{'section':72.9,'name':'x'}},"
+    "'tech':{'tracking':['a',{'name':'b'},3],'builder':[],'email':['Brevo'],'lcpMedian':1834.7,'totalMegabytes':2.5}}");
+}
+
 using KindsAndTitles = QList<std::pair<QString, QString>>;
 
 // Reading "funnel.json": every deviation falls back to a default, nothing leads out of the scan.
@@ -39,9 +67,12 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("loads");
         QTest::newRow("empty object") << QByteArray("{}") << true;
-        QTest::newRow("version 1") << QByteArray(R"({"schemaVersion":1})") << true;
-        QTest::newRow("version 2") << QByteArray(R"({"schemaVersion":2})") << false;
-        QTest::newRow("version as text") << QByteArray(R"({"schemaVersion":"2"})") << true;
+        QTest::newRow("version 1") << QByteArray(quoted(
+    "{'schemaVersion':1}")) << true;
+        QTest::newRow("version 2") << QByteArray(quoted(
+    "{'schemaVersion':2}")) << false;
+        QTest::newRow("version as text") << QByteArray(quoted(
+    "{'schemaVersion':'2'}")) << true;
         QTest::newRow("an array") << QByteArray("[]") << false;
         QTest::newRow("no JSON") << QByteArray("funnel") << false;
     }
@@ -71,16 +102,7 @@ private slots:
             TestEnv::writeFile(scan + "/" + file, "x");
         QVERIFY(QFile::link(dir.path() + "/geheim.png", scan + "/steps/01/link.png"));
         TestEnv::writeFile(dir.path() + "/geheim.png", "x");
-        const auto result = loadText(dir, R"({"startUrl":"https://a.example/","optin":{"used":true},
-            "stop":{"reason":"checkout","message":"Halt"},
-            "steps":[
-             {"id":"01","dir":"steps/01","kind":"optin","files":{"desktop":"desktop.png","mobile":"fehlt.png",
-               "aboveTheFold":{"desktop":"atf.png","mobile":""},
-               "video":{"desktop":{"file":"rec/index.html"},"mobile":{"file":"mobile.webm","encoder":"vp8"}}},
-              "summary":{"sections":["Hero","Preis"],"primaryCta":{"text":"Los"},"forms":[{},{}],"prices":["9 €"],"countdown":true}},
-             {"dir":"steps/01","files":{"desktop":"link.png","mobile":"../../geheim.png"},"summary":{"sections":["a",1]}},
-             {"id":"raus","dir":"../..","files":{"desktop":"geheim.png"}}
-            ]})");
+        const auto result = loadText(dir, kStepsJson);
         QVERIFY(result);
         QCOMPARE(result->startUrl, QString("https://a.example/"));
         QVERIFY(result->optinUsed);
@@ -122,19 +144,15 @@ private slots:
     void aStepListWithANonObjectCountsAsMissing()
     {
         QTemporaryDir dir;
-        const auto result = loadText(dir, R"({"steps":[{"id":"a"},"b"]})");
+        const auto result = loadText(dir, quoted(
+    "{'steps':[{'id':'a'},'b']}"));
         QVERIFY(result && result->steps.isEmpty());
     }
 
     void designAndTechnology()
     {
         QTemporaryDir dir;
-        const auto result = loadText(dir, R"({"design":{
-              "roles":{"background":"#fff","text":3},
-              "palette":[{"hex":"#111","share":0.5},{"share":0.2},{"hex":"#222"}],
-              "typography":{"body":{"family":"Inter","size":17.8},"h2":{"family":"Lora","weight":700},"h1":{"size":40},"caption":{"family":"X"}},
-              "spacing":{"section":72.9,"name":"x"}},
-            "tech":{"tracking":["a",{"name":"b"},3],"builder":[],"email":["Brevo"],"lcpMedian":1834.7,"totalMegabytes":2.5}})");
+        const auto result = loadText(dir, kDesignJson);
         QVERIFY(result);
         QCOMPARE(result->roles, (QMap<QString, QString>{{"background", "#fff"}}));
         QCOMPARE(result->palette, (QList<FunnelScanResult::Swatch>{{"#111", 0.5}, {"#222", 0}}));
@@ -144,7 +162,8 @@ private slots:
         QCOMPARE(result->lcp, 1834);
         QCOMPARE(result->megabytes, 2.5);
 
-        const auto mixed = loadText(dir, R"({"design":{"palette":[{"hex":"#111"},"#222"]}})");
+        const auto mixed = loadText(dir, quoted(
+    "{'design':{'palette':[{'hex':'#111'},'#222']}}"));
         QVERIFY(mixed && mixed->palette.isEmpty());
     }
 

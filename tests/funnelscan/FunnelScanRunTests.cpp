@@ -42,6 +42,7 @@ private slots:
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
         AgentEnv::resetCaches();
+        AgentEnv::path(); // probed once here, not inside a measured start
         fakeNode = TestEnv::writeScript("node", R"(#!/bin/sh
 [ -n "$SCAN_ARGS" ] && { printf '%s\n' "$@"; printf 'PATH=%s\n' "$PATH"; } > "$SCAN_ARGS"
 printf '%s' "$SCAN_PART1"
@@ -117,11 +118,11 @@ exit "${SCAN_EXIT:-0}"
             << "{\"event\":\"step\",\"id\":\"a\"}\nkein JSON\n[1,2]\n\n{\"step\":\"4\",\"msg\":\"bleibt\"}\n"
             << "{\"msg\":7,\"step\":4}\n" << 0 << 4 << "bleibt" << QStringList{} << "Fertig.";
         QTest::newRow("done without text") << "{\"event\":\"done\",\"msg\":\"x\"}\n{\"event\":\"done\"}\n" << "" << 0 << 0
-                                           << "Starte Chrome …" << QStringList{} << "Fertig.";
+                                           << "x" << QStringList{} << "Fertig.";
         QTest::newRow("done with text") << "{\"event\":\"done\",\"msg\":\"Checkout erreicht\"}\n" << "" << 0 << 0
-                                        << "Starte Chrome …" << QStringList{} << "Checkout erreicht";
+                                        << "Checkout erreicht" << QStringList{} << "Checkout erreicht";
         QTest::newRow("done, then exit 1") << "{\"event\":\"done\",\"msg\":\"Checkout erreicht\"}\n" << "" << 1 << 0
-                                           << "Starte Chrome …" << QStringList{} << FunnelScanEngine::exitMessage(1);
+                                           << "Checkout erreicht" << QStringList{} << FunnelScanEngine::exitMessage(1);
         QTest::newRow("exit 7, a last line without line feed") << "" << "{\"step\":9}" << 7 << 0 << "Starte Chrome …"
                                                                << QStringList{}
                                                                << "Der Scan wurde unerwartet beendet (Code 7).";

@@ -127,8 +127,12 @@ void ScanProgressView::rebuildButtons()
                return spec.text == shown->text() && spec.enabled == shown->isEnabled();
            }))
         return;
-    qDeleteAll(buttons);
-    buttons.clear();
+    // A button may be the one whose click got us here: let it finish first.
+    for (QPushButton* old : std::exchange(buttons, {})) {
+        buttonRow->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
     for (const ScanProgressModel::Button& spec : wanted) {
         QPushButton* button = spec.primary ? new BrandPrimaryButton(spec.text) : new QPushButton(spec.text);
         button->setEnabled(spec.enabled);
