@@ -9,6 +9,7 @@
 #include "funnelscan/ScanThumbsModel.h"
 #include "funnelscan/views/ScanThumbDelegate.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -83,6 +84,7 @@ ScanProgressView::ScanProgressView(FunnelScanRun& run, QWidget* parent)
     grid->viewport()->setAutoFillBackground(false);
     grid->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(grid);
+    grid->installEventFilter(this);
 
     connect(progress, &ScanProgressModel::changed, this, &ScanProgressView::update);
     connect(progress, &ScanProgressModel::showResultRequested, this, &ScanProgressView::showResult);
@@ -145,20 +147,28 @@ void ScanProgressView::rebuildButtons()
 void ScanProgressView::resizeEvent(QResizeEvent* event)
 {
     BrandCard::resizeEvent(event);
-    layoutGrid();
     update();
 }
 
+bool ScanProgressView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid && event->type() == QEvent::Resize)
+        layoutGrid();
+    return BrandCard::eventFilter(watched, event);
+}
+
 // Columns of at least 150 px share the width; the grid is as tall as its rows, never scrolls.
+// The view wraps when a whole grid cell no longer fits, so the last column's gap is shared out.
 void ScanProgressView::layoutGrid()
 {
-    const int width = std::max(grid->width(), ScanThumbDelegate::kMinWidth);
+    const int width = std::max(grid->viewport()->width(), ScanThumbDelegate::kMinWidth);
     const int gap = ScanThumbDelegate::kGap;
     const int columns = std::max(1, (width + gap) / (ScanThumbDelegate::kMinWidth + gap));
-    const int cellWidth = (width - gap * (columns - 1)) / columns;
+    const int slot = (width - gap) / columns; // the view keeps some slack at the right edge
+    const int cellWidth = slot - gap * (columns - 1) / columns;
     delegate->setCellWidth(cellWidth);
     grid->setSpacing(0);
-    grid->setGridSize(QSize(cellWidth + gap, ScanThumbDelegate::cellHeight() + gap));
+    grid->setGridSize(QSize(slot, ScanThumbDelegate::cellHeight() + gap));
     thumbs->setImageSize(QSize(cellWidth, ScanThumbDelegate::kImageHeight) * devicePixelRatio());
     const int rows = (thumbs->rowCount() + columns - 1) / columns;
     grid->setFixedHeight(rows * (ScanThumbDelegate::cellHeight() + gap));
