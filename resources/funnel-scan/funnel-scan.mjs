@@ -145,7 +145,7 @@ function writeJson(file, value) {
 
 // ---------- Abbruch ----------
 
-class AbortSignal {
+class AbortWatch {
   constructor() {
     this.aborted = false;
     this.promise = new Promise((resolve) => {
@@ -400,7 +400,7 @@ class Mailbox {
     const headers = { accept: 'application/json' };
     if (body) headers['content-type'] = 'application/json';
     if (token) headers.authorization = `Bearer ${token}`;
-    const response = await fetch(this.base + route, { method, headers, body: body ? JSON.stringify(body) : undefined, signal: AbortSignalTimeout(15000) });
+    const response = await fetch(this.base + route, { method, headers, body: body ? JSON.stringify(body) : undefined, signal: AbortSignal.timeout(15000) });
     if (!response.ok) throw new Error(`Postfach antwortet ${response.status} auf ${route}`);
     return response.json();
   }
@@ -432,10 +432,6 @@ class Mailbox {
     }
     return null;
   }
-}
-
-function AbortSignalTimeout(ms) {
-  return globalThis.AbortSignal.timeout(ms);
 }
 
 function pickConfirmation(message) {
@@ -734,7 +730,7 @@ function designTokens(design) {
 // ---------- Ablauf ----------
 
 async function main() {
-  const abort = new AbortSignal();
+  const abort = new AbortWatch();
   let options;
   try {
     options = parseArgs(process.argv.slice(2));
