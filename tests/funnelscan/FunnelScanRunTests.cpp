@@ -57,6 +57,12 @@ exit "${SCAN_EXIT:-0}"
         FunnelScanRun::nodeFinder() = [this] { return std::optional<QString>(fakeNode); };
     }
 
+    // Later classes find the real node again.
+    void cleanupTestCase()
+    {
+        FunnelScanRun::nodeFinder() = [] { return AgentEnv::find("node"); };
+    }
+
     void cleanup()
     {
         FunnelScanRun::nodeFinder() = [this] { return std::optional<QString>(fakeNode); };

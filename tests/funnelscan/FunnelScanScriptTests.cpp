@@ -74,6 +74,7 @@ private slots:
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/local/bin:/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
         AgentEnv::resetCaches();
+        FunnelScanRun::nodeFinder() = [] { return AgentEnv::find("node"); };
         const auto node = AgentEnv::find("node");
         if (!node)
             QSKIP("node fehlt");

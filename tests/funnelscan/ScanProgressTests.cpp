@@ -58,6 +58,12 @@ exit "$SCAN_EXIT"
         FunnelScanRun::nodeFinder() = [node] { return std::optional<QString>(node); };
     }
 
+    // Later classes find the real node again.
+    void cleanupTestCase()
+    {
+        FunnelScanRun::nodeFinder() = [] { return AgentEnv::find("node"); };
+    }
+
     void runningAndAborting()
     {
         ScanProgressView view(run());
