@@ -21,6 +21,7 @@
 #include "core/Defaults.h"
 #include "funnel/assist/Lessons.h"
 #include "funnelscan/FunnelScanEngine.h"
+#include "funnelscan/FunnelScanRun.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "notch/Inbox.h"
@@ -277,5 +278,6 @@ void AppDelegate::quitNow()
 {
     // No agent keeps working after Nubrik has said it stops.
     BackgroundRuns::shared().stopForQuit();
+    FunnelScanRun::shared().stopForQuit();
     QCoreApplication::quit();
 }
