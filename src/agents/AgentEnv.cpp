@@ -145,9 +145,16 @@ std::optional<QString> AgentEnv::find(const QString& name)
 QString AgentEnv::run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
                       const std::optional<QProcessEnvironment>& environment)
 {
+    return runIn(QString(), executable, arguments, timeoutSeconds, environment).output;
+}
+
+AgentEnv::Outcome AgentEnv::runIn(const QString& folder, const QString& executable, const QStringList& arguments,
+                                  double timeoutSeconds, const std::optional<QProcessEnvironment>& environment)
+{
     QProcess process;
     process.setProgram(executable);
     process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
     if (environment)
         process.setProcessEnvironment(*environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -156,8 +163,11 @@ QString AgentEnv::run(const QString& executable, const QStringList& arguments, d
     process.start();
     if (!process.waitForStarted(-1))
         return {};
-    ProcessGroup::finishWithin(process, milliseconds(timeoutSeconds), kTerminateGraceMs);
-    return Text::strictUtf8(process.readAll()).value_or(QString());
+    const bool ended = ProcessGroup::finishWithin(process, milliseconds(timeoutSeconds), kTerminateGraceMs);
+    Outcome outcome{Text::strictUtf8(process.readAll()).value_or(QString()), std::nullopt};
+    if (ended && process.exitStatus() == QProcess::NormalExit)
+        outcome.exitCode = process.exitCode();
+    return outcome;
 }
 
 QProcessEnvironment AgentEnv::toolEnvironment()

@@ -23,6 +23,16 @@ std::optional<QString> find(const QString& name);
 QString run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
             const std::optional<QProcessEnvironment>& environment = std::nullopt);
 
+// What `runIn` gave: the output as `run` gives it, and the exit status when the tool ended by
+// itself within the limit (nothing when it could not start, crashed or was stopped).
+struct Outcome {
+    QString output;
+    std::optional<int> exitCode;
+};
+// Like `run`, with `folder` as the working folder (empty: the app's own).
+Outcome runIn(const QString& folder, const QString& executable, const QStringList& arguments, double timeoutSeconds,
+              const std::optional<QProcessEnvironment>& environment = std::nullopt);
+
 // The app's environment with PATH set to `path()`: what every agent and tool start uses.
 QProcessEnvironment toolEnvironment();
 
