@@ -4,6 +4,7 @@
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
+#include "funnel/assist/BaseCopy.h"
 #include "funnel/assist/SiteScan.h"
 #include "funnel/assist/StyleKind.h"
 #include "funnel/model/FunnelConfig.h"
@@ -13,13 +14,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
 #include <QTemporaryDir>
-#include <algorithm>
 
 namespace {
 const QString kInfoFile = QStringLiteral("/.nb/basis.json");
@@ -88,81 +87,6 @@ MainPage mainPage(FunnelType type)
     return {};
 }
 
-// ---- copying a base into the project ----
-
-// A source's own agent files, framework and hosting settings, working folders, build output
-// and local environment files stay behind.
-bool staysBehind(const QString& relative)
-{
-    static const QStringList ownFiles{"AGENTS.md",       "CLAUDE.md",   "PROJEKT.md",
-                                      "BAUAUFTRAEGE.md", "vercel.json", ".nb-framework.json"};
-    static const QStringList ownFolders{".studio/", "quellen/", "qa-bericht/", "dist/", "node_modules/", ".vercel/"};
-    if (ownFiles.contains(relative))
-        return true;
-    if (std::any_of(ownFolders.cbegin(), ownFolders.cend(), [&](const QString& f) { return relative.startsWith(f); }))
-        return true;
-    return relative.section(QLatin1Char('/'), -1).startsWith(QLatin1String(".env"));
-}
-
-// A plain relative path that cannot climb out of the folder it is joined to.
-bool isPlainRelative(const QString& relative)
-{
-    if (relative.isEmpty() || QDir::isAbsolutePath(relative))
-        return false;
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    return std::none_of(parts.cbegin(), parts.cend(), [](const QString& part) {
-        return part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..");
-    });
-}
-
-// The regular file at `relative` below the source, reached without any link; nothing otherwise.
-std::optional<QString> sourceFile(const QString& canonicalRoot, const QString& root, const QString& relative)
-{
-    const QFileInfo file(root + QLatin1Char('/') + relative);
-    if (!file.isFile() || file.isSymLink() || file.canonicalFilePath() != canonicalRoot + QLatin1Char('/') + relative)
-        return std::nullopt;
-    return file.filePath();
-}
-
-// Creates the folders of `relative` below `dir` as needed; false when one of them is a link
-// or a file, so nothing is ever written through a link.
-bool makeParents(const QString& dir, const QString& relative)
-{
-    QString at = dir;
-    const QStringList parts = relative.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        at += QLatin1Char('/') + parts[i];
-        const QFileInfo folder(at);
-        if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
-            return false;
-        if (!folder.exists() && !QDir().mkdir(at))
-            return false;
-    }
-    return true;
-}
-
-// Copies one file unless something already stands at the destination.
-void copyNew(const QString& source, const QString& dir, const QString& relative)
-{
-    const QString target = dir + QLatin1Char('/') + relative;
-    if (!AtomicFile::entryExists(target) && makeParents(dir, relative))
-        QFile::copy(source, target);
-}
-
-void copyInto(const QString& root, const QStringList& files, const QString& dir)
-{
-    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    for (const QString& relative : files) {
-        if (!isPlainRelative(relative) || staysBehind(relative))
-            continue;
-        if (const auto source = sourceFile(canonicalRoot, root, relative))
-            copyNew(*source, dir, relative);
-    }
-    // The source's own agent rules come along under a name of their own.
-    if (const auto rules = sourceFile(canonicalRoot, root, QStringLiteral("AGENTS.md")))
-        copyNew(*rules, dir, QStringLiteral("VORLAGE-REGELN.md"));
-}
-
 // The kit builds a starter site in a private work folder; it is copied from there.
 std::optional<QString> fromKit(const FunnelConfig& config, const QString& node, const QString& kit,
                                const BasePrep::Info& record, const QString& motion, const QString& dir)
@@ -179,7 +103,7 @@ std::optional<QString> fromKit(const FunnelConfig& config, const QString& node, 
         kKitSeconds, AgentEnv::toolEnvironment());
     if (!QFileInfo::exists(site + QStringLiteral("/package.json")))
         return QStringLiteral("BRAMELL: ") + Text::clip(said, kKitOutputCharacters);
-    copyInto(site, SiteScan::entries(site), dir);
+    BaseCopy::into(site, SiteScan::entries(site), dir);
     return std::nullopt;
 }
 
@@ -195,13 +119,13 @@ std::optional<QString> fromDemo(const QString& demo, const DesignBases::ToolFind
     const QStringList files = listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (files.size() < kMinTrackedFiles)
         return kUnreadable;
-    copyInto(demo, files, dir);
+    BaseCopy::into(demo, files, dir);
     return std::nullopt;
 }
 
 void writeRecord(const BasePrep::Info& info, const QString& dir)
 {
-    if (makeParents(dir, kInfoFile.mid(1)))
+    if (BaseCopy::makeParents(dir, kInfoFile.mid(1)))
         AtomicFile::writeInside(dir, dir + kInfoFile, info.encode());
 }
 
