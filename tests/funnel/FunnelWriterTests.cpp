@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
 #include "app/Brand.h"
+#include "core/Defaults.h"
 #include "core/IsoDate.h"
 #include "core/NubrikError.h"
 #include "framework/FrameworkStore.h"
@@ -165,6 +166,8 @@ private slots:
         config.brand.logo.uploadFile = TestEnv::home() + "/x.PNG";
         TestEnv::writeFile(TestEnv::home() + "/x.PNG", "\x89PNG");
         QCOMPARE(FunnelWriter::plannedFiles(config), planned);
+        // The font service stays out of reach: a reserved name that never resolves.
+        Defaults::shared().set({"fontCssHost", Defaults::Type::String, QVariant()}, "fonts.invalid");
         const FunnelWriter::Result result = write(config, false, true);
         QCOMPARE(filesBelow(config.project.folder), [&] { QStringList s = planned; s.sort(); return s; }());
         QVERIFY(!result.frameworkLog);
