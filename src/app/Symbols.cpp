@@ -52,6 +52,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
         {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("wand")},
+        {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("user-check")},
     };
     return names;
 }

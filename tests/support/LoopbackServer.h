@@ -21,6 +21,7 @@ public:
     struct Answer {
         int status = 200;
         QByteArray body;
+        QMap<QByteArray, QByteArray> headers; // sent besides the fixed ones
     };
     using Respond = std::function<Answer(const Request&)>;
 
