@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(v.project.name, QString("Yoga Kurs Variante"));
         QCOMPARE(v.project.slug, QString("yoga-kurs-variante"));
         QCOMPARE(v.project.folder, ProjectRoot::folder("yoga-kurs-variante"));
-        QCOMPARE(v.step, 3);
+        QCOMPARE(v.step, qint64(3));
         QVERIFY(v.id != yoga.id);
         QCOMPARE(v.content.offer, QString("Yoga am Morgen"));
         QVERIFY(v.content.audience.isEmpty() && v.content.outcome.isEmpty());
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(draft.c().funnel.pages, FunnelTypes::defaultPages(*fromRaw<FunnelType>(type)));
         QCOMPARE(draft.c().start.source, QString("template"));
         QCOMPARE(draft.c().start.templateId, std::optional<QString>("kurs-1"));
-        QCOMPARE(draft.c().step, 1);
+        QCOMPARE(draft.c().step, qint64(1));
     }
 
     void openCapsTheStepAndReportsABrokenFile()
@@ -231,7 +231,7 @@ private slots:
         FunnelDraft draft;
         draft.setC(named("Anderer"));
         QVERIFY(draft.open(folder));
-        QCOMPARE(draft.c().step, 6);
+        QCOMPARE(draft.c().step, qint64(6));
         QCOMPARE(draft.c().id, built.id);
         QVERIFY(draft.folderTouched());
         QCOMPARE(draft.message(), std::optional<QString>("Geöffnet: ~/Projects/kurs"));

@@ -12,11 +12,10 @@
 #include <QTest>
 
 using Answers = Prefill::Answers;
-Q_DECLARE_METATYPE(Answers)
 
 namespace {
-const QByteArray kHome = R"(<a href="/impressum">Impressum</a> <a href='/Kontakt'>K</a> <a href="/blog">Blog</a>
-<a href="/about#x">Über</a> <a href="https://anderer.example/faq">FAQ</a> <a href="#faq">Oben</a>)";
+const QString kHome = QStringLiteral(R"(<a href="/impressum">Impressum</a> <a href='/Kontakt'>K</a> <a href="/blog">Blog</a>
+<a href="/about#x">Über</a> <a href="https://anderer.example/faq">FAQ</a> <a href="#faq">Oben</a>)");
 
 QStringList paths(const QList<QUrl>& urls)
 {
@@ -73,9 +72,9 @@ private slots:
     {
         QCOMPARE(paths(Prefill::links(kHome, QUrl("https://beispiel.de/"))),
                  (QStringList{"https://beispiel.de/impressum", "https://beispiel.de/Kontakt", "https://beispiel.de/about"}));
-        QByteArray many;
+        QString many;
         for (int i = 0; i < 6; ++i)
-            many += "<a href=\"/angebot-" + QByteArray::number(i) + "\">";
+            many += "<a href=\"/angebot-" + QString::number(i) + "\">";
         QCOMPARE(Prefill::links(many, QUrl("https://beispiel.de/")).size(), 4);
     }
 
@@ -112,7 +111,7 @@ private slots:
     {
         QFETCH(QString, home);
         QFETCH(bool, loaded);
-        const QByteArray page = kHome + "\n<p>" + QByteArray(12000, 'x') + "</p>";
+        const QByteArray page = (kHome + "\n<p>" + QString(12000, 'x') + "</p>").toUtf8();
         LoopbackServer server([&](const LoopbackServer::Request& request) -> LoopbackServer::Answer {
             if (request.path == "/" && home == "same")
                 return {302, {}, {{"Location", "/start"}}};

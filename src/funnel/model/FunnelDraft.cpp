@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kAngebot = QStringLiteral("{angebot}");

@@ -22,16 +22,18 @@ QWidget* framed(QPlainTextEdit* editor, QWidget* parent)
     editor->setFixedHeight(kEditorHeight);
     editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; "
                                          "border-radius: 8px; padding: 4px; }")
-                              .arg(Brand::card.name(QColor::HexArgb), Brand::text.name(QColor::HexArgb),
-                                   Brand::border.name(QColor::HexArgb)));
+                              .arg(Brand::card.name(), Brand::text.name(),
+                                   Brand::border.name()));
     auto* box = new QWidget(parent);
     auto* stack = new QGridLayout(box);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(editor, 0, 0);
-    auto* mic = new MicButton(editor, QStringLiteral("Einsprechen (Klick: Start/Stopp, stoppt auch nach kurzer Stille)"), box);
-    mic->setContentsMargins(0, 0, kMicInset, kMicInset);
-    stack->addWidget(mic, 0, 0, Qt::AlignRight | Qt::AlignBottom);
-    stack->setAlignment(mic, Qt::AlignRight | Qt::AlignBottom);
+    // The microphone sits in the editor's bottom-trailing corner.
+    auto* corner = new QWidget(box);
+    auto* inset = new QHBoxLayout(corner);
+    inset->setContentsMargins(0, 0, kMicInset, kMicInset);
+    inset->addWidget(new MicButton(editor, QStringLiteral("Einsprechen (Klick: Start/Stopp, stoppt auch nach kurzer Stille)"), corner));
+    stack->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     return box;
 }
 }
