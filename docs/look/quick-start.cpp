@@ -5,6 +5,7 @@
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/model/views/ProfileButton.h"
 #include "funnel/model/views/QuickStartBox.h"
+#include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QApplication>
 #include <QLabel>
