@@ -24,19 +24,22 @@ bool isWeb(const QUrl& url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-// Where a search for `needle` (any letter case) from a growing position lands, remembering the
-// last hit, so a whole pass reads the text once however many openings stay unclosed.
+// Where a search for `needle` from a growing position lands, remembering the last hit, so a
+// whole pass reads the text once however many openings stay unclosed. Letters match in any case.
 class Finder {
 public:
     Finder(const QString& text, QString needle)
-        : text(text), needle(std::move(needle))
+        : text(text), needle(std::move(needle)),
+          sensitivity(std::any_of(this->needle.cbegin(), this->needle.cend(), [](QChar c) { return c.isLetter(); })
+                          ? Qt::CaseInsensitive
+                          : Qt::CaseSensitive)
     {
     }
     // The first hit at or after `from`; -1 for none.
     qsizetype next(qsizetype from)
     {
         if (searchedFrom < 0 || from < searchedFrom || (hit >= 0 && hit < from)) {
-            hit = text.indexOf(needle, from, Qt::CaseInsensitive);
+            hit = text.indexOf(needle, from, sensitivity);
             searchedFrom = from;
         }
         return hit;
@@ -45,13 +48,24 @@ public:
 private:
     const QString& text;
     QString needle;
+    Qt::CaseSensitivity sensitivity;
     qsizetype searchedFrom = -1;
     qsizetype hit = -1;
 };
 
-bool hasAt(const QString& text, qsizetype at, QStringView word)
+// Whether the ASCII `word` (lower case) stands at `at`, in any letter case.
+bool hasAt(const QString& text, qsizetype at, QLatin1String word)
 {
-    return QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    if (at + word.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char16_t c = text[at + i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c += u'a' - u'A';
+        if (c != word[i].unicode())
+            return false;
+    }
+    return true;
 }
 
 // Replaces every match that `matchAt` finds at a "<" (its end, or -1) by `with`, leftmost first.
@@ -83,10 +97,13 @@ QString replaceTags(const QString& text, QStringView with, MatchAt matchAt)
 // "<name …>…</name>" of the elements whose content is no text.
 QString withoutHiddenElements(const QString& html)
 {
-    static const std::array<QString, 5> names{"script", "style", "noscript", "svg", "template"};
+    static constexpr std::array<QLatin1String, 5> names{QLatin1String("script"), QLatin1String("style"),
+                                                        QLatin1String("noscript"), QLatin1String("svg"),
+                                                        QLatin1String("template")};
     Finder tagEnd(html, QStringLiteral(">"));
     std::vector<Finder> closers;
-    for (const QString& name : names)
+    closers.reserve(names.size());
+    for (const QLatin1String name : names)
         closers.emplace_back(html, QStringLiteral("</") + name + QLatin1Char('>'));
     return replaceTags(html, u" ", [&](qsizetype open) -> qsizetype {
         for (size_t i = 0; i < names.size(); ++i) {
@@ -113,11 +130,13 @@ QString withoutComments(const QString& html)
 
 QString breaksAtBlockEnds(const QString& html)
 {
-    static const std::array<QString, 12> names{"br",  "/p",  "/div", "/li", "/h1", "/h2",
-                                               "/h3", "/h4", "/h5",  "/h6", "/tr", "/section"};
+    static constexpr std::array<QLatin1String, 12> names{
+        QLatin1String("br"),  QLatin1String("/p"),  QLatin1String("/div"), QLatin1String("/li"),
+        QLatin1String("/h1"), QLatin1String("/h2"), QLatin1String("/h3"),  QLatin1String("/h4"),
+        QLatin1String("/h5"), QLatin1String("/h6"), QLatin1String("/tr"),  QLatin1String("/section")};
     Finder tagEnd(html, QStringLiteral(">"));
     return replaceTags(html, u"\n", [&](qsizetype open) -> qsizetype {
-        for (const QString& name : names) {
+        for (const QLatin1String name : names) {
             if (!hasAt(html, open + 1, name))
                 continue;
             const qsizetype gt = tagEnd.next(open + 1 + name.size());
@@ -137,27 +156,47 @@ QString withoutTags(const QString& html)
     });
 }
 
-QString decodeEntities(QString text)
+// The common entities, each read where its "&" stands; what an entity turns into is not read again.
+QString decodeEntities(const QString& text)
 {
-    static const std::array<std::pair<const char*, const char*>, 14> entities{{
-        {"&nbsp;", " "},
-        {"&amp;", "&"},
-        {"&quot;", "\""},
-        {"&#39;", "'"},
-        {"&auml;", "ä"},
-        {"&ouml;", "ö"},
-        {"&uuml;", "ü"},
-        {"&Auml;", "Ä"},
-        {"&Ouml;", "Ö"},
-        {"&Uuml;", "Ü"},
-        {"&szlig;", "ß"},
-        {"&euro;", "€"},
-        {"&lt;", "<"},
-        {"&gt;", ">"},
+    static const std::array<std::pair<QLatin1String, QString>, 14> entities{{
+        {QLatin1String("&nbsp;"), QStringLiteral(" ")},
+        {QLatin1String("&amp;"), QStringLiteral("&")},
+        {QLatin1String("&quot;"), QStringLiteral("\"")},
+        {QLatin1String("&#39;"), QStringLiteral("'")},
+        {QLatin1String("&auml;"), QStringLiteral("ä")},
+        {QLatin1String("&ouml;"), QStringLiteral("ö")},
+        {QLatin1String("&uuml;"), QStringLiteral("ü")},
+        {QLatin1String("&Auml;"), QStringLiteral("Ä")},
+        {QLatin1String("&Ouml;"), QStringLiteral("Ö")},
+        {QLatin1String("&Uuml;"), QStringLiteral("Ü")},
+        {QLatin1String("&szlig;"), QStringLiteral("ß")},
+        {QLatin1String("&euro;"), QStringLiteral("€")},
+        {QLatin1String("&lt;"), QStringLiteral("<")},
+        {QLatin1String("&gt;"), QStringLiteral(">")},
     }};
-    for (const auto& [entity, character] : entities)
-        text.replace(QString::fromUtf8(entity), QString::fromUtf8(character));
-    return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), at);
+        if (amp < 0) {
+            out += QStringView(text).mid(at);
+            break;
+        }
+        out += QStringView(text).mid(at, amp - at);
+        const auto known = std::find_if(entities.cbegin(), entities.cend(), [&](const auto& entity) {
+            return QStringView(text).mid(amp).startsWith(entity.first);
+        });
+        if (known == entities.cend()) {
+            out += QLatin1Char('&');
+            at = amp + 1;
+        } else {
+            out += known->second;
+            at = amp + known->first.size();
+        }
+    }
+    return out;
 }
 
 // The page at `address`, decoded; nothing when it is not a plain 200 answer under the size
