@@ -14,8 +14,10 @@
 using Answers = Prefill::Answers;
 
 namespace {
-const QString kHome = QStringLiteral(R"(<a href="/impressum">Impressum</a> <a href='/Kontakt'>K</a> <a href="/blog">Blog</a>
-<a href="/about#x">Über</a> <a href="https://anderer.example/faq">FAQ</a> <a href="#faq">Oben</a>)");
+// Imprint, contact with a capital K, blog, about with a fragment, another host's FAQ, a fragment.
+const QString kHome = QString::fromUtf8("<a href=\"/impressum\">Impressum</a> <a href='/Kontakt'>K</a> <a href=\"/blog\">Blog</a>\n"
+                                        "<a href=\"/about#x\">Über</a> <a href=\"https://anderer.example/faq\">FAQ</a> "
+                                        "<a href=\"#faq\">Oben</a>");
 
 QStringList paths(const QList<QUrl>& urls)
 {

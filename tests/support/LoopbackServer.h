@@ -19,7 +19,11 @@ public:
         QByteArray body;
     };
     struct Answer {
-        int status = 200;
+        Answer(int status = 200, QByteArray body = {}, QMap<QByteArray, QByteArray> headers = {})
+            : status(status), body(std::move(body)), headers(std::move(headers))
+        {
+        }
+        int status;
         QByteArray body;
         QMap<QByteArray, QByteArray> headers; // sent besides the fixed ones
     };
