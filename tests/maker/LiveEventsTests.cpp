@@ -178,7 +178,9 @@ private slots:
         const QByteArray older = of({liveEvent("alt", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
         const QByteArray newer = of({liveEvent("neu", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
         LiveEvents store;
-        site.answers["/api/live/"] = {200, older, true};
+        LoopbackServer::Answer late{200, older};
+        late.held = true;
+        site.answers["/api/live/"] = late;
         store.refresh();
         QTRY_COMPARE_WITH_TIMEOUT(site.count("/api/live/"), 1, kWaitMs);
         site.answers["/api/live/"] = {200, newer};

@@ -62,8 +62,11 @@ void LoopbackServer::releaseHeld()
 
 void LoopbackServer::send(QTcpSocket* socket, const Answer& answer)
 {
+    QByteArray extra;
+    for (auto header = answer.headers.cbegin(); header != answer.headers.cend(); ++header)
+        extra += header.key() + ": " + header.value() + "\r\n";
     socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
                   + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                  + "\r\nConnection: close\r\n\r\n" + answer.body);
+                  + "\r\nConnection: close\r\n" + extra + "\r\n" + answer.body);
     socket->disconnectFromHost();
 }

@@ -21,9 +21,14 @@ public:
         QByteArray body;
     };
     struct Answer {
-        int status = 200;
+        Answer(int status = 200, QByteArray body = {}, QMap<QByteArray, QByteArray> headers = {})
+            : status(status), body(std::move(body)), headers(std::move(headers))
+        {
+        }
+        int status;
         QByteArray body;
         bool held = false;
+        QMap<QByteArray, QByteArray> headers; // sent besides the fixed ones
     };
     using Respond = std::function<Answer(const Request&)>;
 

@@ -5,6 +5,7 @@
 #include "core/NubrikError.h"
 #include "core/Text.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 const QStringList& BusinessProfile::depthKeys()
@@ -69,4 +70,20 @@ void BusinessProfile::save(const FunnelConfig& config)
     if (!AtomicFile::write(path(), JsonWriter::write(json, {.indented = false, .escapeSlash = true}), &error,
                            AtomicFile::kPrivate))
         throw NubrikError(QStringLiteral("BusinessProfile"), 1, error);
+}
+
+BusinessProfile::Profile BusinessProfile::load()
+{
+    const auto bytes = AtomicFile::read(path());
+    if (!bytes)
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    Profile profile;
+    const QJsonObject json = document.object();
+    for (auto entry = json.begin(); entry != json.end(); ++entry) {
+        if (!entry.value().isString())
+            return {};
+        profile.insert(entry.key(), entry.value().toString());
+    }
+    return profile;
 }

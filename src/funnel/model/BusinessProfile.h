@@ -21,6 +21,8 @@ void fill(FunnelConfig& config, const Profile& profile);
 // Writes the document's profile to "profil.json": compact, user-only, atomic. Never creates
 // ~/.nubrik2. Throws NubrikError with a German text; the old file then stays.
 void save(const FunnelConfig& config);
+// The profile in "profil.json"; empty when the file is missing or not an object of texts.
+Profile load();
 // "profil.json" in ~/.nubrik2.
 QString path();
 }

@@ -1,0 +1,76 @@
+// Renders docs/look/quick-start.png: the quick start "Schnellstart" with material typed and a
+// result note, above the profile row, over a draft that is never saved.
+#include "LookApp.h"
+#include "agents/AgentEnv.h"
+#include "app/Brand.h"
+#include "funnel/model/FunnelDraft.h"
+#include "funnel/model/QuickStartModel.h"
+#include "funnel/model/views/ProfileButton.h"
+#include "funnel/model/views/QuickStartBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+// The login shell's search path holds only the fake `claude` of the tests, so the button is ready.
+void useFakeClaude(const QString& home)
+{
+    const QString tools = home + QStringLiteral("/werkzeuge");
+    QDir().mkpath(tools);
+    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/claude"), tools + QStringLiteral("/claude"));
+    const QString shell = home + QStringLiteral("/login-shell");
+    QFile script(shell);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nPATH='" + tools.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("SHELL", shell.toUtf8());
+    AgentEnv::resetCaches();
+}
+}
+
+int main(int argc, char** argv)
+{
+    const LookApp look(argc, argv);
+    useFakeClaude(look.home());
+    FunnelDraft::persist = false;
+    FunnelDraft draft;
+
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(18);
+    auto* box = new QuickStartBox(draft);
+    box->editor()->setPlainText(QStringLiteral(
+        "Ich gebe Yogakurse für Eltern in Köln, morgens vor der Arbeit, 8 Wochen für 149 €. "
+        "Danach: weniger Rücken, mehr Ruhe. Buchung über calendly.com/yoga-anna"));
+    column->addWidget(box);
+    QElapsedTimer waited;
+    waited.start();
+    while (!box->model().claudeFound() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The outcome of a run, shown as after Claude answered; no agent is asked here.
+    box->noteLabel()->setText(QStringLiteral("6 Angaben übernommen. Bitte prüfen, Stärke jetzt 64 %."));
+    box->noteLabel()->setVisible(true);
+    column->addWidget(new ProfileButton(draft));
+    frame.setFixedWidth(620);
+    frame.show();
+    QApplication::processEvents();
+    frame.adjustSize();
+
+    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Brand::bg);
+    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const bool ok = image.save(look.out().filePath(QStringLiteral("quick-start.png")));
+    if (!ok)
+        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(look.out().absolutePath()));
+    return ok ? 0 : 1;
+}

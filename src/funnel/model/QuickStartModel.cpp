@@ -1,0 +1,124 @@
+#include "QuickStartModel.h"
+#include "agents/AgentEnv.h"
+#include "core/Text.h"
+#include "core/WaitPool.h"
+#include "funnel/assist/BriefCheck.h"
+#include "funnel/assist/QuestionFit.h"
+#include "funnel/model/FunnelDraft.h"
+#include "funnel/model/FunnelType.h"
+#include "funnel/model/Prefill.h"
+
+#include <QPointer>
+
+namespace {
+struct Reply {
+    bool siteLoaded = true;
+    std::optional<Prefill::Answers> answers;
+};
+
+Reply read(const QString& material, const std::optional<QUrl>& address, FunnelType type)
+{
+    if (!address)
+        return {true, Prefill::ask(material, type)};
+    const auto site = Prefill::site(*address);
+    if (!site)
+        return {false, std::nullopt};
+    return {true, Prefill::ask(*site, type)};
+}
+
+// Fits the questions to the draft as it now is; the fit is dropped when the draft changed its
+// identity or type meanwhile.
+void fitQuestions(FunnelDraft& draft)
+{
+    const FunnelConfig copy = draft.c();
+    WaitPool::run(
+        &draft, [copy] { return QuestionFit::ask(copy); },
+        [&draft, id = copy.id, type = copy.funnel.type](const std::optional<QuestionFit::Result>& fit) {
+            if (fit && draft.c().id == id && draft.c().funnel.type == type)
+                QuestionFit::apply(*fit, draft);
+        });
+}
+}
+
+QuickStartModel::QuickStartModel(FunnelDraft& draft, QObject* parent)
+    : QObject(parent), draft(draft)
+{
+    WaitPool::run(
+        this, [] { return AgentEnv::find(QStringLiteral("claude")).has_value(); },
+        [this](bool found) {
+            claude = found;
+            Q_EMIT changed();
+        });
+}
+
+void QuickStartModel::setSource(const QString& text)
+{
+    if (text == material)
+        return;
+    material = text;
+    Q_EMIT changed();
+}
+
+QString QuickStartModel::buttonLabel() const
+{
+    return running ? QStringLiteral("Claude liest …") : QStringLiteral("Felder ausfüllen");
+}
+
+bool QuickStartModel::canRun() const
+{
+    return !running && claude && Text::nonEmpty(material);
+}
+
+void QuickStartModel::run()
+{
+    if (!canRun())
+        return;
+    running = true;
+    outcome.reset();
+    Q_EMIT changed();
+    const QString id = draft.c().id;
+    const FunnelType type = draft.c().funnelType();
+    const std::optional<QUrl> address = Prefill::url(material);
+    // The draft receives the reply: it outlives this model and its box.
+    WaitPool::run(
+        &draft, [material = material, address, type] { return read(material, address, type); },
+        [target = &draft, self = QPointer<QuickStartModel>(this), id, address](const Reply& reply) {
+            if (target->c().id != id) {
+                if (self)
+                    self->finished(Failure::none, -1);
+                return;
+            }
+            if (!reply.siteLoaded || !reply.answers) {
+                if (self)
+                    self->finished(reply.siteLoaded ? Failure::noAnswer : Failure::siteNotLoaded, 0);
+                return;
+            }
+            if (address) {
+                FunnelConfig config = target->c();
+                config.start.source = QStringLiteral("website");
+                config.start.websiteUrl = address->toString();
+                target->setC(config);
+            }
+            const int taken = Prefill::apply(*reply.answers, *target);
+            fitQuestions(*target);
+            if (self)
+                self->finished(Failure::none, taken);
+        });
+}
+
+// `taken` -1: another draft began meanwhile, nothing to say.
+void QuickStartModel::finished(Failure failure, int taken)
+{
+    running = false;
+    if (failure == Failure::siteNotLoaded)
+        outcome = QStringLiteral("Die Webseite ließ sich nicht laden.");
+    else if (failure == Failure::noAnswer)
+        outcome = QStringLiteral("Keine Antwort von Claude. Bist du angemeldet und online?");
+    else if (taken > 0)
+        outcome = QStringLiteral("%1 Angaben übernommen. Bitte prüfen, Stärke jetzt %2 %.")
+                      .arg(taken)
+                      .arg(BriefCheck::score(draft.c()));
+    else if (taken == 0)
+        outcome = QStringLiteral("Nichts Neues gefunden.");
+    Q_EMIT changed();
+}

@@ -1,0 +1,28 @@
+#include "ProfileButton.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "app/views/BrandText.h"
+#include "funnel/model/FunnelDraft.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+ProfileButton::ProfileButton(FunnelDraft& draft, QWidget* parent)
+    : QWidget(parent), draft(draft), save(new QToolButton), text(BrandText::label(m.text(), Brand::font(11), Brand::subtle))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    save->setText(ProfileButtonModel::buttonLabel());
+    save->setIcon(Symbols::icon(QStringLiteral("person.crop.circle.badge.checkmark"), 14, Brand::text));
+    save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    save->setFont(Brand::font(11.5));
+    row->addWidget(save, 0, Qt::AlignVCenter);
+    text->setWordWrap(true);
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    connect(save, &QToolButton::clicked, this, [this] {
+        m.save(this->draft.c());
+        text->setText(m.text());
+    });
+}
