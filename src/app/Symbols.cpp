@@ -52,6 +52,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
         {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("sparkle"), QStringLiteral("sparkles")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("rectangle.grid.1x2"), QStringLiteral("layout-rows")},
+        {QStringLiteral("pin"), QStringLiteral("pin")},
+        {QStringLiteral("pin.fill"), QStringLiteral("pin-filled")},
+        {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
     };
     return names;
 }
