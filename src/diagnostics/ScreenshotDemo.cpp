@@ -6,6 +6,7 @@
 namespace {
 const QString kClaude = QStringLiteral("snap-claude");
 const QString kCodex = QStringLiteral("snap-codex");
+const QString kClaudeFolder = QStringLiteral("/Users/demo/Projects/kalmora-web");
 
 void ignore(const QString&) {}
 
@@ -30,7 +31,7 @@ QJsonObject window(double used, const QDateTime& reset)
 
 void ScreenshotDemo::addSessions(Store& store, const QDateTime& now)
 {
-    AgentSession* claude = session(store, kClaude, QStringLiteral("/Users/demo/Projects/kalmora-web"), Agent::claude,
+    AgentSession* claude = session(store, kClaude, kClaudeFolder, Agent::claude,
                                    QStringLiteral("Opus 5.5"), {{"used_percentage", 37}});
     claude->state = SessionState::working;
     claude->currentTool = QStringLiteral("Bash: npm run build");
@@ -58,7 +59,7 @@ void ScreenshotDemo::addLimits(Store& store, const QDateTime& now)
 void ScreenshotDemo::addRequest(Store& store)
 {
     store.handle({{"_path", "/hook"}, {"session_id", kClaude}, {"hook_event_name", "PermissionRequest"},
-                  {"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", "npm install"}}}},
+                  {"cwd", kClaudeFolder}, {"tool_name", "Bash"}, {"tool_input", QJsonObject{{"command", "npm install"}}}},
                  ignore);
     if (AgentSession* claude = store.sessions().value(kClaude))
         claude->state = SessionState::working;
