@@ -61,9 +61,16 @@ ExpandedNotch::ExpandedNotch(Store& store, NotchModel& model, QWidget* parent)
     sessions->setFrameShape(QFrame::NoFrame);
     sessions->setWidgetResizable(true);
     sessions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sessions->viewport()->setAutoFillBackground(false);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
+    // The panel's black shows through the list.
+    for (QWidget* clear : {static_cast<QWidget*>(sessions), sessions->viewport(), rows}) {
+        clear->setAutoFillBackground(false);
+        clear->setAttribute(Qt::WA_NoSystemBackground);
+        QPalette palette = clear->palette();
+        palette.setColor(QPalette::Window, Qt::transparent);
+        palette.setColor(QPalette::Base, Qt::transparent);
+        clear->setPalette(palette);
+    }
     sessionList = new QVBoxLayout(rows);
     sessionList->setContentsMargins(0, 0, 0, 0);
     sessionList->setSpacing(6);
