@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         const double cpuStart = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QTimer::singleShot(seconds * 1000, &app, [&, settledFrames, cpuStart] {
+        QTimer::singleShot(seconds * 1000, &app, [&, settledFrames, cpuStart, wall] {
             const double cpu = cpuSeconds() - cpuStart;
             const double elapsed = wall.elapsed() / 1000.0;
             const int idleFrames = counting->frameChanges - settledFrames;
