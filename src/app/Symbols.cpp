@@ -58,6 +58,13 @@ const QHash<QString, QString>& table()
 
         {QStringLiteral("wand.and.stars"), QStringLiteral("wand")},
         {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("user-check")},
+
+        {QStringLiteral("sparkle"), QStringLiteral("sparkles")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("rectangle.grid.1x2"), QStringLiteral("layout-rows")},
+        {QStringLiteral("pin"), QStringLiteral("pin")},
+        {QStringLiteral("pin.fill"), QStringLiteral("pin-filled")},
+        {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
     };
     return names;
 }

@@ -26,6 +26,8 @@
 #include "maker/LiveEvents.h"
 #include "notch/Inbox.h"
 #include "notch/InboxActions.h"
+#include "notch/NotchController.h"
+#include "notch/views/NotchPanel.h"
 #include "projects/QualityCheck.h"
 #include "sessions/Installer.h"
 #include "sessions/SetupModel.h"
@@ -164,6 +166,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // Past runs come back into the run list; those the last quit interrupted give back their tasks.
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
+    startNotch();
     QualityCheck::publishScript();
     Defaults::shared().set(kScanEngine, FunnelScanEngine::dir());
     setupStatusItem();
@@ -176,6 +179,17 @@ void AppDelegate::applicationDidFinishLaunching()
     // The maker's channel: its live events first, then its news feed.
     LiveEvents::shared().start();
     FeedStore::shared().start();
+}
+
+// The pill at the top of the screen; without a display there is nothing to place it on.
+void AppDelegate::startNotch()
+{
+    if (!hasDisplay())
+        return;
+    notch = std::make_unique<NotchController>(Store::shared(), [](Store& store, NotchModel& model) {
+        return std::make_unique<NotchPanel>(store, model);
+    });
+    connect(&AppEvents::shared(), &AppEvents::toggleNotch, notch.get(), &NotchController::toggle);
 }
 
 void AppDelegate::startUsageRefresh()

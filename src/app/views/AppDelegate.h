@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <memory>
 
+class NotchController;
 class QMenu;
 class StatusController;
 class TrayIcon;
@@ -37,6 +38,7 @@ private:
     bool startServer();
     bool userConfirmsQuit() const;
     void setupStatusItem();
+    void startNotch();
     void reportNoTray();
     void startUsageRefresh();
     QMenu* buildStatusMenu();
@@ -51,4 +53,5 @@ private:
     StatusController* smart = nullptr;
     TrayIcon* tray = nullptr;
     QTimer usageTimer;
+    std::unique_ptr<NotchController> notch;
 };

@@ -1,0 +1,71 @@
+// Renders the notch panel over the demo store: notch-zwei-agenten.png (open, two agents at
+// work), notch-hinweis.png (the pill peeking at a waiting request) and notch-offen.png (open,
+// nothing running), under a 38-high bar.
+#include "LookApp.h"
+#include "app/views/PulseClock.h"
+#include "diagnostics/ScreenshotDemo.h"
+#include "notch/NotchController.h"
+#include "notch/NotchModel.h"
+#include "notch/views/NotchPanel.h"
+#include "sessions/Store.h"
+
+#include <QImage>
+#include <cstdio>
+
+namespace {
+constexpr qreal kBar = 38;
+
+bool render(Store& store, NotchModel& model, const QDir& out, const char* name)
+{
+    if (model.expanded()) {
+        model.setExpandedHeight(NotchController::contentHeight(model.notchHeight, int(store.approvals().size()),
+                                                               int(store.sortedSessions().size()), true));
+    }
+    NotchPanel panel(store, model);
+    panel.resize(model.size(model.expanded()).toSize());
+    panel.show();
+    QImage image(panel.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const bool ok = image.save(out.filePath(QLatin1String(name)));
+    if (!ok)
+        std::fprintf(stderr, "Konnte %s nicht nach %s schreiben.\n", name, qPrintable(out.absolutePath()));
+    return ok;
+}
+
+// The peeking pill sits around a 200-wide notch, as on a notched screen.
+void shape(NotchModel& model, bool expanded, bool peek)
+{
+    model.notchWidth = expanded ? NotchModel::kFallbackNotchWidth : 200;
+    model.notchHeight = kBar;
+    model.hasNotch = !expanded;
+    model.setExpanded(expanded);
+    model.setPeek(peek);
+}
+}
+
+int main(int argc, char** argv)
+{
+    const LookApp look(argc, argv);
+    PulseClock::setAnimated(false);
+    bool ok = true;
+    {
+        Store store;
+        store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
+        ScreenshotDemo::addSessions(store);
+        ScreenshotDemo::addLimits(store);
+        NotchModel open;
+        shape(open, true, false);
+        ok = render(store, open, look.out(), "notch-zwei-agenten.png") && ok;
+        ScreenshotDemo::addRequest(store);
+        NotchModel peeking;
+        shape(peeking, false, true);
+        ok = render(store, peeking, look.out(), "notch-hinweis.png") && ok;
+    }
+    Store quiet;
+    NotchModel open;
+    shape(open, true, false);
+    ok = render(quiet, open, look.out(), "notch-offen.png") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,8 @@
+#include "PersonaTicker.h"
+
+PersonaTicker::PersonaTicker(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("personaTicker"));
+    setFixedHeight(kHeight);
+}
