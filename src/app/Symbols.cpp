@@ -52,6 +52,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("circle-arrow-down")},
         {QStringLiteral("lightbulb"), QStringLiteral("bulb")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("questionmark.bubble"), QStringLiteral("message-question")},
+        {QStringLiteral("paintpalette"), QStringLiteral("palette")},
+        {QStringLiteral("hand.point.right.fill"), QStringLiteral("hand-finger-right")},
+        {QStringLiteral("hourglass"), QStringLiteral("hourglass")},
+        {QStringLiteral("iphone.and.arrow.forward"), QStringLiteral("device-mobile-share")},
     };
     return names;
 }
