@@ -10,7 +10,10 @@ void KeyedColumn::dropAllBut(const QStringList& keys)
             ++it;
             continue;
         }
-        delete it.value();
+        // Later: the widget may be the one whose button led here.
+        column->removeWidget(it.value());
+        it.value()->hide();
+        it.value()->deleteLater();
         it = shown.erase(it);
     }
 }

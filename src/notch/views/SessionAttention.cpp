@@ -47,7 +47,11 @@ void SessionAttention::refresh()
         return;
     }
     current = choice;
-    delete content;
+    // Later: the card may be the one whose button led here.
+    if (content) {
+        content->hide();
+        content->deleteLater();
+    }
     content = make(choice);
     if (content)
         column->addWidget(content);
