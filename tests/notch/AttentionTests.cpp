@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 PipelineTask task(const QString& title, std::optional<BuildStep> step = std::nullopt, bool checking = false)

@@ -6,11 +6,13 @@
 #include "notch/views/ReviewSheet.h"
 #include "projects/ProjectStore.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>

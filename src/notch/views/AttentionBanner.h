@@ -1,4 +1,5 @@
 #pragma once
+#include "notch/views/ReviewSheet.h"
 #include "projects/PipelineTask.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 
 class QLabel;
 class QPushButton;
-class ReviewSheet;
 
 // The banner over a project's or a session's page: names the first handed-in task (and how
 // many more wait), says what to check, opens its review sheet or accepts it. Takes no room

@@ -1,17 +1,15 @@
 #pragma once
 #include "notch/views/KeyedColumn.h"
+#include "notch/views/ReviewSheet.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class AgentSession;
-struct Project;
 class QLabel;
-class QMessageBox;
 class QToolButton;
-class ReviewSheet;
 class Store;
-struct PipelineTask;
 
 // The page "Wartet auf dich": permission requests, questions, results by project, learned
 // preferences, design choices and the older tasks, each answered in place; a project's single
