@@ -97,7 +97,7 @@ InboxView::InboxView(Store& store, QWidget* parent)
 QWidget* InboxView::header()
 {
     auto* column = bareColumn(4);
-    auto* title = BrandText::label(InboxViewModel::kTitle, Brand::font(26, QFont::Black), Brand::text);
+    auto* title = BrandText::label(InboxViewModel::kTitle, Brand::font(26, QFont::ExtraBold), Brand::text);
     title->setObjectName(QStringLiteral("pageTitle"));
     column->addWidget(title);
     auto* subtitle = BrandText::label(InboxViewModel::kSubtitle, Brand::font(13.5), BrandText::secondary());

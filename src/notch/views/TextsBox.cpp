@@ -49,8 +49,9 @@ void TextsBox::showEvent(QShowEvent* event)
 void TextsBox::refresh()
 {
     const std::optional<QString> text = TextsBoxModel::read(path);
-    if (text == shownText && (rows->count() > 0 || !text))
+    if (filled && text == shownText)
         return;
+    filled = true;
     shownText = text;
     missing->setVisible(!text);
     box->setVisible(text.has_value());

@@ -25,6 +25,7 @@ private:
 
     QString path;
     std::optional<QString> shownText;
+    bool filled = false;
     QWidget* missing;
     QGroupBox* box;
     QVBoxLayout* rows;
