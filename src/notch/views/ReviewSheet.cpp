@@ -357,6 +357,10 @@ void ReviewSheet::refresh()
     summary->setText(ReviewSheetModel::summary(live));
     const ReviewSheetModel::Footer state = ReviewSheetModel::footer(live, changing);
     pages->setCurrentIndex(int(state));
+    // The footer is as high as the page it shows, not the highest of the three.
+    for (int i = 0; i < pages->count(); ++i)
+        pages->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == int(state) ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    pages->updateGeometry();
     doneLine->setText(ReviewSheetModel::doneLine(live.stage));
     preview->setVisible(ReviewSheetModel::showsPreview(live, project));
     const bool canSendBack = ReviewSheetModel::canSendBack(project);
