@@ -65,6 +65,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("pin"), QStringLiteral("pin")},
         {QStringLiteral("pin.fill"), QStringLiteral("pin-filled")},
         {QStringLiteral("chevron.up"), QStringLiteral("chevron-up")},
+
+        {QStringLiteral("questionmark.bubble"), QStringLiteral("message-question")},
+        {QStringLiteral("paintpalette"), QStringLiteral("palette")},
+        {QStringLiteral("hand.point.right.fill"), QStringLiteral("hand-finger-right")},
+        {QStringLiteral("hourglass"), QStringLiteral("hourglass")},
+        {QStringLiteral("iphone.and.arrow.forward"), QStringLiteral("device-mobile-share")},
     };
     return names;
 }

@@ -1,0 +1,23 @@
+#include "SheetDialog.h"
+#include "app/views/BrandStyle.h"
+
+#include <QVBoxLayout>
+
+SheetDialog::SheetDialog(QWidget* content, QWidget* parent)
+    : QDialog(parent ? parent->window() : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    BrandStyle::applyRoot(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(content);
+    setWindowTitle(content->windowTitle());
+}
+
+SheetDialog* SheetDialog::present(QWidget* content, QWidget* parent)
+{
+    auto* dialog = new SheetDialog(content, parent);
+    dialog->open();
+    return dialog;
+}

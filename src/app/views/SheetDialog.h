@@ -1,0 +1,14 @@
+#pragma once
+#include <QDialog>
+
+// A sheet: one content widget in a thin window-modal dialog over its caller's window, opened
+// with open() so nothing waits for it, deleted once closed. Esc closes it.
+class SheetDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Opens `content` over `parent`'s window; the dialog owns the content.
+    static SheetDialog* present(QWidget* content, QWidget* parent);
+
+private:
+    SheetDialog(QWidget* content, QWidget* parent);
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QObject;
+class QThreadPool;
+
+// What `git` says an agent changed in a folder: the short status, an empty line and the diff
+// statistics. The folder is written by agents and its repository's configuration can name
+// programs that git runs, so git runs without a shell, with the file-system monitor, outside
+// diff tools and text conversion switched off, and under a time limit.
+namespace ChangedFiles {
+// How long both git calls together may take before they are killed.
+inline constexpr int kLimitMs = 10000;
+
+// Runs git in `folder` and waits for it: the joined output trimmed, empty when the folder is
+// no repository, nothing changed, git cannot start or the limit passed. Never on the main thread.
+QString read(const QString& folder, int limitMs = kLimitMs);
+
+// `read` on a small pool of its own; `done` gets the text on `context`'s thread and is
+// dropped when `context` is gone by then.
+void request(const QString& folder, QObject* context, std::function<void(const QString& text)> done);
+// The pool (tests wait for it to be idle).
+QThreadPool& pool();
+}
