@@ -145,7 +145,7 @@ private slots:
 
     void variantWithItsDesignSkipsTheDesignStep()
     {
-        for (const QString& part : {"DESIGN.md", "tokens.css", "stil/muster.html"})
+        for (const char* part : {"DESIGN.md", "tokens.css", "stil/muster.html"})
             TestEnv::writeFile(folder + "/" + part, "x");
         FunnelConfig config = funnel("Ruhe");
         config.depth = QMap<QString, QString>{{"familie", "/quelle"}, {"sparen", "1"}};

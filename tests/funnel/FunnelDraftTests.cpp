@@ -23,11 +23,6 @@ FunnelConfig named(const QString& name, qint64 step = 2)
     return config;
 }
 
-void writeDraftFile(const FunnelConfig& config)
-{
-    TestEnv::writeFile(FunnelDraft::file(), JsonWriter::pretty(config.toJson()));
-}
-
 FunnelConfig storedDraft()
 {
     return FunnelConfig::fromJson(QJsonDocument::fromJson(TestEnv::readBytes(FunnelDraft::file())).object());
@@ -43,7 +38,7 @@ QStringList parkedNames()
 
 void writeDesign(const QString& folder)
 {
-    for (const QString& part : {"DESIGN.md", "tokens.css", "stil/muster.html"})
+    for (const char* part : {"DESIGN.md", "tokens.css", "stil/muster.html"})
         TestEnv::writeFile(folder + "/" + part, "x");
 }
 }
