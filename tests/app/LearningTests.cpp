@@ -1,10 +1,7 @@
+#include "FunnelStepRig.h"
 #include "RunningApp.h"
-#include "TestEnv.h"
 #include "TestRegistry.h"
-#include "core/AtomicFile.h"
 #include "funnel/assist/Lessons.h"
-#include "projects/ProjectStore.h"
-#include "projects/QualityCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,23 +14,10 @@ const QByteArray kReply = R"({"besucher":[)"
                           R"({"name":"Ben, skeptisch","bleibt":false,"stelle":"Über uns","grund":"Keine Belege."},)"
                           R"({"name":"Cem","bleibt":true,"stelle":"Start","grund":"Passt."}],)"
                           R"("regel":"Keine Stockfotos verwenden."})";
-
-ProjectStore::Snapshot saved()
-{
-    const auto bytes = AtomicFile::read(ProjectStore::fileURL());
-    return bytes && ProjectStore::readable(*bytes) ? ProjectStore::Snapshot::decode(*bytes) : ProjectStore::Snapshot{};
 }
 
-QStringList comments(const QUuid& task)
-{
-    QStringList texts;
-    for (const PipelineTask& stored : saved().tasks)
-        if (stored.id == task)
-            for (const TaskComment& comment : stored.comments.value_or(QList<TaskComment>()))
-                texts.append(comment.text);
-    return texts;
-}
-}
+using FunnelStepRig::comments;
+using FunnelStepRig::saved;
 
 // The quality gate's visitors and the learned preferences in the running nubrik, with fake
 // claude and node answering.
@@ -54,26 +38,9 @@ private slots:
         const QString folder = TestEnv::home() + "/sonne";
         TestEnv::writeFile(folder + "/TEXTE.md", "# Sonne\nJetzt Termin buchen.\n");
         TestEnv::writeFile(folder + "/BRIEFING.md", "# Briefing\n");
-        Project project;
-        project.name = "Sonne";
-        project.path = folder;
-        project.kind = ProjectKind::funnel;
-        PipelineTask task;
-        task.projectID = project.id;
-        task.title = "Stufe 1: Struktur";
-        task.step = BuildStep::structure;
-        task.stage = Stage::ready;
-        TestEnv::writeFile(ProjectStore::fileURL(), ProjectStore::Snapshot{{project}, {task}}.encode());
-
-        const QString report = TestEnv::home() + "/qa-report";
-        TestEnv::writeFile(report, QJsonDocument(QualityCheck::Report{true, {"/"}, {}, {}}.toJson()).toJson(QJsonDocument::Compact));
-        const QString tools = TestEnv::fixture("bin");
-        QProcessEnvironment environment;
-        environment.insert("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__%s__' '" + tools.toUtf8()
-                                                                          + ":/usr/bin:/bin'\n"));
-        environment.insert("NUBRIK_FAKE_STREAM", TestEnv::fixture("streams/claude-run.jsonl"));
+        const PipelineTask task = FunnelStepRig::seed(folder, "Sonne", "Stufe 1: Struktur", BuildStep::structure);
+        QProcessEnvironment environment = FunnelStepRig::environment();
         environment.insert("NUBRIK_FAKE_REPLY", QString::fromUtf8(kReply));
-        environment.insert("FAKE_NODE_OUTPUT", report);
         QVERIFY(app.start(environment));
 
         QCOMPARE(post({{"action", "run"}, {"id", task.shortId()}}).value("ok"), QJsonValue(true));
