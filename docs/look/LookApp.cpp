@@ -2,6 +2,10 @@
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 
+#include <QImage>
+#include <QWidget>
+#include <cstdio>
+
 LookApp::Environment::Environment(const QTemporaryDir& home)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,4 +20,23 @@ LookApp::LookApp(int& argc, char** argv)
 {
     Brand::registerFonts();
     BrandStyle::applyApplication();
+}
+
+bool LookApp::save(QWidget& widget, const QDir& out, const QString& name, const QColor& background)
+{
+    widget.show();
+    QApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(background);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (image.save(out.filePath(name)))
+        return true;
+    std::fprintf(stderr, "Konnte %s nicht nach %s schreiben.\n", qPrintable(name), qPrintable(out.absolutePath()));
+    return false;
+}
+
+bool LookApp::save(QWidget& widget, const QString& name) const
+{
+    return save(widget, outDir, name, Brand::bg);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -12,6 +13,11 @@ public:
     // Where the pictures go: the first argument, else docs/look.
     const QDir& out() const { return outDir; }
     QString home() const { return homeDir.path(); }
+
+    // Shows `widget`, draws it at twice its size over `background` into `name` in out(); says
+    // on standard error when the file cannot be written.
+    static bool save(QWidget& widget, const QDir& out, const QString& name, const QColor& background);
+    bool save(QWidget& widget, const QString& name) const;
 
 private:
     // Set before the application object exists, which reads them.

@@ -43,19 +43,6 @@ PipelineTask addTask(const Project& project, const QString& title, qint64 second
     return task;
 }
 
-bool save(QWidget& widget, const QDir& out, const QString& name)
-{
-    widget.show();
-    QApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (image.save(out.filePath(name)))
-        return true;
-    std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
-    return false;
-}
 }
 
 int main(int argc, char** argv)
@@ -99,11 +86,11 @@ int main(int argc, char** argv)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new InboxView(store));
     page.resize(900, 800);
-    bool ok = save(page, look.out(), "posteingang.png");
+    bool ok = look.save(page, "posteingang.png");
 
     ReviewSheet sheet(structure);
     BrandStyle::applyRoot(&sheet);
     sheet.setAutoFillBackground(true);
-    ok = save(sheet, look.out(), "abnehmen.png") && ok;
+    ok = look.save(sheet, "abnehmen.png") && ok;
     return ok ? 0 : 1;
 }

@@ -15,7 +15,6 @@
 int main(int argc, char** argv)
 {
     const LookApp look(argc, argv);
-    const QDir& out = look.out();
 
     // Set, not saved: the picture writes no rule file.
     Lessons::shared().setRules({{QUuid::createUuid(), QStringLiteral("Keine Stockfotos verwenden, nur echte Bilder vom Team."),
@@ -35,12 +34,5 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     frame.adjustSize();
 
-    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(out.filePath(QStringLiteral("lessons-box.png")));
-    if (!ok)
-        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
-    return ok ? 0 : 1;
+    return look.save(frame, QStringLiteral("lessons-box.png")) ? 0 : 1;
 }

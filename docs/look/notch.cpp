@@ -23,15 +23,7 @@ bool render(Store& store, NotchModel& model, const QDir& out, const char* name)
     }
     NotchPanel panel(store, model);
     panel.resize(model.size(model.expanded()).toSize());
-    panel.show();
-    QImage image(panel.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    panel.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(out.filePath(QLatin1String(name)));
-    if (!ok)
-        std::fprintf(stderr, "Konnte %s nicht nach %s schreiben.\n", name, qPrintable(out.absolutePath()));
-    return ok;
+    return LookApp::save(panel, out, QLatin1String(name), Qt::transparent);
 }
 
 // The peeking pill sits around a 200-wide notch, as on a notched screen.

@@ -21,15 +21,7 @@ bool save(QWidget& widget, const QDir& out, const QString& name)
     widget.show();
     QApplication::processEvents();
     widget.adjustSize();
-    QApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(out.filePath(name));
-    if (!ok)
-        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
-    return ok;
+    return LookApp::save(widget, out, name, Brand::bg);
 }
 
 QualityCheck::Report sevenFindings()

@@ -65,12 +65,5 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     frame.adjustSize();
 
-    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(look.out().filePath(QStringLiteral("quick-start.png")));
-    if (!ok)
-        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(look.out().absolutePath()));
-    return ok ? 0 : 1;
+    return look.save(frame, QStringLiteral("quick-start.png")) ? 0 : 1;
 }

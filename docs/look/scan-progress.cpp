@@ -57,15 +57,11 @@ void waitUntil(const std::function<bool()>& done)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-bool render(QWidget& frame, const QString& file)
+bool render(QWidget& frame, const QDir& out, const QString& name)
 {
     QApplication::processEvents();
     frame.adjustSize();
-    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image.save(file);
+    return LookApp::save(frame, out, name, Brand::bg);
 }
 
 }
@@ -103,7 +99,7 @@ int main(int argc, char** argv)
     // The thumbnails are decoded on the pool; give them a moment.
     QDeadlineTimer decoding(1500);
     waitUntil([&] { return decoding.hasExpired(); });
-    bool ok = render(frame, out.filePath("scan-progress-running.png"));
+    bool ok = render(frame, out, "scan-progress-running.png");
 
     run.abort();
     waitUntil([&] { return !run.running(); });
@@ -111,7 +107,7 @@ int main(int argc, char** argv)
     options.env = {{"LOOK_EXIT", "3"}};
     run.start(options);
     waitUntil([&] { return !run.running(); });
-    ok = render(frame, out.filePath("scan-progress-no-chrome.png")) && ok;
+    ok = render(frame, out, "scan-progress-no-chrome.png") && ok;
     if (!ok)
         std::fprintf(stderr, "Konnte die Bilder nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
     return ok ? 0 : 1;
