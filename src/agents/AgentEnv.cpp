@@ -143,11 +143,12 @@ std::optional<QString> AgentEnv::find(const QString& name)
 }
 
 QString AgentEnv::run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
-                      const std::optional<QProcessEnvironment>& environment)
+                      const std::optional<QProcessEnvironment>& environment, const QString& workingFolder)
 {
     QProcess process;
     process.setProgram(executable);
     process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
     if (environment)
         process.setProcessEnvironment(*environment);
     process.setProcessChannelMode(QProcess::MergedChannels);

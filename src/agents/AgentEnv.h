@@ -19,9 +19,11 @@ std::optional<QString> find(const QString& name);
 // device, in a process group of its own. Gives standard output and standard error together,
 // or the empty text when it cannot start or prints invalid UTF-8. After `timeoutSeconds` the
 // whole group is stopped and what was written so far is returned. `environment`, when given,
-// replaces the child's environment; else it inherits the app's.
+// replaces the child's environment; else it inherits the app's. `workingFolder`, when not
+// empty, is the child's working folder.
 QString run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
-            const std::optional<QProcessEnvironment>& environment = std::nullopt);
+            const std::optional<QProcessEnvironment>& environment = std::nullopt,
+            const QString& workingFolder = {});
 
 // The app's environment with PATH set to `path()`: what every agent and tool start uses.
 QProcessEnvironment toolEnvironment();

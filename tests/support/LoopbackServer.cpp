@@ -3,11 +3,24 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+LoopbackServer::LoopbackServer()
+    : LoopbackServer([this](const Request& request) { return answers.value(request.path, Answer{404, "nicht da"}); })
+{
+}
+
 LoopbackServer::LoopbackServer(Respond respond)
     : respond(std::move(respond))
 {
     server.listen(QHostAddress::LocalHost);
     QObject::connect(&server, &QTcpServer::newConnection, [this] { accept(); });
+}
+
+int LoopbackServer::count(const QByteArray& path) const
+{
+    int n = 0;
+    for (const Request& request : requests)
+        n += request.path == path;
+    return n;
 }
 
 void LoopbackServer::accept()
@@ -46,9 +59,14 @@ bool LoopbackServer::answerWhenComplete(QTcpSocket* socket, const QByteArray& da
     request.body = data.mid(end + 4, length);
     requests.append(request);
     const Answer answer = respond(request);
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
-                  + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                  + "\r\nConnection: close\r\n\r\n" + answer.body);
-    socket->disconnectFromHost();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
+                      + "\r\nContent-Type: " + answer.contentType
+                      + "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : answer.headers)
+        head += name + ": " + value + "\r\n";
+    const bool whole = answer.delivery == Delivery::whole;
+    socket->write(head + "\r\n" + (whole ? answer.body : answer.body.left(answer.body.size() / 2)));
+    if (answer.delivery != Delivery::stall)
+        socket->disconnectFromHost();
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
@@ -9,7 +10,8 @@
 class QTcpSocket;
 
 // A small HTTP server on a free loopback port for tests: records every request and answers
-// each as `respond` says, then closes the connection.
+// each as `respond` says (by default from `answers`, per path, 404 for others), then closes
+// the connection. An answer can also stall after half its body, or be cut off there.
 class LoopbackServer {
 public:
     struct Request {
@@ -18,20 +20,38 @@ public:
         QMap<QByteArray, QByteArray> headers; // names lower-cased
         QByteArray body;
     };
+    enum class Delivery {
+        whole,
+        stall, // head and half the body, then nothing while the connection stays open
+        cut,   // head and half the body, then the connection closes
+    };
     struct Answer {
-        int status = 200;
+        Answer(int status = 200, QByteArray body = {}, QList<QPair<QByteArray, QByteArray>> headers = {},
+               Delivery delivery = Delivery::whole, QByteArray contentType = "application/json")
+            : status(status), body(std::move(body)), headers(std::move(headers)), delivery(delivery),
+              contentType(std::move(contentType))
+        {
+        }
+        int status;
         QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers; // besides type, length and close
+        Delivery delivery;
+        QByteArray contentType;
     };
     using Respond = std::function<Answer(const Request&)>;
 
+    LoopbackServer();
     explicit LoopbackServer(Respond respond);
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     quint16 port() const { return server.serverPort(); }
     QString address() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port()); }
+    // How many requests asked for `path`.
+    int count(const QByteArray& path) const;
 
     QList<Request> requests;
+    QMap<QByteArray, Answer> answers;
 
 private:
     void accept();
