@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <memory>
 
 LoopbackServer::LoopbackServer()
     : LoopbackServer([this](const Request& request) { return answers.value(request.path, Answer{404, "nicht da"}); })
@@ -26,15 +27,13 @@ int LoopbackServer::count(const QByteArray& path) const
 void LoopbackServer::accept()
 {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
-        auto* buffer = new QByteArray;
+        // Goes with the connection, also when a stalled one is dropped with the server.
+        auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             answerWhenComplete(socket, *buffer);
         });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-            delete buffer;
-            socket->deleteLater();
-        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
