@@ -7,6 +7,7 @@
 #include "core/UuidText.h"
 #include "core/WaitPool.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,12 +43,20 @@ std::optional<QString> offeredVersion(const QByteArray& body)
 
 FrameworkStore& FrameworkStore::shared()
 {
-    static FrameworkStore* store = new FrameworkStore;
+    static FrameworkStore* store = [] {
+        auto* made = new FrameworkStore;
+        // A first use from a worker (a project prepared in the background) still leaves the
+        // store and its network on the main thread.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
     return *store;
 }
 
 FrameworkStore::FrameworkStore()
 {
+    network.setParent(this);
     reload();
 }
 

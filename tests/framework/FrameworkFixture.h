@@ -2,6 +2,7 @@
 #include "LoopbackServer.h"
 #include "TestEnv.h"
 #include "ZipMaker.h"
+#include "core/AppHome.h"
 #include "framework/FrameworkStore.h"
 
 #include <QCryptographicHash>
@@ -105,7 +106,7 @@ inline std::optional<bool> install()
 {
     auto result = std::make_shared<std::optional<bool>>();
     FrameworkStore::shared().install([result](bool ok) { *result = ok; });
-    QTest::qWaitFor([result] { return result->has_value(); }, kWaitMs);
+    (void)QTest::qWaitFor([result] { return result->has_value(); }, kWaitMs);
     return *result;
 }
 }

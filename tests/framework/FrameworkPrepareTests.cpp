@@ -88,10 +88,10 @@ private slots:
         QTest::addColumn<QString>("claude");
         QTest::addColumn<QString>("prepared");
         const QString old = "<!-- nb-framework:root -->\nalter Pfad\n<!-- /nb-framework:root -->";
-        QTest::newRow("own text around the block") << "# P\nvorher\n" + old + "\nnachher\n" << "# P\nvorher\n" + block() + "\nnachher\n";
-        QTest::newRow("no block yet") << "# P" << "# P\n\n" + block() + "\n";
-        QTest::newRow("start marker only") << "# P\n<!-- nb-framework:root -->\n"
-                                           << "# P\n<!-- nb-framework:root -->\n\n\n" + block() + "\n";
+        // BLOCK stands for the block of the test's own home.
+        QTest::newRow("own text around the block") << "# P\nvorher\n" + old + "\nnachher\n" << "# P\nvorher\nBLOCK\nnachher\n";
+        QTest::newRow("no block yet") << "# P" << "# P\n\nBLOCK\n";
+        QTest::newRow("start marker only") << "# P\n<!-- nb-framework:root -->\n" << "# P\n<!-- nb-framework:root -->\n\n\nBLOCK\n";
     }
     void claudeBlockIsReplacedInPlace()
     {
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, prepared);
         TestEnv::writeFile(project + "/CLAUDE.md", claude.toUtf8());
         FrameworkStore::shared().prepareProject(project);
-        QCOMPARE(file("CLAUDE.md"), prepared);
+        QCOMPARE(file("CLAUDE.md"), prepared.replace("BLOCK", block()));
     }
 
     void failuresWriteNothing_data()
