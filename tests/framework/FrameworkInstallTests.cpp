@@ -148,14 +148,14 @@ private slots:
         LoopbackServer::Answer stalled = withZip(package("2.0"));
         stalled.delivery = LoopbackServer::Delivery::stall;
         service->answers[kPackagePath] = stalled;
-        std::optional<bool> first;
-        FrameworkStore::shared().install([&first](bool ok) { first = ok; });
+        auto first = std::make_shared<std::optional<bool>>();
+        FrameworkStore::shared().install([first](bool ok) { *first = ok; });
         QTRY_COMPARE_WITH_TIMEOUT(service->count(kPackagePath), 1, kWaitMs);
 
         QCOMPARE(install(), std::optional(false));
         QCOMPARE(FrameworkStore::shared().busy(), std::optional<QString>("Lade Framework …"));
         service.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(first, std::optional(false), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(*first, std::optional(false), kWaitMs);
         QCOMPARE(QDir(scope.temp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
