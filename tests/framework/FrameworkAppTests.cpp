@@ -45,7 +45,7 @@ private slots:
 
         Call call(app.port, "/api", QJsonDocument(QJsonObject{{"action", "run"}, {"id", task.shortId()}}).toJson(), AppHome::token());
         QTRY_VERIFY_WITH_TIMEOUT(call.finished(), kWaitMs);
-        QVERIFY2(call.body().contains("\"ok\":true"), qPrintable(call.body()));
+        QCOMPARE(QJsonDocument::fromJson(call.body().toUtf8()).object().value("ok"), QJsonValue(true));
         QTRY_VERIFY_WITH_TIMEOUT(TestEnv::readText(arguments).contains("Read(/" + FrameworkStore::root() + "/**)"), 30000);
         QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").startsWith("# Sonne\n\n" + FrameworkStore::blockStart()));
         QCOMPARE(TestEnv::readBytes(folder + "/AGENTS.md"), kAgents);
