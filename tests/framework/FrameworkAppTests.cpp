@@ -47,7 +47,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(call.finished(), kWaitMs);
         QCOMPARE(QJsonDocument::fromJson(call.body().toUtf8()).object().value("ok"), QJsonValue(true));
         QTRY_VERIFY_WITH_TIMEOUT(TestEnv::readText(arguments).contains("Read(/" + FrameworkStore::root() + "/**)"), 30000);
-        QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").startsWith("# Sonne\n\n" + FrameworkStore::blockStart()));
+        QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("\n\n" + FrameworkStore::blockStart() + "\n## NB PREMIUM"));
         QCOMPARE(TestEnv::readBytes(folder + "/AGENTS.md"), kAgents);
     }
 };
