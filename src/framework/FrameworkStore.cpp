@@ -1,26 +1,23 @@
 #include "FrameworkStore.h"
+#include "FrameworkDownload.h"
+#include "FrameworkService.h"
+#include "FrameworkUnpack.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
-#include "core/NubrikError.h"
+#include "core/UuidText.h"
+#include "core/WaitPool.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
 #include <QTimer>
 
 namespace {
-const QString kRootMarker = QStringLiteral("<!-- nb-framework:root -->");
-}
+// An info answer is a small JSON object; anything longer is not one.
+constexpr qint64 kMaxInfoBytes = 64 * 1024;
 
-FrameworkStore& FrameworkStore::shared()
-{
-    static FrameworkStore* store = new FrameworkStore;
-    return *store;
-}
-
-QString FrameworkStore::root()
-{
-    return AppHome::supportDir() + QStringLiteral("/NB-PREMIUM-TAKTWERK-FRAMEWORK");
-}
-
-namespace {
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -36,6 +33,51 @@ QStringView digitRun(QStringView text, qsizetype& at)
         ++at;
     return text.mid(begin, at - begin);
 }
+
+std::optional<QString> offeredVersion(const QByteArray& body)
+{
+    const QJsonValue version = QJsonDocument::fromJson(body).object().value(QLatin1String("version"));
+    return version.isString() ? std::optional(version.toString()) : std::nullopt;
+}
+}
+
+FrameworkStore& FrameworkStore::shared()
+{
+    static FrameworkStore* store = [] {
+        auto* made = new FrameworkStore;
+        // A first use from a worker (a project prepared in the background) still leaves the
+        // store and its network on the main thread.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *store;
+}
+
+FrameworkStore::FrameworkStore()
+{
+    network.setParent(this);
+    reload();
+}
+
+QString FrameworkStore::root()
+{
+    return AppHome::supportDir() + QStringLiteral("/NB-PREMIUM-TAKTWERK-FRAMEWORK");
+}
+
+QString FrameworkStore::skillsDir()
+{
+    return AppHome::home() + QStringLiteral("/.claude/skills");
+}
+
+QString FrameworkStore::blockStart()
+{
+    return QStringLiteral("<!-- nb-framework:root -->");
+}
+
+QString FrameworkStore::blockEnd()
+{
+    return QStringLiteral("<!-- /nb-framework:root -->");
 }
 
 int FrameworkStore::compareVersions(const QString& a, const QString& b)
@@ -57,29 +99,127 @@ int FrameworkStore::compareVersions(const QString& a, const QString& b)
     return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
 }
 
-bool FrameworkStore::isPrepared(const QString& projectPath)
+void FrameworkStore::reload()
 {
-    const auto bytes = AtomicFile::read(projectPath + QStringLiteral("/CLAUDE.md"));
-    return bytes && QString::fromUtf8(*bytes).contains(kRootMarker);
+    const QString folder = root();
+    const std::optional<QString> read = FrameworkPackage::version(folder);
+    setInstalledVersion(read);
+    skillList = read ? FrameworkPackage::skills(folder) : QList<Skill>();
+    promptList = read ? FrameworkPackage::prompts(folder) : QList<Prompt>();
+    docList = read ? FrameworkPackage::docs(folder) : QList<Doc>();
+    linkedNames = readLinkedSkills();
+    emit changed();
 }
 
-void FrameworkStore::prepareProject(const QString& projectPath)
+void FrameworkStore::setInstalledVersion(const std::optional<QString>& read)
 {
-    Q_UNUSED(projectPath);
-    if (!version)
-        throw NubrikError(QStringLiteral("FrameworkStore"), 1,
-                          QStringLiteral("Das Framework ist nicht installiert. Installiere es zuerst, dann kann das Projekt vorbereitet werden."));
+    QMutexLocker locker(&versionLock);
+    version = read;
+}
+
+std::optional<QString> FrameworkStore::installedVersion() const
+{
+    QMutexLocker locker(&versionLock);
+    return version;
+}
+
+bool FrameworkStore::updateAvailable() const
+{
+    const std::optional<QString> installedNow = installedVersion();
+    return installedNow && remote && compareVersions(*installedNow, *remote) < 0;
+}
+
+QString FrameworkStore::doc(const Doc& doc) const
+{
+    return QString::fromUtf8(AtomicFile::read(root() + QStringLiteral("/docs/") + doc.file).value_or(QByteArray()));
+}
+
+void FrameworkStore::checkRemote()
+{
+    const auto request = FrameworkService::request(QStringLiteral("/api/nubrik/framework/?info=1"));
+    if (!request)
+        return;
+    QNetworkReply* reply = network.get(*request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxInfoBytes || total > kMaxInfoBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        remote = offeredVersion(reply->readAll());
+        emit changed();
+    });
 }
 
 void FrameworkStore::install(const std::function<void(bool)>& then)
 {
-    errorText = QStringLiteral("Das Framework lässt sich noch nicht laden.");
+    if (installing) {
+        QTimer::singleShot(0, this, [then] {
+            if (then)
+                then(false);
+        });
+        return;
+    }
+    const auto request = FrameworkService::request(QStringLiteral("/api/nubrik/framework/"));
+    if (!request) {
+        refuse(FrameworkService::invalidBaseText(), then);
+        return;
+    }
+    installing = true;
+    busyText = QStringLiteral("Lade Framework …");
+    errorText.reset();
     emit changed();
-    if (then)
-        QTimer::singleShot(0, this, [then] { then(false); });
+    FrameworkDownload::start(network, *request, [this, then](FrameworkDownload::Result result) {
+        if (result.error) {
+            finishInstall(result.error, then);
+            return;
+        }
+        busyText = QStringLiteral("Entpacke …");
+        emit changed();
+        WaitPool::run(
+            this,
+            [folder = std::move(result.folder), target = root()]() mutable {
+                const auto failure = FrameworkUnpack::install(folder->file(QLatin1String(FrameworkDownload::kArchiveName)), target);
+                // The download's folder goes before the store hears the outcome.
+                folder.reset();
+                return failure;
+            },
+            [this, then](const std::optional<QString>& failure) { finishInstall(failure, then); });
+    });
 }
 
-std::pair<int, QStringList> FrameworkStore::linkSkills()
+// A refusal before anything started: the reason shows, the caller hears false.
+void FrameworkStore::refuse(const QString& reason, const std::function<void(bool)>& then)
 {
-    return {0, {}};
+    errorText = reason;
+    emit changed();
+    QTimer::singleShot(0, this, [then] {
+        if (then)
+            then(false);
+    });
+}
+
+void FrameworkStore::finishInstall(const std::optional<QString>& failure, const std::function<void(bool)>& then)
+{
+    installing = false;
+    busyText.reset();
+    errorText = failure;
+    if (failure) {
+        emit changed();
+    } else {
+        reload();
+        checkRemote();
+    }
+    if (then)
+        then(!failure);
+}
+
+void FrameworkStore::remove()
+{
+    unlinkSkills();
+    // Moved aside at once, deleted off the main thread; a leftover goes with the next install.
+    const QString aside = AppHome::supportDir() + QStringLiteral("/nbf-staging-") + UuidText::upper(QUuid::createUuid());
+    if (QDir().rename(root(), aside))
+        WaitPool::shared().start([aside] { QDir(aside).removeRecursively(); });
+    reload();
 }

@@ -313,8 +313,7 @@ private slots:
         QTest::addColumn<bool>("withScript");
         QTest::addColumn<QByteArray>("node");
         QTest::addColumn<QString>("log");
-        const QString failed = "Framework-Vorbereitung fehlgeschlagen: Das Framework ist nicht installiert. "
-                               "Installiere es zuerst, dann kann das Projekt vorbereitet werden.";
+        const QString failed = "Framework-Vorbereitung fehlgeschlagen: Das Framework ist noch nicht installiert.";
         QTest::newRow("script leaves AGENTS.md") << true << QByteArray("echo \"$2 eingerichtet\"\ntouch \"$3/AGENTS.md\"\n")
                                                  << "--project eingerichtet\n";
         QTest::newRow("script leaves nothing") << true << QByteArray("echo still\n") << failed;

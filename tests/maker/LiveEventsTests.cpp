@@ -179,7 +179,7 @@ private slots:
         const QByteArray newer = of({liveEvent("neu", "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z")});
         LiveEvents store;
         LoopbackServer::Answer late{200, older};
-        late.held = true;
+        late.delivery = LoopbackServer::Delivery::held;
         site.answers["/api/live/"] = late;
         store.refresh();
         QTRY_COMPARE_WITH_TIMEOUT(site.count("/api/live/"), 1, kWaitMs);

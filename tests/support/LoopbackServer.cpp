@@ -2,6 +2,12 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <memory>
+
+LoopbackServer::LoopbackServer()
+    : LoopbackServer([this](const Request& request) { return answers.value(request.path, Answer{404, "nicht da"}); })
+{
+}
 
 LoopbackServer::LoopbackServer(Respond respond)
     : respond(std::move(respond))
@@ -10,18 +16,24 @@ LoopbackServer::LoopbackServer(Respond respond)
     QObject::connect(&server, &QTcpServer::newConnection, [this] { accept(); });
 }
 
+int LoopbackServer::count(const QByteArray& path) const
+{
+    int n = 0;
+    for (const Request& request : requests)
+        n += request.path == path;
+    return n;
+}
+
 void LoopbackServer::accept()
 {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
-        auto* buffer = new QByteArray;
+        // Goes with the connection, also when a stalled one is dropped with the server.
+        auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             buffer->append(socket->readAll());
             answerWhenComplete(socket, *buffer);
         });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-            delete buffer;
-            socket->deleteLater();
-        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
@@ -46,7 +58,7 @@ bool LoopbackServer::answerWhenComplete(QTcpSocket* socket, const QByteArray& da
     request.body = data.mid(end + 4, length);
     requests.append(request);
     const Answer answer = respond(request);
-    if (answer.held)
+    if (answer.delivery == Delivery::held)
         held.append({socket, answer});
     else
         send(socket, answer);
@@ -57,16 +69,18 @@ void LoopbackServer::releaseHeld()
 {
     for (const auto& [socket, answer] : std::exchange(held, {}))
         if (socket)
-            send(socket, answer);
+            send(socket, {answer.status, answer.body, answer.headers, Delivery::whole, answer.contentType});
 }
 
 void LoopbackServer::send(QTcpSocket* socket, const Answer& answer)
 {
-    QByteArray extra;
-    for (auto header = answer.headers.cbegin(); header != answer.headers.cend(); ++header)
-        extra += header.key() + ": " + header.value() + "\r\n";
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
-                  + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                  + "\r\nConnection: close\r\n" + extra + "\r\n" + answer.body);
-    socket->disconnectFromHost();
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + (answer.status == 200 ? " OK" : " Fehler")
+                      + "\r\nContent-Type: " + answer.contentType
+                      + "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : answer.headers)
+        head += name + ": " + value + "\r\n";
+    const bool whole = answer.delivery == Delivery::whole;
+    socket->write(head + "\r\n" + (whole ? answer.body : answer.body.left(answer.body.size() / 2)));
+    if (answer.delivery != Delivery::stall)
+        socket->disconnectFromHost();
 }

@@ -19,6 +19,7 @@
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
+#include "framework/FrameworkStore.h"
 #include "funnel/assist/Lessons.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanRun.h"
@@ -176,9 +177,10 @@ void AppDelegate::applicationDidFinishLaunching()
     // Headless, the offer waits for a start on a desktop.
     SetupModel::offerAtLaunch(hasDisplay());
     startUsageRefresh();
-    // The maker's channel: its live events first, then its news feed.
+    // The maker's channel: its live events first, then its news feed; last the framework's offer.
     LiveEvents::shared().start();
     FeedStore::shared().start();
+    FrameworkStore::shared().checkRemote();
 }
 
 // The pill at the top of the screen; without a display there is nothing to place it on.
