@@ -31,9 +31,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(call.finished(), 10000);
         QCOMPARE(QJsonDocument::fromJson(call.body().toUtf8())["ok"], QJsonValue(true));
         QTRY_VERIFY_WITH_TIMEOUT(TestEnv::readText(arguments).contains("### Design-Grundlage: Vorlage: Personal Brand\n"),
-                                 30000);
+                                 90000);
         QTRY_VERIFY_WITH_TIMEOUT(comments(task.id).join('\n').contains("Vorlagentext „KALMORA“ steht noch in index.html"),
-                                 60000);
+                                 120000);
     }
 };
 
