@@ -74,8 +74,11 @@ FormService FormServices::of(const FunnelConfig& config)
 
 std::optional<QUrl> FormServices::valid(FormService service, const QString& address)
 {
-    const QUrl url(Text::trimBlanksAndTabs(address), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+    const QString text = Text::trimBlanksAndTabs(address);
+    const QUrl url(text, QUrl::StrictMode);
+    // QUrl lowers the scheme; the text must name it exactly.
+    if (!url.isValid() || !text.startsWith(QLatin1String("https:")) || url.scheme() != QLatin1String("https") ||
+        url.host().isEmpty())
         return std::nullopt;
     // Credentials would reach the briefing and every prompt.
     if (!url.userInfo().isEmpty() || url.authority().contains(QLatin1Char('@')))
