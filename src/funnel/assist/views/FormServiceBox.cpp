@@ -72,6 +72,7 @@ FormServiceBox::FormServiceBox(FunnelDraft& draft, FormSender& sender, QWidget* 
     testRow->addWidget(mail);
     testRow->addWidget(send);
     testRow->addWidget(note, 1);
+    testRow->addStretch();
     inner->addLayout(testRow);
     column->addWidget(details);
 
