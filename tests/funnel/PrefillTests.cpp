@@ -32,6 +32,7 @@ class PrefillTests : public QObject {
     Q_OBJECT
     FakeLoginShell shell;
     QString argsFile;
+    QString argsLog;
 
 private slots:
     void initTestCase() { shell.usePath({shell.folderWith({"claude"})}); }
@@ -41,12 +42,15 @@ private slots:
         FunnelDraft::persist = false;
         argsFile = TestEnv::home() + "/args";
         qputenv("NUBRIK_FAKE_ARGS_FILE", argsFile.toUtf8());
+        argsLog = TestEnv::home() + "/args.log";
+        qputenv("NUBRIK_FAKE_ARGS_LOG", argsLog.toUtf8());
         qunsetenv("NUBRIK_FAKE_SLEEP");
     }
     void cleanupTestCase()
     {
         FunnelDraft::persist = true;
         qunsetenv("NUBRIK_FAKE_ARGS_FILE");
+        qunsetenv("NUBRIK_FAKE_ARGS_LOG");
         qunsetenv("NUBRIK_FAKE_REPLY");
         qunsetenv("NUBRIK_FAKE_SLEEP");
     }
@@ -213,7 +217,8 @@ private slots:
         if (material.startsWith(server.address())) {
             QCOMPARE(draft.c().start.source, QString("website"));
             QCOMPARE(draft.c().start.websiteUrl, std::optional(material));
-            QVERIFY(recordedArguments(argsFile).join('\n').contains("<material>\n## /\nYoga am See\n</material>"));
+            // The question fit that follows calls `claude` again, so every call's arguments are kept.
+            QVERIFY(TestEnv::readText(argsLog).contains("<material>\n## /\nYoga am See\n</material>"));
         }
     }
 

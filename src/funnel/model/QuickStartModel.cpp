@@ -25,19 +25,6 @@ Reply read(const QString& material, const std::optional<QUrl>& address, FunnelTy
         return {false, std::nullopt};
     return {true, Prefill::ask(*site, type)};
 }
-
-// Fits the questions to the draft as it now is; the fit is dropped when the draft changed its
-// identity or type meanwhile.
-void fitQuestions(FunnelDraft& draft)
-{
-    const FunnelConfig copy = draft.c();
-    WaitPool::run(
-        &draft, [copy] { return QuestionFit::ask(copy); },
-        [&draft, id = copy.id, type = copy.funnel.type](const std::optional<QuestionFit::Result>& fit) {
-            if (fit && draft.c().id == id && draft.c().funnel.type == type)
-                QuestionFit::apply(*fit, draft);
-        });
-}
 }
 
 QuickStartModel::QuickStartModel(FunnelDraft& draft, QObject* parent)
@@ -100,7 +87,7 @@ void QuickStartModel::run()
                 target->setC(config);
             }
             const int taken = Prefill::apply(*reply.answers, *target);
-            fitQuestions(*target);
+            QuestionFit::fit(*target);
             if (self)
                 self->finished(Failure::none, taken);
         });

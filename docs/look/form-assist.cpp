@@ -1,0 +1,60 @@
+// Renders docs/look/question-fit-bar.png (the fit button row over a draft with an offer) and
+// docs/look/form-service-box.png (Brevo with an address it would not take, and its warning),
+// over a draft that is never saved and a sender that sends nothing.
+#include "LookApp.h"
+#include "app/Brand.h"
+#include "funnel/assist/FormServiceBoxModel.h"
+#include "funnel/assist/views/FormServiceBox.h"
+#include "funnel/assist/views/QuestionFitBar.h"
+#include "funnel/model/FunnelDraft.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+class SilentSender : public FormSender {
+public:
+    void send(const QUrl&, const QByteArray&, const Done&) override {}
+};
+
+bool save(QWidget* content, int width, const LookApp& look, const QString& name)
+{
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->addWidget(content);
+    frame.setFixedWidth(width);
+    frame.show();
+    QApplication::processEvents();
+    frame.adjustSize();
+    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Brand::bg);
+    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const bool ok = image.save(look.out().filePath(name));
+    if (!ok)
+        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(look.out().absolutePath()));
+    return ok;
+}
+}
+
+int main(int argc, char** argv)
+{
+    const LookApp look(argc, argv);
+    FunnelDraft::persist = false;
+    FunnelDraft draft;
+    FunnelConfig config = draft.c();
+    config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln");
+    draft.setC(config);
+
+    SilentSender sender;
+    auto* box = new FormServiceBox(draft, sender);
+    box->model().setService(FormService::brevo);
+    box->model().setAddress(QStringLiteral("https://sibforms.com/serve/MUIFA"));
+    box->model().setMail(QStringLiteral("anna@example.de"));
+
+    const bool bar = save(new QuestionFitBar(draft), 620, look, QStringLiteral("question-fit-bar.png"));
+    const bool form = save(box, 620, look, QStringLiteral("form-service-box.png"));
+    return bar && form ? 0 : 1;
+}

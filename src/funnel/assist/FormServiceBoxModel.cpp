@@ -1,0 +1,110 @@
+#include "FormServiceBoxModel.h"
+#include "funnel/model/FunnelDraft.h"
+
+#include <QPointer>
+
+namespace {
+const QString kService = QStringLiteral("versand");
+const QString kAddress = QStringLiteral("versandURL");
+const QString kInstruction = QStringLiteral("formular");
+// The closing sentence of every generated instruction.
+const QString kGeneratedMark = QStringLiteral("Keine Schlüssel in die Seite");
+}
+
+FormServiceBoxModel::FormServiceBoxModel(FunnelDraft& draft, FormSender& sender, QObject* parent)
+    : QObject(parent), draft(draft), sender(sender)
+{
+    connect(&draft, &FunnelDraft::changed, this, &FormServiceBoxModel::changed);
+}
+
+FormService FormServiceBoxModel::service() const
+{
+    return FormServices::of(draft.c());
+}
+
+QString FormServiceBoxModel::address() const
+{
+    return draft.c().depth ? draft.c().depth->value(kAddress) : QString();
+}
+
+void FormServiceBoxModel::setService(FormService service)
+{
+    set(kService, service == FormService::none ? std::nullopt : std::optional(rawValue(service)));
+    sync();
+}
+
+void FormServiceBoxModel::setAddress(const QString& address)
+{
+    set(kAddress, address);
+    sync();
+}
+
+void FormServiceBoxModel::setMail(const QString& mail)
+{
+    if (mail == testMail)
+        return;
+    testMail = mail;
+    Q_EMIT changed();
+}
+
+void FormServiceBoxModel::set(const QString& key, const std::optional<QString>& value)
+{
+    FunnelConfig config = draft.c();
+    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
+    if (value)
+        depth.insert(key, *value);
+    else
+        depth.remove(key);
+    config.depth = depth;
+    draft.setC(config);
+}
+
+void FormServiceBoxModel::sync()
+{
+    if (const auto url = validAddress()) {
+        set(kInstruction, FormServices::note(service(), *url));
+        return;
+    }
+    const auto& depth = draft.c().depth;
+    if (depth && depth->contains(kInstruction) && depth->value(kInstruction).contains(kGeneratedMark))
+        set(kInstruction, std::nullopt);
+}
+
+std::optional<QString> FormServiceBoxModel::warning() const
+{
+    if (address().isEmpty() || validAddress())
+        return std::nullopt;
+    return QStringLiteral("Das sieht nicht nach einer gültigen Adresse für %1 aus.").arg(FormServices::title(service()));
+}
+
+QString FormServiceBoxModel::testLabel() const
+{
+    return sending ? QStringLiteral("Sende …") : QStringLiteral("Testanmeldung senden");
+}
+
+bool FormServiceBoxModel::canTest() const
+{
+    return !sending && validAddress() && testMail.contains(QLatin1Char('@'));
+}
+
+void FormServiceBoxModel::test()
+{
+    const auto url = validAddress();
+    if (!url || sending)
+        return;
+    sending = true;
+    outcome.reset();
+    Q_EMIT changed();
+    sender.send(*url, FormServices::body(service(), testMail), [self = QPointer<FormServiceBoxModel>(this)](const FormSender::Answer& answer) {
+        if (!self)
+            return;
+        self->sending = false;
+        self->outcome = FormSender::verdict(answer);
+        Q_EMIT self->changed();
+    });
+}
+
+std::optional<QUrl> FormServiceBoxModel::validAddress() const
+{
+    return FormServices::valid(service(), address());
+}
