@@ -24,7 +24,7 @@ private slots:
         const PipelineTask task = FunnelStepRig::seed(folder, "Studio Anna", "Stufe 2: Design", BuildStep::design);
         const QString arguments = TestEnv::home() + "/claude-args";
         QProcessEnvironment environment = FunnelStepRig::environment();
-        environment.insert("NUBRIK_FAKE_ARGS_FILE", arguments);
+        environment.insert("NUBRIK_FAKE_ARGS_LOG", arguments);
         QVERIFY(app.start(environment));
 
         Call call(app.port, "/api", QJsonDocument(QJsonObject{{"action", "run"}, {"id", task.shortId()}}).toJson(), AppHome::token());
