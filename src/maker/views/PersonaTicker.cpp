@@ -44,6 +44,7 @@ PersonaTicker::PersonaTicker(QWidget* parent)
 {
     setObjectName(QStringLiteral("personaTicker"));
     setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setToolTip(Persona::name() + QStringLiteral(" · ") + Persona::tagline() + QStringLiteral(" – ") + MakerSite::domain()
@@ -69,7 +70,7 @@ void PersonaTicker::setClock(Clock clock)
 
 QSize PersonaTicker::sizeHint() const
 {
-    return QSize(580, kHeight);
+    return QSize(300, kHeight);
 }
 
 void PersonaTicker::takeLines()
