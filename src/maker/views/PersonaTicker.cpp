@@ -132,7 +132,9 @@ void PersonaTicker::paintMarquee(QPainter& painter, const QRectF& area)
     if (area.width() <= 0)
         return;
     const qreal scale = devicePixelRatioF();
-    QPixmap frame(qCeil(area.width() * scale), qCeil(area.height() * scale));
+    const QSize pixels(qCeil(area.width() * scale), qCeil(area.height() * scale));
+    if (frame.size() != pixels)
+        frame = QPixmap(pixels);
     frame.setDevicePixelRatio(scale);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
@@ -168,8 +170,17 @@ void PersonaTicker::paintEvent(QPaintEvent*)
     PersonaAvatar::paint(p, QRectF(kLead, (height() - kAvatar) / 2, kAvatar, kAvatar), true);
     paintMarquee(p, strip());
     const QRectF arrow(width() - kTrail - kArrow, (height() - kArrow) / 2, kArrow, kArrow);
-    p.drawImage(arrow, Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle,
-                                      devicePixelRatioF(), 2.6));
+    p.drawImage(arrow, arrowImage(hovered));
+}
+
+const QImage& PersonaTicker::arrowImage(bool hovered)
+{
+    // Drawing the symbol from its SVG costs more than the whole rest of a frame.
+    QImage& image = arrowCache[hovered ? 1 : 0];
+    if (image.isNull() || image.devicePixelRatio() != devicePixelRatioF())
+        image = Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle,
+                               devicePixelRatioF(), 2.6);
+    return image;
 }
 
 void PersonaTicker::enterEvent(QEnterEvent* event)

@@ -2,6 +2,7 @@
 #include "maker/PersonaTickerState.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
@@ -39,6 +40,7 @@ private:
     QRectF strip() const;
     const QPixmap& row();
     void paintMarquee(QPainter& painter, const QRectF& area);
+    const QImage& arrowImage(bool hovered);
 
     Clock now;
     PersonaTickerState clockState;
@@ -46,4 +48,6 @@ private:
     QTimer frames;
     QPixmap rowCache;
     QString rowKey;
+    QImage arrowCache[2]; // at rest, hovered
+    QPixmap frame;        // the faded strip, drawn anew every frame
 };
