@@ -21,7 +21,7 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-widget
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-look-persona nubrik-widget
 	$(BUILD_DIR)/bin/nubrik-look docs/look
 	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
 	$(BUILD_DIR)/bin/nubrik-look-sessions docs/look
@@ -29,6 +29,7 @@ look: configure
 	$(BUILD_DIR)/bin/nubrik-look-app docs/look
 	$(BUILD_DIR)/bin/nubrik-look-form docs/look
 	$(BUILD_DIR)/bin/nubrik-look-maker docs/look
+	$(BUILD_DIR)/bin/nubrik-look-persona docs/look
 	$(BUILD_DIR)/bin/nubrik-look-setup docs/look
 	$(BUILD_DIR)/bin/nubrik-look-lessons docs/look
 	$(BUILD_DIR)/bin/nubrik-look-publish docs/look

@@ -71,6 +71,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("hand.point.right.fill"), QStringLiteral("hand-finger-right")},
         {QStringLiteral("hourglass"), QStringLiteral("hourglass")},
         {QStringLiteral("iphone.and.arrow.forward"), QStringLiteral("device-mobile-share")},
+
+        {QStringLiteral("puzzlepiece.extension"), QStringLiteral("puzzle")},
+        {QStringLiteral("dot.radiowaves.left.and.right"), QStringLiteral("broadcast")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("circle-arrow-down")},
+        {QStringLiteral("bag"), QStringLiteral("shopping-bag")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-3")},
+        {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
     };
     return names;
 }

@@ -1,8 +1,212 @@
 #include "PersonaTicker.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "maker/FeedStore.h"
+#include "maker/LiveEvents.h"
+#include "maker/MakerSite.h"
+#include "maker/Persona.h"
+#include "maker/views/PersonaAvatar.h"
+#include "platform/DesktopOpener.h"
+#include "platform/ReduceMotion.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+constexpr qreal kLead = 4, kTrail = 10, kPadY = 4, kGap = 8, kAvatar = 18, kArrow = 9, kStrip = 16;
+const QString kSeparator = QStringLiteral("  ✦  ");
+
+QFont lineFont() { return Brand::font(10.5, QFont::Medium); }
+QFont separatorFont() { return Brand::font(9); }
+
+QColor white(qreal alpha)
+{
+    QColor color(Qt::white);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+qreal rowWidth(const QStringList& lines)
+{
+    const QFontMetricsF line(lineFont());
+    const qreal separator = QFontMetricsF(separatorFont()).horizontalAdvance(kSeparator);
+    qreal width = 0;
+    for (const QString& text : lines)
+        width += line.horizontalAdvance(text) + separator;
+    return width;
+}
+}
 
 PersonaTicker::PersonaTicker(QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
+    , now([] { return QDateTime::currentDateTimeUtc(); })
+    , clockState(PersonaTickerState::madeAt(now()))
 {
     setObjectName(QStringLiteral("personaTicker"));
     setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setToolTip(Persona::name() + QStringLiteral(" · ") + Persona::tagline() + QStringLiteral(" – ") + MakerSite::domain()
+               + QStringLiteral(" öffnen"));
+    frames.setInterval(kFrameMs);
+    connect(&frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::clicked, this, [this] { DesktopOpener::open(Persona::url("/", clockState.placement)); });
+    connect(&LiveEvents::shared(), &LiveEvents::changed, this, &PersonaTicker::takeLines);
+    connect(&FeedStore::shared(), &FeedStore::changed, this, &PersonaTicker::takeLines);
+    connect(&ReduceMotion::shared(), &ReduceMotion::changed, this, [this] {
+        syncFrames();
+        update();
+    });
+    takeLines();
+}
+
+void PersonaTicker::setClock(Clock clock)
+{
+    now = std::move(clock);
+    clockState = PersonaTickerState::madeAt(now());
+    takeLines();
+}
+
+QSize PersonaTicker::sizeHint() const
+{
+    return QSize(300, kHeight);
+}
+
+void PersonaTicker::takeLines()
+{
+    shown = Persona::ticker();
+    clockState.contentWidth = rowWidth(shown);
+    syncFrames();
+    update();
+}
+
+void PersonaTicker::syncFrames()
+{
+    const bool run = isVisible() && !clockState.hover && !ReduceMotion::shared().reduced() && clockState.contentWidth > 0;
+    if (run && !frames.isActive())
+        frames.start();
+    else if (!run)
+        frames.stop();
+}
+
+QRectF PersonaTicker::strip() const
+{
+    const qreal left = kLead + kAvatar + kGap;
+    const qreal right = width() - kTrail - kArrow - kGap;
+    return QRectF(left, (height() - kStrip) / 2, std::max(0.0, right - left), kStrip);
+}
+
+const QPixmap& PersonaTicker::row()
+{
+    const qreal scale = devicePixelRatioF();
+    const QString key = shown.join(QChar('\n')) + QChar('@') + QString::number(scale);
+    if (key == rowKey)
+        return rowCache;
+    rowKey = key;
+    const qreal width = std::max<qreal>(1, clockState.contentWidth);
+    rowCache = QPixmap(qCeil(width * scale), qCeil(kStrip * scale));
+    rowCache.setDevicePixelRatio(scale);
+    rowCache.fill(Qt::transparent);
+    QPainter p(&rowCache);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF line(lineFont());
+    const qreal separator = QFontMetricsF(separatorFont()).horizontalAdvance(kSeparator);
+    qreal x = 0;
+    for (const QString& text : shown) {
+        const qreal advance = line.horizontalAdvance(text);
+        p.setFont(lineFont());
+        p.setPen(Brand::muted);
+        p.drawText(QRectF(x, 0, advance + 1, kStrip), Qt::AlignVCenter | Qt::AlignLeft, text);
+        x += advance;
+        p.setFont(separatorFont());
+        p.setPen(Brand::lime);
+        p.drawText(QRectF(x, 0, separator + 1, kStrip), Qt::AlignVCenter | Qt::AlignLeft, kSeparator);
+        x += separator;
+    }
+    return rowCache;
+}
+
+void PersonaTicker::paintMarquee(QPainter& painter, const QRectF& area)
+{
+    if (area.width() <= 0)
+        return;
+    const qreal scale = devicePixelRatioF();
+    const QSize pixels(qCeil(area.width() * scale), qCeil(area.height() * scale));
+    if (frame.size() != pixels)
+        frame = QPixmap(pixels);
+    frame.setDevicePixelRatio(scale);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    const QPixmap& line = row();
+    if (ReduceMotion::shared().reduced()) {
+        p.drawPixmap(QPointF(0, 0), line);
+    } else {
+        const qreal shift = clockState.offset(now());
+        p.drawPixmap(QPointF(-shift, 0), line);
+        p.drawPixmap(QPointF(-shift + clockState.contentWidth, 0), line);
+        // Soft edges: the line fades in on the right and out on the left.
+        QLinearGradient fade(0, 0, area.width(), 0);
+        fade.setColorAt(0, Qt::transparent);
+        fade.setColorAt(0.06, Qt::black);
+        fade.setColorAt(0.94, Qt::black);
+        fade.setColorAt(1, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.fillRect(QRectF(QPointF(0, 0), area.size()), fade);
+    }
+    p.end();
+    painter.drawPixmap(area.topLeft(), frame);
+}
+
+void PersonaTicker::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = clockState.hover;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(white(0.06), 1));
+    p.setBrush(white(hovered ? 0.07 : 0.04));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    PersonaAvatar::paint(p, QRectF(kLead, (height() - kAvatar) / 2, kAvatar, kAvatar), true);
+    paintMarquee(p, strip());
+    const QRectF arrow(width() - kTrail - kArrow, (height() - kArrow) / 2, kArrow, kArrow);
+    p.drawImage(arrow, arrowImage(hovered));
+}
+
+const QImage& PersonaTicker::arrowImage(bool hovered)
+{
+    // Drawing the symbol from its SVG costs more than the whole rest of a frame.
+    QImage& image = arrowCache[hovered ? 1 : 0];
+    if (image.isNull() || image.devicePixelRatio() != devicePixelRatioF())
+        image = Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle,
+                               devicePixelRatioF(), 2.6);
+    return image;
+}
+
+void PersonaTicker::enterEvent(QEnterEvent* event)
+{
+    clockState.pointerEntered(now());
+    syncFrames();
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PersonaTicker::leaveEvent(QEvent* event)
+{
+    clockState.pointerLeft(now());
+    syncFrames();
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void PersonaTicker::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    syncFrames();
+}
+
+void PersonaTicker::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    syncFrames();
 }

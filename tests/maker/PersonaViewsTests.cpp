@@ -1,0 +1,177 @@
+#include "OpenLog.h"
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "core/Defaults.h"
+#include "dashboard/DashboardSelection.h"
+#include "maker/FeedStore.h"
+#include "maker/LiveEvents.h"
+#include "maker/views/PersonaChip.h"
+#include "maker/views/PersonaMenuItems.h"
+#include "maker/views/PersonaSidebarFooter.h"
+#include "maker/views/PersonaTicker.h"
+#include "maker/views/PersonaWelcome.h"
+#include "platform/ReduceMotion.h"
+
+#include <QEnterEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+constexpr int kWaitMs = 10000;
+const QString kSite = QStringLiteral("https://kalmora.example");
+
+void hover(QWidget& widget, bool on)
+{
+    if (on) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&widget, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&widget, &leave);
+    }
+}
+}
+
+// The persona's small views offscreen: when the ticker runs, where its clicks, the chips, the
+// welcome's update row and the sidebar row lead.
+class PersonaViewsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        Defaults::shared().reload();
+        ReduceMotion::shared().setReduced(false);
+    }
+
+    void tickerRunsOnlyWhenItCanMove_data()
+    {
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("shown") << false << false << true << true;
+        QTest::newRow("motion reduced") << true << false << true << false;
+        QTest::newRow("hovered") << false << true << true << false;
+        QTest::newRow("hidden") << false << false << false << false;
+    }
+
+    void tickerRunsOnlyWhenItCanMove()
+    {
+        QFETCH(bool, reduced);
+        QFETCH(bool, hovered);
+        QFETCH(bool, visible);
+        QFETCH(bool, running);
+        PersonaTicker ticker;
+        ticker.resize(580, PersonaTicker::kHeight);
+        ticker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ticker));
+        QVERIFY(ticker.state().contentWidth > 0);
+        ReduceMotion::shared().setReduced(reduced);
+        hover(ticker, hovered);
+        ticker.setVisible(visible);
+        QCOMPARE(ticker.isRunning(), running);
+        ReduceMotion::shared().setReduced(false);
+        hover(ticker, false);
+        ticker.show();
+        QVERIFY(ticker.isRunning());
+    }
+
+    void tickerOpensTheSiteRoot()
+    {
+        const QString log = OpenLog::start();
+        PersonaTicker ticker;
+        ticker.click();
+        QTRY_COMPARE_WITH_TIMEOUT(OpenLog::opened(log),
+                                  QStringList{kSite + "/?utm_source=nubrik&utm_medium=app&utm_content=notch-laufband"},
+                                  kWaitMs);
+    }
+
+    void welcomeChipsOpenTheirPageFromTheNotch()
+    {
+        const QString log = OpenLog::start();
+        FeedStore feed;
+        LiveEvents live;
+        PersonaWelcome welcome(feed, live);
+        const QList<PersonaChip*> chips = welcome.chips();
+        QCOMPARE(chips.size(), 3);
+        QCOMPARE(chips[1]->link().id, QString("addon"));
+        QVERIFY(chips[1]->link().neu);
+        Persona::Link plain = chips[1]->link();
+        plain.neu = false;
+        QVERIFY(chips[1]->sizeHint().width() > PersonaChip(plain, "x").sizeHint().width()); // room for "NEU"
+        QVERIFY(welcome.newsButton()->isHidden());
+        chips[2]->click();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            OpenLog::opened(log),
+            QStringList{kSite + "/downloads/?utm_source=nubrik&utm_medium=app&utm_content=notch-start"}, kWaitMs);
+    }
+
+    void theUpdateRowOpensTheDownloadAndMarksItRead()
+    {
+        const QString log = OpenLog::start();
+        const QJsonObject update{{"produkt", "nubrik"}, {"version", "2.4"}, {"download", kSite + "/dl/nubrik.deb"}};
+        const QJsonArray items{QJsonObject{{"id", "u"}, {"title", "NUBRIK 2.4"}, {"url", kSite + "/nubrik/"},
+                                           {"date_published", "2026-03-01T10:00:00Z"},
+                                           {"_kalmora", QJsonObject{{"kanal", "updates"}, {"update", update}}}}};
+        Defaults::shared().set(FeedStore::kCacheKey, QJsonDocument(QJsonObject{{"items", items}}).toJson());
+        FeedStore feed;
+        feed.setAppVersion("2.3");
+        LiveEvents live;
+        PersonaWelcome welcome(feed, live);
+        Q_EMIT feed.changed();
+        QVERIFY(!welcome.newsButton()->isHidden());
+        QCOMPARE(welcome.newsButton()->text(), QString("NUBRIK 2.4 ist da – jetzt laden"));
+        welcome.newsButton()->click();
+        QVERIFY(feed.readIds().contains("u"));
+        QTRY_VERIFY_WITH_TIMEOUT(OpenLog::opened(log).value(0).startsWith(kSite + "/dl/nubrik.deb?"), kWaitMs);
+    }
+
+    void footerClickSelectsThePersonaPage_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("from the start page") << int(SidebarItem::Kind::start);
+        QTest::newRow("already there") << int(SidebarItem::Kind::persona);
+    }
+
+    void footerClickSelectsThePersonaPage()
+    {
+        QFETCH(int, before);
+        DashboardSelection& selection = DashboardSelection::shared();
+        selection.setItem(SidebarItem(SidebarItem::Kind(before)));
+        PersonaSidebarFooter footer(selection);
+        footer.click();
+        QCOMPARE(selection.item(), std::optional(SidebarItem(SidebarItem::Kind::persona)));
+        QVERIFY(footer.isActive());
+        selection.setItem(SidebarItem(SidebarItem::Kind::start));
+    }
+
+    void footerMenuListsLinksProfilesAndChat()
+    {
+        DashboardSelection& selection = DashboardSelection::shared();
+        PersonaSidebarFooter footer(selection);
+        QMenu* menu = footer.contextMenu();
+        QStringList shown;
+        for (const QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QString("—") : action->text());
+        QCOMPARE(shown.size(), 13);
+        QCOMPARE(shown.mid(1, 7), (QStringList{"Gratis Browser-Add-on", "Alle Downloads", "NUBRIK weitergeben",
+                                               "NB Premium Framework", "KALMORA Shop", "kalmora.example", "—"}));
+        QCOMPARE(shown.last(), QString("WhatsApp an Jorin"));
+
+        const QString log = OpenLog::start();
+        menu->actions()[1]->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            OpenLog::opened(log),
+            QStringList{kSite + "/downloads/addons/?utm_source=nubrik&utm_medium=app&utm_content=seitenleiste-menue"},
+            kWaitMs);
+    }
+};
+
+NUBRIK_TEST(PersonaViewsTests);
+#include "PersonaViewsTests.moc"
