@@ -2,10 +2,15 @@
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
 #include "dashboard/SessionEventList.h"
+#include "dashboard/views/SessionDetail.h"
+#include "dashboard/views/Stat.h"
 #include "sessions/AgentSession.h"
 #include "sessions/Store.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 using SessionDetailModel::Tile;
@@ -146,6 +151,26 @@ private slots:
         QCOMPARE(list.index(0).data().toString(), QStringLiteral("e502"));
         QCOMPARE(list.index(list.rowCount() - 1).data().toString(), QStringLiteral("e3"));
         QCOMPARE(list.index(0).data(SessionEventList::TimeRole).toString().size(), 8);
+    }
+
+    void pageShowsTilesActionsAndGrowsItsLogAtTheTop()
+    {
+        Store store;
+        AgentSession session(QStringLiteral("s1"), QStringLiteral("/tmp/shop"), Agent::codex);
+        session.log(QStringLiteral("PreToolUse"), QStringLiteral("Bash"), QStringLiteral("ls"));
+        SessionDetail page(session, store);
+        QCOMPARE(page.header()->findChildren<Stat*>().size(), 5);
+        QStringList buttons;
+        for (const QPushButton* button : page.header()->findChildren<QPushButton*>())
+            buttons.append(button->text());
+        QVERIFY(buttons.contains(QStringLiteral("An Claude übergeben")));
+        QVERIFY(!buttons.contains(QStringLiteral("Wiedergabe")));
+        QVERIFY(!buttons.contains(QStringLiteral("Protokoll")));
+        QVERIFY(!buttons.contains(QStringLiteral("Zum Terminal")));
+        session.log(QStringLiteral("Stop"), QStringLiteral("Fertig"));
+        QTRY_COMPARE_WITH_TIMEOUT(page.eventView()->model()->index(0, 0).data().toString(), QStringLiteral("Fertig"), 10000);
+        page.filterField()->setText(QStringLiteral("bash"));
+        QCOMPARE(titles(*page.eventView()->model()), QStringList{QStringLiteral("Bash")});
     }
 
     void eventKindsHaveTheirIcons()
