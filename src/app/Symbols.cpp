@@ -37,6 +37,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
         {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand-stop")},
+        {QStringLiteral("hand.raised"), QStringLiteral("hand-stop")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns-3")},
         {QStringLiteral("waveform"), QStringLiteral("wave-sine")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("circle-check")},

@@ -3,8 +3,12 @@
 #include "app/views/AppActions.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/MenuBuilder.h"
+#include "app/views/SheetDialog.h"
+#include "core/AppEvents.h"
 #include "core/Defaults.h"
 #include "dashboard/views/DashboardView.h"
+#include "dashboard/views/NewSessionSheet.h"
+#include "sessions/Store.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,6 +27,8 @@ DashboardWindow::DashboardWindow(QWidget* parent)
     setCentralWidget(new DashboardView);
     MenuBuilder::fill(menuBar(), AppMenu::mainMenu(AppMenu::personaLinks(QStringLiteral("hilfe-menue"))),
                       AppActions::perform);
+    connect(&AppEvents::shared(), &AppEvents::newSession, this,
+            [this] { SheetDialog::present(new NewSessionSheet(Store::shared()), this); });
     if (restoreGeometry(Defaults::shared().dataValue(kGeometry)))
         return;
     resize(1000, 640);

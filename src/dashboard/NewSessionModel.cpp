@@ -1,0 +1,51 @@
+#include "NewSessionModel.h"
+
+#include "sessions/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const Defaults::Key NewSessionModel::kLastFolder{"lastFolder", Defaults::Type::String, QString()};
+
+NewSessionModel::NewSessionModel(Store& store, Starter starter)
+    : agent(standardAgent())
+    , store(store)
+    , starter(std::move(starter))
+{
+    const std::optional<QVariant> last = Defaults::shared().stored(kLastFolder);
+    folder = last ? last->toString() : QDir::homePath();
+}
+
+bool NewSessionModel::canStart() const
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+void NewSessionModel::applyTemplate(const PromptTemplate& item)
+{
+    prompt = item.prompt;
+}
+
+void NewSessionModel::start()
+{
+    if (!canStart())
+        return;
+    Defaults::shared().set(kLastFolder, folder);
+    store.setFavorites(favoritesAfter(store.favorites(), folder));
+    AgentRun::Options options;
+    options.prompt = prompt;
+    starter(agent, folder, options);
+}
+
+QStringList NewSessionModel::favoritesAfter(QStringList favorites, const QString& folder)
+{
+    if (!favorites.contains(folder))
+        favorites.prepend(folder);
+    return favorites.mid(0, kMaxFavorites);
+}
+
+QString NewSessionModel::favoriteTitle(const QString& folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return name.isEmpty() ? folder : name;
+}

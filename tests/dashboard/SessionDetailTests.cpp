@@ -1,0 +1,183 @@
+#include "TestRegistry.h"
+#include "dashboard/SessionDetailModel.h"
+#include "dashboard/SessionEventFilter.h"
+#include "dashboard/SessionEventList.h"
+#include "dashboard/views/SessionDetail.h"
+#include "dashboard/views/Stat.h"
+#include "sessions/AgentSession.h"
+#include "sessions/Store.h"
+
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+using SessionDetailModel::Tile;
+
+namespace {
+void report(Store& store, const QByteArray& json)
+{
+    QJsonObject object = QJsonDocument::fromJson(json).object();
+    object.insert(QStringLiteral("_path"), QStringLiteral("/status"));
+    store.handle(object, [](const QString&) {});
+}
+
+QStringList titles(const QAbstractItemModel& model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.index(row, 0).data().toString());
+    return out;
+}
+}
+
+class SessionDetailTests : public QObject {
+    Q_OBJECT
+private slots:
+    void tilesFallBackToDashAndLeaveOutCostForCodex_data()
+    {
+        QTest::addColumn<int>("agent");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("claude unknown") << int(Agent::claude) << QByteArray()
+                                        << QStringList{"–", "–", "–", "3", "–"};
+        QTest::newRow("claude known")
+            << int(Agent::claude)
+            << QByteArray(R"({"session_id":"s1","model":{"display_name":"Opus 4"},)"
+                          R"("context_window":{"used_percentage":42.9},"cost":{"total_cost_usd":1.005}})")
+            << QStringList{"Opus 4", "42 %", "$1.00", "3", "plan"};
+        QTest::newRow("codex") << int(Agent::codex)
+                               << QByteArray(R"({"session_id":"s1","context_window":{"used_percentage":7}})")
+                               << QStringList{"–", "7 %", "3", "–"};
+    }
+
+    void tilesFallBackToDashAndLeaveOutCostForCodex()
+    {
+        QFETCH(int, agent);
+        QFETCH(QByteArray, status);
+        QFETCH(QStringList, values);
+        Store store;
+        if (!status.isEmpty())
+            report(store, status);
+        AgentSession session(QStringLiteral("s1"), QStringLiteral("/tmp/shop"), Agent(agent));
+        session.toolCount = 3;
+        if (values.contains(QStringLiteral("plan")))
+            session.permissionMode = QStringLiteral("plan");
+        const QList<Tile> tiles = SessionDetailModel::tiles(session, store);
+        QStringList shown;
+        for (const Tile& tile : tiles.first(tiles.size() - 1))
+            shown.append(tile.value);
+        QCOMPARE(shown, values);
+        QCOMPARE(tiles.last().title, QStringLiteral("Seit"));
+        QCOMPARE(tiles.last().value, session.started.toLocalTime().toString(QStringLiteral("HH:mm")));
+        QCOMPARE(tiles.size(), Agent(agent) == Agent::claude ? 6 : 5);
+    }
+
+    void actionsFollowAgentTerminalAndState()
+    {
+        AgentSession claude(QStringLiteral("abc-1_2"), QStringLiteral("/tmp/a"), Agent::claude);
+        QVERIFY(!SessionDetailModel::offersTerminal(claude));
+        claude.tty = QStringLiteral("/dev/pts/3");
+        QVERIFY(SessionDetailModel::offersTerminal(claude));
+        claude.state = SessionState::ended;
+        QVERIFY(!SessionDetailModel::offersTerminal(claude));
+        QVERIFY(SessionDetailModel::canResume(claude));
+        QVERIFY(SessionDetailModel::offersReplay(claude));
+        QVERIFY(!SessionDetailModel::offersTranscript(claude));
+        claude.transcriptPath = QStringLiteral("/tmp/a.jsonl");
+        QVERIFY(SessionDetailModel::offersTranscript(claude));
+
+        AgentSession codex(QStringLiteral("x; rm -rf ~"), QStringLiteral("/tmp/b"), Agent::codex);
+        QVERIFY(!SessionDetailModel::canResume(codex));
+        QVERIFY(!SessionDetailModel::offersReplay(codex));
+
+        QCOMPARE(SessionDetailModel::handoffLabel(Agent::claude), QStringLiteral("An Codex übergeben"));
+        QCOMPARE(SessionDetailModel::handoffToolTip(Agent::claude),
+                 QStringLiteral("Schreibt .nb/HANDOFF.md und startet Codex im selben Ordner"));
+        QCOMPARE(SessionDetailModel::handoffLabel(Agent::codex), QStringLiteral("An Claude übergeben"));
+        QCOMPARE(SessionDetailModel::handoffToolTip(Agent::codex),
+                 QStringLiteral("Schreibt .nb/HANDOFF.md und startet Claude Code im selben Ordner"));
+    }
+
+    void filterSearchesTitleAndDetail_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("empty") << QString() << QStringList{"Stop", "Read", "Bash"};
+        QTest::newRow("lower case") << QStringLiteral("bash") << QStringList{"Read", "Bash"};
+        QTest::newRow("blank keeps all") << QStringLiteral(" ") << QStringList{"Stop", "Read", "Bash"};
+        QTest::newRow("across the blank") << QStringLiteral("read ls") << QStringList{"Read"};
+        QTest::newRow("none") << QStringLiteral("zzz") << QStringList{};
+    }
+
+    void filterSearchesTitleAndDetail()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, kept);
+        AgentSession session(QStringLiteral("s"), QStringLiteral("/tmp/a"), Agent::claude);
+        session.log(QStringLiteral("PreToolUse"), QStringLiteral("Bash"));
+        session.log(QStringLiteral("PreToolUse"), QStringLiteral("Read"), QStringLiteral("ls | BASH"));
+        session.log(QStringLiteral("Stop"), QStringLiteral("Stop"), QString());
+        SessionEventList list(&session);
+        SessionEventFilter filtered;
+        filtered.setSourceModel(&list);
+        filtered.setText(filter);
+        QCOMPARE(titles(filtered), kept);
+    }
+
+    void newEventsArriveAtTheTopAndDroppedOnesLeave()
+    {
+        AgentSession session(QStringLiteral("s"), QStringLiteral("/tmp/a"), Agent::claude);
+        for (int i = 1; i <= AgentSession::kMaxEvents; ++i)
+            session.log(QStringLiteral("Stop"), QStringLiteral("e%1").arg(i));
+        SessionEventList list(&session);
+        int inserted = 0;
+        int removed = 0;
+        connect(&list, &QAbstractItemModel::rowsInserted, this, [&](auto, int first, int last) {
+            QCOMPARE(first, 0);
+            inserted += last - first + 1;
+        });
+        connect(&list, &QAbstractItemModel::rowsRemoved, this, [&](auto, int first, int last) {
+            removed += last - first + 1;
+        });
+        connect(&list, &QAbstractItemModel::modelReset, this, [] { QFAIL("no reset expected"); });
+        session.log(QStringLiteral("Stop"), QStringLiteral("e501"));
+        session.log(QStringLiteral("Stop"), QStringLiteral("e502"));
+        list.sync();
+        QCOMPARE(inserted, 2);
+        QCOMPARE(removed, 2);
+        QCOMPARE(list.rowCount(), int(AgentSession::kMaxEvents));
+        QCOMPARE(list.index(0).data().toString(), QStringLiteral("e502"));
+        QCOMPARE(list.index(list.rowCount() - 1).data().toString(), QStringLiteral("e3"));
+        QCOMPARE(list.index(0).data(SessionEventList::TimeRole).toString().size(), 8);
+    }
+
+    void pageShowsTilesActionsAndGrowsItsLogAtTheTop()
+    {
+        Store store;
+        AgentSession session(QStringLiteral("s1"), QStringLiteral("/tmp/shop"), Agent::codex);
+        session.log(QStringLiteral("PreToolUse"), QStringLiteral("Bash"), QStringLiteral("ls"));
+        SessionDetail page(session, store);
+        QCOMPARE(page.header()->findChildren<Stat*>().size(), 5);
+        QStringList buttons;
+        for (const QPushButton* button : page.header()->findChildren<QPushButton*>())
+            buttons.append(button->text());
+        QVERIFY(buttons.contains(QStringLiteral("An Claude übergeben")));
+        QVERIFY(!buttons.contains(QStringLiteral("Wiedergabe")));
+        QVERIFY(!buttons.contains(QStringLiteral("Protokoll")));
+        QVERIFY(!buttons.contains(QStringLiteral("Zum Terminal")));
+        session.log(QStringLiteral("Stop"), QStringLiteral("Fertig"));
+        QTRY_COMPARE_WITH_TIMEOUT(page.eventView()->model()->index(0, 0).data().toString(), QStringLiteral("Fertig"), 10000);
+        page.filterField()->setText(QStringLiteral("bash"));
+        QCOMPARE(titles(*page.eventView()->model()), QStringList{QStringLiteral("Bash")});
+    }
+
+    void eventKindsHaveTheirIcons()
+    {
+        QCOMPARE(SessionDetailModel::eventLook(QStringLiteral("Approval")).icon, QStringLiteral("hand.raised"));
+        QCOMPARE(SessionDetailModel::eventLook(QStringLiteral("stop")).icon, QStringLiteral("circle.dashed"));
+    }
+};
+NUBRIK_TEST(SessionDetailTests);
+#include "SessionDetailTests.moc"
