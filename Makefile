@@ -37,11 +37,8 @@ look: configure
 	$(BUILD_DIR)/bin/nubrik-look-quick-start docs/look
 	$(BUILD_DIR)/bin/nubrik-look-notch docs/look
 	$(BUILD_DIR)/bin/nubrik-look-inbox docs/look
-<<<<<<< HEAD
 	$(BUILD_DIR)/bin/nubrik-look-form-assist docs/look
-=======
 	$(BUILD_DIR)/bin/nubrik-look-dashboard-pages docs/look
->>>>>>> issue-38
 	sh docs/look/render-widget.sh $(BUILD_DIR)/bin/nubrik-widget docs/look
 
 clean:
