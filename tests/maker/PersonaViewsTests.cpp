@@ -1,13 +1,16 @@
 #include "OpenLog.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "app/Brand.h"
 #include "core/Defaults.h"
 #include "dashboard/DashboardSelection.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "maker/views/PersonaChip.h"
+#include "maker/views/PersonaClaim.h"
 #include "maker/views/PersonaMenuItems.h"
 #include "maker/views/PersonaSidebarFooter.h"
+#include "maker/views/PersonaSignature.h"
 #include "maker/views/PersonaTicker.h"
 #include "maker/views/PersonaWelcome.h"
 #include "platform/ReduceMotion.h"
@@ -17,8 +20,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+void setPersonaBrandFolderForTests(const QString& folder);
 
 namespace {
 constexpr int kWaitMs = 10000;
@@ -170,6 +176,29 @@ private slots:
             OpenLog::opened(log),
             QStringList{kSite + "/downloads/addons/?utm_source=nubrik&utm_medium=app&utm_content=seitenleiste-menue"},
             kWaitMs);
+    }
+
+    void signatureFollowsItsImageOrTakesNoSpace()
+    {
+        QTemporaryDir brand;
+        setPersonaBrandFolderForTests(brand.path());
+        QWidget host;
+        QVERIFY(!(new PersonaSignature(46, &host))->isVisibleTo(&host));
+        QImage signature(200, 100, QImage::Format_ARGB32);
+        signature.fill(Qt::white);
+        QVERIFY(signature.save(brand.filePath("signature-white.png")));
+        const auto* shown = new PersonaSignature(46, &host);
+        QVERIFY(shown->isVisibleTo(&host));
+        QCOMPARE(shown->size(), QSize(92, 46));
+        setPersonaBrandFolderForTests({});
+    }
+
+    void claimHasItsTwoColouredRuns()
+    {
+        const PersonaClaim claim(17);
+        QVERIFY(claim.text().contains(QStringLiteral("color:%1\">100 % KI. </span>").arg(Brand::lime.name())));
+        QVERIFY(claim.text().contains(QStringLiteral("color:%1\">0 % KI-Slop.</span>").arg(Brand::text.name())));
+        QVERIFY(claim.font().bold());
     }
 };
 
