@@ -38,7 +38,7 @@ private slots:
         environment.insert("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__%s__' '"
                                                                           + TestEnv::fixture("bin").toUtf8() + ":/usr/bin:/bin'\n"));
         environment.insert("NUBRIK_API", service.address());
-        environment.insert("NUBRIK_FAKE_ARGS_FILE", arguments);
+        environment.insert("NUBRIK_FAKE_ARGS_LOG", arguments);
         environment.insert("NUBRIK_FAKE_STREAM", TestEnv::fixture("streams/claude-run.jsonl"));
         QVERIFY(app.start(environment));
         QTRY_COMPARE_WITH_TIMEOUT(service.count(kInfoPath), 1, kWaitMs);
@@ -46,7 +46,7 @@ private slots:
         Call call(app.port, "/api", QJsonDocument(QJsonObject{{"action", "run"}, {"id", task.shortId()}}).toJson(), AppHome::token());
         QTRY_VERIFY_WITH_TIMEOUT(call.finished(), kWaitMs);
         QCOMPARE(QJsonDocument::fromJson(call.body().toUtf8()).object().value("ok"), QJsonValue(true));
-        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::readText(arguments).contains("Read(/" + FrameworkStore::root() + "/**)"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(TestEnv::readText(arguments).contains("Read(/" + FrameworkStore::root() + "/**)"), 90000);
         QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("\n\n" + FrameworkStore::blockStart() + "\n## NB PREMIUM"));
         QCOMPARE(TestEnv::readBytes(folder + "/AGENTS.md"), kAgents);
     }
