@@ -1,12 +1,10 @@
 #include "ChangedFiles.h"
 #include "core/Text.h"
+#include "core/WaitPool.h"
 #include "platform/ProcessGroup.h"
 
 #include <QDeadlineTimer>
-#include <QMetaObject>
-#include <QPointer>
 #include <QProcess>
-#include <QThreadPool>
 
 namespace {
 constexpr int kGraceMs = 1000;
@@ -57,26 +55,7 @@ QString ChangedFiles::read(const QString& folder, int limitMs)
     return (status.text + QLatin1Char('\n') + stat.text).trimmed();
 }
 
-QThreadPool& ChangedFiles::pool()
-{
-    static QThreadPool* own = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        return made;
-    }();
-    return *own;
-}
-
 void ChangedFiles::request(const QString& folder, QObject* context, std::function<void(const QString& text)> done)
 {
-    pool().start([folder, context = QPointer<QObject>(context), done = std::move(done)] {
-        const QString text = read(folder);
-        if (QObject* receiver = context.data())
-            QMetaObject::invokeMethod(
-                receiver, [context, done, text] {
-                    if (context)
-                        done(text);
-                },
-                Qt::QueuedConnection);
-    });
+    WaitPool::run(context, [folder] { return read(folder); }, std::move(done));
 }

@@ -3,7 +3,6 @@
 #include <functional>
 
 class QObject;
-class QThreadPool;
 
 // What `git` says an agent changed in a folder: the short status, an empty line and the diff
 // statistics. The folder is written by agents and its repository's configuration can name
@@ -17,9 +16,7 @@ inline constexpr int kLimitMs = 10000;
 // no repository, nothing changed, git cannot start or the limit passed. Never on the main thread.
 QString read(const QString& folder, int limitMs = kLimitMs);
 
-// `read` on a small pool of its own; `done` gets the text on `context`'s thread and is
-// dropped when `context` is gone by then.
+// `read` on the wait pool; `done` gets the text on `context`'s thread and is dropped when
+// `context` is gone by then.
 void request(const QString& folder, QObject* context, std::function<void(const QString& text)> done);
-// The pool (tests wait for it to be idle).
-QThreadPool& pool();
 }

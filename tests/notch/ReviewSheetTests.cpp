@@ -1,6 +1,7 @@
 #include "../projects/LifecycleRig.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "core/WaitPool.h"
 #include "notch/ChangedFiles.h"
 #include "notch/ReviewSheetModel.h"
 #include "notch/views/ReviewSheet.h"
@@ -79,7 +80,7 @@ class ReviewSheetTests : public QObject {
     Q_OBJECT
 private slots:
     void init() { rig.freshStore(); }
-    void cleanup() { QVERIFY(ChangedFiles::pool().waitForDone(30000)); }
+    void cleanup() { QVERIFY(WaitPool::shared().waitForDone(30000)); }
 
     void textsFollowTheStep_data()
     {
@@ -277,7 +278,7 @@ private slots:
         sheet.show();
         button(sheet, "change")->click();
         QCOMPARE(sheet.findChild<QStackedWidget*>()->currentIndex(), int(ReviewSheetModel::Footer::editor));
-        QVERIFY(ChangedFiles::pool().waitForDone(30000));
+        QVERIFY(WaitPool::shared().waitForDone(30000));
         qputenv("PATH", path);
         QCoreApplication::processEvents();
         QCOMPARE(sheet.changedFiles(), QString());
