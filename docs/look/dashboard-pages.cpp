@@ -7,10 +7,9 @@
 #include "dashboard/views/NewSessionSheet.h"
 #include "dashboard/views/SessionDetail.h"
 #include "dashboard/views/TemplatesView.h"
+#include "diagnostics/ScreenshotDemo.h"
 #include "sessions/Store.h"
 
-#include <QJsonObject>
-#include <cstdio>
 
 namespace {
 bool noStart(Agent, const QString&, const AgentRun::Options&)
@@ -21,29 +20,14 @@ bool noStart(Agent, const QString&, const AgentRun::Options&)
 bool save(QWidget& page, const QSize& size, const QDir& out, const QString& name)
 {
     page.resize(size);
-    page.show();
-    QImage image(page.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    page.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(out.filePath(name));
-    if (!ok)
-        std::fprintf(stderr, "Konnte %s nicht nach %s schreiben.\n", qPrintable(name), qPrintable(out.absolutePath()));
-    return ok;
+    return LookApp::save(page, out, name, Brand::bg);
 }
 
+// The demo's working Claude session with its prompt and a few events.
 AgentSession* demoSession(Store& store)
 {
-    const QString id = QStringLiteral("snap-claude");
-    store.handle({{"_path", "/hook"}, {"session_id", id}, {"hook_event_name", "SessionStart"},
-                  {"cwd", "/home/demo/Projects/kalmora-web"}, {"_agent", "claude"}},
-                 [](const QString&) {});
-    store.handle({{"_path", "/status"}, {"session_id", id}, {"model", QJsonObject{{"display_name", "Opus 5.5"}}},
-                  {"context_window", QJsonObject{{"used_percentage", 37}}}},
-                 [](const QString&) {});
-    AgentSession* session = store.sessions().value(id);
-    session->state = SessionState::working;
-    session->currentTool = QStringLiteral("Bash: npm run build");
+    ScreenshotDemo::addSessions(store);
+    AgentSession* session = store.sessions().value(QStringLiteral("snap-claude"));
     session->lastPrompt = QStringLiteral("Baue die Leadpage und prüfe sie mobil.");
     session->log(QStringLiteral("UserPromptSubmit"), QStringLiteral("Prompt"), *session->lastPrompt);
     session->log(QStringLiteral("PreToolUse"), QStringLiteral("Read"), QStringLiteral("src/pages/index.html"));

@@ -6,7 +6,7 @@
 namespace {
 const QString kClaude = QStringLiteral("snap-claude");
 const QString kCodex = QStringLiteral("snap-codex");
-const QString kClaudeFolder = QStringLiteral("/Users/demo/Projects/kalmora-web");
+const QString kClaudeFolder = QStringLiteral("/home/demo/Projects/kalmora-web");
 
 void ignore(const QString&) {}
 
@@ -36,7 +36,7 @@ void ScreenshotDemo::addSessions(Store& store, const QDateTime& now)
     claude->state = SessionState::working;
     claude->currentTool = QStringLiteral("Bash: npm run build");
     claude->lastActivity = now;
-    AgentSession* codex = session(store, kCodex, QStringLiteral("/Users/demo/Projects/yoga-retreat"), Agent::codex,
+    AgentSession* codex = session(store, kCodex, QStringLiteral("/home/demo/Projects/yoga-retreat"), Agent::codex,
                                   QStringLiteral("gpt-5.3-codex"), {});
     codex->state = SessionState::idle;
     codex->lastMessage = QStringLiteral("Leadpage fertig, mobil geprüft.");
