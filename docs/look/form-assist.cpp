@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 class SilentSender : public FormSender {
@@ -28,14 +27,7 @@ bool save(QWidget* content, int width, const LookApp& look, const QString& name)
     frame.show();
     QApplication::processEvents();
     frame.adjustSize();
-    QImage image(frame.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Brand::bg);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const bool ok = image.save(look.out().filePath(name));
-    if (!ok)
-        std::fprintf(stderr, "Konnte das Bild nicht nach %s schreiben.\n", qPrintable(look.out().absolutePath()));
-    return ok;
+    return look.save(frame, name);
 }
 }
 

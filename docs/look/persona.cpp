@@ -36,15 +36,7 @@ bool framed(const LookApp& look, QWidget* inner, QSize size, int margin, const Q
     frame.resize(size);
     frame.show();
     QApplication::processEvents();
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::black);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QString path = look.out().filePath(name);
-    if (image.save(path))
-        return true;
-    std::fprintf(stderr, "Could not write %s\n", qUtf8Printable(path));
-    return false;
+    return LookApp::save(frame, look.out(), name, Qt::black);
 }
 }
 
