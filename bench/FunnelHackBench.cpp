@@ -4,6 +4,7 @@
 // goal ≤ 2 ms).
 #include "funnelscan/FunnelHack.h"
 #include "funnelscan/FunnelScanResult.h"
+#include "projects/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>
