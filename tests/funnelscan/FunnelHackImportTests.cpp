@@ -102,7 +102,7 @@ private slots:
             QCOMPARE(thrown.message, error);
             QCOMPARE(TestEnv::readBytes(scan + "/alt.txt"), QByteArray("alt"));
         }
-        QVERIFY(!QFileInfo::exists(scratch.path() + "/x"));
+        QVERIFY(!QFileInfo::exists(tmp() + "/x") && !QFileInfo::exists(scratch.path() + "/x"));
         QCOMPARE(leftovers(), QStringList());
     }
 
