@@ -64,38 +64,39 @@ const QSet<QString>& FreeFonts::free()
 const QHash<QString, QString>& FreeFonts::similar()
 {
     static const QHash<QString, QString> table = [] {
-        const std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> groups{
-            {"Inter", {"helvetica", "helvetica neue", "arial", "sf pro", "sf pro text", "-apple-system", "system-ui",
-                       "segoe ui", "graphik", "aktiv grotesk", "neue haas grotesk", "univers"}},
-            {"Inter Tight", {"sf pro display"}},
-            {"Nunito Sans", {"avenir", "avenir next"}},
-            {"Jost", {"futura", "futura pt"}},
-            {"Montserrat", {"proxima nova", "gotham"}},
-            {"DM Sans", {"circular", "circular std"}},
-            {"Plus Jakarta Sans", {"gilroy"}},
-            {"Hind", {"frutiger"}},
-            {"Source Sans 3", {"myriad pro"}},
-            {"Lato", {"gill sans"}},
-            {"Josefin Sans", {"brandon grotesque"}},
-            {"Barlow", {"din", "din pro"}},
-            {"Merriweather", {"georgia"}},
-            {"Libre Baskerville", {"times", "times new roman", "baskerville"}},
-            {"EB Garamond", {"garamond", "adobe garamond pro"}},
-            {"Libre Caslon Text", {"caslon"}},
-            {"Playfair Display", {"didot", "bodoni"}},
-            {"Crimson Pro", {"minion pro"}},
-            {"Caladea", {"cambria"}},
-            {"Fraunces", {"canela"}},
-            {"Lora", {"freight"}},
-            {"Newsreader", {"tiempos"}},
-            {"JetBrains Mono", {"courier", "courier new", "menlo", "monaco", "consolas"}},
-            {"Anton", {"impact"}},
-            {"Oswald", {"league gothic", "trade gothic"}},
+        // Each free substitute with the names it stands in for, separated by "|".
+        static const std::pair<const char*, const char*> groups[]{
+            {"Inter", "helvetica|helvetica neue|arial|sf pro|sf pro text|-apple-system|system-ui|segoe ui|graphik|"
+                      "aktiv grotesk|neue haas grotesk|univers"},
+            {"Inter Tight", "sf pro display"},
+            {"Nunito Sans", "avenir|avenir next"},
+            {"Jost", "futura|futura pt"},
+            {"Montserrat", "proxima nova|gotham"},
+            {"DM Sans", "circular|circular std"},
+            {"Plus Jakarta Sans", "gilroy"},
+            {"Hind", "frutiger"},
+            {"Source Sans 3", "myriad pro"},
+            {"Lato", "gill sans"},
+            {"Josefin Sans", "brandon grotesque"},
+            {"Barlow", "din|din pro"},
+            {"Merriweather", "georgia"},
+            {"Libre Baskerville", "times|times new roman|baskerville"},
+            {"EB Garamond", "garamond|adobe garamond pro"},
+            {"Libre Caslon Text", "caslon"},
+            {"Playfair Display", "didot|bodoni"},
+            {"Crimson Pro", "minion pro"},
+            {"Caladea", "cambria"},
+            {"Fraunces", "canela"},
+            {"Lora", "freight"},
+            {"Newsreader", "tiempos"},
+            {"JetBrains Mono", "courier|courier new|menlo|monaco|consolas"},
+            {"Anton", "impact"},
+            {"Oswald", "league gothic|trade gothic"},
         };
         QHash<QString, QString> map;
         for (const auto& [substitute, names] : groups)
-            for (const char* name : names)
-                map.insert(QString::fromUtf8(name), QString::fromUtf8(substitute));
+            for (const QString& name : QString::fromUtf8(names).split(u'|'))
+                map.insert(name, QString::fromUtf8(substitute));
         return map;
     }();
     return table;

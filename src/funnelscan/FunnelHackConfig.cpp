@@ -11,30 +11,31 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 
 namespace {
 struct PageText {
-    std::initializer_list<const char*> kinds;
+    std::array<const char*, 2> kinds; // the second may be null
     const char* goal;
     const char* cta;
 };
 
-const PageText kOtherPage{{}, "Inhalt der Seite (siehe Scan)", "Weiter"};
+const PageText kOtherPage{{nullptr, nullptr}, "Inhalt der Seite (siehe Scan)", "Weiter"};
 
 const PageText& pageText(const QString& kind)
 {
     static const PageText table[]{
         {{"landing", "landing-optin"}, "Aufmerksamkeit gewinnen und zum nächsten Schritt führen", "Jetzt kostenlos sichern"},
-        {{"optin"}, "E-Mail-Adresse bekommen", "Jetzt kostenlos sichern"},
-        {{"danke"}, "Anmeldung bestätigen und nächsten Schritt zeigen", "Weiter"},
-        {{"bestaetigung"}, "Bestätigung und Weiterleitung zum Angebot", "Weiter"},
-        {{"upsell"}, "Zusatzangebot direkt nach der Entscheidung", "Jetzt sichern"},
+        {{"optin", nullptr}, "E-Mail-Adresse bekommen", "Jetzt kostenlos sichern"},
+        {{"danke", nullptr}, "Anmeldung bestätigen und nächsten Schritt zeigen", "Weiter"},
+        {{"bestaetigung", nullptr}, "Bestätigung und Weiterleitung zum Angebot", "Weiter"},
+        {{"upsell", nullptr}, "Zusatzangebot direkt nach der Entscheidung", "Jetzt sichern"},
         {{"sales", "angebot"}, "Angebot verständlich machen und verkaufen", "Jetzt sichern"},
-        {{"checkout"}, "Kauf abschließen", "Zahlungspflichtig bestellen"},
+        {{"checkout", nullptr}, "Kauf abschließen", "Zahlungspflichtig bestellen"},
     };
     for (const PageText& entry : table)
         for (const char* known : entry.kinds)
-            if (kind == QLatin1String(known))
+            if (known && kind == QLatin1String(known))
                 return entry;
     return kOtherPage;
 }
