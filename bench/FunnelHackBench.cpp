@@ -42,7 +42,7 @@ QString recording(const QString& work)
     const QString scan = work + "/aufnahme/funnelhack";
     write(scan + "/funnel.json", R"({"schemaVersion":1,"startUrl":"https://www.example.com/webinar"})");
     for (int i = 0; i < kVideos; ++i)
-        write(scan + QString("/steps/%1/video-desktop.webm").arg(i % kSteps, 2, 10, QChar('0')), noise(kVideoBytes));
+        write(scan + QString("/steps/%1/video-%2.webm").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(kVideoBytes));
     for (int i = 0; i < kSmallFiles; ++i)
         write(scan + QString("/steps/%1/teil-%2.json").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(4096));
     QProcess zip;
@@ -97,7 +97,7 @@ qint64 residentKb(const char* field)
 
 void report(const char* what, double value, const char* unit, double goal)
 {
-    std::printf("%-34s %8.2f %s  (goal %5.1f %s) %s\n", what, value, unit, goal, unit, value <= goal ? "ok" : "OVER");
+    std::printf("%-38s %8.3f %s  (goal %5.1f %s) %s\n", what, value, unit, goal, unit, value <= goal ? "ok" : "OVER");
 }
 }
 
