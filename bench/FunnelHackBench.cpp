@@ -124,7 +124,8 @@ int main(int argc, char** argv)
 
     const FunnelScanResult scan = scanOf30Steps();
     qsizetype sink = 0;
-    report("builderConfig, 30 steps (best of 50)", bestMs([&] { sink += FunnelHack::builderConfig(scan, std::nullopt).funnel.pages.size(); }), "ms", 2);
+    report("builderConfig, 30 steps (best of 50)",
+           bestMs([&] { sink += FunnelHack::builderConfig(scan, std::nullopt).funnel.pages.size(); }), "ms", 2);
     report("analysisPrompt (best of 50)", bestMs([&] { sink += FunnelHack::analysisPrompt(scan).size(); }), "ms", 2);
     return ok && sink > 0 ? 0 : 1;
 }

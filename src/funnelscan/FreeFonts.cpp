@@ -15,7 +15,8 @@ QSet<QString> lowerSet(std::initializer_list<const char*> names)
 
 bool containsAny(const QString& text, std::initializer_list<const char*> words)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char* word) { return text.contains(QLatin1String(word)); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* word) { return text.contains(QLatin1String(word)); });
 }
 
 QString substituteByCategory(FreeFonts::Category category, FreeFonts::Role role)

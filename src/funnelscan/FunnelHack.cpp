@@ -15,7 +15,8 @@ namespace {
 bool breaksTheLine(QChar c)
 {
     const QChar::Category category = c.category();
-    return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+           || category == QChar::Separator_Paragraph;
 }
 
 // `text` with the rules block in place of an existing one, else appended after a blank line.
@@ -76,7 +77,8 @@ Project FunnelHack::createProject(const QString& url, Agent agent)
 {
     const QString address = oneLine(url);
     const QString name = QStringLiteral("Funnel-Hack ") + hostOf(address).remove(QStringLiteral("www."));
-    const QString goal = QStringLiteral("Funnel ") + address + QStringLiteral(" sehr nah modellieren, mit eigenen Inhalten");
+    const QString goal
+        = QStringLiteral("Funnel ") + address + QStringLiteral(" sehr nah modellieren, mit eigenen Inhalten");
     const Project project = ProjectStore::shared().createProject(name, ProjectRoot::path(), goal, false, agent);
     writeRules(project.path, address);
     return project;
@@ -84,9 +86,10 @@ Project FunnelHack::createProject(const QString& url, Agent agent)
 
 QString FunnelHack::rulesBlock(const QString& url)
 {
-    QStringList lines{rulesStart, QStringLiteral("## Funnel-Hack (NUBRIK)"),
-                      QStringLiteral("Vorbild: ") + oneLine(url)
-                          + QStringLiteral(" · Scan: funnelhack/ (funnel.json, index.html, design-tokens.css, steps/)")};
+    QStringList lines{
+        rulesStart, QStringLiteral("## Funnel-Hack (NUBRIK)"),
+        QStringLiteral("Vorbild: ") + oneLine(url)
+            + QStringLiteral(" · Scan: funnelhack/ (funnel.json, index.html, design-tokens.css, steps/)")};
     for (const QString& rule : FunnelScanEngine::rules())
         lines.append(QStringLiteral("- ") + rule);
     lines.append(QStringLiteral("- Fehlende Infos als Frage in FRAGEN.md, nie erfinden."));

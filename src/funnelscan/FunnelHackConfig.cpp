@@ -25,7 +25,9 @@ const PageText kOtherPage{{nullptr, nullptr}, "Inhalt der Seite (siehe Scan)", "
 const PageText& pageText(const QString& kind)
 {
     static const PageText table[]{
-        {{"landing", "landing-optin"}, "Aufmerksamkeit gewinnen und zum nächsten Schritt führen", "Jetzt kostenlos sichern"},
+        {{"landing", "landing-optin"},
+         "Aufmerksamkeit gewinnen und zum nächsten Schritt führen",
+         "Jetzt kostenlos sichern"},
         {{"optin", nullptr}, "E-Mail-Adresse bekommen", "Jetzt kostenlos sichern"},
         {{"danke", nullptr}, "Anmeldung bestätigen und nächsten Schritt zeigen", "Weiter"},
         {{"bestaetigung", nullptr}, "Bestätigung und Weiterleitung zum Angebot", "Weiter"},
@@ -102,8 +104,8 @@ void applyColors(FunnelConfig& config, const FunnelScanResult& result)
     colors.surface = ColorMath::mix(colors.background, base, 0.06);
     colors.muted = ColorMath::fix(ColorMath::mix(base, colors.background, 0.3), colors.background, 4.5);
     colors.text = readable(role(result, "text"), colors.background).value_or(base);
-    colors.onPrimary =
-        readable(role(result, "buttonText"), colors.primary).value_or(ColorMath::onColor(colors.primary));
+    colors.onPrimary
+        = readable(role(result, "buttonText"), colors.primary).value_or(ColorMath::onColor(colors.primary));
     config.brand.paletteId = QStringLiteral("custom");
     config.brand.mode = dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
@@ -125,7 +127,8 @@ QString fallbackOf(const QString& family)
 const FunnelScanResult::Font& firstWithRole(const QList<FunnelScanResult::Font>& fonts, const char* role,
                                             const FunnelScanResult::Font& otherwise)
 {
-    const auto found = std::find_if(fonts.cbegin(), fonts.cend(), [&](const auto& font) { return font.role == QLatin1String(role); });
+    const auto found = std::find_if(fonts.cbegin(), fonts.cend(),
+                                    [&](const auto& font) { return font.role == QLatin1String(role); });
     return found == fonts.cend() ? otherwise : *found;
 }
 
@@ -183,7 +186,8 @@ FunnelConfig FunnelHack::builderConfig(const FunnelScanResult& result, const std
     const FunnelType type = result.funnelType();
     config.funnel.type = rawValue(type);
     config.funnel.pages = pagesOf(result, type);
-    config.content.whatsappText = FunnelTypes::whatsappText(type).replace(QStringLiteral("{angebot}"), QStringLiteral("dein Angebot"));
+    config.content.whatsappText
+        = FunnelTypes::whatsappText(type).replace(QStringLiteral("{angebot}"), QStringLiteral("dein Angebot"));
     applyColors(config, result);
     applyFonts(config, result);
     config.brand.logo.generator.text = QString();

@@ -36,8 +36,8 @@ NubrikError fileError(const QString& what, const std::error_code& error)
 
 QStringList namesByBytes(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                               QDir::NoSort);
+    QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
     return names;
 }
@@ -97,7 +97,8 @@ QString FunnelHack::importZip(const QString& zip, const QString& projectFolder)
     if (!unzip)
         throw FunnelWriter::err(
             QStringLiteral("Das Programm „unzip“ fehlt. Installiere das Debian-Paket „unzip“ und versuche es erneut."));
-    const auto unpacked = ExclusiveFolder::make(QDir(QDir::tempPath()).absolutePath(), QStringLiteral("nubrik-import-"));
+    const auto unpacked
+        = ExclusiveFolder::make(QDir(QDir::tempPath()).absolutePath(), QStringLiteral("nubrik-import-"));
     if (!unpacked)
         throw fileError(QStringLiteral("Der Ordner zum Entpacken ließ sich nicht anlegen"),
                         std::error_code(errno, std::generic_category()));

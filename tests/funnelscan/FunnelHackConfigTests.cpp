@@ -24,7 +24,8 @@ FunnelScanResult sample()
     FunnelScanResult result;
     result.folder = "/home/u/Projects/funnel-hack-examplecom/funnelhack";
     result.startUrl = "https://www.example.com/webinar";
-    result.steps = {step("landing-optin", "Live-Webinar am Dienstag", "Landingpage mit Opt-in"), step("danke", "Danke")};
+    result.steps = {step("landing-optin", "Live-Webinar am Dienstag", "Landingpage mit Opt-in"),
+                    step("danke", "Danke")};
     result.roles = {{"text", "#222222"}, {"background", "#ffffff"}, {"accent", "#ff5500"}};
     result.fonts = {{"h1", "Gotham", 48, 700}, {"body", "Helvetica Neue", 16, 400}};
     return result;
@@ -56,8 +57,9 @@ private slots:
                                   "gescannt, alles liegt in funnelhack/.\nLies zuerst"));
         QVERIFY(prompt.endsWith("lokal einbinden. " + kNotes + " Vermerke das in MODELL.md.\n\nRegeln: "
                                 + FunnelScanEngine::rules().join(' ') + " Ändere noch keinen Code."));
-        QVERIFY(prompt.contains("\n\nPhase 4 – Aufgaben: Lege die Umsetzung Schritt für Schritt mit `nubrik2 add \"Titel\" "
-                                "\"Beschreibung mit Akzeptanzkriterien\"` an und zeige am Ende `nubrik2 tasks`.\n\n"));
+        QVERIFY(prompt.contains("\n\nPhase 4 – Aufgaben: Lege die Umsetzung Schritt für Schritt mit "
+                                "`nubrik2 add \"Titel\" \"Beschreibung mit Akzeptanzkriterien\"` an und zeige am Ende "
+                                "`nubrik2 tasks`.\n\n"));
 
         FunnelScanResult plain = sample();
         plain.fonts = {{"h1", "Lora", 40, 700}};
@@ -185,12 +187,12 @@ private slots:
         QTest::newRow("mid-grey text replaced") << Roles{{"text", "#888888"}}
                                                 << QStringList{"#2f6b52", "#2f6b52", "#ffffff", "#141414", "#ffffff"}
                                                 << "light";
-        QTest::newRow("black text kept, button roles") << Roles{{"text", "#000"}, {"buttonBg", "#FFEE00"},
-                                                                                 {"buttonText", "#ffffff"}, {"accent", "#123456"}}
-                                                       << QStringList{"#ffee00", "#123456", "#ffffff", "#000000", "#0a0a0a"}
-                                                       << "light";
-        QTest::newRow("dark background") << Roles{{"background", "#101010"}, {"text", "#eeeeee"}}
-                                         << QStringList{"#2f6b52", "#2f6b52", "#101010", "#eeeeee", "#ffffff"} << "dark";
+        QTest::newRow("black text kept, button roles")
+            << Roles{{"text", "#000"}, {"buttonBg", "#FFEE00"}, {"buttonText", "#ffffff"}, {"accent", "#123456"}}
+            << QStringList{"#ffee00", "#123456", "#ffffff", "#000000", "#0a0a0a"} << "light";
+        QTest::newRow("dark background")
+            << Roles{{"background", "#101010"}, {"text", "#eeeeee"}}
+            << QStringList{"#2f6b52", "#2f6b52", "#101010", "#eeeeee", "#ffffff"} << "dark";
         QTest::newRow("unreadable role ignored") << Roles{{"background", "transparent"}}
                                                  << QStringList{"#2f6b52", "#2f6b52", "#ffffff", "#141414", "#ffffff"}
                                                  << "light";
@@ -204,7 +206,8 @@ private slots:
         result.roles = roles;
         const FunnelConfig config = FunnelHack::builderConfig(result, std::nullopt);
         const FunnelConfig::Colors& c = config.brand.colors;
-        QCOMPARE((QStringList{c.primary, c.accent, c.background, c.text, c.onPrimary}), primaryAccentBackgroundTextOnPrimary);
+        QCOMPARE((QStringList{c.primary, c.accent, c.background, c.text, c.onPrimary}),
+                 primaryAccentBackgroundTextOnPrimary);
         QCOMPARE(config.brand.mode, mode);
         QCOMPARE(config.brand.paletteId, "custom");
         for (const QString& colour : {c.surface, c.muted})

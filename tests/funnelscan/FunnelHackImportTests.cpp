@@ -66,19 +66,26 @@ private slots:
                                       << QString() << "https://a.example/";
         QTest::newRow("at the top") << ZipMaker().add("funnel.json", scanJson(1, "https://top.example/")).bytes()
                                     << QString() << "https://top.example/";
-        QTest::newRow("four levels") << ZipMaker().add("a/b/funnelhack/funnel.json", scanJson(1, "x")).bytes() << kInvalid
-                                     << QString();
+        QTest::newRow("four levels") << ZipMaker().add("a/b/funnelhack/funnel.json", scanJson(1, "x")).bytes()
+                                     << kInvalid << QString();
         QTest::newRow("shallowest wins though newer")
-            << ZipMaker().add("b/funnelhack/funnel.json", scanJson(1, "tief")).add("a/funnel.json", scanJson(2, "neu")).bytes()
+            << ZipMaker()
+                   .add("b/funnelhack/funnel.json", scanJson(1, "tief"))
+                   .add("a/funnel.json", scanJson(2, "neu"))
+                   .bytes()
             << kInvalid << QString();
         QTest::newRow("byte order decides")
-            << ZipMaker().add("b/funnel.json", scanJson(2, "neu")).add("a/funnel.json", scanJson(1, "https://a.example/")).bytes()
+            << ZipMaker()
+                   .add("b/funnel.json", scanJson(2, "neu"))
+                   .add("a/funnel.json", scanJson(1, "https://a.example/"))
+                   .bytes()
             << QString() << "https://a.example/";
         QTest::newRow("no zip") << QByteArray("kein zip") << kUnpackFailed << QString();
         QTest::newRow("parent entry") << ZipMaker().add("funnel.json", scanJson(1, "x")).add("../x", "raus").bytes()
                                       << kUnpackFailed << QString();
-        QTest::newRow("absolute entry") << ZipMaker().add("funnel.json", scanJson(1, "x")).add(scratch.path().toUtf8() + "/x", "raus").bytes()
-                                        << kUnpackFailed << QString();
+        QTest::newRow("absolute entry")
+            << ZipMaker().add("funnel.json", scanJson(1, "x")).add(scratch.path().toUtf8() + "/x", "raus").bytes()
+            << kUnpackFailed << QString();
         QTest::newRow("symlink entry") << ZipMaker()
                                               .add("funnelhack/funnel.json", scanJson(1, "x"))
                                               .add("funnelhack/x", scratch.path().toUtf8(), ZipMaker::kLink)
@@ -117,7 +124,8 @@ private slots:
             .write(archive);
         const QString scan = FunnelHack::importZip(archive, project());
         QCOMPARE(TestEnv::readBytes(scan + "/steps/01/page.json"), QByteArray("{\"a\":1}"));
-        QCOMPARE(QDir(project()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"funnelhack"});
+        QCOMPARE(QDir(project()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"funnelhack"});
     }
 };
 NUBRIK_TEST(FunnelHackImportTests);
