@@ -143,7 +143,7 @@ QList<Project> FunnelHack::scannedProjects()
 {
     QList<Project> scanned;
     for (const Project& project : ProjectStore::shared().projects())
-        if (QFileInfo::exists(project.path + QStringLiteral("/funnelhack/funnel.json")))
+        if (QFileInfo(project.path + QStringLiteral("/funnelhack/funnel.json")).isFile())
             scanned.append(project);
     return scanned;
 }

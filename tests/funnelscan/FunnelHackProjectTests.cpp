@@ -121,6 +121,7 @@ private slots:
         const Project later = ProjectStore::shared().addProject("C", TestEnv::home() + "/c", "");
         TestEnv::writeFile(with.path + "/funnelhack/funnel.json", "kein JSON");
         TestEnv::writeFile(TestEnv::home() + "/b/funnelhack/steps/funnel.json", "{}");
+        QDir().mkpath(TestEnv::home() + "/b/funnelhack/funnel.json/");
         TestEnv::writeFile(later.path + "/funnelhack/funnel.json", "{}");
         QList<QString> names;
         for (const Project& project : FunnelHack::scannedProjects())
