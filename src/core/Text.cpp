@@ -11,6 +11,13 @@ std::optional<QString> Text::nonEmpty(const QString& text)
     return trimmed;
 }
 
+std::optional<QString> Text::nilIfBlank(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 QString Text::trimBlanksAndTabs(const QString& text)
 {
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };

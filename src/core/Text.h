@@ -5,6 +5,8 @@
 namespace Text {
 // Trimmed of blanks and line breaks, or nothing when that leaves no text.
 std::optional<QString> nonEmpty(const QString& text);
+// The text as it is, or nothing when it holds only blanks and line breaks.
+std::optional<QString> nilIfBlank(const QString& text);
 // Trimmed of blanks and tabs at both ends only (line breaks and other spaces stay).
 QString trimBlanksAndTabs(const QString& text);
 // Trimmed; longer than `max` user-perceived characters: the first `max` of them and " …".

@@ -36,6 +36,13 @@ private slots:
         QCOMPARE(Text::nonEmpty(" Wort\n"), std::optional<QString>("Wort"));
     }
 
+    void nilIfBlankKeepsTheTextAsItIs()
+    {
+        QCOMPARE(Text::nilIfBlank(" \n \r\n\t"), std::nullopt);
+        QCOMPARE(Text::nilIfBlank(""), std::nullopt);
+        QCOMPARE(Text::nilIfBlank("  a \n"), std::optional<QString>("  a \n"));
+    }
+
     void isoDates_data()
     {
         QTest::addColumn<QString>("text");
