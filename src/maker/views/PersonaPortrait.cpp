@@ -32,13 +32,14 @@ QPixmap roundedBadge(const QImage& image, int width, qreal ratio)
 PersonaPortrait::PersonaPortrait(QWidget* parent)
     : QWidget(parent)
 {
-    setFixedSize(kWidth + kOverhang, kHeight + kOverhang);
+    setFixedSize(kWidth, kHeight);
     setAccessibleName(Persona::name());
     if (const auto image = Persona::image(QStringLiteral("portrait.jpg")))
         photo = *image;
     const auto badgeImage = Persona::image(Persona::pressBadgeImage());
     if (!badgeImage || badgeImage->width() <= 0)
         return;
+    setFixedSize(kWidth + kOverhang, kHeight + kOverhang);
     press = new QLabel(this);
     const QPixmap picture = roundedBadge(*badgeImage, kBadgeWidth, devicePixelRatioF());
     press->setPixmap(picture);

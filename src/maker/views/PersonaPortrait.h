@@ -5,8 +5,8 @@ class QLabel;
 
 // The persona page's portrait, 230 × 288 with round corners and an outline (a plain card when
 // the image is missing), with the press badge overhanging its bottom right corner when the
-// badge image loads. The widget is larger than the portrait by the badge's overhang and
-// shadow, so its page spaces it by the portrait's edge (kOverhang).
+// badge image loads. With the badge the widget is larger than the portrait by the badge's
+// overhang and shadow (overhang()), so its page spaces it by the portrait's edge.
 class PersonaPortrait : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +21,8 @@ public:
 
     // The press badge, or null when its image did not load.
     QLabel* badge() const { return press; }
+    // How far the widget reaches beyond the portrait to the right and below.
+    int overhang() const { return press ? kOverhang : 0; }
     bool hasPhoto() const { return !photo.isNull(); }
 
 protected:

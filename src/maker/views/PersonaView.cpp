@@ -120,9 +120,9 @@ QWidget* PersonaView::makeHero()
     heroBlock = new QWidget;
     auto* row = new QHBoxLayout(heroBlock);
     row->setContentsMargins(0, 0, 0, 0);
-    // The badge overhangs into the gap, as it does not count for the row.
-    row->setSpacing(PersonaPageModel::kSectionSpacing - PersonaPortrait::kOverhang);
     picture = new PersonaPortrait;
+    // The badge overhangs into the gap, as it does not count for the row.
+    row->setSpacing(PersonaPageModel::kSectionSpacing - picture->overhang());
     row->addWidget(picture, 0, Qt::AlignTop);
     row->addWidget(makeTextColumn(), 1, Qt::AlignTop);
     return heroBlock;
