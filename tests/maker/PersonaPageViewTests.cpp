@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "app/Brand.h"
+#include "app/views/AppActions.h"
 #include "core/Defaults.h"
 #include "maker/LiveEvents.h"
 #include "maker/Persona.h"
@@ -228,6 +229,18 @@ private slots:
         QCOMPARE(chips.size(), 2);
         QCOMPARE(chips[0]->link().id, QString("addon"));
         QCOMPARE(chips[1]->link().id, QString("web"));
+    }
+
+    void theAboutWindowIsAsHighAsItsContent()
+    {
+        AppActions::showAbout();
+        QWidget* window = AppActions::about();
+        QVERIFY(window);
+        const auto* view = window->findChild<PersonaAboutView*>();
+        QVERIFY(view);
+        QCOMPARE(window->size(), QSize(PersonaAboutModel::kWidth, view->fittingHeight()));
+        QCOMPARE(view->versionLabel()->text(), "Version " + Brand::version());
+        window->close();
     }
 };
 
