@@ -1,14 +1,16 @@
-// Renders the small persona views: the notch's running line in a black strip, the notch's
-// welcome block with an update, and the sidebar's persona row while its page is selected
-// (see README.md here).
+// Renders the persona views: the notch's running line in a black strip, the notch's welcome
+// block with an update, the sidebar's persona row while its page is selected, the persona
+// page with the next webinar and the About window's content (see README.md here).
 #include "LookApp.h"
 #include "app/Brand.h"
 #include "core/Defaults.h"
 #include "dashboard/DashboardSelection.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
+#include "maker/views/PersonaAboutView.h"
 #include "maker/views/PersonaSidebarFooter.h"
 #include "maker/views/PersonaTicker.h"
+#include "maker/views/PersonaView.h"
 #include "maker/views/PersonaWelcome.h"
 #include "platform/ReduceMotion.h"
 
@@ -24,6 +26,12 @@ const char* kFeed = R"({"version": "https://jsonfeed.org/version/1.1", "items": 
    "_kalmora": {"kanal": "updates", "update": {"produkt": "nubrik", "version": "2.1", "download": "https://kalmora.example/download"}}},
   {"id": "news-studio", "title": "KALMORA Studio zieht um", "summary": "Ab Februar in Leipzig.",
    "date_published": "2026-01-02T08:00:00Z", "url": "https://kalmora.example/news/studio"}
+]})";
+
+const char* kLive = R"({"events": [
+  {"id": "taktwerk-jan", "title": "Live-Webinar: Premium-Seiten mit Claude", "short": "Do., 8. Jan., 19 Uhr",
+   "free": true, "start": "2026-01-08T18:00:00Z", "end": "2026-01-08T19:30:00Z",
+   "url": "https://kalmora.example/live/#taktwerk-jan"}
 ]})";
 
 // `inner` in a black frame of `size`, inset by `margin`.
@@ -60,5 +68,15 @@ int main(int argc, char** argv)
     saved = framed(look, new PersonaSidebarFooter(DashboardSelection::shared()), QSize(250, 70), 12,
                    QStringLiteral("persona-footer.png"))
         && saved;
+
+    Defaults::shared().set(LiveEvents::kCacheKey, QByteArray(kLive));
+    LiveEvents upcoming([] { return kNow; });
+    PersonaView page(upcoming);
+    page.resize(1000, 820);
+    saved = look.save(page, QStringLiteral("persona-page.png")) && saved;
+
+    PersonaAboutView about;
+    about.resize(about.width(), about.fittingHeight());
+    saved = look.save(about, QStringLiteral("about.png")) && saved;
     return saved ? 0 : 1;
 }

@@ -79,6 +79,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("bag"), QStringLiteral("shopping-bag")},
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-3")},
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
+        {QStringLiteral("message"), QStringLiteral("message")},
     };
     return names;
 }

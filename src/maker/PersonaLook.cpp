@@ -17,3 +17,11 @@ PersonaLook::Footer PersonaLook::footer(bool active, bool hovered)
     return {fill, active ? Brand::border : QColor(Qt::transparent),
             active || hovered ? Brand::lime : Brand::subtle};
 }
+
+PersonaLook::LinkCard PersonaLook::linkCard(bool highlight, bool hovered)
+{
+    QColor faint = Brand::lime;
+    faint.setAlphaF(0.1f);
+    return {highlight ? Brand::lime : faint, highlight ? Brand::onLime : Brand::lime,
+            hovered ? Brand::lime : Brand::subtle, highlight || hovered};
+}

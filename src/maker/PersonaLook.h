@@ -17,4 +17,14 @@ struct Footer {
 };
 // The sidebar's persona row when its page is selected (`active`) and under the pointer.
 Footer footer(bool active, bool hovered);
+
+struct LinkCard {
+    QColor tile;   // the icon tile's fill
+    QColor symbol; // the icon on the tile
+    QColor arrow;
+    bool outlined; // the lime card outline
+};
+// A persona page's link card: a highlighted link has the lime tile; hovering turns the arrow
+// lime; either draws the outline.
+LinkCard linkCard(bool highlight, bool hovered);
 }

@@ -5,6 +5,7 @@
 #include "core/AppEvents.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
+#include "maker/PersonaAboutModel.h"
 #include "maker/views/PersonaAboutView.h"
 #include "platform/DesktopOpener.h"
 
@@ -27,11 +28,14 @@ QPointer<QWidget>& aboutWindow()
     return window;
 }
 
+// As wide as its view and as high as the view's content.
 QWidget* makeAbout()
 {
-    QWidget* window = BrandWindow::make(QStringLiteral("Über NUBRIK"), new PersonaAboutView, QSize(400, 460),
+    auto* view = new PersonaAboutView;
+    const QSize size(PersonaAboutModel::kWidth, view->fittingHeight());
+    QWidget* window = BrandWindow::make(QStringLiteral("Über NUBRIK"), view, size,
                                         Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    window->setFixedSize(400, 460);
+    window->setFixedSize(size);
     return window;
 }
 

@@ -17,7 +17,8 @@ void BrandCard::setHighlight(bool highlight)
     update();
 }
 
-QColor BrandCard::outline() const
+namespace {
+QColor outlineColor(bool highlight)
 {
     if (!highlight)
         return Brand::border;
@@ -25,15 +26,28 @@ QColor BrandCard::outline() const
     lime.setAlphaF(0.7f);
     return lime;
 }
+}
+
+QColor BrandCard::outline() const
+{
+    return outlineColor(highlight);
+}
+
+void BrandCard::paint(QPainter& painter, const QRectF& box, bool highlight)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The stroke sits on the edge, half a pixel in, so it is not clipped.
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(shape, Brand::card);
+    painter.setPen(QPen(outlineColor(highlight), 1));
+    painter.drawPath(shape);
+    painter.restore();
+}
 
 void BrandCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The stroke sits on the edge, half a pixel in, so it is not clipped.
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(shape, Brand::card);
-    painter.setPen(QPen(outline(), 1));
-    painter.drawPath(shape);
+    paint(painter, QRectF(rect()), highlight);
 }

@@ -3,33 +3,51 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr qreal kRestAngle = -18, kHoverAngle = -4;
 constexpr qreal kScale = 2; // caches are drawn at twice the size for sharp edges
+
+// One box pass along `length` pixels `step` apart: each becomes the mean of those within
+// `radius` (fewer at the ends). A running sum keeps it linear in the pixels.
+void boxPass(QRgb* first, int length, int step, int radius, std::vector<QRgb>& line)
+{
+    line.resize(size_t(length));
+    for (int i = 0; i < length; ++i)
+        line[size_t(i)] = first[i * step];
+    int sum[4] = {0, 0, 0, 0};
+    auto add = [&sum](QRgb pixel, int sign) {
+        sum[0] += sign * qRed(pixel), sum[1] += sign * qGreen(pixel), sum[2] += sign * qBlue(pixel),
+            sum[3] += sign * qAlpha(pixel);
+    };
+    for (int k = 0; k <= std::min(length - 1, radius); ++k)
+        add(line[size_t(k)], 1);
+    for (int at = 0; at < length; ++at) {
+        const int count = std::min(length - 1, at + radius) - std::max(0, at - radius) + 1;
+        first[at * step] = qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
+        if (at + radius + 1 < length)
+            add(line[size_t(at + radius + 1)], 1);
+        if (at - radius >= 0)
+            add(line[size_t(at - radius)], -1);
+    }
+}
 
 // Blurs the alpha of `image` by three box passes of `radius` pixels each way.
 QImage blurred(QImage image, int radius)
 {
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = image.width(), height = image.height();
+    const int stride = int(image.bytesPerLine() / sizeof(QRgb));
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    std::vector<QRgb> line;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int horizontal = 0; horizontal < 2; ++horizontal) {
-            const QImage source = image.copy();
-            const int lines = horizontal ? height : width, length = horizontal ? width : height;
-            for (int line = 0; line < lines; ++line) {
-                for (int at = 0; at < length; ++at) {
-                    int sum[4] = {0, 0, 0, 0}, count = 0;
-                    for (int k = std::max(0, at - radius); k <= std::min(length - 1, at + radius); ++k, ++count) {
-                        const QRgb pixel = horizontal ? source.pixel(k, line) : source.pixel(line, k);
-                        sum[0] += qRed(pixel), sum[1] += qGreen(pixel), sum[2] += qBlue(pixel), sum[3] += qAlpha(pixel);
-                    }
-                    const QRgb out = qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
-                    horizontal ? image.setPixel(at, line, out) : image.setPixel(line, at, out);
-                }
-            }
-        }
+        for (int x = 0; x < width; ++x)
+            boxPass(pixels + x, height, stride, radius, line);
+        for (int y = 0; y < height; ++y)
+            boxPass(pixels + y * stride, width, 1, radius, line);
     }
     return image;
 }
@@ -98,8 +116,11 @@ const QPixmap& TreskoBook::cover()
     QFont title = Brand::font(w * 0.15, QFont::Black);
     const QString taktwerk = QStringLiteral("Taktwerk "), version = QStringLiteral("3.0");
     const qreal natural = QFontMetricsF(title).horizontalAdvance(taktwerk + version);
-    if (natural > column.width())
-        title.setPointSizeF(std::max(title.pointSizeF() * 0.6, title.pointSizeF() * column.width() / natural));
+    // Brand fonts are sized in whole pixels: round down, so the title fits the cover.
+    if (natural > column.width()) {
+        const qreal size = title.pixelSize();
+        title.setPixelSize(qMax(1, int(std::floor(std::max(size * 0.6, size * column.width() / natural)))));
+    }
     const QFontMetricsF titleMetrics(title);
     const QFont sub = Brand::font(w * 0.11, QFont::DemiBold);
     const QFontMetricsF subMetrics(sub);
