@@ -28,23 +28,41 @@ bool hasInlineMarkup(const QString& text)
     return false;
 }
 
-// The text with what would start a block escaped, so only inline syntax takes effect.
+bool isLeadingSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A line that is nothing but three or more of "*", "-" or "_" (and blanks): a rule in Markdown.
+bool isRule(const QString& text)
+{
+    const QChar mark = text[0];
+    if (mark != u'*' && mark != u'-' && mark != u'_')
+        return false;
+    int count = 0;
+    for (const QChar c : text) {
+        if (c == mark)
+            ++count;
+        else if (!isLeadingSpace(c))
+            return false;
+    }
+    return count >= 3;
+}
+
+// The text (without its leading blanks) with what would start a block escaped, so that only
+// inline syntax takes effect: headings, quotes, list markers, rules and code fences.
 QString escapedBlockStart(const QString& text)
 {
-    qsizetype lead = 0;
-    while (lead < text.size() && text[lead] == u' ')
-        ++lead;
-    QString out = text.mid(lead);
-    if (out.isEmpty())
-        return out;
+    QString out = text;
+    const QChar first = out[0];
+    const bool spaceAfter = out.size() == 1 || isLeadingSpace(out[1]);
     qsizetype digits = 0;
     while (digits < out.size() && out[digits].isDigit())
         ++digits;
     if (digits > 0 && digits < out.size() && (out[digits] == u'.' || out[digits] == u')'))
         out.insert(digits, u'\\');
-    else if (out[0].unicode() < 128 && out[0].isPunct())
-        out.prepend(u'\\');
-    else if (out[0].unicode() < 128 && out[0].isSymbol())
+    else if (first == u'#' || first == u'>' || isRule(out) || ((first == u'-' || first == u'+' || first == u'*') && spaceAfter)
+             || out.startsWith(QStringLiteral("```")) || out.startsWith(QStringLiteral("~~~")))
         out.prepend(u'\\');
     return out;
 }
@@ -57,13 +75,16 @@ void insertInline(QTextCursor& cursor, const QString& text, const QTextCharForma
         cursor.insertText(text, base);
         return;
     }
+    // Leading blanks would make Markdown drop them or read code; they are shown as typed.
     qsizetype lead = 0;
-    while (lead < text.size() && text[lead] == u' ')
+    while (lead < text.size() && isLeadingSpace(text[lead]))
         ++lead;
     if (lead > 0)
         cursor.insertText(text.left(lead), base);
+    if (lead == text.size())
+        return;
     QTextDocument parsed;
-    parsed.setMarkdown(escapedBlockStart(text), QTextDocument::MarkdownNoHTML);
+    parsed.setMarkdown(escapedBlockStart(text.mid(lead)), QTextDocument::MarkdownNoHTML);
     bool firstBlock = true;
     for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
         if (!firstBlock)
