@@ -77,7 +77,7 @@ QString orOpen(const QString& text, const QString& placeholder)
 NeuesPremiumProjektModel::NeuesPremiumProjektModel(PremiumStore::Vorlage vorlage)
     : name(vorlage.titel)
     , parent(ProjectRoot::path())
-    , template_(std::move(vorlage))
+    , source(std::move(vorlage))
 {
 }
 
@@ -101,7 +101,7 @@ QString NeuesPremiumProjektModel::folder() const
 
 QString NeuesPremiumProjektModel::goal() const
 {
-    return template_.titel + QStringLiteral(" nach Bauplan (VORLAGE.md) für mein Angebot umsetzen");
+    return source.titel + QStringLiteral(" nach Bauplan (VORLAGE.md) für mein Angebot umsetzen");
 }
 
 QString NeuesPremiumProjektModel::previewLine() const
@@ -145,7 +145,7 @@ QString NeuesPremiumProjektModel::startPrompt(bool framework) const
 
 QString NeuesPremiumProjektModel::bauplanBlock() const
 {
-    return QStringLiteral("\n## Bauplan\nDieses Projekt folgt dem Bauplan in VORLAGE.md („") + template_.titel
+    return QStringLiteral("\n## Bauplan\nDieses Projekt folgt dem Bauplan in VORLAGE.md („") + source.titel
         + QStringLiteral("“). Angebot, Zielgruppe und Marke stehen in BRIEF.md.\n"
                          "Nichts erfinden: Was in BRIEF.md fehlt, kommt als Frage in FRAGEN.md.");
 }
@@ -185,12 +185,15 @@ NeuesPremiumProjektModel::Outcome NeuesPremiumProjektModel::create()
          || !ProjectFile::isMissing(dir.filePath(QStringLiteral("VORLAGE.md"))))
         && !(confirmReplace && confirmReplace(replaceQuestion())))
         return Outcome::cancelled;
-    const bool freshFolder = !QFileInfo::exists(target) || isEmptyFolder(target);
+    // A retry after a failure still counts the folder this sheet made as its own.
+    const bool freshFolder = madeFolder == target || !QFileInfo::exists(target) || isEmptyFolder(target);
 
     if (const auto why = makeFolder(FolderCheck::expand(parent)))
         return fail(*why);
     if (const auto why = makeFolder(target))
         return fail(*why);
+    if (freshFolder)
+        madeFolder = target;
     QString why;
     const QString claude = dir.filePath(QStringLiteral("CLAUDE.md"));
     if (ProjectFile::isMissing(claude) && !ProjectFile::writeText(target, claude, ProjectStore::claudeMd(name, goal()), &why))
@@ -205,7 +208,7 @@ NeuesPremiumProjektModel::Outcome NeuesPremiumProjektModel::create()
 
     if (!ProjectFile::writeText(target, dir.filePath(QStringLiteral("BRIEF.md")), brief(), &why))
         return fail(why);
-    if (!ProjectFile::writeText(target, dir.filePath(QStringLiteral("VORLAGE.md")), template_.md, &why))
+    if (!ProjectFile::writeText(target, dir.filePath(QStringLiteral("VORLAGE.md")), source.md, &why))
         return fail(why);
     if (const auto appendFailure = appendClaude(target, bauplanBlock()))
         return fail(*appendFailure);

@@ -17,7 +17,7 @@ public:
 
     explicit NeuesPremiumProjektModel(PremiumStore::Vorlage vorlage);
 
-    const PremiumStore::Vorlage& vorlage() const { return template_; }
+    const PremiumStore::Vorlage& vorlage() const { return source; }
 
     // What the user types; the name starts as the template's title.
     QString name;
@@ -63,6 +63,8 @@ private:
     // Git's first commit when asked for, then the agent; the sheet has closed by then.
     void finishInBackground(const Project& project, bool freshFolder, const QString& prompt) const;
 
-    PremiumStore::Vorlage template_;
+    PremiumStore::Vorlage source;
     std::optional<QString> failure;
+    // The project folder an earlier try made or found empty.
+    QString madeFolder;
 };

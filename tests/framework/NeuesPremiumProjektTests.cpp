@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(TestEnv::readText(folder + "/VORLAGE.md"), yoga().md);
         const QString claude = TestEnv::readText(folder + "/CLAUDE.md");
         QVERIFY(claude.startsWith("# Mein Café & Shop\n"));
-        QVERIFY(claude.endsWith("\n\n" + kBauplan));
+        QVERIFY(claude.endsWith("`nubrik2 add` an.\n" + kBauplan));
         QVERIFY(claude.contains("<!-- nubrik:steckbrief -->"));
         QVERIFY(TestEnv::readText(folder + "/AGENTS.md").contains(ProjectStore::agentsMarkStart));
 
