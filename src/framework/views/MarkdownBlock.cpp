@@ -94,7 +94,7 @@ void insertInline(QTextCursor& cursor, const QString& text, const QTextCharForma
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat found = fragment.charFormat();
             QTextCharFormat format = base;
-            QFont font = found.fontFixedPitch() ? Brand::mono(base.font().pointSizeF() - 1) : base.font();
+            QFont font = found.fontFixedPitch() ? Brand::mono(qMax(1, base.font().pixelSize() - 1), base.font().weight()) : base.font();
             if (found.fontWeight() > QFont::Normal)
                 font.setWeight(QFont::Bold);
             font.setItalic(found.fontItalic());
@@ -121,7 +121,7 @@ MarkdownBlock::MarkdownBlock(const QString& md, int padding, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; }"));
     document()->setDocumentMargin(padding);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         if (MarkdownRows::mayOpen(url))
