@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "framework/MarkdownInline.h"
 #include "framework/MarkdownRows.h"
 
 #include <QTest>
@@ -8,6 +9,27 @@ Q_DECLARE_METATYPE(std::optional<MarkdownRow>)
 
 namespace {
 using Kind = MarkdownRow::Kind;
+// The spans as tags, so a table row reads like the text: <b>, <i>, <c>, <s>, <a href>.
+QString tagged(const QList<MarkdownSpan>& spans)
+{
+    QString out;
+    for (const MarkdownSpan& span : spans) {
+        QString text = span.text;
+        if (span.code)
+            text = "<c>" + text + "</c>";
+        if (span.strike)
+            text = "<s>" + text + "</s>";
+        if (span.emphasis)
+            text = "<i>" + text + "</i>";
+        if (span.strong)
+            text = "<b>" + text + "</b>";
+        if (!span.link.isEmpty())
+            text = "<a " + span.link + ">" + text + "</a>";
+        out += text;
+    }
+    return out;
+}
+
 std::optional<MarkdownRow> shown(Kind kind, const QString& text, const QString& number = {})
 {
     return MarkdownRow{kind, text, number};
@@ -70,6 +92,33 @@ private slots:
         QCOMPARE(rows[2].kind, Kind::space);
         QCOMPARE(rows[3].kind, Kind::space);
         QCOMPARE(rows[4].text, "x\r");
+    }
+
+    void inlineStyles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("strong first word") << "**Wort** danach" << "<b>Wort</b> danach";
+        QTest::newRow("emphasis") << "ein *kleines* _Wort_" << "ein <i>kleines</i> <i>Wort</i>";
+        QTest::newRow("nested") << "*a **b** c*" << "<i>a </i><b><i>b</i></b><i> c</i>";
+        QTest::newRow("both") << "***ganz***" << "<b><i>ganz</i></b>";
+        QTest::newRow("code keeps markers") << "nimm `**x**` hier" << "nimm <c>**x**</c> hier";
+        QTest::newRow("double ticks") << "`` a ` b ``" << "<c>a ` b</c>";
+        QTest::newRow("strike") << "~~alt~~ neu" << "<s>alt</s> neu";
+        QTest::newRow("link") << "[Seite **eins**](https://k.example/a \"T\") ." << "<a https://k.example/a>Seite </a><a https://k.example/a><b>eins</b></a> .";
+        QTest::newRow("autolink") << "<mailto:a@b.example>" << "<a mailto:a@b.example>mailto:a@b.example</a>";
+        QTest::newRow("block signs stay") << "# > - 1. Text" << "# > - 1. Text";
+        QTest::newRow("unmatched and spaced") << "2 * 3 und **offen" << "2 * 3 und **offen";
+        QTest::newRow("inside a word") << "snake_case_name" << "snake_case_name";
+        QTest::newRow("escape") << "\\*nicht\\*" << "*nicht*";
+        QTest::newRow("leading blanks kept") << "  zwei" << "  zwei";
+        QTest::newRow("no link without address") << "[nur] Klammern" << "[nur] Klammern";
+    }
+    void inlineStyles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(tagged(MarkdownInline::spans(text)), shown);
     }
 
     void onlyWebAndMailLinksOpen_data()

@@ -1,12 +1,10 @@
 #include "MarkdownBlock.h"
 #include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "framework/MarkdownInline.h"
 #include "platform/DesktopOpener.h"
 
 #include <QFontMetricsF>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 namespace {
 constexpr qreal kRowSpacing = 8;
@@ -19,95 +17,25 @@ QTextCharFormat textFormat(const QFont& font, const QColor& color)
     return format;
 }
 
-// Characters that start inline Markdown; a line without them is shown as it stands.
-bool hasInlineMarkup(const QString& text)
-{
-    for (const QChar c : text)
-        if (c == u'*' || c == u'_' || c == u'`' || c == u'~' || c == u'[' || c == u'<' || c == u'&' || c == u'\\')
-            return true;
-    return false;
-}
-
-bool isLeadingSpace(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// A line that is nothing but three or more of "*", "-" or "_" (and blanks): a rule in Markdown.
-bool isRule(const QString& text)
-{
-    const QChar mark = text[0];
-    if (mark != u'*' && mark != u'-' && mark != u'_')
-        return false;
-    int count = 0;
-    for (const QChar c : text) {
-        if (c == mark)
-            ++count;
-        else if (!isLeadingSpace(c))
-            return false;
-    }
-    return count >= 3;
-}
-
-// The text (without its leading blanks) with what would start a block escaped, so that only
-// inline syntax takes effect: headings, quotes, list markers, rules and code fences.
-QString escapedBlockStart(const QString& text)
-{
-    QString out = text;
-    const QChar first = out[0];
-    const bool spaceAfter = out.size() == 1 || isLeadingSpace(out[1]);
-    qsizetype digits = 0;
-    while (digits < out.size() && out[digits].isDigit())
-        ++digits;
-    if (digits > 0 && digits < out.size() && (out[digits] == u'.' || out[digits] == u')'))
-        out.insert(digits, u'\\');
-    else if (first == u'#' || first == u'>' || isRule(out) || ((first == u'-' || first == u'+' || first == u'*') && spaceAfter)
-             || out.startsWith(QStringLiteral("```")) || out.startsWith(QStringLiteral("~~~")))
-        out.prepend(u'\\');
-    return out;
-}
-
 // One line of inline Markdown in the row's font: emphasis, strong, code, strikethrough and
 // links keep their meaning, everything else takes `base`.
 void insertInline(QTextCursor& cursor, const QString& text, const QTextCharFormat& base)
 {
-    if (!hasInlineMarkup(text)) {
-        cursor.insertText(text, base);
-        return;
-    }
-    // Leading blanks would make Markdown drop them or read code; they are shown as typed.
-    qsizetype lead = 0;
-    while (lead < text.size() && isLeadingSpace(text[lead]))
-        ++lead;
-    if (lead > 0)
-        cursor.insertText(text.left(lead), base);
-    if (lead == text.size())
-        return;
-    QTextDocument parsed;
-    parsed.setMarkdown(escapedBlockStart(text.mid(lead)), QTextDocument::MarkdownNoHTML);
-    bool firstBlock = true;
-    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
-        if (!firstBlock)
-            cursor.insertText(QStringLiteral(" "), base);
-        firstBlock = false;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat found = fragment.charFormat();
-            QTextCharFormat format = base;
-            QFont font = found.fontFixedPitch() ? Brand::mono(qMax(1, base.font().pixelSize() - 1), base.font().weight()) : base.font();
-            if (found.fontWeight() > QFont::Normal)
-                font.setWeight(QFont::Bold);
-            font.setItalic(found.fontItalic());
-            font.setStrikeOut(found.fontStrikeOut());
-            format.setFont(font);
-            if (found.isAnchor()) {
-                format.setAnchor(true);
-                format.setAnchorHref(found.anchorHref());
-                format.setForeground(Brand::lime);
-                format.setFontUnderline(true);
-            }
-            cursor.insertText(fragment.text(), format);
+    for (const MarkdownSpan& span : MarkdownInline::spans(text)) {
+        QTextCharFormat format = base;
+        QFont font = span.code ? Brand::mono(qMax(1, base.font().pixelSize() - 1), base.font().weight()) : base.font();
+        if (span.strong)
+            font.setWeight(QFont::Bold);
+        font.setItalic(span.emphasis);
+        font.setStrikeOut(span.strike);
+        format.setFont(font);
+        if (!span.link.isEmpty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(span.link);
+            format.setForeground(Brand::lime);
+            format.setFontUnderline(true);
         }
+        cursor.insertText(span.text, format);
     }
 }
 }
