@@ -79,12 +79,14 @@ int main(int argc, char** argv)
     for (int i = 1; i <= typed.size(); ++i) {
         timer.start();
         page.searchField()->setText(typed.left(i));
+        QApplication::processEvents();
         page.repaint();
         worst = std::max(worst, since(timer));
     }
     for (int i = typed.size() - 1; i >= 0; --i) {
         timer.start();
         page.searchField()->setText(typed.left(i));
+        QApplication::processEvents();
         page.repaint();
         worst = std::max(worst, since(timer));
     }

@@ -42,6 +42,7 @@ void insertInline(QTextCursor& cursor, const QString& text, const QTextCharForma
 
 MarkdownBlock::MarkdownBlock(const QString& md, int padding, QWidget* parent)
     : QTextBrowser(parent)
+    , padding(padding)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -50,7 +51,6 @@ MarkdownBlock::MarkdownBlock(const QString& md, int padding, QWidget* parent)
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; }"));
-    document()->setDocumentMargin(padding);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         if (MarkdownRows::mayOpen(url))
             DesktopOpener::open(url);
@@ -61,79 +61,89 @@ MarkdownBlock::MarkdownBlock(const QString& md, int padding, QWidget* parent)
 void MarkdownBlock::setMd(const QString& md)
 {
     source = md;
-    QTextDocument* doc = document();
-    doc->clear();
+    // Built apart and without undo, then shown at once: far quicker than editing the shown one.
+    auto* doc = new QTextDocument(this);
+    doc->setUndoRedoEnabled(false);
+    doc->setDocumentMargin(padding);
     doc->setDefaultFont(Brand::font(12.5));
+    const Formats formats;
     QTextCursor cursor(doc);
-    cursor.beginEditBlock();
     bool first = true;
     for (const MarkdownRow& row : MarkdownRows::rows(md)) {
-        addRow(cursor, row, first);
+        addRow(cursor, row, formats, first);
         first = false;
     }
-    cursor.endEditBlock();
+    QTextDocument* previous = built;
+    setDocument(doc);
+    built = doc;
+    delete previous;
 }
 
-void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, bool first)
+MarkdownBlock::Formats::Formats()
+    : paragraph(textFormat(Brand::font(12.5), Brand::muted))
+    , space(textFormat(Brand::font(1), Brand::muted))
+    , heading1(textFormat(Brand::font(20, QFont::Black), Brand::text))
+    , heading2(textFormat(Brand::font(15.5, QFont::Bold), Brand::text))
+    , heading3(textFormat(Brand::font(13.5, QFont::Bold), Brand::text))
+    , table(textFormat(Brand::mono(11), Brand::muted))
+    , item(textFormat(Brand::font(12.5), Brand::text))
+    , bullet(textFormat(Brand::font(12.5), Brand::lime))
+    , number(textFormat(Brand::mono(11.5, QFont::Bold), Brand::lime))
+    , bulletWidth(QFontMetricsF(bullet.font()).horizontalAdvance(QStringLiteral("•") + QChar(0x2002)))
+{
+}
+
+void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, const Formats& formats, bool first)
 {
     using Kind = MarkdownRow::Kind;
     QTextBlockFormat block;
     block.setBottomMargin(kRowSpacing);
-    QTextCharFormat base = textFormat(Brand::font(12.5), Brand::muted);
+    QTextCharFormat base = formats.paragraph;
     switch (row.kind) {
     case Kind::space:
         block.setLineHeight(2, QTextBlockFormat::FixedHeight);
-        base = textFormat(Brand::font(1), Brand::muted);
+        base = formats.space;
         break;
     case Kind::heading1:
-        base = textFormat(Brand::font(20, QFont::Black), Brand::text);
+        base = formats.heading1;
         break;
     case Kind::heading2:
         block.setTopMargin(8);
-        base = textFormat(Brand::font(15.5, QFont::Bold), Brand::text);
+        base = formats.heading2;
         break;
     case Kind::heading3:
-        base = textFormat(Brand::font(13.5, QFont::Bold), Brand::text);
+        base = formats.heading3;
         break;
     case Kind::table:
-        base = textFormat(Brand::mono(11), Brand::muted);
+        base = formats.table;
         break;
     case Kind::bullet:
     case Kind::numbered:
-        base = textFormat(Brand::font(12.5), Brand::text);
+        base = formats.item;
         break;
     case Kind::paragraph:
         break;
     }
     // A bullet or number hangs in front of its text, so wrapped lines start under the text.
-    const bool marked = row.kind == Kind::bullet || row.kind == Kind::numbered;
-    const QString marker = (row.kind == Kind::bullet ? QStringLiteral("•") : row.number) + QChar(0x2002);
-    const QTextCharFormat markerFormat = row.kind == Kind::bullet ? textFormat(Brand::font(12.5), Brand::lime)
-                                                                   : textFormat(Brand::mono(11.5, QFont::Bold), Brand::lime);
+    const bool bullet = row.kind == Kind::bullet;
+    const bool marked = bullet || row.kind == Kind::numbered;
+    const QString marker = (bullet ? QStringLiteral("•") : row.number) + QChar(0x2002);
+    const QTextCharFormat& markerFormat = bullet ? formats.bullet : formats.number;
     if (marked) {
-        const qreal hang = QFontMetricsF(markerFormat.font()).horizontalAdvance(marker);
+        const qreal hang = bullet ? formats.bulletWidth : QFontMetricsF(markerFormat.font()).horizontalAdvance(marker);
         block.setLeftMargin(hang);
         block.setTextIndent(-hang);
     }
-    if (first)
+    if (first) {
         cursor.setBlockFormat(block);
-    else
-        cursor.insertBlock(block);
-    cursor.setBlockCharFormat(base);
-    switch (row.kind) {
-    case Kind::space:
-        cursor.insertText(QString(), base);
-        break;
-    case Kind::table:
+        cursor.setBlockCharFormat(base);
+    } else
+        cursor.insertBlock(block, base);
+    if (row.kind == Kind::table)
         cursor.insertText(row.text, base);
-        break;
-    case Kind::bullet:
-    case Kind::numbered:
+    else if (marked) {
         cursor.insertText(marker, markerFormat);
         insertInline(cursor, row.text, base);
-        break;
-    default:
+    } else if (row.kind != Kind::space)
         insertInline(cursor, row.text, base);
-        break;
-    }
 }

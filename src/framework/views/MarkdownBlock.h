@@ -2,6 +2,7 @@
 #include "framework/MarkdownRows.h"
 
 #include <QTextBrowser>
+#include <QTextCharFormat>
 
 class QTextCursor;
 
@@ -18,7 +19,16 @@ public:
     const QString& md() const { return source; }
 
 private:
-    void addRow(QTextCursor& cursor, const MarkdownRow& row, bool first);
+    // The character formats of the row kinds, made once per document.
+    struct Formats {
+        Formats();
+        QTextCharFormat paragraph, space, heading1, heading2, heading3, table, item, bullet, number;
+        qreal bulletWidth;
+    };
+    static void addRow(QTextCursor& cursor, const MarkdownRow& row, const Formats& formats, bool first);
 
     QString source;
+    int padding;
+    // The document this view made last; the view's first one belongs to the view itself.
+    QTextDocument* built = nullptr;
 };

@@ -7,7 +7,8 @@ VorlagenGrid::VorlagenGrid(VorlagenModel* model, QWidget* parent)
 {
     setModel(model);
     setItemDelegate(new VorlageCard(this));
-    setViewMode(QListView::IconMode);
+    // A wrapping list of equal cells: laid out by arithmetic, not by asking every card its size.
+    setViewMode(QListView::ListMode);
     setMovement(QListView::Static);
     setFlow(QListView::LeftToRight);
     setWrapping(true);
