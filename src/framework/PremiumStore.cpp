@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 // "## Seitenplan" up to the next level-two heading.
@@ -134,13 +135,15 @@ void PremiumStore::refresh()
     loading = true;
     emit changed();
     QNetworkReply* reply = network.get(*request);
+    // The transfer time-out only notices silence; a slow trickle ends here.
+    QTimer::singleShot(kTimeoutMs, reply, [reply] { reply->abort(); });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxBody || total > kMaxBody)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        // An aborted, oversized answer counts as none; the status code is not looked at.
+        // An answer cut off for its size or time counts as none; the status code is not looked at.
         const bool cut = reply->error() == QNetworkReply::OperationCanceledError;
         const QByteArray body = cut ? QByteArray() : reply->readAll();
         const quint64 arrival = ++arrived;
