@@ -87,6 +87,9 @@ private slots:
         QTest::newRow("500 without body") << 500 << QByteArray() << true;
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << true;
         QTest::newRow("unreachable port") << 200 << QByteArray() << false;
+        QByteArray huge = kOther;
+        huge.insert(1, "\"rest\": \"" + QByteArray(PremiumStore::kMaxBody, 'x') + "\", ");
+        QTest::newRow("over 10 MB") << 200 << huge << true;
     }
     void aFailedAnswerKeepsWhatWasThere()
     {
