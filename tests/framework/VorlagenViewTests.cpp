@@ -23,9 +23,13 @@ const QByteArray kCatalogue = R"({"vorlagen": [
   {"slug": "coach", "titel": "Coach", "kategorie": "leadpage", "nische": "Coaching", "kurz": "Freebie", "md": "# Coach"}
 ]})";
 
+// Where a card sits once the grid has laid it out.
 QPoint centreOf(VorlagenGrid* grid, int row)
 {
-    return grid->visualRect(grid->model()->index(row, 0)).center();
+    const QModelIndex index = grid->model()->index(row, 0);
+    [[maybe_unused]] const bool placed =
+        QTest::qWaitFor([&] { return grid->visualRect(index).width() > 0; }, kWaitMs);
+    return grid->visualRect(index).center();
 }
 }
 
@@ -81,6 +85,26 @@ private slots:
         QTest::mouseClick(page.grid()->viewport(), Qt::LeftButton, {}, centreOf(page.grid(), 1));
         QTRY_VERIFY_WITH_TIMEOUT(page.detail(), kWaitMs);
         QCOMPARE(page.detail()->findChild<VorlageDetail*>()->text()->md(), "# Coach");
+    }
+
+    void aProjectFromTheDetailClosesBothSheets()
+    {
+        PremiumStore store;
+        VorlagenView page(store);
+        page.resize(900, 700);
+        page.show();
+        page.showDetail(0);
+        QTRY_VERIFY_WITH_TIMEOUT(page.detail(), kWaitMs);
+        auto* detail = page.detail()->findChild<VorlageDetail*>();
+        detail->projectButton()->click();
+        NeuesPremiumProjekt* sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(sheet = page.detail()->findChild<NeuesPremiumProjekt*>(), kWaitMs);
+        sheet->model().parent = TestEnv::home() + "/aus-der-liste";
+        sheet->model().gitInit = false;
+        sheet->model().start = false;
+        sheet->createButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.detail(), kWaitMs);
+        QVERIFY(QFile::exists(TestEnv::home() + "/aus-der-liste/yoga/VORLAGE.md"));
     }
 
     void markdownRowsShareOneDocument()
