@@ -127,6 +127,11 @@ private slots:
             if (it.fragment().charFormat().isAnchor())
                 href = it.fragment().charFormat().anchorHref();
         QCOMPARE(href, "https://kalmora.example");
+
+        // Windows line ends: one row per line feed, the carriage returns not shown.
+        block.setMd("a\r\n\r\nb");
+        QCOMPARE(block.document()->blockCount(), 3);
+        QCOMPARE(block.document()->toPlainText(), "a\n\nb");
     }
 
     void theNewProjectSheetNeedsAName()

@@ -139,11 +139,13 @@ void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, const Fo
         cursor.setBlockCharFormat(base);
     } else
         cursor.insertBlock(block, base);
+    // A carriage return stays in the row but would start a block of its own here.
+    const QString text = QString(row.text).remove(u'\r');
     if (row.kind == Kind::table)
-        cursor.insertText(row.text, base);
+        cursor.insertText(text, base);
     else if (marked) {
         cursor.insertText(marker, markerFormat);
-        insertInline(cursor, row.text, base);
+        insertInline(cursor, text, base);
     } else if (row.kind != Kind::space)
-        insertInline(cursor, row.text, base);
+        insertInline(cursor, text, base);
 }

@@ -10,7 +10,6 @@ class QStackedWidget;
 class VorlageChip;
 class VorlagenGrid;
 class VorlagenModel;
-class QWidget;
 
 // The page "Projektvorlagen": search, category chips and the grid of template cards; a card
 // opens the template's detail sheet. Shows what the store holds and downloads again only
