@@ -20,6 +20,7 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 #include "framework/FrameworkStore.h"
+#include "framework/PremiumStore.h"
 #include "funnel/assist/Lessons.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanRun.h"
@@ -177,9 +178,11 @@ void AppDelegate::applicationDidFinishLaunching()
     // Headless, the offer waits for a start on a desktop.
     SetupModel::offerAtLaunch(hasDisplay());
     startUsageRefresh();
-    // The maker's channel: its live events first, then its news feed; last the framework's offer.
+    // The maker's channel: its live events first, then its news feed and the template catalogue;
+    // last the framework's offer.
     LiveEvents::shared().start();
     FeedStore::shared().start();
+    PremiumStore::shared().refresh();
     FrameworkStore::shared().checkRemote();
 }
 

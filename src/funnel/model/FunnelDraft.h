@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/PremiumStore.h"
 #include "funnel/model/FunnelConfig.h"
 #include "funnel/model/FunnelWriter.h"
 
@@ -13,9 +14,6 @@ enum class FunnelType;
 struct Palette;
 struct FontPair;
 struct Project;
-namespace PremiumStore {
-struct Vorlage;
-}
 
 // The funnel builder's one working copy: the document every wizard step edits and the build
 // writes. It survives quitting: 0.6 s after the last change the serial writer stores it in

@@ -1,0 +1,33 @@
+#pragma once
+#include "framework/PremiumStore.h"
+
+#include <QWidget>
+
+class MarkdownBlock;
+class QPushButton;
+
+// The sheet of one template: its category and title, its whole building plan, and the two
+// ways to use it: a new project from it, or the funnel builder filled from it.
+class VorlageDetail : public QWidget {
+    Q_OBJECT
+public:
+    explicit VorlageDetail(PremiumStore::Vorlage vorlage, QWidget* parent = nullptr);
+
+    QPushButton* closeButton() const { return close; }
+    QPushButton* projectButton() const { return project; }
+    QPushButton* funnelButton() const { return funnel; }
+    MarkdownBlock* text() const { return block; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void dismiss();
+    void newProject();
+
+    PremiumStore::Vorlage v;
+    QPushButton* close;
+    QPushButton* project;
+    QPushButton* funnel;
+    MarkdownBlock* block;
+};
