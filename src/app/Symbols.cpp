@@ -79,6 +79,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("bag"), QStringLiteral("shopping-bag")},
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-3")},
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
+
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("flag"), QStringLiteral("flag")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        {QStringLiteral("arrow.uturn.left"), QStringLiteral("arrow-back-up")},
+        {QStringLiteral("wand.and.rays"), QStringLiteral("wand")},
     };
     return names;
 }
