@@ -27,7 +27,7 @@ constexpr int kSymbolSize = 14;
 
 KanbanColumn::KanbanColumn(Stage stage, const std::optional<QUuid>& project, std::function<void()> newTask,
                            int width, Store& store, QWidget* parent)
-    : QFrame(parent), model(ProjectStore::shared(), project, stage),
+    : QFrame(parent), model(ProjectStore::shared(), project, stage), sessions(store),
       cards(new TaskCardList(model, !project.has_value(), store))
 {
     setObjectName(QStringLiteral("column-") + rawValue(stage));
@@ -42,9 +42,22 @@ KanbanColumn::KanbanColumn(Stage stage, const std::optional<QUuid>& project, std
     for (const PipelineTask& task : model.tasks())
         TaskCardModel::fetchReview(task, Karvex::shared());
     connect(&ProjectStore::shared(), &ProjectStore::changed, this, &KanbanColumn::follow);
-    connect(&store, &Store::changed, cards, &TaskCardList::refreshCards);
-    connect(&BackgroundRuns::shared(), &BackgroundRuns::changed, cards, &TaskCardList::refreshCards);
-    connect(&Karvex::shared(), &Karvex::changed, cards, &TaskCardList::refreshCards);
+    // Only running cards show their session and run; only handed-in and done cards a verdict.
+    if (stage == Stage::running) {
+        connect(&store, &Store::changed, this, &KanbanColumn::followSessions);
+        connect(&BackgroundRuns::shared(), &BackgroundRuns::changed, cards, &TaskCardList::refreshCards);
+        followSessions();
+    }
+    if (stage == Stage::review || stage == Stage::done)
+        connect(&Karvex::shared(), &Karvex::changed, cards, &TaskCardList::refreshCards);
+}
+
+void KanbanColumn::followSessions()
+{
+    for (const PipelineTask& task : model.tasks())
+        if (const AgentSession* session = task.sessionID ? sessions.sessions().value(*task.sessionID) : nullptr)
+            connect(session, &AgentSession::changed, cards, &TaskCardList::refreshCards, Qt::UniqueConnection);
+    cards->refreshCards();
 }
 
 QWidget* KanbanColumn::header(const std::function<void()>& newTask)
@@ -91,7 +104,8 @@ void KanbanColumn::follow()
     for (const PipelineTask& task : model.refresh())
         TaskCardModel::fetchReview(task, Karvex::shared());
     refreshHeader();
-    cards->refreshCards();
+    if (stage() == Stage::running)
+        followSessions();
 }
 
 void KanbanColumn::refreshHeader()

@@ -42,10 +42,12 @@ protected:
 private:
     QWidget* header(const std::function<void()>& newTask);
     void follow();
+    void followSessions();
     void refreshHeader();
     void setTargeted(bool on);
 
     KanbanColumnModel model;
+    Store& sessions;
     TaskCardList* cards;
     QLabel* symbol = nullptr;
     QLabel* count = nullptr;

@@ -6,9 +6,9 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandPrimaryButton.h"
+#include "app/views/PulseClock.h"
 #include "notch/views/StatusDot.h"
 
-#include <QDateTime>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -254,7 +254,7 @@ void TaskCardPainter::paintTexts(QPainter& painter, const Geometry& g, const Pip
     }
     if (facts.state) {
         const QPointF dot(g.status.left() + 3, g.status.center().y() + 0.5);
-        StatusDot::paint(painter, dot, 6, *facts.state, QDateTime::currentMSecsSinceEpoch());
+        StatusDot::paint(painter, dot, 6, *facts.state, PulseClock::shared().now());
         painter.setFont(smallFont());
         painter.setPen(secondary);
         const QRect text = g.status.adjusted(6 + 5, 0, 0, 0);
