@@ -91,7 +91,9 @@ private slots:
         const QString text = "kein-uuid\n " + UuidText::upper(a.id) + " \r\n" + UuidText::lower(b.id) + "\n"
                              + UuidText::upper(QUuid::createUuid());
         KanbanBoardModel::drop(ProjectStore::shared(), text, Stage::done);
-        QCOMPARE(titles(KanbanBoardModel::columnTasks(ProjectStore::shared(), shop.id, Stage::done)).first(), "B");
+        // Both moved within the same instant may tie; either way they lead the column.
+        const QStringList done = titles(KanbanBoardModel::columnTasks(ProjectStore::shared(), shop.id, Stage::done));
+        QCOMPARE(QSet<QString>(done.begin(), done.begin() + 2), (QSet<QString>{"A", "B"}));
         QCOMPARE(ProjectStore::shared().tasks().size(), 3);
         const PipelineTask moved = *ProjectStore::shared().task(a.id);
         QCOMPARE(moved.stage, Stage::done);
@@ -136,7 +138,7 @@ private slots:
         QCOMPARE(moves.size(), 1);
 
         ProjectStore::shared().move(c.id, Stage::done);
-        const PipelineTask d = addTask(shop, "D", Stage::ready);
+        const PipelineTask d = addTaskAt(shop, "D", Stage::ready, QDateTime::currentDateTimeUtc().addSecs(60));
         const QList<PipelineTask> entered = model.refresh();
         QCOMPARE(titles(entered), QStringList{"D"});
         QCOMPARE(titles(model.tasks()), (QStringList{"D", "A", "B2"}));

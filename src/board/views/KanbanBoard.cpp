@@ -29,7 +29,6 @@ KanbanBoard::KanbanBoard(const std::optional<QUuid>& project, std::function<void
         columnList.append(column);
         line->addWidget(column);
     }
-    line->addStretch();
     setWidget(row);
     QPalette clear = palette();
     clear.setColor(QPalette::Window, Brand::bg);
