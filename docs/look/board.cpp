@@ -48,7 +48,8 @@ PipelineTask fill(ProjectStore& store, const Project& web, const Project& yoga)
     PipelineTask review = task(web, "Stufe 2: Design", Stage::review, 12, "Farben und Schriften aus brand/tokens.css.");
     review.sessionID = QStringLiteral("look-review");
     review.feedback = {"Überschriften etwas kleiner."};
-    review.addComment("Automatische Qualitätsprüfung: bestanden (3 Seiten, Handy und Desktop).");
+    review.comments = QList<TaskComment>{{QDateTime(QDate(2026, 12, 16), QTime(8, 5), Qt::UTC), Stage::review,
+                                          "Automatische Qualitätsprüfung: bestanden (3 Seiten, Handy und Desktop)."}};
     review.result = "Design umgesetzt: Farben, Schriften und Abstände aus brand/tokens.css.";
     store.addTask(review);
     PipelineTask codex = task(yoga, "Anmeldeformular an Brevo anbinden", Stage::ready, 20);
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
 {
     const LookApp look(argc, argv);
     PulseClock::setAnimated(false);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Store store;
     store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
     ScreenshotDemo::addSessions(store);

@@ -23,6 +23,7 @@ namespace {
 constexpr int kPadding = 10;
 constexpr qreal kRadius = 12;
 constexpr int kSymbolSize = 14;
+constexpr int kHeaderHeight = 22;
 }
 
 KanbanColumn::KanbanColumn(Stage stage, const std::optional<QUuid>& project, std::function<void()> newTask,
@@ -63,6 +64,8 @@ void KanbanColumn::followSessions()
 QWidget* KanbanColumn::header(const std::function<void()>& newTask)
 {
     auto* row = new QWidget;
+    // One height with or without the add button, so the titles of all columns line up.
+    row->setFixedHeight(kHeaderHeight);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
@@ -80,6 +83,7 @@ QWidget* KanbanColumn::header(const std::function<void()>& newTask)
         add = new QToolButton;
         add->setObjectName(QStringLiteral("addTask"));
         add->setAutoRaise(true);
+        add->setFixedSize(kHeaderHeight, kHeaderHeight);
         add->setCursor(Qt::PointingHandCursor);
         add->setIcon(Symbols::icon(QStringLiteral("plus"), 14, Brand::muted));
         add->setToolTip(QStringLiteral("Neue Aufgabe"));

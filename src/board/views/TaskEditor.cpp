@@ -89,7 +89,7 @@ TaskEditor::TaskEditor(const PipelineTask& task, bool isNew, QWidget* parent)
                                        BrandText::secondary()));
     column->addWidget(detailsBox());
 
-    auto* form = new QFormLayout;
+    form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     rights = new QComboBox;
     rights->setObjectName(QStringLiteral("rights"));
@@ -98,16 +98,13 @@ TaskEditor::TaskEditor(const PipelineTask& task, bool isNew, QWidget* parent)
     rights->setCurrentIndex(rules.modeIndex());
     connect(rights, &QComboBox::currentIndexChanged, this, [this](int index) { rules.setMode(index); });
     form->addRow(QStringLiteral("Rechte"), rights);
-    column->addLayout(form);
 
     worktree = new QCheckBox(QStringLiteral("In eigenem git-Worktree arbeiten (parallel, ohne Konflikte)"));
     worktree->setObjectName(QStringLiteral("worktree"));
     worktree->setChecked(rules.task().useWorktree);
     connect(worktree, &QCheckBox::toggled, this, [this](bool on) { rules.task().useWorktree = on; });
-    column->addWidget(worktree);
+    form->addRow(worktree);
 
-    auto* stageForm = new QFormLayout;
-    stageForm->setContentsMargins(0, 0, 0, 0);
     stage = new QComboBox;
     stage->setObjectName(QStringLiteral("stage"));
     for (const Stage each : allCases<Stage>())
@@ -115,8 +112,8 @@ TaskEditor::TaskEditor(const PipelineTask& task, bool isNew, QWidget* parent)
     stage->setCurrentIndex(int(allCases<Stage>().indexOf(rules.task().stage)));
     connect(stage, &QComboBox::currentIndexChanged, this,
             [this](int index) { rules.task().stage = allCases<Stage>().value(index, Stage::backlog); });
-    stageForm->addRow(QStringLiteral("Stufe"), stage);
-    column->addLayout(stageForm);
+    form->addRow(QStringLiteral("Stufe"), stage);
+    column->addLayout(form);
 
     if (rules.showsComments())
         column->addWidget(commentsBox());
@@ -241,7 +238,7 @@ QWidget* TaskEditor::buttonRow()
 
 void TaskEditor::refresh()
 {
-    worktree->setVisible(rules.showsWorktree(ProjectStore::shared()));
+    form->setRowVisible(worktree, rules.showsWorktree(ProjectStore::shared()));
     saveButton->setEnabled(rules.canSave());
 }
 

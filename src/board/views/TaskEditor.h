@@ -6,6 +6,7 @@
 class BrandPrimaryButton;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -44,6 +45,7 @@ private:
     QComboBox* project = nullptr;
     QLineEdit* title = nullptr;
     QPlainTextEdit* details = nullptr;
+    QFormLayout* form = nullptr;
     QComboBox* rights = nullptr;
     QCheckBox* worktree = nullptr;
     QComboBox* stage = nullptr;
