@@ -40,8 +40,6 @@ TaskCardList::TaskCardList(KanbanColumnModel& model, bool showProject, Store& st
       terminal(TaskCardPainter::miniButton(QStringLiteral("Terminal"), viewport())),
       open(new BrandPrimaryButton(QStringLiteral("Ansehen"), viewport()))
 {
-    setModel(&model);
-    setItemDelegate(new TaskCardDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -49,6 +47,12 @@ TaskCardList::TaskCardList(KanbanColumnModel& model, bool showProject, Store& st
     verticalScrollBar()->setSingleStep(20);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
+    // Long columns lay out in batches, so the first cards show before all are measured.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(50);
+    // Last, so no setting above lays out every card at once.
+    setItemDelegate(new TaskCardDelegate(this));
+    setModel(&model);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     QPalette clear = palette();
@@ -106,10 +110,15 @@ QRect TaskCardList::cardRect(int row) const
     return visualRect(model.index(row)).adjusted(0, TaskCardDelegate::kTop, 0, -TaskCardDelegate::kBottom);
 }
 
-TaskCardPainter::Geometry TaskCardList::geometry(int row)
+const TaskCardPainter::Geometry& TaskCardList::geometry(int row)
 {
     const PipelineTask& task = model.task(row);
-    return painter.layout(task, facts(task), cardWidth());
+    const TaskCardModel::Facts now = facts(task);
+    const int width = cardWidth();
+    Laid& known = laid[task.id];
+    if (known.geometry.height == 0 || known.width != width || !(known.task == task) || !(known.facts == now))
+        known = {width, task, now, painter.layout(task, now, width)};
+    return known.geometry;
 }
 
 int TaskCardList::cardWidth() const
@@ -119,19 +128,14 @@ int TaskCardList::cardWidth() const
 
 int TaskCardList::cardHeight(int row)
 {
-    const PipelineTask& task = model.task(row);
-    const TaskCardModel::Facts now = facts(task);
-    const int width = cardWidth();
-    Height& known = heights[task.id];
-    if (known.height == 0 || known.width != width || !(known.task == task) || !(known.facts == now))
-        known = {width, task, now, painter.layout(task, now, width).height};
-    return known.height;
+    return geometry(row).height;
 }
 
 void TaskCardList::paintCard(QPainter& target, const QRect& card, int row)
 {
-    const PipelineTask& task = model.task(row);
-    painter.paint(target, card, task, facts(task), row == hoveredRow());
+    const TaskCardPainter::Geometry& g = geometry(row);
+    const Laid& known = laid[model.task(row).id];
+    painter.paint(target, card, known.task, known.facts, g, row == hoveredRow());
 }
 
 QWidget* TaskCardList::liveAction() const
@@ -167,8 +171,8 @@ void TaskCardList::placeControls()
     if (row < 0)
         return;
     const PipelineTask& task = model.task(row);
-    const TaskCardModel::Facts cardFacts = facts(task);
-    const TaskCardPainter::Geometry g = painter.layout(task, cardFacts, cardWidth());
+    const TaskCardPainter::Geometry g = geometry(row);
+    const TaskCardModel::Facts cardFacts = laid[task.id].facts;
     const QPoint origin = cardRect(row).topLeft() - QPoint(0, 1);
     pencil->setIcon(Symbols::icon(QStringLiteral("pencil"), 11, Brand::subtle));
     pencil->setGeometry(g.pencil.translated(origin));

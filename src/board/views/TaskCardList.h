@@ -32,7 +32,7 @@ public:
     void setHoveredRow(int row);
     // The card of a row in viewport coordinates (without the hover lift).
     QRect cardRect(int row) const;
-    TaskCardPainter::Geometry geometry(int row);
+    const TaskCardPainter::Geometry& geometry(int row);
 
     int cardWidth() const;
     int cardHeight(int row);
@@ -65,11 +65,12 @@ protected:
     void updateGeometries() override;
 
 private:
-    struct Height {
+    // A card's layout, kept until its task, facts or width change.
+    struct Laid {
         int width = 0;
         PipelineTask task;
         TaskCardModel::Facts facts;
-        int height = 0;
+        TaskCardPainter::Geometry geometry;
     };
 
     void startCardDrag(int row);
@@ -84,7 +85,7 @@ private:
     const bool showProject;
     Store& store;
     TaskCardPainter painter;
-    QHash<QUuid, Height> heights;
+    QHash<QUuid, Laid> laid;
     std::optional<QUuid> hovered;
     std::optional<QPoint> pressedAt;
     int pressedRow = -1;

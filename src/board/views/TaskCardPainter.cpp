@@ -1,4 +1,5 @@
 #include "TaskCardPainter.h"
+#include "agents/AgentResolver.h"
 #include "agents/views/AgentHintView.h"
 #include "agents/views/HandoffSplitButton.h"
 #include "agents/views/TaskAgentChip.h"
@@ -9,6 +10,7 @@
 #include "app/views/PulseClock.h"
 #include "notch/views/StatusDot.h"
 
+#include <QHash>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +58,17 @@ void render(QPainter& painter, QWidget* control, const QRect& box)
         return;
     control->resize(box.size());
     control->render(&painter, box.topLeft(), QRegion(), QWidget::DrawChildren);
+}
+
+// The card's small symbols, drawn once per name and colour: reading an SVG costs more than a card.
+const QImage& symbol(const QString& name, const QColor& color)
+{
+    static QHash<QString, QImage> drawn;
+    const QString key = name + QLatin1Char('/') + QString::number(color.rgba(), 16);
+    auto found = drawn.find(key);
+    if (found == drawn.end())
+        found = drawn.insert(key, Symbols::image(name, kIconSize, color, 2));
+    return *found;
 }
 
 QString countText(qsizetype count)
@@ -167,11 +180,12 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     if (facts.state)
         g.status = row(QFontMetrics(smallFont()).height());
 
+    const QString agent = rawValue(AgentResolver::agent(task));
     chip->setTask(task);
-    const QSize chipSize = fitted(chip);
+    const QSize chipSize = measured(chip, agent);
     QSize actionSize;
     if (QWidget* control = actionControl(facts.action, task))
-        actionSize = fitted(control);
+        actionSize = measured(control, agent);
     const int rowHeight = std::max({chipSize.height(), actionSize.height(), QFontMetrics(smallFont()).height()});
     const QRect badgeRow = row(rowHeight);
     g.chip = QRect(QPoint(badgeRow.left(), badgeRow.center().y() - chipSize.height() / 2), chipSize);
@@ -182,7 +196,7 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
                          actionSize);
     if (facts.review) {
         verdict->setReview(*facts.review);
-        g.verdict = QRect(QPoint(kPadding, y), fitted(verdict));
+        g.verdict = QRect(QPoint(kPadding, y), measured(verdict, facts.review->verdict));
         y += g.verdict.height() + kGap;
     }
     if (facts.hint) {
@@ -199,10 +213,18 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     return g;
 }
 
-void TaskCardPainter::paint(QPainter& painter, const QRect& card, const PipelineTask& task,
-                            const TaskCardModel::Facts& facts, bool hover)
+QSize TaskCardPainter::measured(QWidget* control, const QString& key)
 {
-    const Geometry geometry = layout(task, facts, card.width());
+    const QString slot = QString::number(quintptr(control), 16) + QLatin1Char('/') + key;
+    auto found = sizes.find(slot);
+    if (found == sizes.end())
+        found = sizes.insert(slot, fitted(control));
+    return *found;
+}
+
+void TaskCardPainter::paint(QPainter& painter, const QRect& card, const PipelineTask& task,
+                            const TaskCardModel::Facts& facts, const Geometry& geometry, bool hover)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF box = QRectF(card.topLeft(), QSizeF(card.width(), geometry.height)).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -249,7 +271,7 @@ void TaskCardPainter::paintTexts(QPainter& painter, const Geometry& g, const Pip
         drawWrapped(painter, g.details, task.details, detailsFont(), secondary);
     if (const auto comment = TaskCardModel::lastComment(task)) {
         const QRect icon(g.comment.left(), g.comment.top() + 2, kIconSize, kIconSize);
-        painter.drawImage(icon, Symbols::image(QStringLiteral("text.bubble"), kIconSize, secondary, 2));
+        painter.drawImage(icon, symbol(QStringLiteral("text.bubble"), secondary));
         drawWrapped(painter, g.comment.adjusted(kIconSize + 4, 0, 0, 0), *comment, smallFont(), secondary);
     }
     if (facts.state) {
@@ -262,7 +284,7 @@ void TaskCardPainter::paintTexts(QPainter& painter, const Geometry& g, const Pip
                          QFontMetrics(smallFont()).elidedText(facts.status, Qt::ElideRight, text.width()));
     }
     const QRect pencil = g.pencil.adjusted(6, 6, -6, -6);
-    painter.drawImage(pencil, Symbols::image(QStringLiteral("pencil"), kIconSize, Brand::subtle, 2));
+    painter.drawImage(pencil, symbol(QStringLiteral("pencil"), Brand::subtle));
 }
 
 void TaskCardPainter::paintBadges(QPainter& painter, const Geometry& g, const PipelineTask& task)
@@ -273,8 +295,8 @@ void TaskCardPainter::paintBadges(QPainter& painter, const Geometry& g, const Pi
     const QFontMetrics metrics(smallFont());
     int x = g.badges.left();
     const int iconTop = g.badges.center().y() - kIconSize / 2;
-    const auto badge = [&](const QString& symbol, const QString& count) {
-        painter.drawImage(QRect(x, iconTop, kIconSize, kIconSize), Symbols::image(symbol, kIconSize, secondary, 2));
+    const auto badge = [&](const QString& name, const QString& count) {
+        painter.drawImage(QRect(x, iconTop, kIconSize, kIconSize), symbol(name, secondary));
         x += kIconSize;
         if (!count.isEmpty()) {
             x += 2;

@@ -3,6 +3,7 @@
 #include "projects/PipelineTask.h"
 
 #include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QString>
 
@@ -45,8 +46,9 @@ public:
     explicit TaskCardPainter(QWidget* host);
 
     Geometry layout(const PipelineTask& task, const TaskCardModel::Facts& facts, int width);
+    // `geometry`: the card's layout() at its width.
     void paint(QPainter& painter, const QRect& card, const PipelineTask& task, const TaskCardModel::Facts& facts,
-               bool hover);
+               const Geometry& geometry, bool hover);
 
     // The badge texts: the number of feedback entries and of comments, empty when none.
     static QString feedbackBadge(const PipelineTask& task);
@@ -69,6 +71,8 @@ private:
     void paintControls(QPainter& painter, const Geometry& geometry, const PipelineTask& task,
                        const TaskCardModel::Facts& facts);
     static int badgesWidth(const PipelineTask& task);
+    // A control's size for the task, measured once per `key` (what its size depends on).
+    QSize measured(QWidget* control, const QString& key);
 
     TaskAgentChip* chip;
     HandoffSplitButton* start;
@@ -77,4 +81,5 @@ private:
     BrandPrimaryButton* open;
     VerdictBadge* verdict;
     AgentHintView* hint;
+    QHash<QString, QSize> sizes;
 };
