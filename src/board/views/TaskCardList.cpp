@@ -79,6 +79,10 @@ TaskCardList::TaskCardList(KanbanColumnModel& model, bool showProject, Store& st
     connect(terminal, &QToolButton::clicked, this, onHovered(&TaskCardList::focusTerminal));
     connect(open, &QPushButton::clicked, this, onHovered(&TaskCardList::showReview));
     connect(&model, &QAbstractItemModel::dataChanged, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            laid.remove(this->model.task(row).id);
+    });
     hideControls();
 }
 
