@@ -55,10 +55,15 @@ KanbanColumn::KanbanColumn(Stage stage, const std::optional<QUuid>& project, std
 
 void KanbanColumn::followSessions()
 {
+    watchSessions();
+    cards->refreshCards();
+}
+
+void KanbanColumn::watchSessions()
+{
     for (const PipelineTask& task : model.tasks())
         if (const AgentSession* session = task.sessionID ? sessions.sessions().value(*task.sessionID) : nullptr)
             connect(session, &AgentSession::changed, cards, &TaskCardList::refreshCards, Qt::UniqueConnection);
-    cards->refreshCards();
 }
 
 QWidget* KanbanColumn::header(const std::function<void()>& newTask)
@@ -108,13 +113,18 @@ void KanbanColumn::follow()
     for (const PipelineTask& task : model.refresh())
         TaskCardModel::fetchReview(task, Karvex::shared());
     refreshHeader();
+    // Changed rows lay themselves out again; new tasks may bring sessions to follow.
     if (stage() == Stage::running)
-        followSessions();
+        watchSessions();
 }
 
 void KanbanColumn::refreshHeader()
 {
-    symbol->setPixmap(Symbols::icon(StageLook::symbol(stage()), kSymbolSize, symbolColor()).pixmap(kSymbolSize, kSymbolSize));
+    // Drawing the symbol reads its SVG: only when its colour changes.
+    if (symbolColor() != shownColor) {
+        shownColor = symbolColor();
+        symbol->setPixmap(Symbols::icon(StageLook::symbol(stage()), kSymbolSize, shownColor).pixmap(kSymbolSize, kSymbolSize));
+    }
     count->setText(QString::number(model.rowCount()));
 }
 

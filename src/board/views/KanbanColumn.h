@@ -43,6 +43,7 @@ private:
     QWidget* header(const std::function<void()>& newTask);
     void follow();
     void followSessions();
+    void watchSessions();
     void refreshHeader();
     void setTargeted(bool on);
 
@@ -53,4 +54,5 @@ private:
     QLabel* count = nullptr;
     QToolButton* add = nullptr;
     bool dragOver = false;
+    QColor shownColor;
 };
