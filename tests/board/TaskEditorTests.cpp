@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -203,6 +204,28 @@ private slots:
         QVERIFY(save->isEnabled());
         save->click();
         QCOMPARE(ProjectStore::shared().task(blank.id)->title, "  Titel  ");
+    }
+
+    void returnSavesAndEscapeCancels()
+    {
+        const Project shop = addProject("shop");
+        QWidget host;
+        host.show();
+        PipelineTask first;
+        first.projectID = shop.id;
+        TaskEditor* editor = TaskEditor::open(first, true, &host);
+        auto* title = editor->findChild<QLineEdit*>("title");
+        QTest::keyClicks(title, "Per Eingabetaste");
+        QTest::keyClick(title, Qt::Key_Return);
+        QCOMPARE(ProjectStore::shared().task(first.id)->title, "Per Eingabetaste");
+
+        PipelineTask second;
+        second.projectID = shop.id;
+        QPointer<TaskEditor> cancelled = TaskEditor::open(second, true, &host);
+        QTest::keyClicks(cancelled->findChild<QLineEdit*>("title"), "Verworfen");
+        QTest::keyClick(cancelled->findChild<QLineEdit*>("title"), Qt::Key_Escape);
+        QTRY_VERIFY(!cancelled);
+        QVERIFY(!ProjectStore::shared().task(second.id));
     }
 
     void theSheetPresetsTheCallersProjectAndFollowsItsAgent()
