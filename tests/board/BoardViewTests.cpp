@@ -8,9 +8,13 @@
 #include "board/views/KanbanColumn.h"
 #include "board/views/PipelineOverview.h"
 #include "board/views/TaskCardList.h"
+#include "board/views/TaskEditor.h"
+#include "notch/views/ReviewSheet.h"
 #include "core/AppEvents.h"
 #include "core/UuidText.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +58,16 @@ void dropText(KanbanColumn& column, const QString& text)
     QVERIFY(!column.targeted());
 }
 
+// The content of an open sheet of that type; nullptr when none is open.
+template <typename Content>
+Content* sheetWith()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* content = window->findChild<Content*>(); content && window->isVisible())
+            return content;
+    return nullptr;
+}
+
 QAction* menuAction(QMenu& menu, const QString& text)
 {
     for (QAction* action : menu.actions())
@@ -70,6 +84,13 @@ private slots:
     {
         freshStore();
         Karvex::shared().setPath(TestEnv::home() + "/kein-karvex");
+    }
+
+    void cleanup()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(window))
+                window->close();
     }
 
     void columnsShareTheOfferedWidth_data()
@@ -205,6 +226,22 @@ private slots:
         QCOMPARE(list->hoveredRow(), 1);
         QTRY_COMPARE(list->pencilButton()->geometry().top(),
                      list->cardRect(1).top() - 1 + list->geometry(1).pencil.top());
+    }
+
+    void theHoveredCardsControlsOpenTheEditorAndTheReview()
+    {
+        const Project shop = addProject("shop");
+        addTask(shop, "abnehmen", Stage::review);
+        Board board;
+        board.shown(shop.id);
+        TaskCardList* list = board.column(Stage::review).list();
+        list->setHoveredRow(0);
+        QCOMPARE(list->liveAction()->objectName(), "openReview");
+        list->pencilButton()->click();
+        QTRY_VERIFY(sheetWith<TaskEditor>());
+        QCOMPARE(sheetWith<TaskEditor>()->model().task().title, "abnehmen");
+        qobject_cast<QPushButton*>(list->liveAction())->click();
+        QTRY_VERIFY(sheetWith<ReviewSheet>());
     }
 
     void aTaskEnteringReviewIsAskedForItsSessionReview()
