@@ -19,7 +19,6 @@ public:
                       QObject* parent = nullptr);
 
     Stage stage() const { return columnStage; }
-    const std::optional<QUuid>& project() const { return columnProject; }
     const QList<PipelineTask>& tasks() const { return rows; }
     const PipelineTask& task(int row) const { return rows.at(row); }
     // The row of the task with that id; -1 when the column does not list it.

@@ -19,7 +19,6 @@ public:
                 QWidget* parent = nullptr);
 
     const QList<KanbanColumn*>& columns() const { return columnList; }
-    const std::optional<QUuid>& project() const { return boardProject; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
