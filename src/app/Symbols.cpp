@@ -81,6 +81,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("message"), QStringLiteral("message")},
+        {QStringLiteral("tray"), QStringLiteral("inbox")},
+        {QStringLiteral("flag"), QStringLiteral("flag")},
+        {QStringLiteral("pencil"), QStringLiteral("pencil")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        {QStringLiteral("arrow.uturn.left"), QStringLiteral("arrow-back-up")},
+        {QStringLiteral("wand.and.rays"), QStringLiteral("wand")},
     };
     return names;
 }

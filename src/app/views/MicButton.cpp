@@ -3,11 +3,26 @@
 #include "app/Dictation.h"
 #include "app/Symbols.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QUuid>
 
 MicButton::MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent)
-    : QToolButton(parent), field(field), help(help), id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : MicButton([field] { return field->toPlainText(); }, [field](const QString& text) { field->setPlainText(text); },
+                help, parent)
+{
+}
+
+MicButton::MicButton(QLineEdit* field, const QString& help, QWidget* parent)
+    : MicButton([field] { return field->text(); }, [field](const QString& text) { field->setText(text); }, help,
+                parent)
+{
+}
+
+MicButton::MicButton(std::function<QString()> read, std::function<void(const QString&)> write, const QString& help,
+                     QWidget* parent)
+    : QToolButton(parent), read(std::move(read)), write(std::move(write)), help(help),
+      id(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
@@ -23,10 +38,8 @@ void MicButton::toggle()
         dictation.stop();
         return;
     }
-    base = field->toPlainText();
-    dictation.start(id, [this](const QString& text) {
-        field->setPlainText(base.isEmpty() ? text : base + QLatin1Char(' ') + text);
-    });
+    base = read();
+    dictation.start(id, [this](const QString& text) { write(base.isEmpty() ? text : base + QLatin1Char(' ') + text); });
 }
 
 void MicButton::refresh()

@@ -1,6 +1,8 @@
 #pragma once
 #include <QToolButton>
+#include <functional>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 // The microphone beside a text field: a click starts a dictation into the field, or stops this
@@ -9,12 +11,16 @@ class MicButton : public QToolButton {
     Q_OBJECT
 public:
     MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent = nullptr);
+    MicButton(QLineEdit* field, const QString& help, QWidget* parent = nullptr);
 
 private:
+    MicButton(std::function<QString()> read, std::function<void(const QString&)> write, const QString& help,
+              QWidget* parent);
     void toggle();
     void refresh();
 
-    QPlainTextEdit* field;
+    std::function<QString()> read;
+    std::function<void(const QString&)> write;
     QString help;
     QString id;
     QString base;

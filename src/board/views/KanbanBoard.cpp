@@ -1,0 +1,62 @@
+#include "KanbanBoard.h"
+#include "KanbanColumn.h"
+#include "app/Brand.h"
+#include "board/KanbanBoardModel.h"
+#include "projects/ProjectStore.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+KanbanBoard::KanbanBoard(const std::optional<QUuid>& project, std::function<void()> newTask, Store& store,
+                         QWidget* parent)
+    : QScrollArea(parent), boardProject(project)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("boardRow"));
+    auto* line = new QHBoxLayout(row);
+    using namespace KanbanBoardModel;
+    line->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    line->setSpacing(kSpacing);
+    const int width = columnWidth(this->width());
+    for (const Stage stage : allCases<Stage>()) {
+        auto* column = new KanbanColumn(stage, project, stage == Stage::backlog ? newTask : nullptr, width, store);
+        columnList.append(column);
+        line->addWidget(column);
+    }
+    setWidget(row);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Window, Brand::bg);
+    setPalette(clear);
+    row->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+void KanbanBoard::resizeEvent(QResizeEvent* event)
+{
+    const int width = KanbanBoardModel::columnWidth(event->size().width());
+    for (KanbanColumn* column : columnList)
+        column->setColumnWidth(width);
+    QScrollArea::resizeEvent(event);
+}
+
+void KanbanBoard::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (appeared)
+        return;
+    appeared = true;
+    if (KanbanBoardModel::scrollsToReview(ProjectStore::shared(), boardProject))
+        QTimer::singleShot(0, this, &KanbanBoard::scrollToReview);
+}
+
+void KanbanBoard::scrollToReview()
+{
+    widget()->layout()->activate();
+    ensureWidgetVisible(columnList.at(int(Stage::review)), KanbanBoardModel::kPadding, 0);
+}

@@ -1,0 +1,110 @@
+#include "PipelineOverview.h"
+#include "KanbanBoard.h"
+#include "TaskEditor.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "app/views/BrandText.h"
+#include "board/KanbanBoardModel.h"
+#include "core/AppEvents.h"
+#include "funnel/model/FunnelDraft.h"
+#include "projects/ProjectStore.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* symbolButton(const QString& text, const QString& symbol)
+{
+    auto* button = new QPushButton(Symbols::icon(symbol, 14, Brand::text), text);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+}
+
+PipelineOverview::PipelineOverview(Store& store, QWidget* parent)
+    : QWidget(parent), store(store), body(new QStackedWidget), empty(invitation())
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header());
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::border.name()));
+    column->addWidget(divider);
+    body->addWidget(empty);
+    column->addWidget(body, 1);
+    follow();
+    connect(&ProjectStore::shared(), &ProjectStore::changed, this, &PipelineOverview::follow);
+}
+
+QWidget* PipelineOverview::header()
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(18, 18, 18, 18);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* title = BrandText::label(QStringLiteral("Alle Aufgaben"), Brand::font(22, QFont::Black), Brand::text);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    texts->addWidget(title);
+    texts->addWidget(BrandText::label(QStringLiteral("Alle Aufgaben aus allen Projekten. Karten per Drag & Drop "
+                                                     "verschieben, Doppelklick zum Bearbeiten."),
+                                      Brand::font(13), BrandText::secondary()));
+    line->addLayout(texts);
+    line->addStretch();
+    QPushButton* funnel = symbolButton(QStringLiteral("Neuen Funnel bauen"), QStringLiteral("wand.and.rays"));
+    funnel->setObjectName(QStringLiteral("newFunnel"));
+    connect(funnel, &QPushButton::clicked, this, [] { FunnelDraft::shared().begin(); });
+    line->addWidget(funnel);
+    addTask = symbolButton(QStringLiteral("Aufgabe"), QStringLiteral("plus"));
+    addTask->setObjectName(QStringLiteral("newTask"));
+    connect(addTask, &QPushButton::clicked, this, &PipelineOverview::newTask);
+    line->addWidget(addTask);
+    return row;
+}
+
+QWidget* PipelineOverview::invitation()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setSpacing(10);
+    column->addStretch();
+    auto* symbol = new QLabel;
+    symbol->setPixmap(Symbols::icon(QStringLiteral("square.stack.3d.up"), 30, BrandText::secondary()).pixmap(30, 30));
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    QLabel* text = BrandText::label(QStringLiteral("Lege zuerst ein Projekt an."), Brand::font(13),
+                                    BrandText::secondary());
+    text->setObjectName(QStringLiteral("emptyText"));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    auto* create = new QPushButton(QStringLiteral("Neues Projekt …"));
+    create->setObjectName(QStringLiteral("newProject"));
+    connect(create, &QPushButton::clicked, this, [] { Q_EMIT AppEvents::shared().newProject(); });
+    column->addWidget(create, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+void PipelineOverview::follow()
+{
+    const bool hasProjects = !ProjectStore::shared().projects().isEmpty();
+    addTask->setVisible(hasProjects);
+    if (hasProjects && !allTasks) {
+        allTasks = new KanbanBoard(std::nullopt, [this] { newTask(); }, store);
+        body->addWidget(allTasks);
+        body->setCurrentWidget(allTasks);
+    } else if (!hasProjects && allTasks) {
+        body->setCurrentWidget(empty);
+        allTasks->deleteLater();
+        allTasks = nullptr;
+    }
+}
+
+void PipelineOverview::newTask()
+{
+    if (const auto project = KanbanBoardModel::newTaskProject(ProjectStore::shared()))
+        TaskEditor::open(KanbanBoardModel::newBlankTask(*project), true, this);
+}
