@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,11 +97,19 @@ DraftsSheet::DraftsSheet(const Project& project, QWidget* parent)
     gallery->setFrameShape(QFrame::NoFrame);
     gallery->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gallery->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    column->addWidget(gallery, 1);
-    column->addStretch();
+    // The gallery and the space below it in one place, so a hidden gallery leaves no gap twice.
+    auto* middle = new QWidget;
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(0, 0, 0, 0);
+    middleColumn->addWidget(gallery);
+    middleColumn->addStretch();
+    column->addWidget(middle, 1);
 
     auto* footer = new QHBoxLayout;
     skip->setFont(Brand::font(13));
+    skip->setAutoDefault(false);
+    draw->setAutoDefault(false);
+    draw->setCompact(true);
     footer->addWidget(skip);
     footer->addStretch();
     footer->addWidget(draw);
@@ -180,6 +189,8 @@ void DraftsSheet::showGallery()
         cards.clear();
         for (int number : numbers)
             cardRow->addWidget(makeCard(number));
+        // Whole cards with the scroll bar below them, never cut.
+        gallery->setFixedHeight(gallery->widget()->sizeHint().height() + gallery->horizontalScrollBar()->sizeHint().height());
     }
     const bool canTake = m.canTake();
     for (const Card& card : std::as_const(cards)) {
@@ -203,10 +214,12 @@ QWidget* DraftsSheet::makeCard(int number)
     auto* row = new QHBoxLayout;
     auto* view = new QPushButton(DraftsSheetModel::viewTitle);
     view->setFont(Brand::font(12));
+    view->setAutoDefault(false);
     row->addWidget(view);
     row->addStretch();
     auto* take = new BrandPrimaryButton(DraftsSheetModel::takeTitle(number));
     take->setCompact(true);
+    take->setAutoDefault(false);
     row->addWidget(take);
     column->addLayout(row);
     column->addStretch();

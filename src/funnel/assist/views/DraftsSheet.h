@@ -1,4 +1,5 @@
 #pragma once
+#include "app/views/BrandPrimaryButton.h"
 #include "funnel/assist/DraftsSheetModel.h"
 
 #include <QDialog>
@@ -54,5 +55,5 @@ private:
     QHBoxLayout* cardRow;
     QList<Card> cards;
     QPushButton* skip;
-    QPushButton* draw;
+    BrandPrimaryButton* draw;
 };
