@@ -157,7 +157,9 @@ bool DesignDrafts::claudeInstalled()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (!claudeFound || now - claudeCheckedAt > kClaudeLookupValidityMs)
         lookForClaude();
-    return claudeFound.value_or(false);
+    // Until the first look-up answers (just after launch) drafts are offered; without `claude`
+    // the generation then says so.
+    return claudeFound.value_or(true);
 }
 
 void DesignDrafts::lookForClaude()

@@ -60,8 +60,9 @@ public:
 
     // Whether drafts should be offered before the design step: a web project without a prepared
     // design base, no autopilot, drafts not skipped, `claude` installed and neither "DESIGN.md"
-    // nor "stil/entwurf.html" there. Never waits: `claude` is judged by the last look-up, and a
-    // stale one is renewed in the background (`changed` follows when the answer differs).
+    // nor "stil/entwurf.html" there. Never waits: `claude` is judged by the last look-up (taken
+    // as installed before the first answer), and a stale one is renewed in the background
+    // (`changed` follows when the answer differs).
     static bool wanted(const Project& project);
     // Looks for `claude` in the background; `wanted` knows the answer once `changed` came.
     void lookForClaude();
