@@ -114,7 +114,8 @@ std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, co
             return std::nullopt;
         target = {QStringLiteral("--dir"), *site};
     }
-    // The script replaces the pictures there: never through a link out of the project.
+    // The script replaces the pictures there: never through a link out of the project (a given
+    // folder of the caller's own is its business).
     const QString screens = out.value_or(project + QStringLiteral("/.nb/screens"));
     if (const auto refusal = out ? std::nullopt : AtomicFile::linkOutOf(project, screens)) {
         qWarning().noquote() << *refusal;
