@@ -1,17 +1,15 @@
 #include "OneShot.h"
 
 #include "agents/AgentEnv.h"
-#include "projects/Shell.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 namespace {
 
-QStringList arguments(const QString& executable, const QString& prompt, bool read)
+QStringList arguments(const QString& prompt, bool read)
 {
-    QStringList args{executable,
-                     QStringLiteral("-p"),
+    QStringList args{QStringLiteral("-p"),
                      QStringLiteral("--setting-sources"),
                      QStringLiteral("project"),
                      QStringLiteral("--strict-mcp-config"),
@@ -24,33 +22,28 @@ QStringList arguments(const QString& executable, const QString& prompt, bool rea
     return args;
 }
 
-// "exec" lets the agent replace the shell, so the time limit stops the agent itself.
-QString shellLine(const QString& folder, const QStringList& args)
-{
-    QStringList quoted;
-    for (const QString& arg : args)
-        quoted.append(Shell::quote(arg));
-    return QStringLiteral("cd ") + Shell::quote(folder) + QStringLiteral(" && exec ") + quoted.join(QLatin1Char(' '));
 }
 
-}
-
-std::optional<QJsonObject> OneShot::json(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds)
+QString OneShot::output(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds)
 {
     const auto executable = AgentEnv::find(QStringLiteral("claude"));
     if (!executable)
-        return std::nullopt;
+        return {};
     // A folder of our own (0700): in the shared temp folder another user could plant project settings.
     std::optional<QTemporaryDir> scratch;
     if (!folder) {
         scratch.emplace(QDir::tempPath() + QStringLiteral("/nubrik-frage-XXXXXX"));
         if (!scratch->isValid())
-            return std::nullopt;
+            return {};
     }
     const QString workFolder = folder ? *folder : scratch->path();
-    const QString output = AgentEnv::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), shellLine(workFolder, arguments(*executable, prompt, read))},
-                                         timeoutSeconds, AgentEnv::toolEnvironment());
-    return object(output);
+    // No shell: the agent itself is started in the folder, in a process group of its own.
+    return AgentEnv::runIn(workFolder, *executable, arguments(prompt, read), timeoutSeconds, AgentEnv::toolEnvironment()).output;
+}
+
+std::optional<QJsonObject> OneShot::json(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds)
+{
+    return object(output(prompt, folder, read, timeoutSeconds));
 }
 
 std::optional<QJsonObject> OneShot::object(const QString& text)

@@ -8,7 +8,12 @@
 // Blocks for up to the time limit, so callers run it off the main thread.
 namespace OneShot {
 
-// With no folder the agent runs in a private temporary folder made for this call.
+// The agent's whole answer (standard output and error); the empty text when `claude` is missing
+// or cannot run. With no folder the agent runs in a private temporary folder (0700) made for
+// this call and removed after it.
+QString output(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds);
+
+// The JSON object in `output`'s answer.
 std::optional<QJsonObject> json(const QString& prompt, const std::optional<QString>& folder, bool read, double timeoutSeconds);
 
 // The text from its first "{" through its last "}" when that parses as one JSON object.

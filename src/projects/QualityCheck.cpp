@@ -98,7 +98,7 @@ std::optional<QString> QualityCheck::siteDir(const QString& project)
 }
 
 std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, const std::optional<QString>& page,
-                                                      double timeoutSeconds)
+                                                      double timeoutSeconds, const std::optional<QString>& out)
 {
     const auto node = AgentEnv::find(QStringLiteral("node"));
     if (!node)
@@ -114,9 +114,10 @@ std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, co
             return std::nullopt;
         target = {QStringLiteral("--dir"), *site};
     }
-    // The script replaces the pictures there: never through a link out of the project.
-    const QString screens = project + QStringLiteral("/.nb/screens");
-    if (const auto refusal = AtomicFile::linkOutOf(project, screens)) {
+    // The script replaces the pictures there: never through a link out of the project (a given
+    // folder of the caller's own is its business).
+    const QString screens = out.value_or(project + QStringLiteral("/.nb/screens"));
+    if (const auto refusal = out ? std::nullopt : AtomicFile::linkOutOf(project, screens)) {
         qWarning().noquote() << *refusal;
         return std::nullopt;
     }

@@ -68,8 +68,10 @@ std::optional<QString> siteDir(const QString& project);
 
 // Runs the script on `page` (relative to the project folder) or, without one, on the built
 // site, and gives its report; nothing when node, the page or the site is missing, or no report
-// came back in time. Blocking: call it off the main thread.
-std::optional<Report> run(const QString& project, const std::optional<QString>& page, double timeoutSeconds);
+// came back in time. The pictures go to "<project>/.nb/screens", or to `out` when given (the
+// script clears its own pictures there first). Blocking: call it off the main thread.
+std::optional<Report> run(const QString& project, const std::optional<QString>& page, double timeoutSeconds,
+                          const std::optional<QString>& out = std::nullopt);
 
 // The report in the script's output: its last line that begins with "{"; nothing when there is
 // none or that line is no report (earlier lines are not tried).

@@ -21,6 +21,7 @@
 #include "core/Defaults.h"
 #include "framework/FrameworkStore.h"
 #include "framework/PremiumStore.h"
+#include "funnel/assist/DesignDrafts.h"
 #include "funnel/assist/Lessons.h"
 #include "funnelscan/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanRun.h"
@@ -110,6 +111,10 @@ void wireStores()
     projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
     projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
     projectLinks.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
+    // Accepting a web project's texts step offers design drafts before the design step.
+    projectLinks.draftsWanted = DesignDrafts::wanted;
+    projectLinks.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
+    DesignDrafts::shared().lookForClaude();
 }
 
 const QString kNoTrayLine = QStringLiteral(
