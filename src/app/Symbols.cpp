@@ -79,6 +79,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("bag"), QStringLiteral("shopping-bag")},
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-3")},
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
+
+        {QStringLiteral("minus.circle"), QStringLiteral("circle-minus")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
     };
     return names;
 }
