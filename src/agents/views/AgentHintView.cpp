@@ -26,11 +26,10 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     row->addWidget(bulb, 0, Qt::AlignTop);
     text->setWordWrap(true);
     row->addWidget(text, 1, Qt::AlignTop);
-    row->addSpacing(2);
     take->setFlat(true);
     take->setFont(Brand::font(11.5, QFont::DemiBold));
     take->setCursor(Qt::PointingHandCursor);
-    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 2px; background: transparent; }"));
     BrandText::setColor(take, Brand::lime);
     row->addWidget(take, 0, Qt::AlignTop);
     connect(take, &QPushButton::clicked, this, [this] {

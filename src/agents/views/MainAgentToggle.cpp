@@ -54,10 +54,9 @@ AgentCapsule* MainAgentToggle::segment(Agent agent) const
 void MainAgentToggle::refresh()
 {
     const std::optional<Project> project = ProjectStore::shared().project(projectId);
-    const std::optional<Agent> current = project ? std::optional(AgentChoice::mainAgent(*project)) : std::nullopt;
     for (const Agent agent : {Agent::claude, Agent::codex}) {
         AgentCapsule* button = segment(agent);
-        button->setChosen(current == agent, AgentChoice::chosenFill(agent));
+        button->setChosen(project && AgentChoice::mainAgent(*project) == agent, AgentChoice::chosenFill(agent));
         button->setClearLook(Brand::muted, false);
     }
     standard->setVisible(project && AgentChoice::showsStandard(*project));
