@@ -26,6 +26,7 @@ HandoffSplitButton::HandoffSplitButton(const PipelineTask& task, bool withShortc
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
     primary->setCompact(true);
+    primary->setFocusPolicy(Qt::NoFocus); // cards are driven by pointer and the card's shortcuts
     primary->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(primary);
     more->setIcon(Symbols::icon(QStringLiteral("chevron.down"), 11, Brand::muted));
