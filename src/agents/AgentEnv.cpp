@@ -142,6 +142,16 @@ std::optional<QString> AgentEnv::find(const QString& name)
     return result;
 }
 
+std::optional<std::optional<QString>> AgentEnv::lastFound(const QString& name)
+{
+    Caches& state = caches();
+    std::lock_guard guard(state.lock);
+    const auto hit = state.found.constFind(name);
+    if (hit == state.found.cend())
+        return std::nullopt;
+    return hit->path;
+}
+
 QString AgentEnv::run(const QString& executable, const QStringList& arguments, double timeoutSeconds,
                       const std::optional<QProcessEnvironment>& environment)
 {

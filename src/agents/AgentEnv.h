@@ -14,6 +14,9 @@ QString path();
 // The full path of the first executable file named `name` in a folder of `path()`.
 // Hits and misses are remembered for 30 seconds; a remembered file that is gone is looked up anew.
 std::optional<QString> find(const QString& name);
+// The last answer `find` gave for `name`, however old, without touching the disk: for screens
+// that draw many controls. Nothing when `name` was never looked up since the last reset.
+std::optional<std::optional<QString>> lastFound(const QString& name);
 
 // Runs `executable` (a full path) with `arguments`, no shell, standard input from the null
 // device, in a process group of its own. Gives standard output and standard error together,

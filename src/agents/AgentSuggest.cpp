@@ -8,7 +8,6 @@
 
 namespace {
 
-const Defaults::Key kSuggestAgent{"suggestAgent", Defaults::Type::Bool, true};
 const Defaults::Key kSuggestDisabledRules{"suggestDisabledRules", Defaults::Type::StringList, QStringList()};
 
 const QString kLimitId = QStringLiteral("limit");
@@ -55,6 +54,8 @@ std::optional<AgentSuggest::Hint> secondOpinionHint(Agent current, std::optional
 
 }
 
+const Defaults::Key AgentSuggest::kEnabled{"suggestAgent", Defaults::Type::Bool, true};
+
 const QList<SuggestionRule>& AgentSuggest::rules()
 {
     static const QList<SuggestionRule> table{
@@ -70,7 +71,7 @@ const QList<SuggestionRule>& AgentSuggest::rules()
 
 bool AgentSuggest::enabled()
 {
-    return Defaults::shared().boolValue(kSuggestAgent);
+    return Defaults::shared().boolValue(AgentSuggest::kEnabled);
 }
 
 QSet<QString> AgentSuggest::disabledRules()

@@ -1,6 +1,7 @@
 #pragma once
 #include "agents/Agent.h"
 #include "agents/SuggestionRule.h"
+#include "core/Defaults.h"
 #include "sessions/RateLimits.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ using Limits = std::map<Agent, RateLimits>;
 const QList<SuggestionRule>& rules();
 
 // The "suggestAgent" setting: hints at all.
+extern const Defaults::Key kEnabled;
 bool enabled();
 QSet<QString> disabledRules();
 void setRule(const QString& id, bool on);

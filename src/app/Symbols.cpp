@@ -87,6 +87,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
         {QStringLiteral("arrow.uturn.left"), QStringLiteral("arrow-back-up")},
         {QStringLiteral("wand.and.rays"), QStringLiteral("wand")},
+        {QStringLiteral("minus.circle"), QStringLiteral("circle-minus")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
     };
     return names;
 }

@@ -327,12 +327,14 @@ void Store::notify(const QString& title, const QString& body, bool sound)
 void Store::refreshUsage()
 {
     QPointer<Store> self(this);
+    ++usageScans;
     QThreadPool::globalInstance()->start([self] {
         const QList<DayUsage> days = UsageScanner::scan(7);
         const std::optional<RateLimits> codex = CodexInstaller::limits();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, days, codex] {
             if (!self)
                 return;
+            --self->usageScans;
             self->dayUsage = days;
             Q_EMIT self->changed();
             if (codex)

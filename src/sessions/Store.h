@@ -50,6 +50,8 @@ public:
 
     // Re-reads the last seven days' usage and Codex's newest limits in the background.
     void refreshUsage();
+    // A usage scan started by refreshUsage() has not published yet.
+    bool usageScanRunning() const { return usageScans > 0; }
     // Re-reads Codex's limits in the background: from this session log, else the newest.
     void refreshCodexLimits(const std::optional<QString>& transcript);
     // Hands every waiting permission request back to its terminal (on quit).
@@ -134,6 +136,7 @@ private:
     QHash<QString, QString> modelMap;
     QHash<QString, double> costMap;
     QList<DayUsage> dayUsage;
+    int usageScans = 0;
     QStringList favoriteList;
     double timeoutSeconds = 120;
     bool sounds = true;

@@ -1,11 +1,65 @@
 #include "AgentHintView.h"
 
-AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent) : QWidget(parent), task(task)
+#include "agents/AgentChoice.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "app/views/BrandText.h"
+#include "core/Defaults.h"
+#include "projects/ProjectStore.h"
+#include "sessions/Store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
+    : QWidget(parent)
+    , shown(task)
+    , bulb(new QLabel(this))
+    , text(BrandText::label(QString(), Brand::font(11.5), Brand::muted, this))
+    , take(new QPushButton(this))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    bulb->setPixmap(Symbols::icon(QStringLiteral("lightbulb"), 12, Brand::lime).pixmap(12, 12));
+    row->addWidget(bulb, 0, Qt::AlignTop);
+    text->setWordWrap(true);
+    row->addWidget(text, 1, Qt::AlignTop);
+    take->setFlat(true);
+    take->setFont(Brand::font(11.5, QFont::DemiBold));
+    take->setCursor(Qt::PointingHandCursor);
+    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 2px; background: transparent; }"));
+    BrandText::setColor(take, Brand::lime);
+    row->addWidget(take, 0, Qt::AlignTop);
+    connect(take, &QPushButton::clicked, this, [this] {
+        if (shownHint)
+            AgentChoice::start(shown, shownHint->agent);
+    });
+    connect(&Store::shared(), &Store::changed, this, &AgentHintView::refresh);
+    connect(&Defaults::shared(), &Defaults::changed, this, &AgentHintView::refresh);
+    connect(&ProjectStore::shared(), &ProjectStore::changed, this, [this] {
+        if (const auto stored = ProjectStore::shared().task(shown.id))
+            shown = *stored;
+        refresh();
+    });
+    refresh();
 }
 
-void AgentHintView::setTask(const PipelineTask& newTask)
+void AgentHintView::setTask(const PipelineTask& task)
 {
-    task = newTask;
+    shown = task;
+    refresh();
+}
+
+void AgentHintView::refresh()
+{
+    shownHint = AgentChoice::hint(shown);
+    const bool visible = shownHint.has_value();
+    bulb->setVisible(visible);
+    text->setVisible(visible);
+    take->setVisible(visible);
+    text->setText(visible ? shownHint->text : QString());
+    take->setText(visible ? AgentChoice::hintButton(*shownHint) : QString());
+    updateGeometry();
 }

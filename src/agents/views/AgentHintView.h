@@ -1,17 +1,34 @@
 #pragma once
+#include "agents/AgentSuggest.h"
 #include "projects/PipelineTask.h"
 
 #include <QWidget>
+#include <optional>
 
-// The agent-switch hint under a waiting task. Stand-in that shows no hint yet: it takes no room.
+class QLabel;
+class QPushButton;
+
+// The switch hint under a waiting task's hand-over button: a bulb, the hint's sentence and
+// "Diesmal <Agent>", which starts the task once with that agent. Empty, and zero in size,
+// while hints are off or none applies. Follows the task, the rate limits and the settings;
+// setTask redraws it completely.
 class AgentHintView : public QWidget {
     Q_OBJECT
 public:
     explicit AgentHintView(const PipelineTask& task, QWidget* parent = nullptr);
 
     void setTask(const PipelineTask& task);
-    QSize sizeHint() const override { return {0, 0}; }
+    const std::optional<AgentSuggest::Hint>& hint() const { return shownHint; }
+
+    QLabel* textLabel() const { return text; }
+    QPushButton* button() const { return take; }
 
 private:
-    PipelineTask task;
+    void refresh();
+
+    PipelineTask shown;
+    std::optional<AgentSuggest::Hint> shownHint;
+    QLabel* bulb;
+    QLabel* text;
+    QPushButton* take;
 };

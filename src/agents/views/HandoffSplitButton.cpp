@@ -1,38 +1,94 @@
 #include "HandoffSplitButton.h"
+
+#include "agents/AgentCheck.h"
+#include "agents/AgentChoice.h"
 #include "agents/AgentResolver.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "projects/ProjectStore.h"
 
 #include <QHBoxLayout>
-
-namespace {
-QString startLabel(const PipelineTask& task)
-{
-    return QStringLiteral("An %1 geben").arg(shortName(AgentResolver::agent(task)));
-}
-}
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
 
 HandoffSplitButton::HandoffSplitButton(const PipelineTask& task, bool withShortcuts, QWidget* parent)
-    : QWidget(parent), task(task), button(new BrandPrimaryButton(startLabel(task)))
+    : QWidget(parent)
+    , shown(task)
+    , primary(new BrandPrimaryButton(QString(), this))
+    , more(new QToolButton(this))
+    , entries(new QMenu(this))
+    , startShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this))
+    , otherShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), this))
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setCompact(true);
-    button->setObjectName(QStringLiteral("startButton"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(button);
-    connect(button, &QPushButton::clicked, this, [this] { ProjectStore::shared().run(this->task); });
+    row->setSpacing(3);
+    primary->setCompact(true);
+    primary->setFocusPolicy(Qt::NoFocus); // cards are driven by pointer and the card's shortcuts
+    primary->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(primary);
+    more->setIcon(Symbols::icon(QStringLiteral("chevron.down"), 11, Brand::muted));
+    more->setAutoRaise(true);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    more->setMenu(entries);
+    more->setCursor(Qt::PointingHandCursor);
+    row->addWidget(more);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    const auto startValid = [this] { AgentChoice::start(shown, AgentResolver::agent(shown)); };
+    const auto startOther = [this] { AgentChoice::start(shown, other(AgentResolver::agent(shown))); };
+    connect(primary, &QPushButton::clicked, this, startValid);
+    connect(startShortcut, &QShortcut::activated, this, startValid);
+    connect(otherShortcut, &QShortcut::activated, this, startOther);
+    connect(entries, &QMenu::aboutToShow, this, &HandoffSplitButton::fillMenu);
+    connect(&AgentCheck::shared(), &AgentCheck::changed, this, &HandoffSplitButton::refresh);
+    connect(&ProjectStore::shared(), &ProjectStore::changed, this, [this] {
+        if (const auto stored = ProjectStore::shared().task(shown.id))
+            shown = *stored;
+        refresh();
+    });
     setWithShortcuts(withShortcuts);
+    refresh();
 }
 
-void HandoffSplitButton::setTask(const PipelineTask& newTask)
+void HandoffSplitButton::setTask(const PipelineTask& task)
 {
-    task = newTask;
-    button->setText(startLabel(task));
-    updateGeometry();
+    shown = task;
+    refresh();
 }
 
 void HandoffSplitButton::setWithShortcuts(bool on)
 {
-    button->setShortcut(on ? QKeySequence(Qt::CTRL | Qt::Key_Return) : QKeySequence());
+    startShortcut->setEnabled(on);
+    otherShortcut->setEnabled(on);
+}
+
+bool HandoffSplitButton::withShortcuts() const
+{
+    return startShortcut->isEnabled();
+}
+
+void HandoffSplitButton::refresh()
+{
+    const Agent agent = AgentResolver::agent(shown);
+    primary->setText(AgentChoice::primaryLabel(agent, AgentChoice::installed(agent)));
+    more->setToolTip(AgentChoice::menuTooltip(shown));
+    primary->updateGeometry();
+    updateGeometry();
+}
+
+void HandoffSplitButton::fillMenu()
+{
+    entries->clear();
+    const bool otherInstalled = AgentChoice::installed(other(AgentResolver::agent(shown)));
+    for (const AgentChoice::MenuEntry& entry : AgentChoice::menuEntries(shown, otherInstalled)) {
+        if (entry.action == AgentChoice::MenuEntry::Action::separator) {
+            entries->addSeparator();
+            continue;
+        }
+        entries->addAction(entry.text, this, [this, action = entry.action] { AgentChoice::perform(shown, action); });
+    }
 }

@@ -1,32 +1,36 @@
 #include "TaskAgentChip.h"
+
+#include "agents/AgentChoice.h"
 #include "agents/AgentResolver.h"
-#include "dashboard/views/AgentTag.h"
+#include "app/Brand.h"
+#include "projects/ProjectStore.h"
 
-#include <QPainter>
-#include <cmath>
-
-TaskAgentChip::TaskAgentChip(const PipelineTask& task, QWidget* parent) : QWidget(parent), task(task)
+TaskAgentChip::TaskAgentChip(const PipelineTask& task, QWidget* parent)
+    : AgentCapsule(Brand::mono(10, QFont::DemiBold), parent)
+    , shown(task)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setToolTip(label(AgentResolver::agent(task)));
+    connect(this, &QAbstractButton::clicked, this, [this] { AgentChoice::flip(shown); });
+    connect(&ProjectStore::shared(), &ProjectStore::changed, this, [this] {
+        if (const auto stored = ProjectStore::shared().task(shown.id))
+            shown = *stored;
+        refresh();
+    });
+    refresh();
 }
 
-void TaskAgentChip::setTask(const PipelineTask& newTask)
+void TaskAgentChip::setTask(const PipelineTask& task)
 {
-    task = newTask;
-    setToolTip(label(AgentResolver::agent(task)));
+    shown = task;
+    refresh();
+}
+
+void TaskAgentChip::refresh()
+{
+    const Agent agent = AgentResolver::agent(shown);
+    const bool differs = AgentChoice::differs(shown);
+    setText(shortName(agent));
+    setChosen(differs, AgentChoice::chosenFill(agent));
+    setClearLook(Brand::subtle, true);
+    setToolTip(AgentChoice::chipTooltip(shown));
     updateGeometry();
-    update();
-}
-
-QSize TaskAgentChip::sizeHint() const
-{
-    const QSizeF shape = AgentTag::size(AgentResolver::agent(task), false);
-    return {int(std::ceil(shape.width())), int(std::ceil(shape.height()))};
-}
-
-void TaskAgentChip::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    AgentTag::paint(painter, 0, height() / 2.0, AgentResolver::agent(task), false);
 }

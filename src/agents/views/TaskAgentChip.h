@@ -1,21 +1,20 @@
 #pragma once
+#include "agents/views/AgentCapsule.h"
 #include "projects/PipelineTask.h"
 
-#include <QWidget>
-
-// The agent chip on a task card: the short name of the agent that handles the task, drawn
-// like AgentTag. Stand-in until the chip that flips the task's agent lands.
-class TaskAgentChip : public QWidget {
+// The chip on a task card: the short name of the task's agent, filled when the task goes to
+// another agent than its project's; a click flips the task between the two. setTask redraws
+// it completely, so a board may paint many cards with one instance.
+class TaskAgentChip : public AgentCapsule {
     Q_OBJECT
 public:
     explicit TaskAgentChip(const PipelineTask& task, QWidget* parent = nullptr);
 
     void setTask(const PipelineTask& task);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    const PipelineTask& task() const { return shown; }
 
 private:
-    PipelineTask task;
+    void refresh();
+
+    PipelineTask shown;
 };

@@ -27,3 +27,8 @@ QString Stat::value() const
 {
     return valueLabel->text();
 }
+
+void Stat::setValue(const QString& value)
+{
+    valueLabel->setText(value);
+}

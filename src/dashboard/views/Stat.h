@@ -11,6 +11,7 @@ public:
 
     QString title() const;
     QString value() const;
+    void setValue(const QString& value);
 
 private:
     QLabel* titleLabel;

@@ -1,0 +1,160 @@
+#include "ConnectionSettingsView.h"
+
+#include "agents/Karvex.h"
+#include "app/Brand.h"
+#include "app/views/BrandText.h"
+#include "dashboard/CodexJobRunner.h"
+#include "dashboard/ConnectionSettings.h"
+#include "dashboard/views/SettingsSection.h"
+#include "sessions/Installer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* valueLabel(QWidget* parent)
+{
+    return BrandText::label(QString(), Brand::font(13), Brand::secondary, parent);
+}
+
+QLabel* resultLine(QWidget* parent)
+{
+    QLabel* line = BrandText::label(QString(), Brand::font(11.5), Brand::text, parent);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
+void showLine(QLabel* line, const std::optional<QString>& text)
+{
+    line->setText(text.value_or(QString()));
+    line->setVisible(text.has_value());
+}
+}
+
+ConnectionSettingsView::ConnectionSettingsView(Karvex& karvex, QWidget* parent)
+    : QWidget(parent)
+    , karvex(karvex)
+    , runner(new CodexJobRunner(this))
+    , claudeInstalled(Installer::isInstalled())
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addWidget(claudeSection());
+    column->addWidget(codexSection());
+    column->addWidget(karvexSection());
+    connect(runner, &CodexJobRunner::changed, this, &ConnectionSettingsView::showCodex);
+    showClaude();
+    showCodex();
+}
+
+QWidget* ConnectionSettingsView::claudeSection()
+{
+    auto* section = new SettingsSection(QStringLiteral("Verbindung zu Claude Code"), this);
+    claudeValue = valueLabel(section);
+    section->addLabelled(QStringLiteral("Hooks & Statuszeile"), claudeValue);
+    auto* buttons = new QHBoxLayout;
+    claudeSetUp = new QPushButton(section);
+    claudeRemove = new QPushButton(QStringLiteral("Entfernen"), section);
+    BrandText::setColor(claudeRemove, Brand::danger);
+    buttons->addWidget(claudeSetUp);
+    buttons->addWidget(claudeRemove);
+    buttons->addStretch(1);
+    section->rows()->addLayout(buttons);
+    section->rows()->addWidget(SettingsSection::caption(
+        QStringLiteral("Änderungen gelten für neu gestartete Claude-Sitzungen. Eine Sicherung liegt unter "
+                       "~/.claude/settings.json.nubrik2-backup."),
+        section));
+    claudeLine = resultLine(section);
+    claudeLine->hide();
+    section->rows()->addWidget(claudeLine);
+    connect(claudeSetUp, &QPushButton::clicked, this, [this] { claudeAction(&ConnectionSettings::setUpClaude); });
+    connect(claudeRemove, &QPushButton::clicked, this, [this] { claudeAction(&ConnectionSettings::removeClaude); });
+    return section;
+}
+
+QWidget* ConnectionSettingsView::codexSection()
+{
+    auto* section = new SettingsSection(QStringLiteral("Verbindung zu Codex"), this);
+    codexValue = valueLabel(section);
+    section->addLabelled(QStringLiteral("Hooks"), codexValue);
+    auto* buttons = new QHBoxLayout;
+    codexSetUp = new QPushButton(section);
+    codexRemove = new QPushButton(QStringLiteral("Entfernen"), section);
+    BrandText::setColor(codexRemove, Brand::danger);
+    codexSpinner = BrandText::busyIndicator(section);
+    buttons->addWidget(codexSetUp);
+    buttons->addWidget(codexRemove);
+    buttons->addWidget(codexSpinner);
+    buttons->addStretch(1);
+    section->rows()->addLayout(buttons);
+    section->rows()->addWidget(SettingsSection::caption(
+        QStringLiteral("Trägt Hooks in ~/.codex/hooks.json ein (eigene Einträge bleiben, Sicherung: "
+                       "hooks.json.nubrik2-sicherung) und markiert nur die NUBRIK-Einträge in Codex als "
+                       "vertrauenswürdig. Gilt für neu gestartete Codex-Sitzungen."),
+        section));
+    codexLine = resultLine(section);
+    codexLine->hide();
+    section->rows()->addWidget(codexLine);
+    connect(codexSetUp, &QPushButton::clicked, this, [this] { runner->run(ConnectionSettings::codexSetUp()); });
+    connect(codexRemove, &QPushButton::clicked, this, [this] { runner->run(ConnectionSettings::codexRemoval()); });
+    return section;
+}
+
+QWidget* ConnectionSettingsView::karvexSection()
+{
+    auto* section = new SettingsSection(QStringLiteral("karvex (Prüfung & Wiedergabe, nur Claude Code)"), this);
+    karvexPath = new QLineEdit(karvex.path(), section);
+    karvexPath->setPlaceholderText(QStringLiteral("Pfad zum karvex-Programm"));
+    karvexPath->setFont(Brand::mono(12.5));
+    section->rows()->addWidget(karvexPath);
+    karvexValue = valueLabel(section);
+    section->addLabelled(QStringLiteral("Status"), karvexValue);
+    section->rows()->addWidget(SettingsSection::caption(
+        QStringLiteral("Bewertet fertige Sitzungen in der Prüfung und spielt sie im Browser nach. Läuft komplett lokal."),
+        section));
+    const auto showStatus = [this] { karvexValue->setText(ConnectionSettings::karvexStatus(karvex.path())); };
+    connect(karvexPath, &QLineEdit::textEdited, this, [this, showStatus](const QString& text) {
+        karvex.setPath(text);
+        showStatus();
+    });
+    connect(&karvex, &Karvex::changed, this, [this, showStatus] {
+        if (!karvexPath->hasFocus() && karvexPath->text() != karvex.path())
+            karvexPath->setText(karvex.path());
+        showStatus();
+    });
+    showStatus();
+    return section;
+}
+
+void ConnectionSettingsView::claudeAction(QString (*action)())
+{
+    const QString text = action();
+    claudeInstalled = Installer::isInstalled();
+    showLine(claudeLine, text);
+    showClaude();
+}
+
+void ConnectionSettingsView::showClaude()
+{
+    claudeValue->setText(ConnectionSettings::stateText(claudeInstalled));
+    claudeSetUp->setText(ConnectionSettings::setUpTitle(claudeInstalled));
+    claudeRemove->setVisible(claudeInstalled);
+}
+
+void ConnectionSettingsView::showCodex()
+{
+    const bool installed = runner->installed();
+    codexValue->setText(ConnectionSettings::stateText(installed));
+    codexSetUp->setText(ConnectionSettings::setUpTitle(installed));
+    codexRemove->setVisible(installed);
+    codexSetUp->setEnabled(!runner->busy());
+    codexRemove->setEnabled(!runner->busy());
+    codexSpinner->setVisible(runner->busy());
+    showLine(codexLine, runner->message());
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QWidget>
+
+class AgentSettingsSection;
+class ConnectionSettingsView;
+class FolderField;
+class Karvex;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QVBoxLayout;
+class Store;
+
+// The settings page: every setting of the app in one scrolling form, each control writing
+// straight through to its setting or store. The agents' section, the run switches, the notch,
+// permission requests, the projects folder, dictation, the hook connections and the favourite
+// folders. Made anew each time the dashboard shows it.
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsView(Store& store, QWidget* parent = nullptr);
+    SettingsView(Store& store, Karvex& karvex, QWidget* parent = nullptr);
+
+    AgentSettingsSection* agentSection() const { return agents; }
+    QCheckBox* backgroundToggle() const { return background; }
+    QCheckBox* qualityToggle() const { return quality; }
+    QComboBox* visibilityPicker() const { return visibility; }
+    QComboBox* approvalPicker() const { return onApproval; }
+    QSlider* timeoutSlider() const { return timeout; }
+    QLabel* timeoutLabel() const { return timeoutText; }
+    QCheckBox* soundsToggle() const { return sounds; }
+    FolderField* projectFolder() const { return folder; }
+    QCheckBox* tickerToggle() const { return ticker; }
+    QLineEdit* recognizerField() const { return recognizer; }
+    // Left empty here: the dictation hotkey's status line is filled by dictation.
+    QLabel* hotkeyStatusLabel() const { return hotkeyStatus; }
+    ConnectionSettingsView* connections() const { return connectionsView; }
+    // The remove button of each favourite row, in the list's order.
+    QList<QWidget*> favoriteRemoveButtons() const;
+
+private:
+    QWidget* setupSection();
+    QWidget* runsSection();
+    QWidget* notchSection();
+    QWidget* approvalsSection();
+    QWidget* projectsSection();
+    QWidget* tickerSection();
+    QWidget* dictationSection();
+    QWidget* favoritesSection();
+    void chooseRecognizer();
+    void showSettings();
+    void showStore();
+    void showFavorites();
+
+    Store& store;
+    AgentSettingsSection* agents = nullptr;
+    QCheckBox* background = nullptr;
+    QCheckBox* quality = nullptr;
+    QComboBox* visibility = nullptr;
+    QComboBox* onApproval = nullptr;
+    QSlider* timeout = nullptr;
+    QLabel* timeoutText = nullptr;
+    QCheckBox* sounds = nullptr;
+    FolderField* folder = nullptr;
+    QCheckBox* ticker = nullptr;
+    QLineEdit* recognizer = nullptr;
+    QLabel* hotkeyStatus = nullptr;
+    ConnectionSettingsView* connectionsView = nullptr;
+    QVBoxLayout* favoriteRows = nullptr;
+    QStringList shownFavorites;
+};

@@ -1,0 +1,267 @@
+#include "SavedShell.h"
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "agents/AgentEnv.h"
+#include "agents/BackgroundRuns.h"
+#include "agents/Karvex.h"
+#include "dashboard/CodexJobRunner.h"
+#include "dashboard/ConnectionSettings.h"
+#include "dashboard/SettingsModel.h"
+#include "dashboard/views/ConnectionSettingsView.h"
+#include "dashboard/views/SettingsView.h"
+#include "funnel/wizard/views/FolderField.h"
+#include "projects/ProjectRoot.h"
+#include "sessions/CodexInstaller.h"
+#include "sessions/Installer.h"
+#include "sessions/Store.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+using TrustResult = CodexInstaller::TrustResult;
+Q_DECLARE_METATYPE(ConnectionSettings::CodexOutcome)
+
+namespace {
+struct Page {
+    Store store;
+    Karvex karvex;
+    SettingsView view{store, karvex};
+};
+}
+
+class SettingsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestEnv::freshHome(); }
+
+    void freshHomeShowsEveryDefault()
+    {
+        Page page;
+        SettingsView& view = page.view;
+        QVERIFY(view.backgroundToggle()->isChecked());
+        QVERIFY(view.qualityToggle()->isChecked());
+        QCOMPARE(view.visibilityPicker()->currentText(), QStringLiteral("Immer"));
+        QCOMPARE(view.approvalPicker()->currentText(), QStringLiteral("Nur Hinweis unter der Notch"));
+        QCOMPARE(view.timeoutLabel()->text(), QStringLiteral("An Terminal übergeben nach 120 s"));
+        QCOMPARE(view.timeoutSlider()->minimum(), 0);
+        QCOMPARE(view.timeoutSlider()->maximum(), 35);
+        QCOMPARE(view.timeoutSlider()->value(), 7);
+        QVERIFY(view.soundsToggle()->isChecked());
+        QVERIFY(view.tickerToggle()->isChecked());
+        QCOMPARE(view.projectFolder()->editor()->text(), QStringLiteral("~/Projects"));
+        QCOMPARE(view.connections()->claudeState()->text(), QStringLiteral("Nicht eingerichtet"));
+        QCOMPARE(view.connections()->codexState()->text(), QStringLiteral("Nicht eingerichtet"));
+        QVERIFY(view.connections()->claudeRemoveButton()->isHidden());
+        QVERIFY(view.connections()->codexRemoveButton()->isHidden());
+        QCOMPARE(view.connections()->karvexState()->text(), QStringLiteral("Nicht gefunden"));
+        QVERIFY(view.hotkeyStatusLabel()->text().isEmpty());
+
+        // The slider writes whole steps of 15 s to the store.
+        view.timeoutSlider()->setValue(35);
+        QCOMPARE(page.store.approvalTimeout(), 540.0);
+        QCOMPARE(view.timeoutLabel()->text(), QStringLiteral("An Terminal übergeben nach 540 s"));
+    }
+
+    void sliderMapping_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("lowest") << 15.0 << 0 << "An Terminal übergeben nach 15 s";
+        QTest::newRow("below the range") << 7.0 << 0 << "An Terminal übergeben nach 7 s";
+        QTest::newRow("fraction dropped") << 127.9 << 8 << "An Terminal übergeben nach 127 s";
+        QTest::newRow("highest") << 540.0 << 35 << "An Terminal übergeben nach 540 s";
+        QTest::newRow("above the range") << 900.0 << 35 << "An Terminal übergeben nach 900 s";
+    }
+
+    void sliderMapping()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, position);
+        QFETCH(QString, label);
+        QCOMPARE(SettingsModel::sliderPosition(seconds), position);
+        QCOMPARE(SettingsModel::timeoutLabel(seconds), label);
+        QCOMPARE(SettingsModel::secondsAt(position), 15 + 15 * position);
+    }
+
+    void nonBooleanRunSettingShowsOnAndSwitchingStoresABoolean()
+    {
+        Defaults::shared().set({"runInBackground", Defaults::Type::String, QString()}, QStringLiteral("vielleicht"));
+        Page page;
+        QCheckBox* toggle = page.view.backgroundToggle();
+        QVERIFY(toggle->isChecked());
+        toggle->click();
+        QCOMPARE(Defaults::shared().stored(BackgroundRuns::kRunInBackground), std::optional<QVariant>(false));
+        toggle->click();
+        QCOMPARE(Defaults::shared().stored(BackgroundRuns::kRunInBackground), std::optional<QVariant>(true));
+    }
+
+    void aFavouriteListedTwiceGoesWithOnePress()
+    {
+        Page page;
+        page.store.setFavorites({"/srv/a", "/srv/b", "/srv/a"});
+        QCOMPARE(page.view.favoriteRemoveButtons().size(), 3);
+        static_cast<QToolButton*>(page.view.favoriteRemoveButtons().first())->click();
+        QCOMPARE(page.store.favorites(), QStringList{"/srv/b"});
+        QCOMPARE(Defaults::shared().stringListValue({"favorites", Defaults::Type::StringList, QStringList()}),
+                 QStringList{"/srv/b"});
+        QTRY_COMPARE_WITH_TIMEOUT(page.view.favoriteRemoveButtons().size(), 1, 10000);
+    }
+
+    void clearingTheFolderRemovesTheSetting()
+    {
+        Page page;
+        QLineEdit* editor = page.view.projectFolder()->editor();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("/srv/kunden"));
+        QCOMPARE(Defaults::shared().stored(ProjectRoot::kSetting), std::optional<QVariant>(QStringLiteral("/srv/kunden")));
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QCOMPARE(Defaults::shared().stored(ProjectRoot::kSetting), std::nullopt);
+        QCOMPARE(ProjectRoot::path(), QDir::homePath() + QStringLiteral("/Projects"));
+        SettingsModel::setProjectRoot(QStringLiteral("   "));
+        QCOMPARE(Defaults::shared().stored(ProjectRoot::kSetting), std::nullopt);
+    }
+
+    void notchPickersFollowAndWriteTheirKeys()
+    {
+        Page page;
+        Defaults::shared().set({"notchVisibility", Defaults::Type::String, QString()}, QStringLiteral("off"));
+        QCOMPARE(page.view.visibilityPicker()->currentText(), QStringLiteral("Aus (nur Leisten-Symbol)"));
+        Defaults::shared().set({"notchVisibility", Defaults::Type::String, QString()}, QStringLiteral("kaputt"));
+        QCOMPARE(page.view.visibilityPicker()->currentIndex(), -1);
+        page.view.tickerToggle()->click();
+        QCOMPARE(Defaults::shared().stored({"showPersonaTicker", Defaults::Type::Bool, true}), std::optional<QVariant>(false));
+        QVERIFY(SettingsModel::tickerCaption().endsWith(QStringLiteral(", ein Klick öffnet kalmora.example.")));
+    }
+
+    void claudeSetUpAndRemoval()
+    {
+        const QString settings = Installer::settingsPath();
+        TestEnv::writeFile(settings, "[1]");
+        Page page;
+        ConnectionSettingsView* view = page.view.connections();
+        view->claudeSetUpButton()->click();
+        QCOMPARE(view->claudeMessage()->text(),
+                 QStringLiteral("Fehler: ~/.claude/settings.json ist kein gültiges JSON – nichts geändert."));
+        QCOMPARE(TestEnv::readBytes(settings), QByteArray("[1]"));
+        QCOMPARE(view->claudeState()->text(), QStringLiteral("Nicht eingerichtet"));
+
+        TestEnv::writeFile(settings, "{\"model\": \"opus\"}");
+        view->claudeSetUpButton()->click();
+        QCOMPARE(view->claudeMessage()->text(), QStringLiteral("Erledigt."));
+        QCOMPARE(view->claudeState()->text(), QStringLiteral("Eingerichtet"));
+        QCOMPARE(view->claudeSetUpButton()->text(), QStringLiteral("Neu einrichten"));
+        QVERIFY(!view->claudeRemoveButton()->isHidden());
+        view->claudeRemoveButton()->click();
+        QCOMPARE(view->claudeMessage()->text(), QStringLiteral("Erledigt."));
+        QCOMPARE(view->claudeState()->text(), QStringLiteral("Nicht eingerichtet"));
+        QVERIFY(!Installer::isInstalled());
+    }
+
+    void claudeRemovalNeverWritesOverABadFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{kaputt");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+    }
+
+    void claudeRemovalNeverWritesOverABadFile()
+    {
+        QFETCH(QByteArray, content);
+        TestEnv::writeFile(Installer::settingsPath(), content);
+        QCOMPARE(ConnectionSettings::removeClaude(),
+                 QStringLiteral("Fehler: ~/.claude/settings.json ist kein gültiges JSON – nichts geändert."));
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), content);
+    }
+
+    void claudeRemovalOfAnUnreadableOrMissingFile()
+    {
+        const QString settings = Installer::settingsPath();
+        QVERIFY(QDir().mkpath(settings)); // a folder where the file should be cannot be read
+        QVERIFY(ConnectionSettings::removeClaude().startsWith(QStringLiteral("Fehler: ")));
+        QVERIFY(QFileInfo(settings).isDir());
+        QVERIFY(QDir().rmdir(settings));
+
+        QCOMPARE(ConnectionSettings::removeClaude(), QStringLiteral("Erledigt."));
+        QCOMPARE(QJsonDocument::fromJson(TestEnv::readBytes(settings)).object(), QJsonObject());
+    }
+
+    void codexRunTexts_data()
+    {
+        using Outcome = ConnectionSettings::CodexOutcome;
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3 of 3") << Outcome{TrustResult{3, 3, std::nullopt}, std::nullopt}
+                                << "Erledigt: 3 Hooks eingerichtet und vertrauenswürdig.";
+        QTest::newRow("3 of 2") << Outcome{TrustResult{3, 2, std::nullopt}, std::nullopt}
+                                << "Eingetragen, aber: nicht alle Hooks vertrauenswürdig – in Codex mit /hooks prüfen.";
+        QTest::newRow("none") << Outcome{TrustResult{0, 0, std::nullopt}, std::nullopt}
+                              << "Eingetragen, aber: nicht alle Hooks vertrauenswürdig – in Codex mit /hooks prüfen.";
+        QTest::newRow("trust failed") << Outcome{TrustResult{3, 3, "Codex antwortet nicht."}, std::nullopt}
+                                      << "Eingetragen, aber: Codex antwortet nicht. – in Codex mit /hooks prüfen.";
+        QTest::newRow("removal") << Outcome{} << "Entfernt.";
+        QTest::newRow("thrown") << Outcome{std::nullopt, "kaputt"} << "Fehler: kaputt";
+    }
+
+    void codexRunTexts()
+    {
+        QFETCH(ConnectionSettings::CodexOutcome, outcome);
+        QFETCH(QString, text);
+        QCOMPARE(ConnectionSettings::codexRun(outcome), text);
+    }
+
+    void codexSetUpWithoutCodexStillWritesTheHooksAndRunsOnce()
+    {
+        const SavedShell saved;
+        qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__/nirgends__'\n").toUtf8());
+        AgentEnv::resetCaches();
+        Page page;
+        ConnectionSettingsView* view = page.view.connections();
+        view->codexSetUpButton()->click();
+        QVERIFY(view->codexRunner()->busy());
+        QVERIFY(!view->codexSetUpButton()->isEnabled());
+        view->codexSetUpButton()->click(); // disabled: no second job
+        QVERIFY(!view->codexRunner()->run(ConnectionSettings::codexRemoval()));
+        QTRY_VERIFY_WITH_TIMEOUT(!view->codexRunner()->busy(), 60000);
+        QCOMPARE(view->codexMessage()->text(),
+                 QStringLiteral("Eingetragen, aber: Codex ist nicht installiert. – in Codex mit /hooks prüfen."));
+        QCOMPARE(view->codexState()->text(), QStringLiteral("Eingerichtet"));
+        QVERIFY(!view->codexRemoveButton()->isHidden());
+
+        view->codexRemoveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->codexRunner()->busy(), 60000);
+        QCOMPARE(view->codexMessage()->text(), QStringLiteral("Entfernt."));
+        QCOMPARE(view->codexState()->text(), QStringLiteral("Nicht eingerichtet"));
+        AgentEnv::resetCaches();
+    }
+
+    void karvexStatusFollowsThePath()
+    {
+        Page page;
+        QLineEdit* field = page.view.connections()->karvexField();
+        const QString tool = TestEnv::writeScript("karvex", "#!/bin/sh\n");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, tool);
+        QCOMPARE(page.karvex.path(), tool);
+        QCOMPARE(page.view.connections()->karvexState()->text(), QStringLiteral("Gefunden"));
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(ConnectionSettings::karvexStatus(tool), QStringLiteral("Nicht gefunden"));
+        QCOMPARE(ConnectionSettings::karvexStatus(QString()), QStringLiteral("Nicht gefunden"));
+    }
+};
+
+NUBRIK_TEST(SettingsTests);
+#include "SettingsTests.moc"
