@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kSpeechLevel = 0.45;
@@ -40,6 +42,8 @@ Dictation::Dictation() : outside(defaultLinks())
             Q_EMIT changed();
     });
 }
+
+Dictation::~Dictation() = default;
 
 QString Dictation::program() const
 {

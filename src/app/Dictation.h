@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -75,6 +74,7 @@ signals:
 
 private:
     Dictation();
+    ~Dictation() override;
     void begin(const QString& owner, bool autoStop, TextCallback update, TextCallback finish);
     void heard(const QByteArray& pcm);
     void recognized(quint64 generation, const QString& text);

@@ -27,7 +27,15 @@ void DictationDelivery::toClipboard(const QString& text, const QString& body)
 {
     if (Clipboard* clipboard = Clipboard::shared())
         clipboard->setText(text);
-    Store::shared().notify(kCopiedTitle, body, false);
+    notifyLink()(kCopiedTitle, body);
+}
+
+std::function<void(const QString&, const QString&)>& DictationDelivery::notifyLink()
+{
+    static std::function<void(const QString&, const QString&)> link = [](const QString& title, const QString& body) {
+        Store::shared().notify(title, body, false);
+    };
+    return link;
 }
 
 bool DictationDelivery::toTerminal(const QString& text, const QString& tty)

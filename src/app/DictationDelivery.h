@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Where a finished dictation's text goes when no field takes it: into an agent's terminal, or
 // onto the clipboard with a notification, so nothing dictated is lost. Main thread only.
@@ -17,5 +18,7 @@ void toClipboard(const QString& text, const QString& body);
 bool toTerminal(const QString& text, const QString& tty);
 // Whether a program of that name is an agent at its prompt.
 bool isAgentCommand(const QString& command);
+// How "Diktat kopiert" is posted: the live store's notification unless replaced (tests).
+std::function<void(const QString& title, const QString& body)>& notifyLink();
 
 }

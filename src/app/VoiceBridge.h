@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The bridge to the separate voice app NB VOICE: the program "nb-voice" on the login shell's
@@ -49,6 +50,8 @@ public:
 
     const Status& status() const { return current; }
     bool capturing() const { return isCapturing; }
+    // A status query is running.
+    bool querying() const { return busy; }
     // What "widget.json" says: "" not installed, "an" running, "aus" installed but not running.
     QString widgetVoice() const;
 

@@ -4,6 +4,7 @@
 #include <QAudioSource>
 #include <QMediaDevices>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <array>
+#include <cmath>
 
 namespace {
 constexpr std::array kWeights{0.55, 0.85, 1.0, 0.8, 0.5};

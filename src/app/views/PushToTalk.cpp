@@ -76,7 +76,10 @@ PushToTalk::PushToTalk()
         handle({false, Qt::Key_Space, Qt::NoModifier, state, false});
     });
     connect(&grab, &HotkeyGrab::altReleased, this, [this] { handle({false, Qt::Key_Alt, Qt::NoModifier, 0, false}); });
-    connect(&Dictation::shared(), &Dictation::changed, this, &PushToTalk::follow);
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(Dictation::kRecognizerKey.name))
+            follow();
+    });
     follow();
 }
 
