@@ -119,7 +119,7 @@ void Dictation::heard(const QByteArray& pcm)
         lastSpeechMs = now();
         heardSomething = true;
     }
-    Q_EMIT changed();
+    Q_EMIT levelChanged();
 }
 
 void Dictation::recognized(quint64 of, const QString& text)
@@ -153,6 +153,7 @@ void Dictation::stop()
         audio->stop();
     recognizer->endAudio();
     smoothedLevel = 0;
+    Q_EMIT levelChanged();
     const quint64 mine = generation;
     // The recogniser normally answers earlier; this completes a dictation it leaves hanging.
     QTimer::singleShot(kCompletionDelayMs, this, [this, mine] { complete(mine); });

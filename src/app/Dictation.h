@@ -68,7 +68,10 @@ public:
     static bool shouldStop(bool autoStop, bool heardSomething, double sinceStart, double sinceSpeech);
 
 signals:
+    // Recording, owner, partial text or availability changed.
     void changed();
+    // The input level moved (many times a second while recording).
+    void levelChanged();
     // A start found no microphone; the UI shows "Kein Zugriff aufs Mikrofon".
     void microphoneMissing();
 

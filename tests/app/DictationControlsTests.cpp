@@ -209,7 +209,7 @@ private slots:
         window.show();
         window.activateWindow();
         line->setFocus();
-        QVERIFY(QTest::qWaitForWindowActive(&window) || QApplication::focusWidget() == line);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), line, kWaitMs);
 
         key(&window, true, Qt::AltModifier);

@@ -48,6 +48,7 @@ DictationHUD::DictationHUD(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kWidth, kHeight);
     connect(&Dictation::shared(), &Dictation::changed, this, qOverload<>(&QWidget::update));
+    connect(&Dictation::shared(), &Dictation::levelChanged, this, qOverload<>(&QWidget::update));
 }
 
 void DictationHUD::present()

@@ -26,6 +26,10 @@ MicButton::MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, &MicButton::toggle);
     connect(&Dictation::shared(), &Dictation::changed, this, &MicButton::refresh);
+    connect(&Dictation::shared(), &Dictation::levelChanged, this, [this] {
+        if (isMine())
+            update();
+    });
     refresh();
 }
 

@@ -13,9 +13,12 @@
 namespace {
 PushToTalk* current = nullptr;
 
-// The focused widget when it is a text input that can take the text.
+// The focused widget of Nubrik's active window when it is a text input that can take the text;
+// none while another program has the focus.
 QWidget* editableFocus()
 {
+    if (!QApplication::activeWindow())
+        return nullptr;
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus))
         return line->isReadOnly() ? nullptr : line;

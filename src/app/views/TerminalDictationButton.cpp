@@ -34,6 +34,10 @@ TerminalDictationButton::TerminalDictationButton(AgentSession* session, bool com
     setFont(Brand::font(compact ? 11 : 12, QFont::Medium));
     connect(this, &QAbstractButton::clicked, this, &TerminalDictationButton::toggle);
     connect(&Dictation::shared(), &Dictation::changed, this, &TerminalDictationButton::refresh);
+    connect(&Dictation::shared(), &Dictation::levelChanged, this, [this] {
+        if (isMine())
+            update();
+    });
     if (session)
         connect(session, &AgentSession::changed, this, &TerminalDictationButton::refresh);
     refresh();
