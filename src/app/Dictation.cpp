@@ -103,9 +103,10 @@ void Dictation::begin(const QString& owner, bool autoStopOn, TextCallback update
     autoStop = autoStopOn;
     ownerID = owner;
     isRecording = true;
-    recognizer->start();
     watchdog.start();
     Q_EMIT changed();
+    // Last: a recogniser that fails at once completes the dictation right here.
+    recognizer->start();
 }
 
 void Dictation::heard(const QByteArray& pcm)

@@ -61,11 +61,11 @@ bool MicrophoneInput::start()
     const QAudioDevice input = QMediaDevices::defaultAudioInput();
     if (input.isNull())
         return false;
-    format = input.isFormatSupported(wantedFormat()) ? wantedFormat() : input.preferredFormat();
-    if (!format.isValid())
+    format = std::make_unique<QAudioFormat>(input.isFormatSupported(wantedFormat()) ? wantedFormat() : input.preferredFormat());
+    if (!format->isValid())
         return false;
     position = 0;
-    source = std::make_unique<QAudioSource>(input, format);
+    source = std::make_unique<QAudioSource>(input, *format);
     device = source->start();
     if (!device || source->error() != QAudio::NoError) {
         stop();
@@ -93,7 +93,7 @@ void MicrophoneInput::read()
     const QByteArray data = device->readAll();
     if (data.isEmpty())
         return;
-    Q_EMIT audio(isWanted(format) ? data : convert(data, format, position));
+    Q_EMIT audio(isWanted(*format) ? data : convert(data, *format, position));
 }
 
 QByteArray MicrophoneInput::convert(const QByteArray& data, const QAudioFormat& format, double& position)

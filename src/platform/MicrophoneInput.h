@@ -1,13 +1,13 @@
 #pragma once
 #include "AudioInput.h"
 
-#include <QAudioFormat>
 #include <memory>
 
+class QAudioFormat;
 class QAudioSource;
 class QIODevice;
 
-// The default audio input through Qt Multimedia. When the device cannot record 16 kHz mono
+// The default audio input through Qt Multimedia, whose headers stay out of this one. When the device cannot record 16 kHz mono
 // 16-bit itself, its own format is converted (mixed to mono, resampled linearly).
 class MicrophoneInput : public AudioInput {
     Q_OBJECT
@@ -30,7 +30,7 @@ private:
     void read();
 
     std::unique_ptr<QAudioSource> source;
+    std::unique_ptr<QAudioFormat> format;
     QIODevice* device = nullptr;
-    QAudioFormat format;
     double position = 0;
 };

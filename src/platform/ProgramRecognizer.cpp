@@ -23,6 +23,11 @@ ProgramRecognizer::ProgramRecognizer(const QString& program, QObject* parent) : 
 ProgramRecognizer::~ProgramRecognizer()
 {
     cancel();
+    // Killed, the leader ends at once; reaping it here keeps the process object quiet.
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
 }
 
 void ProgramRecognizer::start()
