@@ -4,13 +4,52 @@
 #include "platform/Tmux.h"
 #include "sessions/Store.h"
 
+#include <QDir>
+#include <QFile>
+#include <optional>
+
 namespace {
-// The program in the foreground of the pane, as tmux sees it.
-QString currentCommand(const Tmux::Pane& pane)
+// The pane's process and the program tmux sees in its foreground.
+struct PaneProcess {
+    qint64 pid = 0;
+    QString command;
+};
+
+std::optional<PaneProcess> paneProcess(const Tmux::Pane& pane)
 {
     const Tmux::Result result = Tmux::run({QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"),
-                                           pane.id, QStringLiteral("#{pane_current_command}")});
-    return result.ok ? result.output.trimmed() : QString();
+                                           pane.id, QStringLiteral("#{pane_pid} #{pane_current_command}")});
+    const QString line = result.output.trimmed();
+    bool number = false;
+    const qint64 pid = line.section(QLatin1Char(' '), 0, 0).toLongLong(&number);
+    if (!result.ok || !number)
+        return std::nullopt;
+    return PaneProcess{pid, line.section(QLatin1Char(' '), 1)};
+}
+
+// A child of `parent` that is an agent: Nubrik starts agents from the pane's shell line, so
+// tmux names the shell while the agent runs as its child.
+bool hasAgentChild(qint64 parent)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (comm) state ppid …": the name may hold blanks and parentheses.
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() < 2 || rest.at(1).toLongLong() != parent)
+            continue;
+        const QString name = QString::fromUtf8(line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1));
+        if (DictationDelivery::isAgentCommand(name))
+            return true;
+    }
+    return false;
 }
 
 bool agentRunsIn(const QString& tty)
@@ -19,7 +58,8 @@ bool agentRunsIn(const QString& tty)
     if (!device)
         return false;
     const auto pane = Tmux::paneWithTty(*device);
-    return pane && DictationDelivery::isAgentCommand(currentCommand(*pane));
+    const auto process = pane ? paneProcess(*pane) : std::nullopt;
+    return process && (DictationDelivery::isAgentCommand(process->command) || hasAgentChild(process->pid));
 }
 }
 

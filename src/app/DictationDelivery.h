@@ -13,8 +13,9 @@ inline const QString kNoTerminalBody = QStringLiteral("Terminal-Tab nicht gefund
 // Puts `text` on the clipboard and posts "Diktat kopiert" with `body`, without sound.
 void toClipboard(const QString& text, const QString& body);
 // Types `text` into the terminal with device `tty` while its pane runs the agent (claude,
-// codex or node); a shell or anything else would run it as a command, so then the clipboard.
-// True when typed.
+// codex or node, in the foreground or as the child of the pane's shell line); a shell or
+// anything else would run it as a command, so then the clipboard. True when typed. Asks tmux
+// and reads /proc (a few milliseconds).
 bool toTerminal(const QString& text, const QString& tty);
 // Whether a program of that name is an agent at its prompt.
 bool isAgentCommand(const QString& command);

@@ -41,7 +41,8 @@ class TerminalDictationTests : public QObject {
     QString fakeAgent(const QString& name)
     {
         const QString path = bin->filePath(name);
-        TestEnv::writeFile(path, "#!/bin/sh\nread -r line; printf '%s\\n' \"$line\" >> '" + typedLog().toUtf8() + "'\n");
+        TestEnv::writeFile(path, "#!/bin/sh\ntouch \"$HOME/agent-ready\"\nread -r line; printf '%s\\n' \"$line\" >> '"
+                                     + typedLog().toUtf8() + "'\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
@@ -88,8 +89,8 @@ private slots:
         const Tmux::Pane pane = Tmux::newWindow(TestEnv::home(), "agent", "'" + agent + "'; exec /bin/sh");
         AgentSession session("s", TestEnv::home(), Agent::claude);
         session.tty = pane.tty.mid(QStringLiteral("/dev/").size());
-        QTRY_COMPARE_WITH_TIMEOUT(Tmux::run({"display-message", "-p", "-t", pane.id, "#{pane_current_command}"}).output,
-                                  QString("claude"), kWaitMs);
+        // Started the way Nubrik starts agents: as the child of the pane's shell line.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(TestEnv::home() + "/agent-ready"), kWaitMs);
 
         dictate(session, "hallo");
         QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(typedLog()), QString("hallo\n"), kWaitMs);

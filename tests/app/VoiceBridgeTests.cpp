@@ -175,6 +175,7 @@ private slots:
         bridge.tick();
         QTRY_COMPARE_WITH_TIMEOUT(statusCalls(), start + 1, kWaitMs);
 
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.querying(), kWaitMs);
         bridge.setWatching(true);
         QTRY_COMPARE_WITH_TIMEOUT(statusCalls(), start + 2, kWaitMs);
         for (int tick = 1; tick <= 3; ++tick) {
