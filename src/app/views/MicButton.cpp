@@ -24,6 +24,7 @@ MicButton::MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent
     setObjectName(QStringLiteral("micButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &MicButton::toggle);
     connect(&Dictation::shared(), &Dictation::changed, this, &MicButton::refresh);
     connect(&Dictation::shared(), &Dictation::levelChanged, this, [this] {

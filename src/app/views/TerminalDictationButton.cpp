@@ -30,6 +30,7 @@ TerminalDictationButton::TerminalDictationButton(AgentSession* session, bool com
     setObjectName(QStringLiteral("terminalDictation"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setFont(Brand::font(compact ? 11 : 12, QFont::Medium));
     connect(this, &QAbstractButton::clicked, this, &TerminalDictationButton::toggle);
