@@ -8,8 +8,6 @@
 
 #include <cmath>
 
-const Defaults::Key SettingsModel::kDictationRecognizer{"dictationRecognizer", Defaults::Type::String, QString()};
-
 int SettingsModel::sliderPosition(double seconds)
 {
     const double clamped = std::isfinite(seconds) ? qBound(double(kMinSeconds), seconds, double(kMaxSeconds)) : kMinSeconds;

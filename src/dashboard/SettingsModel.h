@@ -42,9 +42,6 @@ void setProjectRoot(const QString& folder);
 // Removes every copy of `folder` from the favourites.
 void removeFavorite(Store& store, const QString& folder);
 
-// The recognizer program of dictation, read and written here directly.
-extern const Defaults::Key kDictationRecognizer;
-
 // Fixed texts of the page.
 QString runsCaption();
 QString notchCaption();

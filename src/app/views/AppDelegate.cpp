@@ -5,6 +5,7 @@
 #include "app/Intents.h"
 #include "app/QuitGuard.h"
 #include "app/StatusController.h"
+#include "app/VoiceBridge.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
 #include "agents/AgentSuggest.h"
@@ -15,6 +16,8 @@
 #include "app/views/AppActions.h"
 #include "app/views/AppShortcuts.h"
 #include "app/views/IdeaDialog.h"
+#include "app/views/MicrophoneAlert.h"
+#include "app/views/PushToTalk.h"
 #include "app/views/MenuBuilder.h"
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
@@ -174,6 +177,7 @@ void AppDelegate::applicationDidFinishLaunching()
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
     startNotch();
+    startDictation();
     QualityCheck::publishScript();
     Defaults::shared().set(kScanEngine, FunnelScanEngine::dir());
     setupStatusItem();
@@ -200,6 +204,15 @@ void AppDelegate::startNotch()
         return std::make_unique<NotchPanel>(store, model);
     });
     connect(&AppEvents::shared(), &AppEvents::toggleNotch, notch.get(), &NotchController::toggle);
+}
+
+// The hotkey and the microphone alert need a display; the buttons work wherever they are shown.
+void AppDelegate::startDictation()
+{
+    if (!hasDisplay())
+        return;
+    MicrophoneAlert::install();
+    PushToTalk::install();
 }
 
 void AppDelegate::startUsageRefresh()
@@ -229,6 +242,7 @@ void AppDelegate::setupStatusItem()
     // The status panel opens here once it exists; until then a left click shows the menu too.
     connect(tray, &TrayIcon::leftClicked, this, [this] { statusMenu->popup(tray->anchor()); });
     connect(tray, &TrayIcon::hostMissing, this, &AppDelegate::reportNoTray);
+    VoiceBridge::shared().start();
     smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
     connect(smart, &StatusController::applied, tray, [this](const StatusFacts& facts) {
         tray->setIcon(StatusController::icon(facts));
@@ -256,12 +270,14 @@ QMenu* AppDelegate::buildStatusMenu()
 }
 
 // Waiting counts everything the inbox holds for the user; working counts the background runs
-// in progress; the voice state comes from the voice bridge once that is built.
+// in progress; the voice state is the voice bridge's.
 StatusFacts AppDelegate::statusFacts() const
 {
     StatusFacts facts;
     facts.waiting = Inbox::count(Store::shared(), ProjectStore::shared());
     facts.working = int(BackgroundRuns::shared().active().size());
+    facts.voice = VoiceBridge::shared().status().state;
+    facts.voiceModel = VoiceBridge::shared().status().model;
     return facts;
 }
 
@@ -270,6 +286,7 @@ WidgetFeed::Inputs AppDelegate::widgetInputs() const
     const ProjectStore& projects = ProjectStore::shared();
     WidgetFeed::Inputs inputs;
     inputs.waiting = statusFacts().waiting;
+    inputs.voice = VoiceBridge::shared().widgetVoice();
     for (const PipelineTask& task : Inbox::results(projects.activeTasks()).mid(0, WidgetFeed::kMaxRows)) {
         const auto project = projects.project(task.projectID);
         inputs.results.append(WidgetSnapshot::Row::forTask(task.title, project ? project->name : QString(), task.projectID));

@@ -39,6 +39,7 @@ private:
     bool userConfirmsQuit() const;
     void setupStatusItem();
     void startNotch();
+    void startDictation();
     void reportNoTray();
     void startUsageRefresh();
     QMenu* buildStatusMenu();

@@ -1,27 +1,38 @@
 #pragma once
-#include <QToolButton>
+#include <QAbstractButton>
+#include <QPointer>
 #include <functional>
 
-class QLineEdit;
 class QPlainTextEdit;
 
-// The microphone beside a text field: a click starts a dictation into the field, or stops this
-// button's own. Disabled while the dictation engine is not available.
-class MicButton : public QToolButton {
+// The microphone beside a text field: a click starts a dictation into the field (the text it
+// held plus the growing transcription), or stops this button's own. While another control's
+// dictation records, the click only stops that one. Disabled with a hint while no recogniser
+// is set up.
+class MicButton : public QAbstractButton {
     Q_OBJECT
 public:
     MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent = nullptr);
-    MicButton(QLineEdit* field, const QString& help, QWidget* parent = nullptr);
+
+    // The owner id this button passes to the engine.
+    const QString& ownerID() const { return id; }
+    bool isMine() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    MicButton(std::function<QString()> read, std::function<void(const QString&)> write, const QString& help,
-              QWidget* parent);
+    MicButton(QWidget* field, std::function<QString()> read, std::function<void(const QString&)> write,
+              const QString& help, QWidget* parent);
     void toggle();
     void refresh();
+    void fitToLook();
 
+    QPointer<QWidget> field;
     std::function<QString()> read;
     std::function<void(const QString&)> write;
     QString help;
     QString id;
-    QString base;
 };

@@ -3,6 +3,8 @@
 #include "agents/Karvex.h"
 #include "agents/views/AgentSettingsSection.h"
 #include "app/Brand.h"
+#include "app/Dictation.h"
+#include "app/DictationHotkey.h"
 #include "app/Symbols.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
@@ -175,7 +177,7 @@ QWidget* SettingsView::tickerSection()
 QWidget* SettingsView::dictationSection()
 {
     auto* section = new SettingsSection(QStringLiteral("Diktat"), this);
-    recognizer = new QLineEdit(Defaults::shared().stringValue(SettingsModel::kDictationRecognizer), section);
+    recognizer = new QLineEdit(Defaults::shared().stringValue(Dictation::kRecognizerKey), section);
     recognizer->setPlaceholderText(QStringLiteral("Pfad zum Spracherkennungs-Programm"));
     recognizer->setFont(Brand::mono(12.5));
     auto* choose = new QPushButton(QStringLiteral("Wählen …"), section);
@@ -183,12 +185,13 @@ QWidget* SettingsView::dictationSection()
     row->addWidget(recognizer, 1);
     row->addWidget(choose);
     section->rows()->addLayout(row);
-    hotkeyStatus = SettingsSection::caption(QString(), section);
+    const QString hotkey = DictationHotkey::statusText();
+    hotkeyStatus = SettingsSection::caption(hotkey, section);
     hotkeyStatus->setObjectName(QStringLiteral("dictationHotkeyStatus"));
-    hotkeyStatus->hide();
+    hotkeyStatus->setVisible(!hotkey.isEmpty());
     section->rows()->addWidget(hotkeyStatus);
     connect(recognizer, &QLineEdit::textEdited, this, [](const QString& path) {
-        Defaults::shared().set(SettingsModel::kDictationRecognizer, path.trimmed());
+        Defaults::shared().set(Dictation::kRecognizerKey, path.trimmed());
     });
     connect(choose, &QPushButton::clicked, this, &SettingsView::chooseRecognizer);
     return section;
@@ -203,7 +206,7 @@ void SettingsView::chooseRecognizer()
         if (path.isEmpty())
             return;
         recognizer->setText(path);
-        Defaults::shared().set(SettingsModel::kDictationRecognizer, path);
+        Defaults::shared().set(Dictation::kRecognizerKey, path);
     });
     dialog->open();
 }

@@ -1,0 +1,92 @@
+#include "DictationDelivery.h"
+#include "agents/TerminalControl.h"
+#include "platform/Clipboard.h"
+#include "platform/Tmux.h"
+#include "sessions/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+
+namespace {
+// The pane's process and the program tmux sees in its foreground.
+struct PaneProcess {
+    qint64 pid = 0;
+    QString command;
+};
+
+std::optional<PaneProcess> paneProcess(const Tmux::Pane& pane)
+{
+    const Tmux::Result result = Tmux::run({QStringLiteral("display-message"), QStringLiteral("-p"), QStringLiteral("-t"),
+                                           pane.id, QStringLiteral("#{pane_pid} #{pane_current_command}")});
+    const QString line = result.output.trimmed();
+    bool number = false;
+    const qint64 pid = line.section(QLatin1Char(' '), 0, 0).toLongLong(&number);
+    if (!result.ok || !number)
+        return std::nullopt;
+    return PaneProcess{pid, line.section(QLatin1Char(' '), 1)};
+}
+
+// A child of `parent` that is an agent: Nubrik starts agents from the pane's shell line, so
+// tmux names the shell while the agent runs as its child.
+bool hasAgentChild(qint64 parent)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (comm) state ppid …": the name may hold blanks and parentheses.
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() < 2 || rest.at(1).toLongLong() != parent)
+            continue;
+        const QString name = QString::fromUtf8(line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1));
+        if (DictationDelivery::isAgentCommand(name))
+            return true;
+    }
+    return false;
+}
+
+bool agentRunsIn(const QString& tty)
+{
+    const auto device = TerminalControl::devicePath(tty);
+    if (!device)
+        return false;
+    const auto pane = Tmux::paneWithTty(*device);
+    const auto process = pane ? paneProcess(*pane) : std::nullopt;
+    return process && (DictationDelivery::isAgentCommand(process->command) || hasAgentChild(process->pid));
+}
+}
+
+void DictationDelivery::toClipboard(const QString& text, const QString& body)
+{
+    if (Clipboard* clipboard = Clipboard::shared())
+        clipboard->setText(text);
+    notifyLink()(kCopiedTitle, body);
+}
+
+std::function<void(const QString&, const QString&)>& DictationDelivery::notifyLink()
+{
+    static std::function<void(const QString&, const QString&)> link = [](const QString& title, const QString& body) {
+        Store::shared().notify(title, body, false);
+    };
+    return link;
+}
+
+bool DictationDelivery::toTerminal(const QString& text, const QString& tty)
+{
+    if (agentRunsIn(tty) && TerminalControl::send(text, tty))
+        return true;
+    toClipboard(text, kNoTerminalBody);
+    return false;
+}
+
+bool DictationDelivery::isAgentCommand(const QString& command)
+{
+    return command == QLatin1String("claude") || command == QLatin1String("codex") || command == QLatin1String("node");
+}

@@ -1,0 +1,295 @@
+#include "DictationFakes.h"
+#include "TestRegistry.h"
+#include "app/DictationDelivery.h"
+#include "app/DictationHotkey.h"
+#include "app/views/DictationHUD.h"
+#include "app/views/LevelBars.h"
+#include "app/views/MicButton.h"
+#include "app/views/PushToTalk.h"
+#include "app/views/TerminalDictationButton.h"
+#include "platform/Clipboard.h"
+#include "sessions/AgentSession.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWaitMs = 10000;
+
+class ClipboardRecorder : public Clipboard {
+public:
+    explicit ClipboardRecorder(QStringList& texts) : texts(texts) {}
+    void setText(const QString& text) override { texts.append(text); }
+
+private:
+    QStringList& texts;
+};
+}
+
+// The microphone and terminal buttons and Alt+Space push-to-talk, driving the engine with a
+// fake recogniser and microphone.
+class DictationControlsTests : public QObject {
+    Q_OBJECT
+
+    QStringList clipboard;
+    QStringList notices;
+    std::function<void(const QString&, const QString&)> savedNotify;
+
+    // A key event as the window system delivers it: to the window first.
+    static bool key(QWidget* window, bool press, Qt::KeyboardModifiers modifiers, bool repeat = false,
+                    int code = Qt::Key_Space)
+    {
+        QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, code, modifiers,
+                        code == Qt::Key_Space ? QStringLiteral(" ") : QString(), repeat);
+        QApplication::sendEvent(window->windowHandle(), &event);
+        return event.isAccepted();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        savedNotify = DictationDelivery::notifyLink();
+        DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
+        Clipboard::install(std::make_unique<ClipboardRecorder>(clipboard));
+        PushToTalk::install();
+    }
+    void cleanupTestCase()
+    {
+        DictationDelivery::notifyLink() = savedNotify;
+        Clipboard::install(nullptr);
+    }
+    void init()
+    {
+        clipboard.clear();
+        notices.clear();
+    }
+
+    // Every partial text lands after the field's text, and the final one stays.
+    void micButtonWritesIntoItsField()
+    {
+        FakeDictation fake;
+        QPlainTextEdit field("Baue eine Seite");
+        MicButton mic(&field, "Einsprechen");
+        QVERIFY(mic.isEnabled());
+        QCOMPARE(mic.toolTip(), QString("Einsprechen"));
+        mic.click();
+        QVERIFY(mic.isMine());
+        QCOMPARE(mic.toolTip(), QString("Aufnahme beenden"));
+        fake.recognizer()->say("mit");
+        QCOMPARE(field.toPlainText(), QString("Baue eine Seite mit"));
+        fake.recognizer()->say("mit Kontaktformular.");
+        QCOMPARE(field.toPlainText(), QString("Baue eine Seite mit Kontaktformular."));
+        mic.click();
+        QVERIFY(!mic.isMine());
+        fake.recognizer()->finish("mit Kontaktformular.");
+        QCOMPARE(field.toPlainText(), QString("Baue eine Seite mit Kontaktformular."));
+    }
+
+    // While one button records, a second one's click only stops the first.
+    void secondButtonOnlyStopsTheFirst()
+    {
+        FakeDictation fake;
+        QPlainTextEdit first, second("bleibt");
+        MicButton one(&first, "Einsprechen"), two(&second, "Einsprechen");
+        one.click();
+        fake.recognizer()->say("eins");
+        two.click();
+        QVERIFY(!Dictation::shared().recording());
+        QVERIFY(!one.isMine() && !two.isMine());
+        QCOMPARE(fake.recognizers.size(), 1);
+        fake.recognizer()->finish("eins");
+        QCOMPARE(first.toPlainText(), QString("eins"));
+        QCOMPARE(second.toPlainText(), QString("bleibt"));
+    }
+
+    // Without a recogniser the controls are off and say why; the terminal button also needs a
+    // terminal and a session that has not ended.
+    void buttonsSayWhyTheyAreOff_data()
+    {
+        QTest::addColumn<bool>("recognizer");
+        QTest::addColumn<QString>("tty");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("no recogniser") << false << "pts/3" << false << false << Dictation::kUnavailableHelp;
+        QTest::newRow("ready") << true << "pts/3" << false << true << "Einsprechen und an Codex im Terminal schicken";
+        QTest::newRow("no terminal") << true << "" << false << false << "Terminal dieser Sitzung unbekannt";
+        QTest::newRow("ended") << true << "pts/3" << true << false << "Einsprechen und an Codex im Terminal schicken";
+    }
+    void buttonsSayWhyTheyAreOff()
+    {
+        QFETCH(bool, recognizer);
+        QFETCH(QString, tty);
+        QFETCH(bool, ended);
+        QFETCH(bool, enabled);
+        QFETCH(QString, help);
+        FakeDictation fake;
+        if (!recognizer)
+            FakeDictation::setRecognizer({});
+        AgentSession session("s", "/tmp", Agent::codex);
+        if (!tty.isEmpty())
+            session.tty = tty;
+        if (ended)
+            session.state = SessionState::ended;
+        for (const bool compact : {false, true}) {
+            TerminalDictationButton button(&session, compact);
+            QCOMPARE(button.isEnabled(), enabled);
+            QCOMPARE(button.toolTip(), help);
+        }
+        QPlainTextEdit field;
+        MicButton mic(&field, "Einsprechen");
+        QCOMPARE(mic.isEnabled(), recognizer);
+        QCOMPARE(mic.toolTip(), recognizer ? QString("Einsprechen") : Dictation::kUnavailableHelp);
+    }
+
+    void levelBars_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QList<qreal>>("heights");
+        QTest::newRow("full") << 1.0 << true << QList<qreal>{9.72, 12, 12, 12, 9};
+        QTest::newRow("silent") << 0.0 << true << QList<qreal>{3, 3, 3, 3, 3};
+        QTest::newRow("resting") << 1.0 << false << QList<qreal>{3, 3, 3, 3, 3};
+    }
+    void levelBars()
+    {
+        QFETCH(double, level);
+        QFETCH(bool, active);
+        QFETCH(QList<qreal>, heights);
+        const QList<qreal> bars = LevelBars::heights(level, active, 12);
+        QCOMPARE(bars.size(), heights.size());
+        for (int i = 0; i < bars.size(); ++i)
+            QVERIFY2(qAbs(bars[i] - heights[i]) < 0.001, qPrintable(QString::number(bars[i])));
+        QCOMPARE(LevelBars::heights(0, false, 20).first(), 5.0);
+    }
+
+    void exactlyAlt_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("native");
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("Alt") << int(Qt::AltModifier) << 0u << true;
+        QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << 0u << false;
+        QTest::newRow("no modifier") << int(Qt::NoModifier) << 0u << false;
+        QTest::newRow("X11 Alt") << int(Qt::NoModifier) << 0x08u << true;
+        QTest::newRow("X11 Alt with Num Lock") << int(Qt::AltModifier) << 0x18u << true;
+        QTest::newRow("X11 Alt with Caps Lock") << int(Qt::AltModifier) << 0x0Au << false;
+        QTest::newRow("X11 AltGr") << int(Qt::AltModifier) << 0x88u << false;
+        QTest::newRow("X11 Alt+Control") << int(Qt::AltModifier) << 0x0Cu << false;
+    }
+    void exactlyAlt()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(quint32, native);
+        QFETCH(bool, alt);
+        QCOMPARE(DictationHotkey::exactlyAlt(Qt::KeyboardModifiers(modifiers), native), alt);
+    }
+
+    // Held Alt+Space dictates into the focused field with the blank rule; repeats start
+    // nothing; other modifiers type as usual.
+    void hotkeyInsertsIntoTheFocusedField_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("after a word") << "Zeile" << "Zeile neu";
+        QTest::newRow("empty") << "" << "neu";
+        QTest::newRow("after a blank") << "Zeile " << "Zeile neu";
+    }
+    void hotkeyInsertsIntoTheFocusedField()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, result);
+        FakeDictation fake;
+        QWidget window;
+        auto* line = new QLineEdit(content, &window);
+        (new QVBoxLayout(&window))->addWidget(line);
+        window.show();
+        window.activateWindow();
+        line->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), line, kWaitMs);
+
+        key(&window, true, Qt::AltModifier);
+        QVERIFY(Dictation::shared().recording());
+        QVERIFY(Dictation::shared().owner().isEmpty());
+        QVERIFY(PushToTalk::instance()->overlay()->isVisible());
+        QCOMPARE(line->text(), content);
+        key(&window, true, Qt::AltModifier, true);
+        QCOMPARE(fake.recognizers.size(), 1);
+        QVERIFY(Dictation::shared().recording());
+        fake.recognizer()->say("neu");
+        key(&window, false, Qt::AltModifier);
+        QVERIFY(!Dictation::shared().recording());
+        QVERIFY(PushToTalk::instance()->overlay()->isVisible());
+        QCOMPARE(DictationHUD::statusLine(false), QString("Wird erkannt …"));
+        fake.recognizer()->finish("neu");
+        QCOMPARE(line->text(), result);
+        QVERIFY(!PushToTalk::instance()->overlay()->isVisible());
+        QVERIFY(clipboard.isEmpty());
+
+        key(&window, true, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(!Dictation::shared().recording());
+        QCOMPARE(line->text(), result + " ");
+    }
+
+    // Releasing Alt first stops the dictation; with no field to take it, the text goes to the
+    // clipboard with a notification.
+    void hotkeyWithoutFieldCopies()
+    {
+        FakeDictation fake;
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        key(&window, true, Qt::AltModifier);
+        QVERIFY(Dictation::shared().recording());
+        fake.recognizer()->say("hallo Welt");
+        key(&window, false, Qt::NoModifier, false, Qt::Key_Alt);
+        QVERIFY(!Dictation::shared().recording());
+        QVERIFY(!PushToTalk::instance()->isHolding());
+        fake.recognizer()->finish("hallo Welt");
+        QCOMPARE(clipboard, QStringList{"hallo Welt"});
+        QCOMPARE(notices, QStringList{"Diktat kopiert: " + DictationDelivery::kNoFieldBody});
+    }
+
+    // Without a recogniser Alt+Space is no hotkey: it reaches the app.
+    void hotkeyNeedsARecognizer()
+    {
+        FakeDictation fake;
+        FakeDictation::setRecognizer({});
+        QCOMPARE(DictationHotkey::statusText(), QString());
+        QWidget window;
+        auto* line = new QLineEdit(&window);
+        (new QVBoxLayout(&window))->addWidget(line);
+        window.show();
+        line->setFocus();
+        key(&window, true, Qt::AltModifier);
+        QVERIFY(!Dictation::shared().recording());
+        QVERIFY(fake.recognizers.isEmpty());
+    }
+
+    void hotkeyStatusText_data()
+    {
+        QTest::addColumn<int>("reach");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grabbed") << int(DictationHotkey::Reach::grabbed) << "";
+        QTest::newRow("none") << int(DictationHotkey::Reach::none) << "";
+        QTest::newRow("taken") << int(DictationHotkey::Reach::taken) << "Alt+Leertaste ist auf diesem Rechner schon belegt.";
+        QTest::newRow("no X11") << int(DictationHotkey::Reach::notX11) << "Alt+Leertaste geht nur unter X11.";
+    }
+    void hotkeyStatusText()
+    {
+        QFETCH(int, reach);
+        QFETCH(QString, text);
+        const DictationHotkey::Reach saved = DictationHotkey::reach();
+        DictationHotkey::setReach(DictationHotkey::Reach(reach));
+        QCOMPARE(DictationHotkey::statusText(), text);
+        DictationHotkey::setReach(saved);
+    }
+};
+
+NUBRIK_TEST(DictationControlsTests);
+#include "DictationControlsTests.moc"
