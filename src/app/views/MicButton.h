@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <functional>
 
+class QLineEdit;
 class QPlainTextEdit;
 
 // The microphone beside a text field: a click starts a dictation into the field (the text it
@@ -13,6 +14,7 @@ class MicButton : public QAbstractButton {
     Q_OBJECT
 public:
     MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent = nullptr);
+    MicButton(QLineEdit* field, const QString& help, QWidget* parent = nullptr);
 
     // The owner id this button passes to the engine.
     const QString& ownerID() const { return id; }
