@@ -79,6 +79,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("bag"), QStringLiteral("shopping-bag")},
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-3")},
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
+        {QStringLiteral("hand.point.up.left"), QStringLiteral("hand-click")},
+        {QStringLiteral("rectangle.dashed"), QStringLiteral("square-dashed")},
     };
     return names;
 }
