@@ -53,6 +53,12 @@ QToolButton* symbolButton(const QString& symbol, const QString& tip)
     return button;
 }
 
+// A checked toggle (width mode, marking) stands out in the brand's lime.
+const QString kToggleStyle = QStringLiteral(
+    "QToolButton { padding: 4px 10px; }"
+    "QToolButton:checked { background: rgba(200, 255, 61, 38); color: #C8FF3D; border: 1px solid rgba(200, 255, 61, 110); "
+    "border-radius: 4px; }");
+
 void setTextIfChanged(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -137,12 +143,14 @@ QWidget* PreviewView::makeToolbar()
         segmentRow->addWidget(button);
     }
     connect(widths, &QButtonGroup::idClicked, this, [this](int id) { m.setWidth(PreviewWindowModel::Width(id)); });
+    segments->setStyleSheet(kToggleStyle);
     row->addWidget(segments);
 
     mark = symbolButton(QStringLiteral("hand.point.up.left"), PreviewWindowModel::markTip);
     mark->setText(QStringLiteral("Anmerken"));
     mark->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     mark->setCheckable(true);
+    mark->setStyleSheet(kToggleStyle);
     connect(mark, &QToolButton::toggled, &m, &PreviewWindowModel::setMarking);
     row->addWidget(mark);
     row->addStretch(1);
