@@ -50,10 +50,9 @@ void benchScan(const QString& root)
     for (int run = 0; run < 20; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const QStringList pages = PreviewFiles::pages(root);
-        const PreviewFiles::Watch watch = PreviewFiles::watch(root);
+        const PreviewFiles::Site site = PreviewFiles::scan(root);
         times.push_back(clock.nsecsElapsed() / 1e6);
-        if (pages.isEmpty() || watch.stamp == 0)
+        if (site.pages.isEmpty() || site.watch.stamp == 0)
             std::fprintf(stderr, "scan found nothing\n");
     }
     std::printf("scan (3,000 entries beside 50,000 in node_modules): median %.1f ms, max %.1f ms (goal <= 25 ms)\n",

@@ -99,36 +99,38 @@ void PreviewFiles::sortPages(QStringList& pages)
     std::stable_sort(pages.begin(), pages.end(), [&](const QString& a, const QString& b) { return key(a) < key(b); });
 }
 
-QStringList PreviewFiles::pages(const QString& project)
+PreviewFiles::Site PreviewFiles::scan(const QString& project)
 {
-    QStringList found;
+    Site site;
+    QStringList watched;
     walk(siteRoot(project), kWalkLimit, [&](const QString& relative, const QFileInfo& entry) {
-        if (kPageExtensions.contains(entry.suffix().toLower())
-            && relative.split(QLatin1Char('/'), Qt::SkipEmptyParts).size() <= kMaxPageDepth)
-            found.append(relative);
-    });
-    sortPages(found);
-    return found;
-}
-
-PreviewFiles::Watch PreviewFiles::watch(const QString& project)
-{
-    Watch result;
-    QStringList lines;
-    walk(siteRoot(project), kWalkLimit, [&](const QString& relative, const QFileInfo& entry) {
-        if (!kWatchedExtensions.contains(entry.suffix().toLower()))
+        const QString extension = entry.suffix().toLower();
+        if (kPageExtensions.contains(extension) && relative.count(QLatin1Char('/')) < kMaxPageDepth)
+            site.pages.append(relative);
+        if (!kWatchedExtensions.contains(extension))
             return;
         const QDateTime modified = entry.lastModified();
         if (!modified.isValid())
             return;
-        result.stamp = std::max(result.stamp, secondsOf(modified));
-        lines.append(relative + QLatin1Char('\0') + QString::number(entry.size()) + QLatin1Char('\0')
-                     + QString::number(modified.toMSecsSinceEpoch()));
+        site.watch.stamp = std::max(site.watch.stamp, secondsOf(modified));
+        watched.append(relative + QLatin1Char('\0') + QString::number(entry.size()) + QLatin1Char('\0')
+                       + QString::number(modified.toMSecsSinceEpoch()));
     });
+    sortPages(site.pages);
     // Enumeration order is the file system's; the digest must not depend on it.
-    lines.sort();
-    result.fingerprint = QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
-    return result;
+    watched.sort();
+    site.watch.fingerprint = QCryptographicHash::hash(watched.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1);
+    return site;
+}
+
+QStringList PreviewFiles::pages(const QString& project)
+{
+    return scan(project).pages;
+}
+
+PreviewFiles::Watch PreviewFiles::watch(const QString& project)
+{
+    return scan(project).watch;
 }
 
 double PreviewFiles::stamp(const QString& project)

@@ -53,6 +53,12 @@ struct Watch {
     bool operator==(const Watch&) const = default;
 };
 
+// What one walk of the site finds: its pages and what changed on disk.
+struct Site {
+    QStringList pages;
+    Watch watch;
+};
+
 // Calls `visit` with the relative path ("a/b.html") and the entry for every entry under
 // `folder`, folders before their contents, skipping `skip` and names beginning with "."
 // without entering them; ends after `limit` entries. Symbolic links to folders are not entered.
@@ -60,6 +66,8 @@ void walk(const QString& folder, int limit, const std::function<void(const QStri
 
 // The folder the site is served from: the quality gate's site folder, else the project folder.
 QString siteRoot(const QString& project);
+// The site's pages and its watch in one walk, as the preview's scan takes them.
+Site scan(const QString& project);
 // The site's pages, "index.html" first, the rest in code point order; at most three levels deep.
 QStringList pages(const QString& project);
 // Sorts page paths as `pages` gives them.

@@ -213,7 +213,7 @@ void PreviewWindowModel::scan()
     scanning = true;
     const QString folder = current->path;
     WaitPool::run(
-        this, [folder] { return Scan{PreviewFiles::pages(folder), PreviewFiles::watch(folder)}; },
+        this, [folder] { return PreviewFiles::scan(folder); },
         [this](const Scan& found) { takeScan(found); });
 }
 

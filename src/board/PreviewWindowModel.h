@@ -35,10 +35,7 @@ public:
     static inline const QString sendLater = QStringLiteral("Geht, sobald der Agent fertig ist.");
 
     // What a background scan found.
-    struct Scan {
-        QStringList pages;
-        PreviewFiles::Watch watch;
-    };
+    using Scan = PreviewFiles::Site;
 
     explicit PreviewWindowModel(const QUuid& projectID, QObject* parent = nullptr);
 
