@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,14 @@ void write(const QString& path, const QByteArray& content)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(content);
+}
+
+// This thread's CPU time in milliseconds: a loaded machine stretches wall time, not this.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -47,16 +56,20 @@ void benchScan(const QString& root)
 {
     makeScanSite(root);
     std::vector<double> times;
+    std::vector<double> cpu;
     for (int run = 0; run < 20; ++run) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuMs();
         const PreviewFiles::Site site = PreviewFiles::scan(root);
         times.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - cpuStart);
         if (site.pages.isEmpty() || site.watch.stamp == 0)
             std::fprintf(stderr, "scan found nothing\n");
     }
-    std::printf("scan (3,000 entries beside 50,000 in node_modules): median %.1f ms, max %.1f ms (goal <= 25 ms)\n",
-                median(times), *std::max_element(times.begin(), times.end()));
+    std::printf("scan (3,000 entries beside 50,000 in node_modules): median %.1f ms (CPU %.1f ms), max %.1f ms "
+                "(goal <= 25 ms)\n",
+                median(times), median(cpu), *std::max_element(times.begin(), times.end()));
 }
 
 void makeReloadSite(const QString& root)

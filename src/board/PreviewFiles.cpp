@@ -3,12 +3,14 @@
 #include "projects/QualityCheck.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <cctype>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,31 +21,44 @@ const QSet<QString> kWatchedExtensions = {
     QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("woff2")};
 constexpr int kMaxPageDepth = 3;
 
-// Walks one folder; false once the limit is reached.
-bool walkFolder(const QString& folder, const QString& prefix, int limit, int& count,
-                const std::function<void(const QString&, const QFileInfo&)>& visit)
+// Walks one folder; false once the limit is reached. Plain readdir: the walk runs every 1.5 s
+// and only the watched files need their times read.
+bool walkFolder(const QByteArray& folder, const QString& prefix, int limit, int& count,
+                const std::function<void(const QString&, const QByteArray&)>& visit)
 {
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        const QString name = entry.fileName();
-        if (name.startsWith(QLatin1Char('.')) || PreviewFiles::skip.contains(name))
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.constData()), closedir);
+    if (!dir)
+        return true;
+    while (const dirent* entry = readdir(dir.get())) {
+        // Hidden names, "." and "..".
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (PreviewFiles::skip.contains(name))
             continue;
         if (++count > limit)
             return false;
+        const QByteArray path = folder + '/' + entry->d_name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
         const QString relative = prefix + name;
-        visit(relative, entry);
-        if (entry.isDir() && !entry.isSymLink()
-            && !walkFolder(entry.filePath(), relative + QLatin1Char('/'), limit, count, visit))
+        visit(relative, path);
+        if (isFolder && !walkFolder(path, relative + QLatin1Char('/'), limit, count, visit))
             return false;
     }
     return true;
 }
 
-double secondsOf(const QDateTime& time)
+// The lower-case extension of the last path part; empty without one.
+QString extensionOf(const QString& relative)
 {
-    return double(time.toMSecsSinceEpoch()) / 1000.0;
+    const qsizetype dot = relative.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || relative.indexOf(QLatin1Char('/'), dot) >= 0)
+        return QString();
+    return relative.mid(dot + 1).toLower();
 }
 
 // The path's percent escapes decoded once; nothing when an escape is malformed or the
@@ -80,10 +95,10 @@ QString PreviewFiles::Note::where() const
     return place.isEmpty() ? page : page + QStringLiteral(" · ") + place;
 }
 
-void PreviewFiles::walk(const QString& folder, int limit, const std::function<void(const QString&, const QFileInfo&)>& visit)
+void PreviewFiles::walk(const QString& folder, int limit, const std::function<void(const QString&, const QByteArray&)>& visit)
 {
     int count = 0;
-    walkFolder(folder, QString(), limit, count, visit);
+    walkFolder(QFile::encodeName(folder), QString(), limit, count, visit);
 }
 
 QString PreviewFiles::siteRoot(const QString& project)
@@ -103,18 +118,18 @@ PreviewFiles::Site PreviewFiles::scan(const QString& project)
 {
     Site site;
     QStringList watched;
-    walk(siteRoot(project), kWalkLimit, [&](const QString& relative, const QFileInfo& entry) {
-        const QString extension = entry.suffix().toLower();
+    walk(siteRoot(project), kWalkLimit, [&](const QString& relative, const QByteArray& path) {
+        const QString extension = extensionOf(relative);
         if (kPageExtensions.contains(extension) && relative.count(QLatin1Char('/')) < kMaxPageDepth)
             site.pages.append(relative);
-        if (!kWatchedExtensions.contains(extension))
+        // stat, not QFileInfo: its local-time dates cost more than the whole walk.
+        struct stat status {};
+        if (!kWatchedExtensions.contains(extension) || stat(path.constData(), &status) != 0)
             return;
-        const QDateTime modified = entry.lastModified();
-        if (!modified.isValid())
-            return;
-        site.watch.stamp = std::max(site.watch.stamp, secondsOf(modified));
-        watched.append(relative + QLatin1Char('\0') + QString::number(entry.size()) + QLatin1Char('\0')
-                       + QString::number(modified.toMSecsSinceEpoch()));
+        const qint64 modified = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+        site.watch.stamp = std::max(site.watch.stamp, double(modified) / 1000.0);
+        watched.append(relative + QLatin1Char('\0') + QString::number(qint64(status.st_size)) + QLatin1Char('\0')
+                       + QString::number(modified));
     });
     sortPages(site.pages);
     // Enumeration order is the file system's; the digest must not depend on it.

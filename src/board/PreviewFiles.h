@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -59,10 +58,10 @@ struct Site {
     Watch watch;
 };
 
-// Calls `visit` with the relative path ("a/b.html") and the entry for every entry under
+// Calls `visit` with the relative path ("a/b.html") and the local path of every entry under
 // `folder`, folders before their contents, skipping `skip` and names beginning with "."
 // without entering them; ends after `limit` entries. Symbolic links to folders are not entered.
-void walk(const QString& folder, int limit, const std::function<void(const QString&, const QFileInfo&)>& visit);
+void walk(const QString& folder, int limit, const std::function<void(const QString&, const QByteArray&)>& visit);
 
 // The folder the site is served from: the quality gate's site folder, else the project folder.
 QString siteRoot(const QString& project);

@@ -77,9 +77,9 @@ private slots:
     {
         writeSite(site, {"a.html", "b.html", "c/d.html", "c/e.html", "node_modules/f.js"});
         QStringList seen;
-        PreviewFiles::walk(site, 3, [&](const QString& relative, const QFileInfo&) { seen.append(relative); });
+        PreviewFiles::walk(site, 3, [&](const QString& relative, const QByteArray&) { seen.append(relative); });
         QCOMPARE(seen.size(), 3);
-        PreviewFiles::walk(site, 100, [&](const QString& relative, const QFileInfo&) { seen.append(relative); });
+        PreviewFiles::walk(site, 100, [&](const QString& relative, const QByteArray&) { seen.append(relative); });
         QVERIFY(!seen.contains("node_modules/f.js") && !seen.contains("node_modules"));
         QVERIFY(seen.contains("c/e.html"));
     }
