@@ -1,6 +1,7 @@
 #include "LookApp.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
+#include "board/views/PreviewEngine.h"
 
 #include <QImage>
 #include <QWidget>
@@ -11,6 +12,7 @@ LookApp::Environment::Environment(const QTemporaryDir& home)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         qputenv(name, home.path().toUtf8());
+    PreviewEngine::prepare();
 }
 
 LookApp::LookApp(int& argc, char** argv)

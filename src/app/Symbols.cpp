@@ -89,6 +89,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("wand.and.rays"), QStringLiteral("wand")},
         {QStringLiteral("minus.circle"), QStringLiteral("circle-minus")},
         {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("hand.point.up.left"), QStringLiteral("hand-click")},
+        {QStringLiteral("rectangle.dashed"), QStringLiteral("square-dashed")},
     };
     return names;
 }

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "board/views/PreviewEngine.h"
 #include "core/StallGuard.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
+    PreviewEngine::prepare();
     QApplication app(argc, argv);
     // A test that blocks the main thread says where in its log.
     StallGuard::install();

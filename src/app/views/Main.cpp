@@ -5,6 +5,7 @@
 #include "app/Intents.h"
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
+#include "board/views/PreviewEngine.h"
 #include "diagnostics/DiagnosticModes.h"
 #include "diagnostics/FunnelExport.h"
 #include "diagnostics/SelfTest.h"
@@ -42,6 +43,7 @@ int Main::run(int argc, char** argv)
         return IntentCall::run(arguments);
     }
     DisplayPlatform::apply();
+    PreviewEngine::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubrik"));
     QApplication::setOrganizationName(QStringLiteral("nubrik2"));

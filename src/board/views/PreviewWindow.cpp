@@ -1,40 +1,28 @@
 #include "PreviewWindow.h"
-#include "app/views/BrandStyle.h"
+#include "PreviewView.h"
+#include "app/views/BrandWindow.h"
 
+#include <QCoreApplication>
 #include <QHash>
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
+constexpr QSize kSize(1240, 820);
+
 QHash<QUuid, QPointer<QWidget>>& windows()
 {
     static QHash<QUuid, QPointer<QWidget>> open;
     return open;
 }
-
-QWidget* makeWindow(const Project& project)
-{
-    auto* window = new QWidget;
-    window->setWindowTitle(QStringLiteral("Vorschau – %1").arg(project.name));
-    BrandStyle::applyRoot(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* text = new QLabel(QStringLiteral("Die Live-Vorschau von „%1“ ist in dieser Version noch nicht verfügbar.")
-                                .arg(project.name));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    window->resize(420, 160);
-    return window;
-}
 }
 
 void PreviewWindow::show(const Project& project)
 {
+    if (windows().isEmpty())
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &PreviewWindow::releaseAll, Qt::UniqueConnection);
     QPointer<QWidget>& window = windows()[project.id];
     if (!window)
-        window = makeWindow(project);
+        window = BrandWindow::make(PreviewWindowModel::title(project), new PreviewView(project.id), kSize);
     window->show();
     window->raise();
     window->activateWindow();
@@ -43,4 +31,11 @@ void PreviewWindow::show(const Project& project)
 QWidget* PreviewWindow::window(const QUuid& projectID)
 {
     return windows().value(projectID).data();
+}
+
+void PreviewWindow::releaseAll()
+{
+    for (const QPointer<QWidget>& window : std::as_const(windows()))
+        delete window.data();
+    windows().clear();
 }

@@ -1,0 +1,31 @@
+#include "PreviewAnswer.h"
+#include "board/PreviewFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QByteArray withCharset(const QString& type)
+{
+    return type.startsWith(QLatin1String("text/")) ? (type + QStringLiteral("; charset=utf-8")).toUtf8() : type.toUtf8();
+}
+}
+
+PreviewAnswer PreviewAnswer::forRequest(const QUrl& address, const QString& project)
+{
+    PreviewAnswer answer;
+    const auto file = PreviewFiles::file(address, PreviewFiles::siteRoot(project));
+    QFile readable(file.value_or(QString()));
+    if (file && readable.open(QIODevice::ReadOnly)) {
+        answer.status = 200;
+        answer.file = file;
+    } else {
+        answer.body = notFoundPage;
+    }
+    answer.type = withCharset(file ? PreviewFiles::mime(QFileInfo(*file).suffix()) : QStringLiteral("text/html"));
+    const qint64 length = answer.file ? readable.size() : answer.body.size();
+    answer.headers = {{"Content-Type", answer.type},
+                      {"Content-Length", QByteArray::number(length)},
+                      {"Cache-Control", "no-store"}};
+    return answer;
+}
