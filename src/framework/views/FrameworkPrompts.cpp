@@ -178,7 +178,8 @@ void FrameworkPrompts::showPrompt()
     });
     buttons->addWidget(start);
     buttons->addWidget(copy);
-    buttons->addWidget(info, 1);
+    buttons->addWidget(info);
+    buttons->addStretch(1);
     column->addLayout(buttons);
 
     preview = new QPlainTextEdit;
