@@ -131,6 +131,8 @@ private slots:
         docs.select(0);
         QVERIFY(!docs.showsHint());
         QVERIFY(docs.text()->md().contains("Der Anfang"));
+        emit FrameworkStore::shared().changed();
+        QVERIFY(!docs.showsHint());
         QFile::remove(FrameworkStore::root() + "/docs/02-weg.md");
         docs.select(1);
         QVERIFY(!docs.showsHint());

@@ -59,8 +59,16 @@ void FrameworkDocs::select(int row)
 
 void FrameworkDocs::fillList()
 {
+    // The store announces every change, such as the offered version; the choice stays while
+    // the chapters do.
+    const QList<FrameworkDoc>& docs = FrameworkStore::shared().docs();
+    if (docs == listed) {
+        showChapter();
+        return;
+    }
+    listed = docs;
     items->clear();
-    for (const FrameworkDoc& doc : FrameworkStore::shared().docs())
+    for (const FrameworkDoc& doc : docs)
         items->appendRow(new QStandardItem(doc.title));
     chosen = -1;
     showChapter();

@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/FrameworkPackage.h"
+
 #include <QWidget>
 
 class MarkdownBlock;
@@ -28,5 +30,6 @@ private:
     QStackedWidget* right;
     QLabel* empty;
     MarkdownBlock* block;
+    QList<FrameworkDoc> listed;
     int chosen = -1;
 };

@@ -90,14 +90,12 @@ bool FrameworkPrompts::showsHint() const
 
 void FrameworkPrompts::fillList()
 {
+    // The store announces every change, such as the offered version; the choice and the
+    // values stay while the prompts do.
     const QList<FrameworkPrompt>& prompts = FrameworkStore::shared().prompts();
-    if (items->rowCount() == prompts.size()) {
-        bool same = true;
-        for (int i = 0; i < prompts.size() && same; ++i)
-            same = items->item(i)->text() == prompts[i].title;
-        if (same)
-            return;
-    }
+    if (prompts == listed)
+        return;
+    listed = prompts;
     items->clear();
     for (const FrameworkPrompt& prompt : prompts) {
         auto* item = new QStandardItem(prompt.title);

@@ -41,6 +41,7 @@ private:
     void refresh();
 
     FrameworkPromptsModel state;
+    QList<FrameworkPrompt> listed;
     QStandardItemModel* items;
     QListView* rows;
     QStackedWidget* right;
