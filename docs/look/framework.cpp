@@ -1,5 +1,5 @@
 // Renders the framework page's look pictures: the overview with an update offered, the
-// prompts tab with a filled template and the knowledge tab with a chapter (see README.md here).
+// prompts tab with a filled template, the knowledge tab with a chapter and the skills tab (see README.md here).
 #include "LookApp.h"
 #include "core/AtomicFile.h"
 #include "framework/FrameworkStore.h"
@@ -101,5 +101,11 @@ int main(int argc, char** argv)
     page.setTab(2);
     qobject_cast<FrameworkDocs*>(page.content())->select(0);
     saved = look.save(page, QStringLiteral("framework-wissen.png")) && saved;
+
+    store.linkSkills();
+    QDir(FrameworkStore::skillsDir()).remove(QStringLiteral("seo"));
+    store.reload();
+    page.setTab(3);
+    saved = look.save(page, QStringLiteral("framework-skills.png")) && saved;
     return saved ? 0 : 1;
 }

@@ -16,6 +16,7 @@ FrameworkSkills::FrameworkSkills(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setViewportMargins(24, 24, 24, 24);
+    setStyleSheet(QStringLiteral("QListView{background:transparent;}"));
     setMaximumWidth(860 + 48);
     connect(&FrameworkStore::shared(), &FrameworkStore::changed, this, &FrameworkSkills::fill);
     fill();
