@@ -5,6 +5,8 @@
 #include "platform/Clipboard.h"
 #include "projects/ProjectStore.h"
 
+#include <algorithm>
+
 namespace {
 const QString kOpen = QStringLiteral("{{"), kClose = QStringLiteral("}}");
 
