@@ -1,0 +1,35 @@
+#pragma once
+#include "framework/FrameworkPackage.h"
+
+#include <QWidget>
+
+class MarkdownBlock;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QStandardItemModel;
+
+// The framework page's knowledge tab: the chapters on the left, the chosen one's text on the
+// right, or the hint while none is chosen.
+class FrameworkDocs : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrameworkDocs(QWidget* parent = nullptr);
+
+    QListView* list() const { return rows; }
+    MarkdownBlock* text() const { return block; }
+    bool showsHint() const;
+    void select(int row);
+
+private:
+    void fillList();
+    void showChapter();
+
+    QStandardItemModel* items;
+    QListView* rows;
+    QStackedWidget* right;
+    QLabel* empty;
+    MarkdownBlock* block;
+    QList<FrameworkDoc> listed;
+    int chosen = -1;
+};

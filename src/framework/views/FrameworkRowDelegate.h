@@ -1,0 +1,28 @@
+#pragma once
+#include <QStyledItemDelegate>
+
+// Draws the framework page's list rows: a title over an optional wrapping second line, and
+// for skills a card with a check mark (linked) or an empty circle in front. The model gives
+// the title as DisplayRole, the second line as `kDetailRole` and, for skills, whether the
+// skill is linked as `kLinkedRole`.
+class FrameworkRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kDetailRole = Qt::UserRole + 1;
+    static constexpr int kLinkedRole = Qt::UserRole + 2;
+    enum class Kind { prompt, chapter, skill };
+
+    explicit FrameworkRowDelegate(Kind kind, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QFont titleFont() const;
+    QFont detailFont() const;
+    // The room the texts get inside a row of `width`.
+    QRect textBox(const QRect& row) const;
+    int detailHeight(const QString& detail, int width) const;
+
+    Kind kind;
+};
