@@ -219,7 +219,10 @@ QWidget* FunnelHackResultView::funnelMap()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(strip->sizeHint().height() + 14);
+    // The thumbnails arrive later from the pool; keep room for them from the start.
+    const bool thumbs = std::any_of(result.steps.cbegin(), result.steps.cend(),
+                                    [](const auto& step) { return step.atfDesktop || step.atfMobile; });
+    scroll->setFixedHeight(strip->sizeHint().height() + (thumbs ? 94 + 5 : 0) + 14);
     return scroll;
 }
 
