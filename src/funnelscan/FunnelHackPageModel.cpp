@@ -168,7 +168,9 @@ QList<FunnelHackPageModel::Row> FunnelHackPageModel::rows() const
 
 bool FunnelHackPageModel::start()
 {
-    if (importBusy)
+    // While a scan runs the form is hidden; a second start would only take the running scan's
+    // completion action away.
+    if (importBusy || FunnelScanRun::shared().running())
         return false;
     setError(std::nullopt);
     const QString trimmed = trimmedBlanks(address);
