@@ -57,7 +57,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("download")},
         {QStringLiteral("globe"), QStringLiteral("world")},
         {QStringLiteral("safari"), QStringLiteral("world")},
-        {QStringLiteral("play.fill"), QStringLiteral("player-play")},
 
         {QStringLiteral("wand.and.stars"), QStringLiteral("wand")},
         {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("user-check")},
