@@ -56,6 +56,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("circle-check-filled")},
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("download")},
         {QStringLiteral("globe"), QStringLiteral("world")},
+        {QStringLiteral("safari"), QStringLiteral("world")},
 
         {QStringLiteral("wand.and.stars"), QStringLiteral("wand")},
         {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("user-check")},

@@ -35,6 +35,9 @@ Project createProject(const QString& url, Agent agent);
 // "<projectFolder>/funnelhack", which is only replaced by a valid scan; gives that path.
 // Blocks (unzip, copying): call it off the main thread.
 QString importZip(const QString& zip, const QString& projectFolder);
+// Puts the scan folder `scan` (one `importZip` made) in place of "<projectFolder>/funnelhack",
+// which only goes once the copy is complete; gives that path. Blocks: off the main thread.
+QString placeScan(const QString& scan, const QString& projectFolder);
 // The rules block pointing at the model funnel `url`, markers included, without a final line feed.
 QString rulesBlock(const QString& url);
 // Puts the rules block into the folder's CLAUDE.md and AGENTS.md: appended once, an existing

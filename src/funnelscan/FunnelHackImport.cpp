@@ -109,3 +109,8 @@ QString FunnelHack::importZip(const QString& zip, const QString& projectFolder)
         throw FunnelWriter::err(invalidRecording());
     return putInPlace(*scan, projectFolder);
 }
+
+QString FunnelHack::placeScan(const QString& scan, const QString& projectFolder)
+{
+    return putInPlace(scan, projectFolder);
+}

@@ -22,4 +22,13 @@ bool startDetached(const QString& program, const QStringList& arguments);
 // with `xdg-open`.
 void reveal(const QString& path, const QDBusConnection& bus = QDBusConnection::sessionBus());
 
+// Opens a local file with the default web browser: the desktop entry that
+// `xdg-mime query default x-scheme-handler/https` names, found in the XDG application folders,
+// started detached without a shell. Without one the file opens with its default application.
+// Works on the wait pool; the outcome is not reported.
+void openInBrowser(const QString& file);
+// A desktop entry's Exec value as an argument list, with `file` for its file and address
+// codes (appended when it has none); empty for a malformed value.
+QStringList execArguments(const QString& exec, const QString& file);
+
 }

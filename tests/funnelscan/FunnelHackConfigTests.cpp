@@ -1,3 +1,4 @@
+#include "SampleScan.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "funnel/model/FunnelType.h"
@@ -9,26 +10,11 @@
 #include <QTest>
 
 namespace {
-FunnelScanResult::Step step(const QString& kind, const QString& title = {}, const QString& label = {})
-{
-    FunnelScanResult::Step made;
-    made.kind = kind;
-    made.kindLabel = label;
-    made.title = title;
-    return made;
-}
+using SampleScan::step;
 
-// A webinar scan: opt-in landing page, then thanks; two commercial fonts.
 FunnelScanResult sample()
 {
-    FunnelScanResult result;
-    result.folder = "/home/u/Projects/funnel-hack-examplecom/funnelhack";
-    result.startUrl = "https://www.example.com/webinar";
-    result.steps = {step("landing-optin", "Live-Webinar am Dienstag", "Landingpage mit Opt-in"),
-                    step("danke", "Danke")};
-    result.roles = {{"text", "#222222"}, {"background", "#ffffff"}, {"accent", "#ff5500"}};
-    result.fonts = {{"h1", "Gotham", 48, 700}, {"body", "Helvetica Neue", 16, 400}};
-    return result;
+    return SampleScan::webinar();
 }
 
 const QString kNotes = "Vorbild nutzt Gotham (Lizenz prüfen); Vorschlag: Montserrat. "

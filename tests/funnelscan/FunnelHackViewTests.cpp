@@ -1,0 +1,59 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "core/Defaults.h"
+#include "funnelscan/FunnelHack.h"
+#include "funnelscan/views/FunnelHackResultView.h"
+#include "funnelscan/views/FunnelHackView.h"
+#include "projects/ProjectRoot.h"
+#include "projects/ProjectStore.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+bool showsText(const QWidget& root, const QString& text)
+{
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (label->text() == text && label->isVisibleTo(&root))
+            return true;
+    return false;
+}
+}
+
+// The page follows its model: the list of scans, a picked scan's result view and the way back.
+class FunnelHackViewTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        ProjectStore::shared().reload();
+        Defaults::shared().set(ProjectRoot::kSetting, TestEnv::home() + "/Projekte");
+    }
+
+    void aPickedScanReplacesTheFormAndTheList()
+    {
+        FunnelHackView page;
+        page.show();
+        QVERIFY(!showsText(page, "DEINE FUNNEL-HACKS"));
+        const Project project = FunnelHack::createProject("https://www.example.com/x", Agent::claude);
+        TestEnv::writeFile(project.path + "/funnelhack/funnel.json",
+                           "{\"startUrl\":\"https://www.example.com/x\",\"steps\":[{\"id\":\"01\"}]}");
+        Q_EMIT ProjectStore::shared().changed();
+        QTRY_VERIFY(showsText(page, "DEINE FUNNEL-HACKS"));
+        QTRY_VERIFY(showsText(page, "1 Schritte"));
+
+        page.model().select(project.path + "/funnelhack");
+        QVERIFY(!showsText(page, "DEINE FUNNEL-HACKS"));
+        auto* result = page.findChild<FunnelHackResultView*>();
+        QTRY_VERIFY(result && result->isVisibleTo(&page));
+        QTRY_VERIFY(showsText(*result, "www.example.com"));
+        Q_EMIT result->closeRequested();
+        QTRY_VERIFY(showsText(page, "DEINE FUNNEL-HACKS"));
+    }
+};
+
+NUBRIK_TEST(FunnelHackViewTests);
+#include "FunnelHackViewTests.moc"
