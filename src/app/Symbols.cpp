@@ -81,6 +81,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("laptopcomputer.and.arrow.down"), QStringLiteral("device-laptop")},
         {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-bar-to-down")},
         {QStringLiteral("message"), QStringLiteral("message")},
+        {QStringLiteral("text.badge.star"), QStringLiteral("star")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
     };
     return names;
 }
