@@ -92,14 +92,15 @@ DesignBasePicker::DesignBasePicker(FunnelDraft& draft, const DesignBases::ToolFi
 FBChoice* DesignBasePicker::choice(const QString& title, const QString& text, bool selected, const std::function<void()>& action)
 {
     auto* content = new QWidget;
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(3);
     stack->addWidget(wrapped(title, Brand::font(14, QFont::Bold), Brand::text));
     stack->addWidget(wrapped(text, Brand::font(11.5), Brand::muted));
+    stack->addStretch();
     auto* card = new FBChoice(content, selected);
-    card->layout()->setAlignment(content, Qt::AlignTop);
+    // The text wraps at the card's full width, so its height follows that width.
+    card->layout()->setAlignment(content, Qt::Alignment());
     connect(card, &FBChoice::clicked, card, action);
     return card;
 }
@@ -145,6 +146,7 @@ QWidget* DesignBasePicker::promptTools()
     row->addWidget(standard);
     row->addWidget(busy);
     row->addWidget(note, 1);
+    row->addStretch();
     column->addLayout(row);
     connect(ask, &QPushButton::clicked, m, &DesignBasePickerModel::run);
     connect(standard, &QPushButton::clicked, m, &DesignBasePickerModel::useStandardPrompt);

@@ -8,6 +8,7 @@
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@ HookPicker::HookPicker(FunnelDraft& draft, QWidget* parent)
     row->addWidget(busy, 0, Qt::AlignVCenter);
     note->setWordWrap(true);
     row->addWidget(note, 1, Qt::AlignVCenter);
+    row->addStretch();
     column->addLayout(row);
 
     auto* check = new QLabel;
@@ -106,6 +108,8 @@ FBChoice* HookPicker::card(const HookIdeas::Idea& idea)
     stack->addWidget(wrapped(idea.unterzeile, Brand::font(12), Brand::muted));
     stack->addWidget(BrandText::label(idea.winkel, Brand::mono(9.5), Brand::subtle));
     auto* choice = new FBChoice(content);
+    // The text wraps at the card's full width, so its height follows that width.
+    choice->layout()->setAlignment(content, Qt::Alignment());
     connect(choice, &FBChoice::clicked, m, [this, idea] { m->toggle(idea); });
     return choice;
 }
