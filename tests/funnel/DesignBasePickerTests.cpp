@@ -1,6 +1,7 @@
 #include "../agents/FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "core/Defaults.h"
 #include "funnel/assist/DesignBasePickerModel.h"
 #include "funnel/assist/views/DesignBasePicker.h"
 #include "funnel/model/FunnelDraft.h"
@@ -19,6 +20,11 @@ namespace {
 std::optional<QString> noTool(const QString&)
 {
     return std::nullopt;
+}
+
+std::optional<QString> node(const QString&)
+{
+    return QStringLiteral("/usr/bin/node");
 }
 
 FunnelConfig withDepth(const Depth& depth, const QString& id = "a")
@@ -127,6 +133,21 @@ private slots:
         QCOMPARE(entry(draft, "basis"), QString("prompt"));
         QVERIFY(bases[0]->isSelected());
         QVERIFY(picker.findChildren<FBSection*>().last()->isVisibleTo(&picker));
+    }
+
+    void aKitNamedInTheSettingsJoinsTheBases()
+    {
+        const QString kit = TestEnv::home() + "/kit";
+        QVERIFY(QDir().mkpath(kit + "/tools/bramell"));
+        QFile script(kit + "/tools/bramell/projekt-bauen.mjs");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.close();
+        FunnelDraft draft;
+        draft.setC(withDepth({}));
+        DesignBasePicker picker(draft, node);
+        QCOMPARE(cardsIn(picker, "Design-Grundlage").size(), 2);
+        Defaults::shared().set({"bramellPath", Defaults::Type::String, QVariant()}, kit);
+        QCOMPARE(titles(cardsIn(picker, "Design-Grundlage")).first(), DesignBases::title(DesignBase::bausteine));
     }
 
     void toneIsLightUntilChosen()
