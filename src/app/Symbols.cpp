@@ -92,6 +92,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("circle"), QStringLiteral("circle")},
         {QStringLiteral("hand.point.up.left"), QStringLiteral("hand-click")},
         {QStringLiteral("rectangle.dashed"), QStringLiteral("square-dashed")},
+        {QStringLiteral("text.badge.star"), QStringLiteral("star")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
     };
     return names;
 }

@@ -1,0 +1,100 @@
+// Renders docs/look/hook-picker.png (six openings, the second chosen) and
+// docs/look/design-base-picker.png (base "prompt", three proposals, the first chosen), over a
+// draft that is never saved; the fake `claude` of the tests gives the answers.
+#include "LookApp.h"
+#include "agents/AgentEnv.h"
+#include "funnel/assist/DesignBasePickerModel.h"
+#include "funnel/assist/HookPickerModel.h"
+#include "funnel/assist/views/DesignBasePicker.h"
+#include "funnel/assist/views/HookPicker.h"
+#include "funnel/model/FunnelDraft.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QVBoxLayout>
+
+namespace {
+const QByteArray kIdeas = R"({"ideen":[
+{"winkel":"Kundenworte","titel":"„Endlich eine Stunde nur für mich“","unterzeile":"So beschreiben Eltern ihre Morgen am See, bevor der Tag losgeht."},
+{"winkel":"Ergebnis","titel":"Weniger Rücken, mehr Ruhe in 8 Wochen","unterzeile":"Acht Morgen am See, jeweils 60 Minuten, bevor die Arbeit beginnt."},
+{"winkel":"Gegenposition","titel":"Du brauchst keine freie Stunde am Abend","unterzeile":"Der Kurs liegt vor der Arbeit, wenn die Kinder noch schlafen."},
+{"winkel":"Szene","titel":"6:30 Uhr, Nebel über dem Wasser","unterzeile":"Die Matte liegt schon, der Kaffee wartet danach."},
+{"winkel":"Frage","titel":"Wann hast du zuletzt ruhig geatmet?","unterzeile":"Acht Wochen Yoga für Eltern in Köln, morgens am See."},
+{"winkel":"Zahl aus dem Briefing","titel":"149 € für acht ruhige Morgen","unterzeile":"Kleine Gruppe, feste Zeit, Buchung in zwei Minuten."}]})";
+
+const QByteArray kPrompts = R"({"prompts":[
+{"name":"Morgenlicht am See","warum":"Nimmt die frühe Stunde des Angebots als Gestaltungsidee.","prompt":"Baue die erste Seite wie einen frühen Morgen am See: viel Luft, ein warmes Off-White (#F6F1E8) als Grund, Text in Tiefblau (#1E2A3A)."},
+{"name":"Ruhige Linie","warum":"Eine einzige Atemlinie führt durch alle Abschnitte.","prompt":"Eine feine Linie zieht sich wie ein Atemzug von oben nach unten durch die Seite."},
+{"name":"Elternzeit","warum":"Spricht die knappe Zeit von Eltern direkt an.","prompt":"Die Seite zeigt eine Uhr, die langsamer wird, je weiter man scrollt."}]})";
+
+// The login shell's search path holds only the fake `claude` of the tests.
+void useFakeClaude(const QString& home)
+{
+    const QString tools = home + QStringLiteral("/werkzeuge");
+    QDir().mkpath(tools);
+    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/claude"), tools + QStringLiteral("/claude"));
+    const QString shell = home + QStringLiteral("/login-shell");
+    QFile script(shell);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nPATH='" + tools.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("SHELL", shell.toUtf8());
+    AgentEnv::resetCaches();
+}
+
+template <typename Busy>
+void waitFor(const Busy& busy)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (busy() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool save(QWidget* content, const LookApp& look, const QString& name)
+{
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->addWidget(content);
+    frame.setFixedWidth(620);
+    frame.show();
+    QApplication::processEvents();
+    // adjustSize keeps a window within two thirds of the screen; the picture shows it whole.
+    frame.setFixedHeight(frame.heightForWidth(frame.width()));
+    return look.save(frame, name);
+}
+}
+
+int main(int argc, char** argv)
+{
+    const LookApp look(argc, argv);
+    useFakeClaude(look.home());
+    FunnelDraft::persist = false;
+    FunnelDraft draft;
+    FunnelConfig config = draft.c();
+    config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln, morgens am See, 8 Wochen für 149 €");
+    config.depth = QMap<QString, QString>{{QStringLiteral("basis"), QStringLiteral("prompt")},
+                                          {QStringLiteral("stilart"), QStringLiteral("warm")}};
+    draft.setC(config);
+
+    auto* hooks = new HookPicker(draft);
+    qputenv("NUBRIK_FAKE_REPLY", kIdeas);
+    hooks->model().run();
+    waitFor([hooks] { return hooks->model().busy(); });
+    if (hooks->model().ideas().size() > 1)
+        hooks->model().toggle(hooks->model().ideas().at(1));
+    const bool hookPicture = save(hooks, look, QStringLiteral("hook-picker.png"));
+
+    auto* picker = new DesignBasePicker(draft);
+    qputenv("NUBRIK_FAKE_REPLY", kPrompts);
+    picker->model().run();
+    waitFor([picker] { return picker->model().busy(); });
+    if (!picker->model().items().isEmpty())
+        picker->model().choose(picker->model().items().first());
+    const bool basePicture = save(picker, look, QStringLiteral("design-base-picker.png"));
+    return hookPicture && basePicture ? 0 : 1;
+}

@@ -1,0 +1,161 @@
+#include "DesignBasePickerModel.h"
+#include "core/Defaults.h"
+#include "core/Text.h"
+#include "core/WaitPool.h"
+#include "funnel/assist/BasePrep.h"
+#include "funnel/model/FunnelDraft.h"
+#include "platform/Clipboard.h"
+
+namespace {
+const QString kBase = QStringLiteral("basis");
+const QString kTone = QStringLiteral("modus");
+const QString kKind = QStringLiteral("stilart");
+const QString kPrompt = QStringLiteral("designprompt");
+}
+
+DesignBasePickerModel::DesignBasePickerModel(FunnelDraft& draft, const DesignBases::ToolFinder& find, QObject* parent)
+    : QObject(parent), draft(draft), find(find)
+{
+    lookUpBases();
+    connect(&draft, &FunnelDraft::changed, this, [this] {
+        lookUpBases();
+        Q_EMIT changed();
+    });
+    connect(&Defaults::shared(), &Defaults::changed, this, [this] {
+        lookUpBases();
+        Q_EMIT changed();
+    });
+}
+
+void DesignBasePickerModel::lookUpBases()
+{
+    offered = DesignBases::offered(find);
+}
+
+std::optional<QString> DesignBasePickerModel::value(const QString& key) const
+{
+    if (!draft.c().depth || !draft.c().depth->contains(key))
+        return std::nullopt;
+    return draft.c().depth->value(key);
+}
+
+void DesignBasePickerModel::set(const QString& key, const std::optional<QString>& value)
+{
+    FunnelConfig config = draft.c();
+    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
+    if (value)
+        depth.insert(key, *value);
+    else
+        depth.remove(key);
+    config.depth = depth;
+    draft.setC(config);
+}
+
+DesignBase DesignBasePickerModel::base() const
+{
+    return DesignBases::of(draft.c());
+}
+
+void DesignBasePickerModel::chooseBase(DesignBase base)
+{
+    set(kBase, rawValue(base));
+}
+
+QString DesignBasePickerModel::tone() const
+{
+    return value(kTone).value_or(QStringLiteral("hell"));
+}
+
+void DesignBasePickerModel::chooseTone(const QString& tone)
+{
+    set(kTone, tone);
+}
+
+std::optional<StyleKind> DesignBasePickerModel::kind() const
+{
+    return StyleKind::of(value(kKind));
+}
+
+void DesignBasePickerModel::toggleKind(const StyleKind& kind)
+{
+    if (value(kKind) == kind.id)
+        set(kKind, std::nullopt);
+    else
+        set(kKind, kind.id);
+}
+
+QString DesignBasePickerModel::askLabel() const
+{
+    return running ? QStringLiteral("Claude schreibt …") : QStringLiteral("3 passende Prompts vorschlagen");
+}
+
+bool DesignBasePickerModel::canAsk() const
+{
+    return !running && Text::nonEmpty(draft.c().content.offer).has_value();
+}
+
+void DesignBasePickerModel::run()
+{
+    if (!canAsk())
+        return;
+    running = true;
+    message.reset();
+    Q_EMIT changed();
+    const FunnelConfig copy = draft.c();
+    WaitPool::run(
+        this, [copy] { return DesignPrompts::ask(copy); },
+        [this, id = copy.id](const std::optional<QList<DesignPrompts::Item>>& result) {
+            running = false;
+            if (draft.c().id == id) {
+                proposals = result.value_or(QList<DesignPrompts::Item>());
+                if (proposals.isEmpty())
+                    message = QStringLiteral("Keine Antwort von Claude.");
+            }
+            Q_EMIT changed();
+        });
+}
+
+std::optional<QString> DesignBasePickerModel::standardLabel() const
+{
+    const auto chosen = kind();
+    if (!chosen)
+        return std::nullopt;
+    return QStringLiteral("Standard-Prompt „") + chosen->name + QStringLiteral("“");
+}
+
+void DesignBasePickerModel::useStandardPrompt()
+{
+    if (const auto chosen = kind())
+        set(kPrompt, chosen->prompt(BasePrep::isDark(draft.c()), draft.c().content.offer));
+}
+
+QString DesignBasePickerModel::prompt() const
+{
+    return value(kPrompt).value_or(QString());
+}
+
+bool DesignBasePickerModel::isChosen(const DesignPrompts::Item& item) const
+{
+    return value(kPrompt) == item.text;
+}
+
+void DesignBasePickerModel::choose(const DesignPrompts::Item& item)
+{
+    set(kPrompt, item.text);
+}
+
+void DesignBasePickerModel::editPrompt(const QString& text)
+{
+    set(kPrompt, Text::nonEmpty(text));
+}
+
+bool DesignBasePickerModel::canCopy() const
+{
+    return Text::nonEmpty(prompt()).has_value();
+}
+
+void DesignBasePickerModel::copy() const
+{
+    if (Clipboard* clipboard = Clipboard::shared(); clipboard && canCopy())
+        clipboard->setText(prompt());
+}
