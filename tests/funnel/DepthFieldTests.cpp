@@ -3,6 +3,13 @@
 #include "TestRegistry.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/DepthFieldModel.h"
+#include "funnel/wizard/views/AnswerEditor.h"
+#include "funnel/wizard/views/DepthField.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QTest>
 
@@ -54,10 +61,20 @@ private slots:
         qunsetenv("NUBRIK_FAKE_SLEEP");
     }
 
+    void editorHeightFollowsLines_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("height");
+        QTest::newRow("3 lines") << 3 << 66;
+        QTest::newRow("12 lines") << 12 << 228;
+    }
     void editorHeightFollowsLines()
     {
-        QCOMPARE(DepthFieldModel::editorHeight(3), 66);
-        QCOMPARE(DepthFieldModel::editorHeight(12), 228);
+        QFETCH(int, lines);
+        FunnelDraft draft;
+        DepthField field(draft, {"x", "Titel", "Hinweis", lines});
+        field.show();
+        QTEST(field.answerEditor()->editor()->height(), "height");
     }
 
     void smallActionsFollowAnswerAndOffer_data()
@@ -108,18 +125,43 @@ private slots:
         QTEST(DepthFieldModel(draft, question(id)).warning().value_or(QString()), "warning");
     }
 
+    void fieldShowsWhatItsRulesSay()
+    {
+        FunnelDraft draft;
+        fill(draft, "Yoga", {{"problem", " "}});
+        DepthField field(draft, question("problem"));
+        field.show();
+        QVERIFY(!field.guessButton()->isVisible());
+        QVERIFY(!field.offButton()->isVisible());
+        QVERIFY(!field.answerEditor()->placeholderLabel()->isVisible());
+        QVERIFY(!field.warningLabel()->isVisible());
+
+        field.answerEditor()->editor()->setPlainText("");
+        QCOMPARE(draft.c().depth->value("problem"), "");
+        QVERIFY(field.guessButton()->isVisible());
+        QVERIFY(field.offButton()->isVisible());
+        QVERIFY(field.answerEditor()->placeholderLabel()->isVisible());
+
+        QTest::keyClicks(field.answerEditor()->editor(), "ganz professionell");
+        QCOMPARE(draft.c().depth->value("problem"), "ganz professionell");
+        QVERIFY(field.warningLabel()->isVisible());
+    }
+
     void switchingOffAndBackTouchesOnlyTheSwitch()
     {
         FunnelDraft draft;
         fill(draft, "Yoga", {{"ablauf", "x"}});
-        DepthFieldModel model(draft, question("problem"));
-        model.switchOff();
+        DepthField field(draft, question("problem"));
+        field.show();
+        field.offButton()->click();
         QCOMPARE(*draft.c().depth, (Depth{{"ablauf", "x"}, {"aus.problem", "1"}}));
-        QVERIFY(model.isOff());
-        model.setAnswer("");
-        model.switchOn();
+        QVERIFY(field.offTitle()->isVisible());
+        QVERIFY(field.offTitle()->font().strikeOut());
+        QVERIFY(!field.answerEditor()->isVisible());
+        DepthFieldModel::set(draft, "problem", "");
+        field.onButton()->click();
         QCOMPARE(*draft.c().depth, (Depth{{"ablauf", "x"}, {"problem", ""}}));
-        QVERIFY(!model.isOff());
+        QVERIFY(field.answerEditor()->isVisible());
     }
 
     void suggestionLandsAsAssumption()

@@ -4,6 +4,11 @@
 #include "agents/AgentCheck.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/FunnelStepProofModel.h"
+#include "funnel/wizard/views/DepthField.h"
+#include "funnel/wizard/views/FBSection.h"
+#include "funnel/wizard/views/FunnelStepProof.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -102,27 +107,40 @@ private slots:
     {
         FunnelDraft draft;
         fill(draft, "Yoga");
-        FunnelStepProofModel model(draft);
-        QVERIFY(model.showsProof());
-        QVERIFY(!model.showsFollowUps());
+        FunnelStepProof step(draft);
+        step.show();
+        QVERIFY(step.proofSection()->isVisible());
+        QVERIFY(!step.followUps());
         FunnelConfig config = draft.c();
         config.funnel.type = "biolink";
         config.depth = Depth{{"nachfragen", ""}};
         draft.setC(config);
-        QVERIFY(!model.showsProof());
-        QVERIFY(model.showsFollowUps());
+        QVERIFY(!step.proofSection()->isVisible());
+        QVERIFY(step.followUps());
+        QVERIFY(step.followUps()->isVisible());
+        QCOMPARE(step.findChildren<DepthField*>().size(), 9);
     }
 
-    void lateReplyLandsWithoutTheModelButNotInAnotherFunnel()
+    void leavingTheStepStillStoresTheBlock()
     {
         qputenv("NUBRIK_FAKE_REPLY", R"({"fragen":["A?"]})");
         qputenv("NUBRIK_FAKE_SLEEP", "2");
         FunnelDraft draft;
         fill(draft, "Yoga");
-        auto* model = new FunnelStepProofModel(draft);
-        model->ask();
-        delete model;
+        auto* step = new FunnelStepProof(draft);
+        step->show();
+        step->askButton()->click();
+        QCOMPARE(step->askButton()->text(), "Claude liest …");
+        delete step;
         QTRY_VERIFY_WITH_TIMEOUT(followUps(draft) == "Frage: A?\nAntwort: ", 20000);
+    }
+
+    void lateReplyForAnotherFunnelIsDropped()
+    {
+        qputenv("NUBRIK_FAKE_REPLY", R"({"fragen":["A?"]})");
+        qputenv("NUBRIK_FAKE_SLEEP", "2");
+        FunnelDraft draft;
+        fill(draft, "Yoga");
         std::optional<FunnelStepProofModel::Outcome> second;
         FunnelStepProofModel::interview(draft, [&](FunnelStepProofModel::Outcome outcome) { second = outcome; });
         draft.setC(FunnelDraft::fresh());

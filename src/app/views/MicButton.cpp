@@ -7,7 +7,15 @@
 #include <QUuid>
 
 MicButton::MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent)
-    : QToolButton(parent), field(field), help(help), id(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : MicButton([field] { return field->toPlainText(); }, [field](const QString& text) { field->setPlainText(text); },
+                help, parent)
+{
+}
+
+MicButton::MicButton(std::function<QString()> get, std::function<void(const QString&)> set, const QString& help,
+                     QWidget* parent)
+    : QToolButton(parent), get(std::move(get)), set(std::move(set)), help(help),
+      id(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
@@ -23,10 +31,8 @@ void MicButton::toggle()
         dictation.stop();
         return;
     }
-    base = field->toPlainText();
-    dictation.start(id, [this](const QString& text) {
-        field->setPlainText(base.isEmpty() ? text : base + QLatin1Char(' ') + text);
-    });
+    base = get();
+    dictation.start(id, [this](const QString& text) { set(base.isEmpty() ? text : base + QLatin1Char(' ') + text); });
 }
 
 void MicButton::refresh()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QToolButton>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -9,12 +10,16 @@ class MicButton : public QToolButton {
     Q_OBJECT
 public:
     MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent = nullptr);
+    // For any text: dictation appends to what `get` gives and hands the result to `set`.
+    MicButton(std::function<QString()> get, std::function<void(const QString&)> set, const QString& help,
+              QWidget* parent = nullptr);
 
 private:
     void toggle();
     void refresh();
 
-    QPlainTextEdit* field;
+    std::function<QString()> get;
+    std::function<void(const QString&)> set;
     QString help;
     QString id;
     QString base;
