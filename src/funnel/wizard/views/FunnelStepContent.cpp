@@ -169,6 +169,9 @@ QLineEdit* FunnelStepContent::lineEdit(const QString& placeholder, const std::fu
     auto* edit = new QLineEdit;
     edit->setPlaceholderText(placeholder);
     edit->setFont(Brand::font(12.5));
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                                       "padding: 4px 6px; }")
+                            .arg(Brand::card.name(), Brand::text.name(), Brand::border.name()));
     edit->setText(read(draft.c()));
     connect(edit, &QLineEdit::textEdited, this, write);
     refreshers.append([this, edit, read] {
