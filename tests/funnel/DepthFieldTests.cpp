@@ -6,6 +6,7 @@
 #include "funnel/wizard/views/AnswerEditor.h"
 #include "funnel/wizard/views/DepthField.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,6 +146,23 @@ private slots:
         QTest::keyClicks(field.answerEditor()->editor(), "ganz professionell");
         QCOMPARE(draft.c().depth->value("problem"), "ganz professionell");
         QVERIFY(field.warningLabel()->isVisible());
+    }
+
+    void focusedEditorTakesOutsideChangesWhenFocusLeaves()
+    {
+        FunnelDraft draft;
+        fill(draft, "Yoga", {{"problem", "alt"}});
+        DepthField field(draft, question("problem"));
+        field.show();
+        QApplication::setActiveWindow(&field);
+        QPlainTextEdit* editor = field.answerEditor()->editor();
+        editor->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 10000);
+        DepthFieldModel::set(draft, "problem", "Annahme: neu");
+        QCOMPARE(editor->toPlainText(), "alt");
+        editor->clearFocus();
+        QCOMPARE(editor->toPlainText(), "Annahme: neu");
+        QCOMPARE(draft.c().depth->value("problem"), "Annahme: neu");
     }
 
     void switchingOffAndBackTouchesOnlyTheSwitch()

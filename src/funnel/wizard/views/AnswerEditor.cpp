@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace {
 const QString kDictationHelp = QStringLiteral("Einsprechen (Klick: Start/Stopp, stoppt auch nach kurzer Stille)");
@@ -39,10 +41,14 @@ AnswerEditor::AnswerEditor(int height, QWidget* parent)
     inset->addWidget(micButton);
     stack->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
 
+    edit->installEventFilter(this);
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         refreshPlaceholder();
-        if (!updating)
-            Q_EMIT edited(edit->toPlainText());
+        if (updating)
+            return;
+        // What the user types is the newest text; an update held back for the focus is stale.
+        waiting.reset();
+        Q_EMIT edited(edit->toPlainText());
     });
 }
 
@@ -54,7 +60,22 @@ void AnswerEditor::setPlaceholder(const QString& text)
 
 void AnswerEditor::setText(const QString& text)
 {
-    if (edit->hasFocus() || edit->toPlainText() == text)
+    if (edit->hasFocus())
+        waiting = text;
+    else
+        display(text);
+}
+
+bool AnswerEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit && event->type() == QEvent::FocusOut && waiting)
+        display(*std::exchange(waiting, std::nullopt));
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnswerEditor::display(const QString& text)
+{
+    if (edit->toPlainText() == text)
         return;
     updating = true;
     edit->setPlainText(text);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -18,7 +19,7 @@ public:
     MicButton* mic() const { return micButton; }
     QLabel* placeholderLabel() const { return placeholder; }
     void setPlaceholder(const QString& text);
-    // Shows `text` unless the editor has focus or already shows it.
+    // Shows `text`; while the editor has focus it waits until the focus leaves.
     void setText(const QString& text);
 
     static constexpr int kMicInset = 6;
@@ -28,11 +29,16 @@ public:
 signals:
     void edited(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void display(const QString& text);
     void refreshPlaceholder();
 
     QPlainTextEdit* edit;
     MicButton* micButton;
     QLabel* placeholder;
     bool updating = false;
+    std::optional<QString> waiting;
 };
