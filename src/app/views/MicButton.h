@@ -15,6 +15,10 @@ class MicButton : public QAbstractButton {
 public:
     MicButton(QPlainTextEdit* field, const QString& help, QWidget* parent = nullptr);
     MicButton(QLineEdit* field, const QString& help, QWidget* parent = nullptr);
+    // For any text shown in `field`: dictation starts from what `read` gives and hands each
+    // result to `write`.
+    MicButton(QWidget* field, std::function<QString()> read, std::function<void(const QString&)> write,
+              const QString& help, QWidget* parent = nullptr);
 
     // The owner id this button passes to the engine.
     const QString& ownerID() const { return id; }
@@ -26,8 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MicButton(QWidget* field, std::function<QString()> read, std::function<void(const QString&)> write,
-              const QString& help, QWidget* parent);
     void toggle();
     void refresh();
     void fitToLook();

@@ -41,6 +41,11 @@ void FBSection::setContent(QWidget* content)
     column->addWidget(body);
 }
 
+void FBSection::setTitle(const QString& text)
+{
+    title->setText(text.toUpper());
+}
+
 QString FBSection::titleText() const
 {
     return title->text();

@@ -14,6 +14,7 @@ public:
     // Puts `content` under the title and hint, replacing an earlier one.
     void setContent(QWidget* content);
     QWidget* content() const { return body; }
+    void setTitle(const QString& text);
     // The title as shown, in upper case.
     QString titleText() const;
     // Null without a hint.

@@ -1,0 +1,121 @@
+#include "DepthFieldModel.h"
+#include "core/Text.h"
+#include "core/WaitPool.h"
+#include "funnel/assist/BriefCheck.h"
+#include "funnel/assist/QuestionFit.h"
+#include "funnel/model/FunnelDraft.h"
+
+#include <QPointer>
+
+namespace {
+const QString kFollowUps = QStringLiteral("nachfragen");
+
+QString offKey(const QString& id)
+{
+    return QStringLiteral("aus.") + id;
+}
+
+QString entry(const FunnelConfig& config, const QString& key)
+{
+    return config.depth ? config.depth->value(key) : QString();
+}
+}
+
+DepthFieldModel::DepthFieldModel(FunnelDraft& draft, const DepthQuestion& question, QObject* parent)
+    : QObject(parent), draft(draft), q(question)
+{
+    connect(&draft, &FunnelDraft::changed, this, &DepthFieldModel::changed);
+}
+
+QString DepthFieldModel::answer() const
+{
+    return entry(draft.c(), q.id);
+}
+
+void DepthFieldModel::setAnswer(const QString& text)
+{
+    if (text != answer() || !draft.c().depth || !draft.c().depth->contains(q.id))
+        set(draft, q.id, text);
+}
+
+bool DepthFieldModel::isOff() const
+{
+    return FunnelDepth::isOff(draft.c(), q.id);
+}
+
+void DepthFieldModel::switchOff()
+{
+    set(draft, offKey(q.id), QStringLiteral("1"));
+}
+
+void DepthFieldModel::switchOn()
+{
+    set(draft, offKey(q.id), std::nullopt);
+}
+
+bool DepthFieldModel::showsGuess() const
+{
+    return FunnelDepth::guessable().contains(q.id) && answer().isEmpty()
+        && Text::nonEmpty(draft.c().content.offer).has_value();
+}
+
+bool DepthFieldModel::showsSwitchOff() const
+{
+    static const QStringList kAlwaysOn{kFollowUps, QStringLiteral("wirkung"), QStringLiteral("vorbilder"),
+                                       QStringLiteral("nicht")};
+    return !kAlwaysOn.contains(q.id) && answer().isEmpty();
+}
+
+QString DepthFieldModel::guessLabel() const
+{
+    return running ? QStringLiteral("Claude denkt …") : QStringLiteral("Vorschlag");
+}
+
+std::optional<QString> DepthFieldModel::warning() const
+{
+    const QString text = answer();
+    const QStringList phrases = BriefCheck::vagueWords(text);
+    if (phrases.isEmpty() || q.id == kFollowUps || BriefCheck::wordCount(text) > kMaxWarnedWords)
+        return std::nullopt;
+    return QStringLiteral("„%1“ könnte jeder schreiben. Was genau meinst du damit?").arg(phrases.first());
+}
+
+void DepthFieldModel::guess()
+{
+    if (running)
+        return;
+    running = true;
+    Q_EMIT changed();
+    suggest(draft, q, [self = QPointer<DepthFieldModel>(this)] {
+        if (!self)
+            return;
+        self->running = false;
+        Q_EMIT self->changed();
+    });
+}
+
+void DepthFieldModel::set(FunnelDraft& draft, const QString& key, const std::optional<QString>& value)
+{
+    FunnelConfig config = draft.c();
+    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
+    if (value)
+        depth.insert(key, *value);
+    else
+        depth.remove(key);
+    config.depth = depth;
+    draft.setC(config);
+}
+
+void DepthFieldModel::suggest(FunnelDraft& draft, const DepthQuestion& question, const std::function<void()>& done)
+{
+    const FunnelConfig copy = draft.c();
+    WaitPool::run(
+        &draft, [question, copy] { return QuestionFit::guess(question, copy); },
+        [&draft, question, id = copy.id, done](const std::optional<QString>& suggestion) {
+            const bool filled = Text::nonEmpty(entry(draft.c(), question.id)).has_value();
+            if (suggestion && draft.c().id == id && !filled)
+                set(draft, question.id, *suggestion);
+            if (done)
+                done();
+        });
+}
