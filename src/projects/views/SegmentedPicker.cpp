@@ -1,4 +1,6 @@
 #include "SegmentedPicker.h"
+#include "app/Brand.h"
+#include "app/views/BrandText.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -14,6 +16,9 @@ SegmentedPicker::SegmentedPicker(const QStringList& labels, int current, QWidget
         auto* button = new QPushButton(labels.at(i));
         button->setCheckable(true);
         button->setAutoDefault(false);
+        // The shared style draws checked buttons like the others; the chosen one shows in lime.
+        connect(button, &QPushButton::toggled, button,
+                [button](bool on) { BrandText::setColor(button, on ? Brand::lime : Brand::text); });
         button->setChecked(i == current);
         group->addButton(button, i);
         row->addWidget(button);
