@@ -12,10 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr std::array kKinds{ProjectKind::website, ProjectKind::funnel, ProjectKind::software, ProjectKind::other};
-}
-
 BriefEditor::BriefEditor(const Project& project, QWidget* parent)
     : QWidget(parent), rules(project)
 {
@@ -31,13 +27,9 @@ BriefEditor::BriefEditor(const Project& project, QWidget* parent)
     intro->setWordWrap(true);
     column->addWidget(intro);
 
-    QStringList kindLabels;
-    for (const ProjectKind each : kKinds)
-        kindLabels.append(ProjectKinds::label(each));
-    auto* kinds = new SegmentedPicker(kindLabels, int(std::find(kKinds.begin(), kKinds.end(), rules.kind) - kKinds.begin()));
-    kinds->setObjectName(QStringLiteral("kind"));
+    auto* kinds = BriefFields::kindPicker(rules.kind);
     connect(kinds, &SegmentedPicker::picked, this, [this](int id) {
-        rules.kind = kKinds[id];
+        rules.kind = allCases<ProjectKind>().value(id);
         refresh();
     });
     auto* form = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "BriefFields.h"
 #include "FramedEditor.h"
+#include "SegmentedPicker.h"
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
 
@@ -29,6 +30,16 @@ BriefFields::BriefFields(QWidget* parent)
     }
     setKind(kind);
     refreshWarning();
+}
+
+SegmentedPicker* BriefFields::kindPicker(ProjectKind current)
+{
+    QStringList labels;
+    for (const ProjectKind each : allCases<ProjectKind>())
+        labels.append(ProjectKinds::label(each));
+    auto* picker = new SegmentedPicker(labels, int(allCases<ProjectKind>().indexOf(current)));
+    picker->setObjectName(QStringLiteral("kind"));
+    return picker;
 }
 
 QWidget* BriefFields::field(Field field)

@@ -6,6 +6,7 @@
 
 class FramedEditor;
 class QLabel;
+class SegmentedPicker;
 
 // The four Steckbrief fields with dictation, worded by the project kind, and the warning under
 // a goal that is too short. Keeps no state: its texts are read and written by its owner.
@@ -15,6 +16,10 @@ public:
     using Field = BriefEditorModel::Field;
 
     explicit BriefFields(QWidget* parent = nullptr);
+
+    // The kind picker "Art" over all kinds with their labels; `picked` gives the kind's position
+    // in allCases<ProjectKind>().
+    static SegmentedPicker* kindPicker(ProjectKind current);
 
     QString text(Field field) const;
     void setText(Field field, const QString& text);

@@ -15,11 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr std::array kKinds{ProjectKind::website, ProjectKind::funnel, ProjectKind::software, ProjectKind::other};
-constexpr std::array kAgents{Agent::claude, Agent::codex};
-}
-
 NewProjectSheet::NewProjectSheet(QWidget* parent)
     : QWidget(parent)
 {
@@ -30,8 +25,8 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     column->setSpacing(12);
     column->addWidget(BrandText::label(windowTitle(), Brand::font(17, QFont::Bold), Brand::text));
 
-    auto* modes = new SegmentedPicker({QStringLiteral("Neues Projekt"), QStringLiteral("Vorhandenen Ordner \u00FCbernehmen")},
-                                      int(rules.mode));
+    const QStringList modeLabels{QStringLiteral("Neues Projekt"), QStringLiteral("Vorhandenen Ordner \u00FCbernehmen")};
+    auto* modes = new SegmentedPicker(modeLabels, int(rules.mode));
     modes->setObjectName(QStringLiteral("mode"));
     column->addWidget(modes);
     connect(modes, &SegmentedPicker::picked, this, [this](int id) {
@@ -42,13 +37,9 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
 
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
-    QStringList kindLabels;
-    for (const ProjectKind each : kKinds)
-        kindLabels.append(ProjectKinds::label(each));
-    auto* kinds = new SegmentedPicker(kindLabels, int(std::find(kKinds.begin(), kKinds.end(), rules.kind) - kKinds.begin()));
-    kinds->setObjectName(QStringLiteral("kind"));
+    auto* kinds = BriefFields::kindPicker(rules.kind);
     connect(kinds, &SegmentedPicker::picked, this, [this](int id) {
-        rules.kind = kKinds[id];
+        rules.kind = allCases<ProjectKind>().value(id);
         refresh();
     });
     form->addRow(QStringLiteral("Art"), kinds);
@@ -76,7 +67,7 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     auto* agents = new SegmentedPicker({label(Agent::claude), label(Agent::codex)}, int(rules.agent));
     agents->setObjectName(QStringLiteral("agent"));
     connect(agents, &SegmentedPicker::picked, this, [this](int id) {
-        rules.agent = kAgents[id];
+        rules.agent = allCases<Agent>().value(id);
         refresh();
     });
     agentForm->addRow(QStringLiteral("KI-Agent"), agents);
