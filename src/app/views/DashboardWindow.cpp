@@ -8,6 +8,7 @@
 #include "core/Defaults.h"
 #include "dashboard/views/DashboardView.h"
 #include "dashboard/views/NewSessionSheet.h"
+#include "projects/views/NewProjectSheet.h"
 #include "sessions/Store.h"
 
 #include <QCloseEvent>
@@ -29,6 +30,7 @@ DashboardWindow::DashboardWindow(QWidget* parent)
                       AppActions::perform);
     connect(&AppEvents::shared(), &AppEvents::newSession, this,
             [this] { SheetDialog::present(new NewSessionSheet(Store::shared()), this); });
+    connect(&AppEvents::shared(), &AppEvents::newProject, this, [this] { NewProjectSheet::open(this); });
     if (restoreGeometry(Defaults::shared().dataValue(kGeometry)))
         return;
     resize(1000, 640);

@@ -1,0 +1,114 @@
+#include "ProjectTestFiles.h"
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "projects/ProjectStore.h"
+#include "projects/views/BriefEditor.h"
+#include "projects/views/BriefingSheet.h"
+#include "projects/views/NewProjectSheet.h"
+#include "projects/views/SegmentedPicker.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+Project registered(ProjectKind kind)
+{
+    const QString folder = TestEnv::home() + "/p";
+    QDir().mkpath(folder);
+    auto project = ProjectStore::shared().addProject("Kaffee", folder, "Mehr Kunden gewinnen");
+    project.kind = kind;
+    ProjectStore::shared().updateProject(project);
+    return project;
+}
+
+template <typename T>
+T* child(QWidget& parent, const QString& name)
+{
+    T* found = parent.findChild<T*>(name);
+    if (!found)
+        qFatal("no child %s", qPrintable(name));
+    return found;
+}
+
+QLabel* labelWith(QWidget& parent, const QString& text)
+{
+    for (QLabel* label : parent.findChildren<QLabel*>())
+        if (label->text() == text)
+            return label;
+    return nullptr;
+}
+}
+
+class ProjectSheetViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestEnv::freshHome();
+        ProjectStore::persist = true;
+        ProjectStore::shared().reload();
+    }
+
+    void newProjectSheetFollowsItsEntries()
+    {
+        NewProjectSheet sheet;
+        sheet.show();
+        child<QLineEdit>(sheet, "name")->setText("Kunde A!");
+        QVERIFY(child<QLabel>(sheet, "folderLine")->text().endsWith("/kunde-a"));
+        auto* create = child<QAbstractButton>(sheet, "create");
+        QVERIFY(!create->isEnabled());
+        child<QPlainTextEdit>(sheet, "brief0")->setPlainText("Eine Seite f\u00FCr Kunden");
+        QVERIFY(create->isEnabled());
+        QVERIFY(!child<QPlainTextEdit>(sheet, "brief1")->isVisible());
+        child<SegmentedPicker>(sheet, "kind")->button(2)->click();
+        QVERIFY(child<QPlainTextEdit>(sheet, "brief1")->isVisible());
+        QVERIFY(child<QAbstractButton>(sheet, "kickoff")->text().contains("(Projektstart)"));
+        child<SegmentedPicker>(sheet, "mode")->button(1)->click();
+        QVERIFY(!create->isEnabled());
+        QVERIFY(!child<QLabel>(sheet, "folderLine")->isVisible());
+    }
+
+    void briefEditorRelabelsAndGuardsTheGoal()
+    {
+        BriefEditor editor(registered(ProjectKind::website));
+        editor.show();
+        child<QPlainTextEdit>(editor, "brief2")->setPlainText("Bohnen");
+        QVERIFY(labelWith(editor, "Angebot und Inhalte"));
+        child<SegmentedPicker>(editor, "kind")->button(2)->click();
+        QVERIFY(labelWith(editor, "Wichtige Inhalte / Vorgaben"));
+        QCOMPARE(child<QPlainTextEdit>(editor, "brief2")->toPlainText(), "Bohnen");
+
+        child<QPlainTextEdit>(editor, "brief0")->setPlainText("Hallo     ");
+        QVERIFY(child<QLabel>(editor, "goalWarning")->isVisible());
+        QVERIFY(!child<QAbstractButton>(editor, "save")->isEnabled());
+    }
+
+    void briefingSheetNavigatesAndClosesUntouched()
+    {
+        const Project project = registered(ProjectKind::website);
+        BriefingSheet sheet(project);
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        QSignalSpy closed(&sheet, &BriefingSheet::closeRequested);
+        QCOMPARE(child<QLabel>(sheet, "position")->text(), "Frage 1 von 9");
+        QVERIFY(!child<QLabel>(sheet, "optional")->isVisible());
+        child<QAbstractButton>(sheet, "piece4")->click();
+        QCOMPARE(child<QLabel>(sheet, "position")->text(), "Frage 5 von 9");
+        QVERIFY(child<QLabel>(sheet, "optional")->isVisible());
+        child<QAbstractButton>(sheet, "piece8")->click();
+        QVERIFY(!child<QAbstractButton>(sheet, "done")->isEnabled());
+        QVERIFY(child<QLabel>(sheet, "openLine")->text().startsWith("Freiwillig noch offen: "));
+
+        QTest::keyClick(child<QPlainTextEdit>(sheet, "answer"), Qt::Key_Escape);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!QFile::exists(project.path + "/BRIEFING.md"));
+    }
+};
+
+NUBRIK_TEST(ProjectSheetViewTests);
+#include "ProjectSheetViewTests.moc"
