@@ -5,7 +5,7 @@
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
 #include "projects/views/NewProjectSheet.h"
-#include "projects/views/SegmentedPicker.h"
+#include "app/views/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -64,10 +64,10 @@ private slots:
         child<QPlainTextEdit>(sheet, "brief0")->setPlainText("Eine Seite f\u00FCr Kunden");
         QVERIFY(create->isEnabled());
         QVERIFY(!child<QPlainTextEdit>(sheet, "brief1")->isVisible());
-        child<SegmentedPicker>(sheet, "kind")->button(2)->click();
+        child<SegmentedControl>(sheet, "kind")->segment(QStringLiteral("2"))->click();
         QVERIFY(child<QPlainTextEdit>(sheet, "brief1")->isVisible());
         QVERIFY(child<QAbstractButton>(sheet, "kickoff")->text().contains("(Projektstart)"));
-        child<SegmentedPicker>(sheet, "mode")->button(1)->click();
+        child<SegmentedControl>(sheet, "mode")->segment(QStringLiteral("1"))->click();
         QVERIFY(!create->isEnabled());
         QVERIFY(!child<QLabel>(sheet, "folderLine")->isVisible());
     }
@@ -78,7 +78,7 @@ private slots:
         editor.show();
         child<QPlainTextEdit>(editor, "brief2")->setPlainText("Bohnen");
         QVERIFY(labelWith(editor, "Angebot und Inhalte"));
-        child<SegmentedPicker>(editor, "kind")->button(2)->click();
+        child<SegmentedControl>(editor, "kind")->segment(QStringLiteral("2"))->click();
         QVERIFY(labelWith(editor, "Wichtige Inhalte / Vorgaben"));
         QCOMPARE(child<QPlainTextEdit>(editor, "brief2")->toPlainText(), "Bohnen");
 

@@ -33,6 +33,14 @@ SegmentedControl::SegmentedControl(const Segments& segments, QWidget* parent)
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { Q_EMIT picked(values[id].second); });
 }
 
+SegmentedControl::Segments SegmentedControl::numbered(const QStringList& labels)
+{
+    Segments segments;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        segments.append({labels[i], QString::number(i)});
+    return segments;
+}
+
 void SegmentedControl::setValue(const QString& value)
 {
     if (QAbstractButton* button = segment(value)) {

@@ -15,6 +15,8 @@ public:
     // (shown text, stored value) pairs, in order.
     using Segments = QList<std::pair<QString, QString>>;
     explicit SegmentedControl(const Segments& segments, QWidget* parent = nullptr);
+    // Segments whose values are their positions "0", "1", …, for a pick among an enum's cases.
+    static Segments numbered(const QStringList& labels);
 
     void setValue(const QString& value);
     // The checked segment's value; empty when none is checked.

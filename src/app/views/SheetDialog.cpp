@@ -1,6 +1,8 @@
 #include "SheetDialog.h"
 #include "app/views/BrandStyle.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 SheetDialog::SheetDialog(QWidget* content, QWidget* parent)
@@ -20,4 +22,15 @@ SheetDialog* SheetDialog::present(QWidget* content, QWidget* parent)
     auto* dialog = new SheetDialog(content, parent);
     dialog->open();
     return dialog;
+}
+
+QHBoxLayout* SheetDialog::buttonRow(QPushButton* cancel, QPushButton* primary)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    cancel->setAutoDefault(false);
+    row->addWidget(cancel);
+    primary->setDefault(true);
+    row->addWidget(primary);
+    return row;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
+
 // A sheet: one content widget in a thin window-modal dialog over its caller's window, opened
 // with open() so nothing waits for it, deleted once closed. Esc closes it.
 class SheetDialog : public QDialog {
@@ -8,6 +11,8 @@ class SheetDialog : public QDialog {
 public:
     // Opens `content` over `parent`'s window; the dialog owns the content.
     static SheetDialog* present(QWidget* content, QWidget* parent);
+    // A sheet's closing row at the right: `cancel`, then the default button `primary`.
+    static QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* primary);
 
 private:
     SheetDialog(QWidget* content, QWidget* parent);

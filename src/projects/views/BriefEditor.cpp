@@ -1,9 +1,9 @@
 #include "BriefEditor.h"
 #include "BriefFields.h"
-#include "SegmentedPicker.h"
 #include "app/Brand.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "app/views/SegmentedControl.h"
 #include "app/views/SheetDialog.h"
 
 #include <QFormLayout>
@@ -28,8 +28,8 @@ BriefEditor::BriefEditor(const Project& project, QWidget* parent)
     column->addWidget(intro);
 
     auto* kinds = BriefFields::kindPicker(rules.kind);
-    connect(kinds, &SegmentedPicker::picked, this, [this](int id) {
-        rules.kind = allCases<ProjectKind>().value(id);
+    connect(kinds, &SegmentedControl::picked, this, [this](const QString& id) {
+        rules.kind = allCases<ProjectKind>().value(id.toInt());
         refresh();
     });
     auto* form = new QFormLayout;
@@ -53,18 +53,12 @@ BriefEditor::BriefEditor(const Project& project, QWidget* parent)
     });
     column->addWidget(brief);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &BriefEditor::closeRequested);
-    buttons->addWidget(cancel);
     saveButton = new BrandPrimaryButton(QStringLiteral("Speichern"));
     saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setDefault(true);
     connect(saveButton, &QPushButton::clicked, this, &BriefEditor::save);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
+    column->addLayout(SheetDialog::buttonRow(cancel, saveButton));
     refresh();
 }
 

@@ -1,6 +1,6 @@
 #include "BriefFields.h"
 #include "FramedEditor.h"
-#include "SegmentedPicker.h"
+#include "app/views/SegmentedControl.h"
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
 
@@ -32,12 +32,13 @@ BriefFields::BriefFields(QWidget* parent)
     refreshWarning();
 }
 
-SegmentedPicker* BriefFields::kindPicker(ProjectKind current)
+SegmentedControl* BriefFields::kindPicker(ProjectKind current)
 {
     QStringList labels;
     for (const ProjectKind each : allCases<ProjectKind>())
         labels.append(ProjectKinds::label(each));
-    auto* picker = new SegmentedPicker(labels, int(allCases<ProjectKind>().indexOf(current)));
+    auto* picker = new SegmentedControl(SegmentedControl::numbered(labels));
+    picker->setValue(QString::number(allCases<ProjectKind>().indexOf(current)));
     picker->setObjectName(QStringLiteral("kind"));
     return picker;
 }

@@ -6,7 +6,7 @@
 
 class FramedEditor;
 class QLabel;
-class SegmentedPicker;
+class SegmentedControl;
 
 // The four Steckbrief fields with dictation, worded by the project kind, and the warning under
 // a goal that is too short. Keeps no state: its texts are read and written by its owner.
@@ -19,7 +19,7 @@ public:
 
     // The kind picker "Art" over all kinds with their labels; `picked` gives the kind's position
     // in allCases<ProjectKind>().
-    static SegmentedPicker* kindPicker(ProjectKind current);
+    static SegmentedControl* kindPicker(ProjectKind current);
 
     QString text(Field field) const;
     void setText(Field field, const QString& text);

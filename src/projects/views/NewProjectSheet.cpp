@@ -1,9 +1,9 @@
 #include "NewProjectSheet.h"
 #include "BriefFields.h"
-#include "SegmentedPicker.h"
 #include "app/Brand.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "app/views/SegmentedControl.h"
 #include "app/views/SheetDialog.h"
 #include "funnel/wizard/views/FolderField.h"
 
@@ -26,11 +26,12 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     column->addWidget(BrandText::label(windowTitle(), Brand::font(17, QFont::Bold), Brand::text));
 
     const QStringList modeLabels{QStringLiteral("Neues Projekt"), QStringLiteral("Vorhandenen Ordner \u00FCbernehmen")};
-    auto* modes = new SegmentedPicker(modeLabels, int(rules.mode));
+    auto* modes = new SegmentedControl(SegmentedControl::numbered(modeLabels));
+    modes->setValue(QString::number(int(rules.mode)));
     modes->setObjectName(QStringLiteral("mode"));
     column->addWidget(modes);
-    connect(modes, &SegmentedPicker::picked, this, [this](int id) {
-        rules.mode = NewProjectModel::Mode(id);
+    connect(modes, &SegmentedControl::picked, this, [this](const QString& id) {
+        rules.mode = NewProjectModel::Mode(id.toInt());
         refresh();
     });
     addFolderRows(column);
@@ -38,8 +39,8 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
     auto* kinds = BriefFields::kindPicker(rules.kind);
-    connect(kinds, &SegmentedPicker::picked, this, [this](int id) {
-        rules.kind = allCases<ProjectKind>().value(id);
+    connect(kinds, &SegmentedControl::picked, this, [this](const QString& id) {
+        rules.kind = allCases<ProjectKind>().value(id.toInt());
         refresh();
     });
     form->addRow(QStringLiteral("Art"), kinds);
@@ -64,10 +65,11 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
 
     auto* agentForm = new QFormLayout;
     agentForm->setContentsMargins(0, 0, 0, 0);
-    auto* agents = new SegmentedPicker({label(Agent::claude), label(Agent::codex)}, int(rules.agent));
+    auto* agents = new SegmentedControl(SegmentedControl::numbered({label(Agent::claude), label(Agent::codex)}));
+    agents->setValue(QString::number(int(rules.agent)));
     agents->setObjectName(QStringLiteral("agent"));
-    connect(agents, &SegmentedPicker::picked, this, [this](int id) {
-        rules.agent = allCases<Agent>().value(id);
+    connect(agents, &SegmentedControl::picked, this, [this](const QString& id) {
+        rules.agent = allCases<Agent>().value(id.toInt());
         refresh();
     });
     agentForm->addRow(QStringLiteral("KI-Agent"), agents);
@@ -87,18 +89,12 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     error->setWordWrap(true);
     column->addWidget(error);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &NewProjectSheet::closeRequested);
-    buttons->addWidget(cancel);
     createButton = new BrandPrimaryButton(QStringLiteral("Anlegen"));
     createButton->setObjectName(QStringLiteral("create"));
-    createButton->setDefault(true);
     connect(createButton, &QPushButton::clicked, this, &NewProjectSheet::create);
-    buttons->addWidget(createButton);
-    column->addLayout(buttons);
+    column->addLayout(SheetDialog::buttonRow(cancel, createButton));
     refresh();
 }
 
