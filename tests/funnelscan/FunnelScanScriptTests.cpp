@@ -28,6 +28,7 @@ class FunnelScanScriptTests : public QObject {
     QProcess site;
     QString base;
     QNetworkAccessManager network;
+    const char* missing = nullptr;
 
     static FunnelScanRun& run() { return FunnelScanRun::shared(); }
 
@@ -77,16 +78,26 @@ private slots:
         FunnelScanRun::nodeFinder() = [] { return AgentEnv::find("node"); };
         const auto node = AgentEnv::find("node");
         if (!node)
-            QSKIP("node fehlt");
-        if (!AgentEnv::find("chromium") && !AgentEnv::find("google-chrome"))
-            QSKIP("chromium fehlt");
-        if (!QFileInfo(FunnelScanEngine::dir() + "/node_modules/playwright-core").isDir())
-            QSKIP("npm-Pakete des Funnel-Scans fehlen (npm ci in resources/funnel-scan)");
+            missing = "node fehlt";
+        else if (!AgentEnv::find("chromium") && !AgentEnv::find("google-chrome"))
+            missing = "chromium fehlt";
+        else if (!QFileInfo(FunnelScanEngine::dir() + "/node_modules/playwright-core").isDir())
+            missing = "npm-Pakete des Funnel-Scans fehlen (npm ci in resources/funnel-scan)";
+        if (missing)
+            return;
         site.start(*node, {TestEnv::fixture("funnel-site/serve.mjs")});
         QVERIFY(site.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(site.canReadLine(), 20000);
         base = QString::fromUtf8(site.readLine()).trimmed();
         QVERIFY(base.startsWith("http://127.0.0.1:"));
+    }
+
+    // A skip in initTestCase would also silence every later class of this executable (Qt 6.4),
+    // so a missing tool skips each test instead.
+    void init()
+    {
+        if (missing)
+            QSKIP(missing);
     }
 
     void cleanupTestCase()

@@ -17,6 +17,7 @@ class QualityCheckScriptTests : public QObject {
     Q_OBJECT
     SavedShell savedShell;
     QTemporaryDir project;
+    const char* missing = nullptr;
 
     static bool anyIssue(const QualityCheck::Report& report, const QString& device, const QString& textPart)
     {
@@ -36,11 +37,19 @@ private slots:
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/local/bin:/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
         AgentEnv::resetCaches();
         if (!AgentEnv::find("node"))
-            QSKIP("node fehlt");
-        if (!AgentEnv::find("chromium") && !AgentEnv::find("google-chrome"))
-            QSKIP("chromium fehlt");
-        if (!QFileInfo(QFileInfo(QualityCheck::script()).path() + "/node_modules/playwright-core").isDir())
-            QSKIP("npm-Pakete der Seitenprüfung fehlen (npm ci in resources/QualityCheck)");
+            missing = "node fehlt";
+        else if (!AgentEnv::find("chromium") && !AgentEnv::find("google-chrome"))
+            missing = "chromium fehlt";
+        else if (!QFileInfo(QFileInfo(QualityCheck::script()).path() + "/node_modules/playwright-core").isDir())
+            missing = "npm-Pakete der Seitenprüfung fehlen (npm ci in resources/QualityCheck)";
+    }
+
+    // A skip in initTestCase would also silence every later class of this executable (Qt 6.4),
+    // so a missing tool skips each test instead.
+    void init()
+    {
+        if (missing)
+            QSKIP(missing);
     }
 
     void siteWithThreeFaults()

@@ -17,9 +17,12 @@ class NotificationTests : public QObject {
     std::unique_ptr<PrivateBus> bus;
 
 private slots:
-    void initTestCase()
+    void initTestCase() { bus = std::make_unique<PrivateBus>(); }
+
+    // A skip in initTestCase would also silence every later class of this executable (Qt 6.4),
+    // so a missing dbus-daemon skips each test instead.
+    void init()
     {
-        bus = std::make_unique<PrivateBus>();
         if (bus->address().isEmpty())
             QSKIP("dbus-daemon fehlt: keine Prüfung über D-Bus");
     }
