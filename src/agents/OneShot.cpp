@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -57,4 +58,14 @@ std::optional<QJsonObject> OneShot::object(const QString& text)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
+}
+
+std::optional<QJsonArray> OneShot::objects(const QJsonObject& answer, const QString& key)
+{
+    const QJsonValue listed = answer.value(key);
+    const QJsonArray entries = listed.toArray();
+    if (!listed.isArray()
+        || !std::all_of(entries.begin(), entries.end(), [](const QJsonValue& entry) { return entry.isObject(); }))
+        return std::nullopt;
+    return entries;
 }

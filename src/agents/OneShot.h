@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <optional>
@@ -18,5 +19,8 @@ std::optional<QJsonObject> json(const QString& prompt, const std::optional<QStri
 
 // The text from its first "{" through its last "}" when that parses as one JSON object.
 std::optional<QJsonObject> object(const QString& text);
+
+// The list under `key` in an answer, when it is a list of objects only.
+std::optional<QJsonArray> objects(const QJsonObject& answer, const QString& key);
 
 }

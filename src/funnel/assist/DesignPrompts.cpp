@@ -53,12 +53,11 @@ QList<DesignPrompts::Item> DesignPrompts::parse(const std::optional<QJsonObject>
 {
     if (!reply)
         return {};
-    const QJsonValue listed = reply->value(QStringLiteral("prompts"));
-    const QJsonArray entries = listed.toArray();
-    if (!listed.isArray() || !std::all_of(entries.begin(), entries.end(), [](const QJsonValue& entry) { return entry.isObject(); }))
+    const auto entries = OneShot::objects(*reply, QStringLiteral("prompts"));
+    if (!entries)
         return {};
     QList<Item> items;
-    for (const QJsonValue& entry : entries) {
+    for (const QJsonValue& entry : *entries) {
         const QJsonObject object = entry.toObject();
         const auto text = Text::nonEmpty(object.value(QStringLiteral("prompt")).toString());
         const auto name = Text::nonEmpty(object.value(QStringLiteral("name")).toString());

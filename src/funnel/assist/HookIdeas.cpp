@@ -43,12 +43,11 @@ QList<HookIdeas::Idea> HookIdeas::parse(const std::optional<QJsonObject>& reply)
 {
     if (!reply)
         return {};
-    const QJsonValue listed = reply->value(QStringLiteral("ideen"));
-    const QJsonArray items = listed.toArray();
-    if (!listed.isArray() || !std::all_of(items.begin(), items.end(), [](const QJsonValue& item) { return item.isObject(); }))
+    const auto items = OneShot::objects(*reply, QStringLiteral("ideen"));
+    if (!items)
         return {};
     QList<Idea> ideas;
-    for (const QJsonValue& item : items) {
+    for (const QJsonValue& item : *items) {
         const QJsonObject entry = item.toObject();
         const QString titel = textOf(entry, "titel").trimmed();
         if (titel.isEmpty())

@@ -43,13 +43,10 @@ std::optional<QList<Visitors::Voice>> Visitors::parse(const std::optional<QJsonO
 {
     if (!reply)
         return std::nullopt;
-    const QJsonValue list = reply->value(QLatin1String("besucher"));
-    if (!list.isArray())
+    const auto listed = OneShot::objects(*reply, QStringLiteral("besucher"));
+    if (!listed || listed->isEmpty())
         return std::nullopt;
-    const QJsonArray entries = list.toArray();
-    if (entries.isEmpty()
-        || !std::all_of(entries.begin(), entries.end(), [](const QJsonValue& entry) { return entry.isObject(); }))
-        return std::nullopt;
+    const QJsonArray& entries = *listed;
     QList<Voice> voices;
     for (qsizetype i = 0; i < std::min<qsizetype>(entries.size(), kMostVoices); ++i)
         voices.append(voice(entries.at(i).toObject()));
