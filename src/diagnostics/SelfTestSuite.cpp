@@ -3,6 +3,7 @@
 #include "BackgroundRunChecks.h"
 #include "BuildStepChecks.h"
 #include "CodexChecks.h"
+#include "FunnelChecks.h"
 #include "LaunchChecks.h"
 #include "SelfTest.h"
 #include "ServerChecks.h"
@@ -22,7 +23,7 @@ const QList<SelfTestSuite::Section>& SelfTestSuite::sections()
         {3, "Codex-hooks.json", CodexChecks::hooksFile},
         {4, "Codex-Limits", CodexChecks::limits},
         {5, "Startbefehle", LaunchChecks::commands},
-        {6, "Funnel-Builder", nullptr},
+        {6, "Funnel-Builder", FunnelChecks::run},
         {7, "KI-Agenten", LaunchChecks::agents},
         {8, "Ruhige Anzeige", nullptr},
         {9, "Funnel-Hack: Schriften und Funnel-Typ", nullptr},

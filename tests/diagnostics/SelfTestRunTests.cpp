@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "funnel/model/BusinessProfile.h"
+#include "funnel/model/FunnelDraft.h"
 #include "projects/ProjectStore.h"
 
 #include <QDir>
@@ -45,6 +47,10 @@ private slots:
         project.path = TestEnv::home() + QStringLiteral("/eigenes");
         const QByteArray projects = ProjectStore::Snapshot{{project}, {}}.encode();
         TestEnv::writeFile(ProjectStore::fileURL(), projects);
+        const QByteArray draft = QByteArrayLiteral("{\"eigener\":\"Entwurf\"}");
+        const QByteArray profile = QByteArrayLiteral("{\"email\":\"ich@example.org\"}");
+        TestEnv::writeFile(FunnelDraft::file(), draft);
+        TestEnv::writeFile(BusinessProfile::path(), profile);
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
 
@@ -63,12 +69,14 @@ private slots:
         QVERIFY2(lines.last().startsWith(QStringLiteral("Alles grün: ")), qPrintable(lines.join('\n')));
         const QList<std::pair<QString, int>> expected{
             {"NUBRIK Selbsttest", 0}, {"Lokaler Server", 6}, {"Codex-Hooks verarbeiten", 9}, {"Codex-hooks.json", 4},
-            {"Codex-Limits", 2}, {"Startbefehle", 3}, {"KI-Agenten", 9}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
+            {"Codex-Limits", 2}, {"Startbefehle", 3}, {"Funnel-Builder", 90}, {"KI-Agenten", 9}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
             {"Stufen und Briefing", 11}};
         QCOMPARE(sections(lines).mid(0, expected.size()), expected);
-        QCOMPARE(lines.last(), QStringLiteral("Alles grün: 63 Prüfungen."));
+        QCOMPARE(lines.last(), QStringLiteral("Alles grün: 153 Prüfungen."));
 
         QCOMPARE(TestEnv::readBytes(ProjectStore::fileURL()), projects);
+        QCOMPARE(TestEnv::readBytes(FunnelDraft::file()), draft);
+        QCOMPARE(TestEnv::readBytes(BusinessProfile::path()), profile);
         QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         const QDir runs(AppHome::supportDir() + QStringLiteral("/runs"));
         QCOMPARE(runs.entryList(QDir::Files | QDir::Hidden), QStringList());

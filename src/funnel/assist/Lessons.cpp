@@ -27,12 +27,6 @@ constexpr double kLearnSeconds = 90;
 const QStringList kAutomaticFeedback{QStringLiteral("Automatische Qualitätsprüfung"), QStringLiteral("Unabhängige Kritik"),
                                      QStringLiteral("Testbesucher")};
 
-bool isAutomatic(const QString& feedback)
-{
-    return std::any_of(kAutomaticFeedback.cbegin(), kAutomaticFeedback.cend(),
-                       [&](const QString& opening) { return feedback.startsWith(opening); });
-}
-
 QString learnPrompt(const QString& feedback)
 {
     return QStringList{QStringLiteral("Ein Auftraggeber hat zu einer Webseite diese Rückmeldung gegeben. Steckt darin eine "
@@ -78,6 +72,12 @@ QByteArray encode(const QList<Lessons::Rule>& rules)
         array.append(rule.toJson());
     return JsonWriter::compact(array);
 }
+}
+
+bool Lessons::isAutomatic(const QString& feedback)
+{
+    return std::any_of(kAutomaticFeedback.cbegin(), kAutomaticFeedback.cend(),
+                       [&](const QString& opening) { return feedback.startsWith(opening); });
 }
 
 QJsonObject Lessons::Rule::toJson() const

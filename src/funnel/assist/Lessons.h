@@ -52,6 +52,9 @@ public:
     // lasting preference and proposes it. The app's own automatic feedback is never learned from.
     void learn(const QString& feedback, const Project& project);
 
+    // Whether the feedback is the app's own automatic one (gate, critique, test visitors).
+    static bool isAutomatic(const QString& feedback);
+
     // The prompt section of the newest 20 confirmed rules for a web project; else empty.
     QString block(const Project& project) const;
 
