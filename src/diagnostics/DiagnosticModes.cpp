@@ -36,6 +36,7 @@ std::optional<DiagnosticModes::Mode> DiagnosticModes::select(const QStringList& 
 
 const QSet<DiagnosticModes::Mode>& DiagnosticModes::built()
 {
-    static const QSet<Mode> modes{Mode::funnelExport, Mode::selfTest};
+    static const QSet<Mode> modes{Mode::funnelExport, Mode::baseTest, Mode::funnelSparse, Mode::funnelLive, Mode::funnelTest,
+                                  Mode::selfTest};
     return modes;
 }

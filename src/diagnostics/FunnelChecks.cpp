@@ -3,7 +3,14 @@
 #include "FunnelShellChecks.h"
 #include "FunnelWriterChecks.h"
 #include "ScratchFolder.h"
+#include "SelfTest.h"
+#include "TestRoot.h"
 #include "funnel/model/FunnelDraft.h"
+
+namespace {
+// Written into every root the check run uses, so a rerun may empty it again.
+const QString kMarker = QStringLiteral(".nubrik-funnel-test");
+}
 
 void SelfTest::funnelChecks(const QString& root)
 {
@@ -26,4 +33,16 @@ void FunnelChecks::run()
     FunnelDraft::persist = false;
     const ScratchFolder root(QStringLiteral("nubrik-funnel-"), ScratchFolder::Name::fullUuid);
     SelfTest::funnelChecks(root.path());
+}
+
+int FunnelChecks::testRun(const QString& root)
+{
+    if (TestRoot::isProtected(root) || !(TestRoot::isNewOrEmpty(root) || TestRoot::hasMarker(root, kMarker))) {
+        SelfTest::title(TestRoot::refusal(root));
+        return 1;
+    }
+    SelfTest::title(QStringLiteral("Funnel-Builder-Test"));
+    TestRoot::claim(root, kMarker);
+    SelfTest::funnelChecks(root);
+    SelfTest::finish();
 }

@@ -14,4 +14,7 @@ namespace FunnelChecks {
 // The suite's section: the draft's saving off for the rest of the process, the checks in a new
 // "nubrik-funnel-<UUID>" in the temporary folder, removed afterwards.
 void run();
+// `nubrik --funnel-test <root>`: the checks alone in `root`, which must be new, empty or marked
+// by an earlier run (else refused with 1, nothing deleted); ends with SelfTest::finish().
+int testRun(const QString& root);
 }

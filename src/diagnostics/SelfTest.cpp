@@ -1,5 +1,6 @@
 #include "SelfTest.h"
 #include "DiagnosticModes.h"
+#include "FunnelModes.h"
 #include "SelfTestSuite.h"
 #include "core/SerialWriter.h"
 #include "platform/DesktopNotifier.h"
@@ -62,11 +63,16 @@ void SelfTest::title(const QString& text)
 
 void SelfTest::finish()
 {
+    tally().title(tally().summary());
+    end(tally().exitStatus());
+}
+
+void SelfTest::end(int status)
+{
     // Whatever a check had saved lands before the process goes.
     SerialWriter::shared().flush();
-    tally().title(tally().summary());
     std::fflush(stdout);
-    std::_Exit(tally().exitStatus());
+    std::_Exit(status);
 }
 
 SelfTest::Reply SelfTest::request(quint16 port, const QString& method, const QString& path,
@@ -113,6 +119,8 @@ bool SelfTest::runIfRequested(const QStringList& arguments)
 {
     using DiagnosticModes::Mode;
     const std::optional<Mode> mode = DiagnosticModes::select(arguments, DiagnosticModes::built());
+    if (mode && FunnelModes::inGroup(*mode))
+        FunnelModes::run(*mode, arguments);
     if (mode != Mode::selfTest)
         return false;
     DesktopNotifier::silence(); // test tasks and runs never reach the user's desktop

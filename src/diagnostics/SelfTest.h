@@ -20,6 +20,8 @@ void title(const QString& text);
 // Prints the summary and ends the process: 0 when every check passed, else 1. Runs no
 // destructors, so threads of servers the sections started cannot abort the exit.
 [[noreturn]] void finish();
+// Ends the process with `status` once pending saves and the output are written; no destructors.
+[[noreturn]] void end(int status);
 
 struct Reply {
     int status = -1; // the HTTP status; -1 without an answer

@@ -6,8 +6,6 @@
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
 #include "board/views/PreviewEngine.h"
-#include "diagnostics/DiagnosticModes.h"
-#include "diagnostics/FunnelExport.h"
 #include "diagnostics/SelfTest.h"
 #include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
@@ -34,9 +32,6 @@ QStringList argumentsOf(int argc, char** argv)
 int Main::run(int argc, char** argv)
 {
     const QStringList arguments = argumentsOf(argc, argv);
-    // The export needs neither a display nor the running instance, so it runs before both.
-    if (DiagnosticModes::select(arguments, DiagnosticModes::built()) == DiagnosticModes::Mode::funnelExport)
-        return FunnelExport::runIfRequested(arguments).value_or(0);
     // An intent's caller needs no display: it only talks to the running app.
     if (Intent::isIntent(arguments)) {
         QCoreApplication caller(argc, argv);
