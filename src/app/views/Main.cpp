@@ -9,6 +9,7 @@
 #include "diagnostics/DiagnosticModes.h"
 #include "diagnostics/FunnelExport.h"
 #include "diagnostics/SelfTest.h"
+#include "diagnostics/views/PreviewLiveCheck.h"
 #include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
@@ -60,6 +61,7 @@ int Main::run(int argc, char** argv)
 
     // The diagnostic modes run instead of the app, before the single-instance claim: they
     // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
+    PreviewLiveCheck::install();
     if (SelfTest::runIfRequested(arguments))
         return 0;
 
