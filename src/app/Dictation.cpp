@@ -216,7 +216,12 @@ double Dictation::rawLevel(const QByteArray& pcm)
     const double mean = sum / double(samples);
     if (!(mean > 0))
         return 0;
-    return std::clamp((20 * std::log10(std::sqrt(mean)) + 50) / 50, 0.0, 1.0);
+    return levelOf(20 * std::log10(std::sqrt(mean)));
+}
+
+double Dictation::levelOf(double dBFS)
+{
+    return std::clamp((dBFS + 50) / 50, 0.0, 1.0);
 }
 
 bool Dictation::shouldStop(bool autoStopOn, bool heard, double sinceStart, double sinceSpeech)

@@ -64,6 +64,8 @@ public:
     static QString merge(const QString& base, const QString& spoken);
     // The raw level 0 … 1 of 16-bit PCM: its RMS in dBFS mapped from −50 … 0.
     static double rawLevel(const QByteArray& pcm);
+    // The level scale: −50 dBFS → 0, 0 dBFS → 1, linear in dB, clamped.
+    static double levelOf(double dBFS);
     // Whether the watchdog stops a dictation, from the seconds since its start and since speech.
     static bool shouldStop(bool autoStop, bool heardSomething, double sinceStart, double sinceSpeech);
 

@@ -3,8 +3,14 @@
 #include "BackgroundRunChecks.h"
 #include "BuildStepChecks.h"
 #include "CodexChecks.h"
+#include "DoubleStartChecks.h"
 #include "FunnelChecks.h"
+#include "FunnelHackChecks.h"
 #include "LaunchChecks.h"
+#include "MigrationChecks.h"
+#include "PreviewChecks.h"
+#include "QualityGateChecks.h"
+#include "QuietDisplayChecks.h"
 #include "SelfTest.h"
 #include "ServerChecks.h"
 #include "projects/ProjectStore.h"
@@ -25,17 +31,17 @@ const QList<SelfTestSuite::Section>& SelfTestSuite::sections()
         {5, "Startbefehle", LaunchChecks::commands},
         {6, "Funnel-Builder", FunnelChecks::run},
         {7, "KI-Agenten", LaunchChecks::agents},
-        {8, "Ruhige Anzeige", nullptr},
-        {9, "Funnel-Hack: Schriften und Funnel-Typ", nullptr},
+        {8, "Ruhige Anzeige", QuietDisplayChecks::run},
+        {9, "Funnel-Hack: Schriften und Funnel-Typ", FunnelHackChecks::run},
         {10, "Agent-Kontext", AgentContextChecks::run},
         {11, "Hintergrund-Läufe", BackgroundRunChecks::run},
         {12, "Stufen und Briefing", BuildStepChecks::run},
-        {13, "Vorschau", nullptr},
-        {14, "Online stellen", nullptr},
-        {15, "Qualitätsprüfung", nullptr},
-        {16, "Doppelstart-Schutz", nullptr},
-        {17, "Umstieg von Version 1", nullptr},
-        {18, "Spracheingabe", nullptr},
+        {13, "Vorschau", PreviewChecks::preview},
+        {14, "Online stellen", PreviewChecks::publishing},
+        {15, "Qualitätsprüfung", QualityGateChecks::run},
+        {16, "Doppelstart-Schutz", DoubleStartChecks::run},
+        {17, "Umstieg von Version 1", MigrationChecks::takeOver},
+        {18, "Spracheingabe", MigrationChecks::dictation},
     };
     return table;
 }

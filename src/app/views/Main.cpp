@@ -7,6 +7,7 @@
 #include "app/views/BrandStyle.h"
 #include "board/views/PreviewEngine.h"
 #include "diagnostics/SelfTest.h"
+#include "diagnostics/views/PreviewLiveCheck.h"
 #include "core/StallGuard.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
@@ -55,6 +56,7 @@ int Main::run(int argc, char** argv)
 
     // The diagnostic modes run instead of the app, before the single-instance claim: they
     // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
+    PreviewLiveCheck::install();
     if (SelfTest::runIfRequested(arguments))
         return 0;
 
