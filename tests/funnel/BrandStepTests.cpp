@@ -22,6 +22,8 @@
 namespace Model = FunnelStepBrandModel;
 using Colors = FunnelConfig::Colors;
 
+Q_DECLARE_METATYPE(FunnelConfig::Colors)
+
 namespace {
 const Palette& preset(const QString& id)
 {
@@ -165,7 +167,7 @@ private slots:
         QCOMPARE(draft.c().brand.paletteId, "custom");
         QCOMPARE(draft.c().brand.mode, "light");
         QCOMPARE(after, Model::derived(before.brand.colors.background, after.primary, after.accent));
-        QCOMPARE(after.surface.size(), 7);
+        QCOMPARE(int(after.surface.size()), 7);
     }
 
     void contrastNumbersUseAPointInGerman()
@@ -362,7 +364,7 @@ private slots:
         TestEnv::writeFile(damaged, "not a picture");
         Model::setLogoFile(draft, damaged);
         QVERIFY(!step.logoTiles()->isVisible());
-        QCOMPARE(draft.c().brand.logo.uploadFile, damaged);
+        QCOMPARE(draft.c().brand.logo.uploadFile.value_or(QString()), damaged);
         QCOMPARE(step.logoFile()->path(), damaged);
 
         // A file replaced in place shows at the next refresh.
@@ -370,7 +372,7 @@ private slots:
         draft.setMessage(QString("neu"));
         QVERIFY(step.logoTiles()->isVisible());
         Model::setLogoFile(draft, QString());
-        QCOMPARE(draft.c().brand.logo.uploadFile, std::nullopt);
+        QVERIFY(!draft.c().brand.logo.uploadFile.has_value());
     }
 };
 

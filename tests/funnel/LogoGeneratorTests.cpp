@@ -20,7 +20,6 @@ namespace Panel = LogoGeneratorPanelModel;
 using Generator = FunnelConfig::LogoGenerator;
 using Symbol = LogoViewModel::Symbol;
 
-Q_DECLARE_METATYPE(QFont::Weight)
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(LogoViewModel::Symbol)
 
@@ -105,7 +104,7 @@ private slots:
         panel.variantCards().at(5)->click();
         if (change == "weight") {
             panel.weightPicker()->setCurrentIndex(0);
-            emit panel.weightPicker()->activated(0);
+            Q_EMIT panel.weightPicker()->activated(0);
             QCOMPARE(draft.c().brand.logo.generator.weight, 400);
         } else if (change == "spacing") {
             panel.spacingSlider()->setValue(120);
@@ -114,7 +113,7 @@ private slots:
             Panel::edit(draft, [](Generator& g) { g.uppercase = true; });
         } else if (change == "symbol") {
             panel.symbolPicker()->setCurrentIndex(2);
-            emit panel.symbolPicker()->activated(2);
+            Q_EMIT panel.symbolPicker()->activated(2);
             QCOMPARE(draft.c().brand.logo.generator.symbol, "square");
         } else {
             Panel::edit(draft, [](Generator& g) { g.accent = "dot"; });

@@ -11,6 +11,8 @@
 
 using Depth = QMap<QString, QString>;
 
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
 namespace {
 void setDepth(FunnelDraft& draft, const std::optional<Depth>& depth)
 {

@@ -160,7 +160,7 @@ private:
 // As many equal columns of at least kPaletteMinWidth as the width holds.
 class AdaptiveGrid : public QWidget {
 public:
-    explicit AdaptiveGrid(const QList<FBChoice*>& cards) : cards(cards), layout(grid(this, 0, kGridSpacing))
+    explicit AdaptiveGrid(const QList<FBChoice*>& cards) : cards(cards), cells(grid(this, 0, kGridSpacing))
     {
         arrange(4);
     }
@@ -179,14 +179,14 @@ private:
             return;
         shown = columns;
         for (FBChoice* choice : cards)
-            layout->removeWidget(choice);
-        for (int i = 0; i < layout->columnCount(); ++i)
-            layout->setColumnStretch(i, i < columns ? 1 : 0);
-        place(layout, cards, columns);
+            cells->removeWidget(choice);
+        for (int i = 0; i < std::max(columns, cells->columnCount()); ++i)
+            cells->setColumnStretch(i, i < columns ? 1 : 0);
+        place(cells, cards, columns);
     }
 
     QList<FBChoice*> cards;
-    QGridLayout* layout;
+    QGridLayout* cells;
     int shown = 0;
 };
 

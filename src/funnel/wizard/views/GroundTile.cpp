@@ -11,7 +11,7 @@ GroundTile::GroundTile(QWidget* content, const QString& ground, qreal radius, in
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(content);
+    layout->addWidget(content, 0, Qt::AlignVCenter);
 }
 
 void GroundTile::setGround(const QString& ground)
