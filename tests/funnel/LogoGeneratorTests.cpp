@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "funnel/model/ColorMath.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/model/LogoMaker.h"
 #include "funnel/wizard/LogoGeneratorPanelModel.h"

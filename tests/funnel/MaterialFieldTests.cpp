@@ -50,9 +50,9 @@ private slots:
     {
         QTest::addColumn<std::optional<QStringList>>("picked");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("new and known") << std::optional<QStringList>({"/f/b.jpg", "/f/c.pdf", "/f/a.jpg", "/f/d.png"})
+        QTest::newRow("new and known") << std::optional<QStringList>(QStringList{"/f/b.jpg", "/f/c.pdf", "/f/a.jpg", "/f/d.png"})
                                        << "/f/a.jpg\n/f/b.jpg\n/f/c.pdf\n/f/d.png";
-        QTest::newRow("only known") << std::optional<QStringList>({"/f/b.jpg"}) << "/f/a.jpg\n/f/b.jpg";
+        QTest::newRow("only known") << std::optional<QStringList>(QStringList{"/f/b.jpg"}) << "/f/a.jpg\n/f/b.jpg";
         QTest::newRow("cancelled") << std::optional<QStringList>() << "/f/a.jpg\n/f/b.jpg";
     }
     void pickedFilesAreAppendedOnce()
