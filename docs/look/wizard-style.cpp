@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 std::optional<QString> noTool(const QString&)
@@ -26,7 +27,10 @@ bool save(QWidget* content, const LookApp& look, const QString& name)
     frame.setFixedWidth(720);
     frame.show();
     QApplication::processEvents();
-    frame.adjustSize();
+    // Wrapped card texts need the height for the final width, more than the plain size hint.
+    const int height = frame.heightForWidth(frame.width());
+    frame.resize(frame.width(), std::max(height, frame.sizeHint().height()));
+    QApplication::processEvents();
     return look.save(frame, name);
 }
 
