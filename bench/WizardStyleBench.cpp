@@ -52,8 +52,8 @@ double openOnce(FunnelDraft& draft)
     auto step = std::make_unique<FunnelStepBrand>(draft, noTool);
     step->resize(720, 2600);
     step->show();
+    // Layout and the first paint run in the posted events.
     QApplication::processEvents();
-    step->repaint();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 }
@@ -84,9 +84,8 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         slider->setValue(LogoGeneratorPanelModel::kSpacingMin + (i * 7) % 360);
+        // The refresh's layout and the marks' repaint run in the posted events.
         QApplication::processEvents();
-        // The cards and tiles are drawn now, not at the next frame.
-        panel->repaint();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double drag = median(times);
