@@ -94,6 +94,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("rectangle.dashed"), QStringLiteral("square-dashed")},
         {QStringLiteral("text.badge.star"), QStringLiteral("star")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("photo.on.rectangle"), QStringLiteral("photo")},
+        {QStringLiteral("doc"), QStringLiteral("file")},
     };
     return names;
 }

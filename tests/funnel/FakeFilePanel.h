@@ -27,6 +27,13 @@ public:
         return answer;
     }
 
+    std::optional<QStringList> chooseFiles() override
+    {
+        asked << QStringLiteral("files");
+        return files;
+    }
+
     std::optional<QString> answer;
+    std::optional<QStringList> files;
     QStringList asked;
 };

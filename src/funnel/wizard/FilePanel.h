@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,8 @@ public:
     virtual std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt) = 0;
     // One file matching `nameFilter` (empty: any file). Nothing when cancelled.
     virtual std::optional<QString> chooseFile(const QString& nameFilter) = 0;
+    // Any number of existing files of any type, in the panel's order. Nothing when cancelled.
+    virtual std::optional<QStringList> chooseFiles() = 0;
 
     // The installed panel; nullptr until one is installed.
     static FilePanel* shared();

@@ -30,3 +30,11 @@ std::optional<QString> DesktopFilePanel::chooseFile(const QString& nameFilter)
         dialog.setNameFilter(nameFilter);
     return run(dialog);
 }
+
+std::optional<QStringList> DesktopFilePanel::chooseFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(QApplication::activeWindow());
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
+}

@@ -6,4 +6,5 @@ class DesktopFilePanel : public FilePanel {
 public:
     std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt) override;
     std::optional<QString> chooseFile(const QString& nameFilter) override;
+    std::optional<QStringList> chooseFiles() override;
 };

@@ -1,0 +1,56 @@
+#include "MaterialFieldModel.h"
+#include "funnel/model/FunnelDraft.h"
+#include "funnel/wizard/FilePanel.h"
+
+#include <QFileInfo>
+
+namespace {
+const QChar kLineFeed = QLatin1Char('\n');
+}
+
+QStringList MaterialFieldModel::files(const FunnelConfig& config)
+{
+    const QString text = config.depth ? config.depth->value(kKey) : QString();
+    return text.split(kLineFeed, Qt::SkipEmptyParts);
+}
+
+void MaterialFieldModel::set(FunnelDraft& draft, const QStringList& paths)
+{
+    FunnelConfig next = draft.c();
+    QMap<QString, QString> depth = next.depth.value_or(QMap<QString, QString>());
+    if (paths.isEmpty())
+        depth.remove(kKey);
+    else
+        depth.insert(kKey, paths.join(kLineFeed));
+    next.depth = depth;
+    draft.setC(next);
+}
+
+QStringList MaterialFieldModel::appended(const QStringList& existing, const QStringList& picked)
+{
+    QStringList result = existing;
+    for (const QString& path : picked)
+        if (!result.contains(path))
+            result.append(path);
+    return result;
+}
+
+void MaterialFieldModel::add(FunnelDraft& draft)
+{
+    FilePanel* panel = FilePanel::shared();
+    const auto picked = panel ? panel->chooseFiles() : std::nullopt;
+    if (picked)
+        set(draft, appended(files(draft.c()), *picked));
+}
+
+void MaterialFieldModel::remove(FunnelDraft& draft, const QString& path)
+{
+    QStringList kept = files(draft.c());
+    kept.removeAll(path);
+    set(draft, kept);
+}
+
+QString MaterialFieldModel::fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
