@@ -94,6 +94,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("rectangle.dashed"), QStringLiteral("square-dashed")},
         {QStringLiteral("text.badge.star"), QStringLiteral("star")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("macwindow"), QStringLiteral("app-window")},
+        {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
     };
     return names;
 }
