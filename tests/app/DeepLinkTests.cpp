@@ -9,6 +9,7 @@
 #include "projects/ProjectStore.h"
 
 #include <QSignalSpy>
+#include <QWidget>
 #include <QTest>
 
 namespace {

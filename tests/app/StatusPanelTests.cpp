@@ -14,8 +14,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_DECLARE_METATYPE(QList<Project>)
-Q_DECLARE_METATYPE(QList<PipelineTask>)
 Q_DECLARE_METATYPE(VoiceState::Kind)
 Q_DECLARE_METATYPE(StatusPanelModel::VoiceControls)
 

@@ -33,6 +33,16 @@ StatusPopup* StatusPopup::shared()
     return live();
 }
 
+bool StatusPopup::isOpen() const
+{
+    return current != nullptr;
+}
+
+StatusPanel* StatusPopup::panel() const
+{
+    return current;
+}
+
 void StatusPopup::toggle()
 {
     if (isOpen()) {

@@ -28,8 +28,8 @@ public:
     // Opens the panel at the cursor (for trays that report no left click).
     void showAtCursor();
     void close();
-    bool isOpen() const { return current != nullptr; }
-    StatusPanel* panel() const { return current; }
+    bool isOpen() const;
+    StatusPanel* panel() const;
 
     // The click on the icon that closed the panel (a click outside it) must not open it again.
     static constexpr int kReopenGuardMs = 300;
