@@ -87,7 +87,6 @@ StatusPanel::StatusPanel(Store& store, QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     main->setSpacing(kSpacing);
-    main->setSizeConstraint(QLayout::SetFixedSize);
     main->addLayout(header());
     main->addWidget(waitingCard());
     approvalsBox = new QWidget;
@@ -290,6 +289,8 @@ void StatusPanel::refresh()
     refreshIdea();
     refreshRecent();
     refreshChips();
+    // 340 wide; as high as what it shows now.
+    adjustSize();
 }
 
 void StatusPanel::refreshWaiting()
