@@ -34,22 +34,26 @@ bool waitFor(const std::function<bool()>& ready)
     return false;
 }
 
-// Three projects, the newest activity first, and one result waiting in review.
+// Three projects made days ago, recently active in this order: one result waits in review.
 void addProjects(const QString& home)
 {
     ProjectStore& store = ProjectStore::shared();
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const Project baeckerei = store.addProject(QStringLiteral("Bäckerei Sommer"), home + "/baeckerei", QString());
-    const Project yoga = store.addProject(QStringLiteral("Yoga Retreat"), home + "/yoga", QString());
-    store.addProject(QStringLiteral("Kanzlei Weber"), home + "/kanzlei", QString());
+    QList<Project> made;
+    for (const char* name : {"Bäckerei Sommer", "Yoga Retreat", "Kanzlei Weber"}) {
+        Project project = store.addProject(QString::fromUtf8(name), home + "/" + QString::fromUtf8(name), QString());
+        project.created = now.addDays(-30 + int(made.size()));
+        store.updateProject(project);
+        made.append(project);
+    }
     PipelineTask review;
-    review.projectID = baeckerei.id;
+    review.projectID = made[0].id;
     review.title = QStringLiteral("Startseite: Öffnungszeiten oben");
     review.stage = Stage::review;
     review.updated = now.addSecs(-600);
     store.addTask(review);
     PipelineTask idea;
-    idea.projectID = yoga.id;
+    idea.projectID = made[1].id;
     idea.title = QStringLiteral("Anmeldeformular kürzen");
     idea.updated = now.addSecs(-3600);
     store.addTask(idea);
