@@ -1,5 +1,4 @@
 #include "AppDelegate.h"
-#include "app/AppMenu.h"
 #include "app/Brand.h"
 #include "app/DesktopEntry.h"
 #include "app/Intents.h"
@@ -18,7 +17,6 @@
 #include "app/views/IdeaDialog.h"
 #include "app/views/MicrophoneAlert.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/MenuBuilder.h"
 #include "app/views/SelectionIdeaDialog.h"
 #include "app/views/StatusPopup.h"
 #include "app/views/TrayMenu.h"
