@@ -1,7 +1,9 @@
 #include "DesktopEntry.h"
 #include "core/AtomicFile.h"
+#include "core/WaitPool.h"
 #include "platform/AppIdentity.h"
 #include "platform/Resources.h"
+#include "platform/SchemeHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,8 +11,8 @@
 
 QString DesktopEntry::userFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/applications/nubrik.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications/")
+           + kFileName;
 }
 
 QString DesktopEntry::execValue(const QString& executable)
@@ -44,8 +46,15 @@ bool DesktopEntry::installForLauncher()
         return true;
     const QByteArray wanted = content(QCoreApplication::applicationFilePath());
     const QString file = userFile();
-    if (wanted.isEmpty() || AtomicFile::read(file) == wanted)
+    if (wanted.isEmpty())
         return true;
-    QDir().mkpath(QFileInfo(file).path());
-    return AtomicFile::write(file, wanted);
+    if (AtomicFile::read(file) != wanted) {
+        QDir().mkpath(QFileInfo(file).path());
+        if (!AtomicFile::write(file, wanted))
+            return false;
+    }
+    // xdg-mime asks the desktop's own tools: never on the main thread.
+    WaitPool::run(QCoreApplication::instance(), [] { return SchemeHandler::claim(kFileName, kLinkType); },
+                  [](SchemeHandler::Result) {});
+    return true;
 }

@@ -2,7 +2,8 @@
 #include <QString>
 
 // The launcher entry "nubrik.desktop" with its quick actions ("Was wartet?", "Idee festhalten",
-// "Posteingang", "Funnel bauen"), pointing at the running executable.
+// "Posteingang", "Funnel bauen", "Als Idee merken"), pointing at the running executable; it
+// opens the app's "nubrik2://" links.
 namespace DesktopEntry {
 // Where the desktop looks for the user's entries: $XDG_DATA_HOME/applications/nubrik.desktop.
 QString userFile();
@@ -10,7 +11,10 @@ QString userFile();
 QString execValue(const QString& executable);
 // The entry from resources/nubrik.desktop with its commands naming `executable`.
 QByteArray content(const QString& executable);
-// Writes the entry for this executable when it differs from the one there (atomically); only
-// in the `nubrik` executable. False when it had to write and could not.
+inline const QString kFileName = QStringLiteral("nubrik.desktop");
+inline const QString kLinkType = QStringLiteral("x-scheme-handler/nubrik2");
+// Writes the entry for this executable when it differs from the one there (atomically), then
+// makes it the handler of "nubrik2" links in the background; only in the `nubrik` executable.
+// False when it had to write and could not.
 bool installForLauncher();
 }

@@ -14,12 +14,13 @@ const QMap<QString, Intent::Kind>& kinds()
         {QStringLiteral("wartet"), Intent::Kind::waiting},   {QStringLiteral("idee"), Intent::Kind::idea},
         {QStringLiteral("eingang"), Intent::Kind::inbox},    {QStringLiteral("projekt"), Intent::Kind::project},
         {QStringLiteral("funnel"), Intent::Kind::funnel},    {QStringLiteral("projekte"), Intent::Kind::projects},
+        {QStringLiteral("merken"), Intent::Kind::remember},
     };
     return names;
 }
 
 // Which options an intent takes; the project intent cannot do without its project.
-bool takesText(Intent::Kind kind) { return kind == Intent::Kind::idea; }
+bool takesText(Intent::Kind kind) { return kind == Intent::Kind::idea || kind == Intent::Kind::remember; }
 bool takesProject(Intent::Kind kind) { return kind == Intent::Kind::idea || kind == Intent::Kind::project; }
 }
 
@@ -33,6 +34,7 @@ Intent::Reply Intent::usage()
     return {Reply::usage, QStringLiteral("Aufruf: nubrik --intent wartet | eingang | funnel | projekte\n"
                                          "       nubrik --intent idee [--projekt <id>] [--text <text>]\n"
                                          "       nubrik --intent projekt --projekt <id>\n"
+                                         "       nubrik --intent merken [--text <text>]\n"
                                          "Mit --benachrichtigen kommt die Antwort auch als Mitteilung.")};
 }
 

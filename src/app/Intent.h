@@ -8,7 +8,7 @@
 // One `nubrik --intent <name> …` call: what a script, a desktop action or a keyboard shortcut
 // asks of the running app, and the answer it gets back over the single-instance channel.
 struct Intent {
-    enum class Kind { waiting, idea, inbox, project, funnel, projects };
+    enum class Kind { waiting, idea, inbox, project, funnel, projects, remember };
 
     // What the calling process prints and the status it exits with.
     struct Reply {
@@ -24,7 +24,7 @@ struct Intent {
 
     Kind kind = Kind::waiting;
     std::optional<QString> projectText; // --projekt, as given
-    std::optional<QString> text;        // --text
+    std::optional<QString> text;        // --text; for remember, else the selected text
     // The caller has no terminal to print to: the app also posts the answer as a notification.
     bool notify = false;
 

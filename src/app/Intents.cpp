@@ -1,11 +1,14 @@
 #include "Intents.h"
+#include "app/DeepLink.h"
 #include "app/QuickIdea.h"
+#include "app/SelectionIdea.h"
 #include "app/WaitingIntent.h"
 #include "core/AppEvents.h"
 #include "core/Text.h"
 #include "core/UuidText.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
+#include "platform/Clipboard.h"
 #include "projects/ProjectStore.h"
 
 namespace {
@@ -48,6 +51,19 @@ Intent::Reply idea(const Intent& intent)
             project = known->id;
     if (ask && ask(intent.text.value_or(QString()), project))
         return {Intent::Reply::done, QStringLiteral("Der Dialog „Idee festhalten“ ist offen.")};
+    return Intent::usage();
+}
+
+// The given text, else the desktop's selection (none where the platform has no selection).
+Intent::Reply remember(const Intent& intent)
+{
+    const Clipboard* clipboard = Clipboard::shared();
+    const QString text = intent.text ? *intent.text : clipboard ? clipboard->selection() : QString();
+    if (const auto refusal = SelectionIdea::refusal(text, ProjectStore::shared()))
+        return refused(*refusal);
+    const auto& ask = Intents::links().askRemember;
+    if (ask && ask(text.trimmed()))
+        return {Intent::Reply::done, QStringLiteral("Der Dialog „Als Idee merken“ ist offen.")};
     return Intent::usage();
 }
 }
@@ -99,6 +115,8 @@ Intent::Reply Intents::perform(const Intent& intent)
         return openDashboard();
     case Intent::Kind::projects:
         return projectList();
+    case Intent::Kind::remember:
+        return remember(intent);
     }
     return Intent::usage();
 }
@@ -109,8 +127,10 @@ QByteArray Intents::answer(const QStringList& arguments)
         openDashboard();
         return {};
     }
-    if (!Intent::isIntent(arguments))
+    if (!Intent::isIntent(arguments)) {
+        DeepLink::open(arguments);
         return {};
+    }
     const auto parsed = Intent::parse(arguments);
     if (const auto* usage = std::get_if<Intent::Reply>(&parsed))
         return usage->encode();

@@ -13,6 +13,9 @@ struct Links {
     // Shows the dialog "Idee festhalten" with what was given; false when it cannot be shown
     // (no display). Unset: never shown.
     std::function<bool(const QString& text, const std::optional<QUuid>& project)> askIdea;
+    // Shows the dialog "Als Idee merken" for the trimmed text without waiting for it; false
+    // when it cannot be shown (no display). Unset: never shown.
+    std::function<bool(const QString& text)> askRemember;
 };
 Links& links();
 
@@ -22,6 +25,7 @@ std::optional<Project> activeProject(const QString& idText);
 Intent::Reply addIdea(const QString& text, const QString& projectIdText);
 Intent::Reply perform(const Intent& intent);
 // The answer to arguments a later process handed over: an encoded reply for an intent; for no
-// arguments the main window opens and the answer is empty.
+// arguments the main window opens; other arguments are links, the first of them is opened.
+// The answer is empty but for intents.
 QByteArray answer(const QStringList& arguments);
 }

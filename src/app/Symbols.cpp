@@ -96,6 +96,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("photo.on.rectangle"), QStringLiteral("photo")},
         {QStringLiteral("doc"), QStringLiteral("file")},
+        {QStringLiteral("macwindow"), QStringLiteral("app-window")},
+        {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
     };
     return names;
 }

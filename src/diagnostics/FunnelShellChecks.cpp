@@ -1,6 +1,7 @@
 #include "FunnelShellChecks.h"
 #include "SelfTest.h"
 #include "agents/AgentRun.h"
+#include "app/DeepLink.h"
 #include "app/StatusController.h"
 #include "app/VoiceBridge.h"
 #include "app/WaitingIntent.h"
@@ -135,6 +136,13 @@ void checkWaitingSummary()
                     QStringLiteral("Kurzbefehl „Was wartet?“ antwortet"));
 }
 
+void checkLinks()
+{
+    SelfTest::check(DeepLink::item(QStringLiteral("nubrik2://inbox")) == SidebarItem(SidebarItem::Kind::inbox)
+                        && !DeepLink::item(QStringLiteral("https://inbox")) && !DeepLink::item(QStringLiteral("nubrik2://project/quatsch")),
+                    QStringLiteral("Links öffnen nur bekannte Ansichten"));
+}
+
 // The tray's image is a square of the size the tray asks for, so the state shows in what it
 // draws, not in its width.
 void checkTrayImage()
@@ -165,6 +173,7 @@ void FunnelShellChecks::pipeline(const QString& root)
     checkStore(root);
     checkVoice();
     checkWaitingSummary();
+    checkLinks();
     checkTrayImage();
 }
 

@@ -10,6 +10,9 @@ public:
 
     // Replaces whatever the clipboard holds with `text` as plain text.
     virtual void setText(const QString& text) = 0;
+    // The text selected anywhere on the desktop (X11's primary selection); empty where the
+    // platform has no such selection.
+    virtual QString selection() const { return {}; }
 
     // The installed clipboard; nullptr until one is installed.
     static Clipboard* shared();

@@ -1,3 +1,4 @@
+#include "IntentRun.h"
 #include "RunningApp.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
@@ -13,24 +14,11 @@
 #include <QTest>
 
 namespace {
-struct Answer {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Answer = IntentRun;
 
-// One `nubrik --intent …` call, as a script makes it.
 Answer intent(const QStringList& arguments)
 {
-    QProcess call;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    call.setProcessEnvironment(environment);
-    call.start(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"), QStringList{"--intent"} + arguments);
-    if (!call.waitForFinished(30000))
-        return {};
-    return {call.exitCode(), QString::fromUtf8(call.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(call.readAllStandardError()).trimmed()};
+    return IntentRun::call(arguments);
 }
 
 QJsonArray storedTasks()

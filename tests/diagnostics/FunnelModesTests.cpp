@@ -110,7 +110,7 @@ private slots:
             const Run run = nubrik({QStringLiteral("--funnel-test"), root});
             QCOMPARE(run.status, 0);
             QCOMPARE(run.lines.first(), QStringLiteral("Funnel-Builder-Test"));
-            QCOMPARE(run.lines.last(), QStringLiteral("Alles grün: 90 Prüfungen."));
+            QCOMPARE(run.lines.last(), QStringLiteral("Alles grün: 91 Prüfungen."));
         }
         QVERIFY(QFile::exists(root + QStringLiteral("/.nubrik-funnel-test")));
     }

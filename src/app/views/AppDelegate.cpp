@@ -1,5 +1,4 @@
 #include "AppDelegate.h"
-#include "app/AppMenu.h"
 #include "app/Brand.h"
 #include "app/DesktopEntry.h"
 #include "app/Intents.h"
@@ -18,7 +17,9 @@
 #include "app/views/IdeaDialog.h"
 #include "app/views/MicrophoneAlert.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/MenuBuilder.h"
+#include "app/views/SelectionIdeaDialog.h"
+#include "app/views/StatusPopup.h"
+#include "app/views/TrayMenu.h"
 #include "core/AppEvents.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
@@ -86,6 +87,7 @@ void wireWindows(AppDelegate* delegate)
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
     Intents::links().askIdea = IdeaDialog::ask;
+    Intents::links().askRemember = SelectionIdeaDialog::ask;
     // Whatever a notification said, the inbox is where it leads.
     DesktopNotifier::shared().setOnClick([] {
         DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::inbox));
@@ -237,10 +239,12 @@ bool AppDelegate::startServer()
 
 void AppDelegate::setupStatusItem()
 {
-    statusMenu.reset(buildStatusMenu());
+    auto* menu = new TrayMenu(Store::shared());
+    statusMenu.reset(menu);
     tray = new TrayIcon(statusMenu.get(), this);
-    // The status panel opens here once it exists; until then a left click shows the menu too.
-    connect(tray, &TrayIcon::leftClicked, this, [this] { statusMenu->popup(tray->anchor()); });
+    auto* panel = new StatusPopup(Store::shared(), [this] { return tray->anchor(); }, this);
+    connect(tray, &TrayIcon::leftClicked, panel, &StatusPopup::toggle);
+    connect(menu, &TrayMenu::statusRequested, panel, &StatusPopup::showAtCursor);
     connect(tray, &TrayIcon::hostMissing, this, &AppDelegate::reportNoTray);
     VoiceBridge::shared().start();
     smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
@@ -259,14 +263,6 @@ void AppDelegate::reportNoTray()
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(kNoTrayLine));
     Store::shared().notify(kNoTrayTitle, kNoTrayBody, false);
-}
-
-QMenu* AppDelegate::buildStatusMenu()
-{
-    auto* menu = new QMenu;
-    MenuBuilder::fill(menu, AppMenu::statusMenu(Brand::version(), AppMenu::personaLinks(QStringLiteral("menueleiste"))),
-                      AppActions::perform);
-    return menu;
 }
 
 // Waiting counts everything the inbox holds for the user; working counts the background runs

@@ -42,7 +42,6 @@ private:
     void startDictation();
     void reportNoTray();
     void startUsageRefresh();
-    QMenu* buildStatusMenu();
     StatusFacts statusFacts() const;
     WidgetFeed::Inputs widgetInputs() const;
 

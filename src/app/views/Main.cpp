@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "app/Brand.h"
+#include "app/DeepLink.h"
 #include "app/Intent.h"
 #include "app/IntentCall.h"
 #include "app/Intents.h"
@@ -81,5 +82,8 @@ int Main::run(int argc, char** argv)
     AppDelegate delegate;
     instance.setHandler(Intents::answer);
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    // A link that started the app is opened once it is up.
+    if (const QStringList links = QApplication::arguments().mid(1); !links.isEmpty())
+        QTimer::singleShot(0, &delegate, [links] { DeepLink::open(links); });
     return app.exec();
 }

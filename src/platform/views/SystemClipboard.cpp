@@ -9,3 +9,9 @@ void SystemClipboard::setText(const QString& text)
     clipboard->clear(QClipboard::Clipboard);
     clipboard->setText(text, QClipboard::Clipboard);
 }
+
+QString SystemClipboard::selection() const
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();
+}

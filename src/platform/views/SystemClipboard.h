@@ -5,4 +5,5 @@
 class SystemClipboard : public Clipboard {
 public:
     void setText(const QString& text) override;
+    QString selection() const override;
 };

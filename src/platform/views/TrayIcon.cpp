@@ -77,8 +77,8 @@ void TrayIcon::setToolTip(const QString& text)
         icon->setToolTip(text);
 }
 
-QPoint TrayIcon::anchor() const
+QRect TrayIcon::anchor() const
 {
     const QRect place = icon ? icon->geometry() : QRect();
-    return place.isValid() ? place.bottomLeft() : QCursor::pos();
+    return place.isValid() && !place.isEmpty() ? place : QRect(QCursor::pos(), QSize(1, 1));
 }

@@ -24,8 +24,9 @@ public:
     void setIcon(const QIcon& image);
     void setToolTip(const QString& text);
     QString toolTip() const { return tip; }
-    // The icon's place on screen, else the cursor's; for popups that belong to the icon.
-    QPoint anchor() const;
+    // The icon's place on screen, else a point at the cursor (some trays never tell); for
+    // popups that belong to the icon.
+    QRect anchor() const;
 
 signals:
     void leftClicked();
