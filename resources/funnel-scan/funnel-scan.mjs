@@ -179,10 +179,9 @@ class AbortWatch {
     if (this.aborted) throw new Stop('aborted');
   }
 
-  // The work, unless an abort comes first.
+  // The work, unless an abort comes first; work left behind may fail unheard.
   async race(work) {
-    this.check();
-    const result = await Promise.race([work, this.promise.then(() => Stop)]);
+    const result = this.aborted ? Stop : await Promise.race([work, this.promise.then(() => Stop)]);
     if (result === Stop) {
       work.catch?.(() => {});
       throw new Stop('aborted');
@@ -588,18 +587,21 @@ class Scan {
     if (!this.video) return null;
     const videos = {};
     const saving = [];
-    const failed = (name) => (error) => {
-      if (error instanceof Stop) throw error;
-      note(`Scroll-Video ${name} fehlgeschlagen: ${String(error?.message ?? error).split('\n')[0]}`);
+    const failed = (name, error) => {
+      if (!(error instanceof Stop)) note(`Scroll-Video ${name} fehlgeschlagen: ${String(error?.message ?? error).split('\n')[0]}`);
     };
     for (const [device, size, name] of [['desktop', DESKTOP, 'Desktop'], ['mobile', MOBILE, 'Handy']]) {
       this.send({ step: number, phase: 'video', msg: `Scroll-Video ${name}, Schritt ${number} …` });
       await page.setViewportSize(size);
-      const take = await this.video.take(page, size, device, work).catch(failed(name));
+      const take = await this.video.take(page, size, device, work).catch((error) => {
+        if (error instanceof Stop) throw error;
+        failed(name, error);
+      });
       if (!take) continue;
+      // An abort meanwhile is seen by the scan's next check; this promise never rejects.
       saving.push(this.video.save(take).then((entry) => {
         if (entry) videos[device] = entry;
-      }).catch(failed(name)));
+      }, (error) => failed(name, error)));
     }
     await page.setViewportSize(DESKTOP);
     await Promise.all(saving);

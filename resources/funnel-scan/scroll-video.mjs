@@ -181,8 +181,12 @@ class EncoderPage {
       const file = fs.createWriteStream(temporary);
       request.pipe(file);
       file.on('finish', () => {
-        fs.renameSync(temporary, job.target);
-        response.writeHead(204).end();
+        try {
+          fs.renameSync(temporary, job.target);
+          response.writeHead(204).end();
+        } catch {
+          fail(500);
+        }
       });
       file.on('error', () => fail(500));
       return undefined;
@@ -303,10 +307,15 @@ export class ScrollVideo {
     const frames = [];
     let slot = null;
     let pending = null;
+    // A frame that cannot be written (the step's folder gone after a stop) is left out.
     const keep = (frame) => {
       const file = path.join(frameDir, `frame-${String(frames.length + 1).padStart(5, '0')}.jpg`);
-      fs.writeFileSync(file, frame.data);
-      frames.push({ file, time: frame.time });
+      try {
+        fs.writeFileSync(file, frame.data);
+        frames.push({ file, time: frame.time });
+      } catch {
+        // not kept
+      }
     };
     cdp.on('Page.screencastFrame', (event) => {
       cdp.send('Page.screencastFrameAck', { sessionId: event.sessionId }).catch(() => {});
