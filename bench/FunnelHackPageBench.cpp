@@ -1,6 +1,7 @@
 // The funnel-hack page over 50 scanned projects and the result view of a 30-step scan: each
 // opened (built, shown and painted once, scans read cold) and then scrolled 40 px a frame.
-// Prints each time beside its goal (open ≤ 100 ms, scroll frame ≤ 16 ms).
+// Prints each time beside its goal (open ≤ 100 ms, scroll frame ≤ 16 ms), and the main thread's
+// own CPU time for it, which a busy machine does not inflate.
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "core/Defaults.h"
@@ -22,20 +23,45 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 constexpr int kProjects = 50;
 constexpr int kSteps = 30;
 
-void report(const char* what, double ms, double goal)
-{
-    std::printf("%-44s %8.2f ms  (goal %5.1f ms) %s\n", what, ms, goal, ms <= goal ? "ok" : "OVER");
-}
+// Wall time and this thread's CPU time since `start()`.
+class Clock {
+public:
+    void start()
+    {
+        wall.start();
+        cpuStart = cpuNow();
+    }
+    double ms() const { return double(wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return cpuNow() - cpuStart; }
 
-double since(const QElapsedTimer& timer)
+private:
+    static double cpuNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    QElapsedTimer wall;
+    double cpuStart = 0;
+};
+
+struct Measure {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+void report(const char* what, Measure measure, double goal)
 {
-    return double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%-40s %8.2f ms  (CPU %7.2f ms; goal %5.1f ms) %s\n", what, measure.ms, measure.cpuMs, goal,
+                measure.ms <= goal ? "ok" : "OVER");
 }
 
 QJsonObject step(int index)
@@ -73,19 +99,39 @@ void writeScan(const QString& folder, const QString& url, int steps, const QImag
     file.write(QJsonDocument(scan).toJson());
 }
 
-// The worst repaint of `scroll`'s viewport while it moves 40 px a frame to its end (at most 200 frames).
-double worstScrollFrame(QScrollArea& scroll)
+// The scroll bar with the longest way to go among the view's scroll areas (the page scrolls
+// down, the result view's funnel map sideways), and its area.
+std::pair<QScrollArea*, QScrollBar*> longestScroll(QWidget& view)
 {
-    QScrollBar* bar = scroll.verticalScrollBar();
-    double worst = 0;
-    QElapsedTimer timer;
+    std::pair<QScrollArea*, QScrollBar*> best{nullptr, nullptr};
+    for (QScrollArea* area : view.findChildren<QScrollArea*>())
+        for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            if (!best.second || bar->maximum() > best.second->maximum())
+                best = {area, bar};
+    return best;
+}
+
+// The worst frame while the view's longest scroll moves 40 px a frame to its end (at most 200 frames).
+Measure worstScrollFrame(QWidget& view)
+{
+    QApplication::processEvents(); // pending layout first, so the range is known
+    const auto [area, bar] = longestScroll(view);
+    QScrollArea& scroll = *area;
+    Measure worst;
+    Clock clock;
+    QList<double> times;
     for (int frame = 0; frame < 200 && bar->value() < bar->maximum(); ++frame) {
-        timer.start();
+        clock.start();
         bar->setValue(bar->value() + 40);
         QApplication::processEvents();
         scroll.viewport()->repaint();
-        worst = std::max(worst, since(timer));
+        times.append(clock.ms());
+        worst.ms = std::max(worst.ms, clock.ms());
+        worst.cpuMs = std::max(worst.cpuMs, clock.cpuMs());
     }
+    std::sort(times.begin(), times.end());
+    std::printf("  (%lld frames over %d px, median %.2f ms)\n", qsizetype(times.size()), bar->maximum(),
+                times.isEmpty() ? 0.0 : times[times.size() / 2]);
     return worst;
 }
 }
@@ -114,16 +160,16 @@ int main(int argc, char** argv)
             longest = folder;
     }
 
-    QElapsedTimer timer;
-    timer.start();
+    Clock clock;
+    clock.start();
     FunnelHackView page;
     page.resize(1000, 900);
     page.show();
     page.repaint();
-    report("open the page (50 scanned projects)", since(timer), 100);
-    report("scroll the page (worst frame)", worstScrollFrame(*page.findChild<QScrollArea*>()), 16);
+    report("open the page (50 scanned projects)", {clock.ms(), clock.cpuMs()}, 100);
+    report("scroll the page (worst frame)", worstScrollFrame(page), 16);
 
-    timer.start();
+    clock.start();
     const auto scan = ScanResultCache::load(longest);
     if (!scan || scan->steps.size() != kSteps)
         return 1;
@@ -131,8 +177,8 @@ int main(int argc, char** argv)
     result.resize(980, 780);
     result.show();
     result.repaint();
-    report("open the result view (30 steps)", since(timer), 100);
+    report("open the result view (30 steps)", {clock.ms(), clock.cpuMs()}, 100);
     // The first-screen pictures arrive from the pool while it scrolls, as they would for a user.
-    report("scroll the result view (worst frame)", worstScrollFrame(*result.findChild<QScrollArea*>()), 16);
+    report("scroll the result view (worst frame)", worstScrollFrame(result), 16);
     return 0;
 }
