@@ -1,7 +1,8 @@
 // Renders the funnel-hack page with its form and three scanned projects
 // (docs/look/funnel-hack-page.png), the result view of a sample scan
-// (docs/look/funnel-hack-result.png) and the detail of its first step
-// (docs/look/funnel-hack-step.png), from scans written into a temporary home folder.
+// (docs/look/funnel-hack-result.png), the detail of its first step
+// (docs/look/funnel-hack-step.png) and the player of an MP4 scroll video, loaded and not started
+// (docs/look/funnel-hack-player.png), from scans written into a temporary home folder.
 #include "LookApp.h"
 #include "app/Brand.h"
 #include "core/Defaults.h"
@@ -11,6 +12,7 @@
 #include "funnelscan/views/FunnelHackResultView.h"
 #include "funnelscan/views/FunnelHackView.h"
 #include "funnelscan/views/ScanStepDetail.h"
+#include "funnelscan/views/ScanVideoPlayer.h"
 #include "projects/ProjectRoot.h"
 #include "projects/ProjectStore.h"
 
@@ -112,6 +114,10 @@ int main(int argc, char** argv)
 
     ScanStepDetail detail(result.steps.first(), result.folder);
     ok = render(detail, look.out(), "funnel-hack-step.png", detail.size()) && ok;
+
+    ScanVideoPlayer player({QStringLiteral(NUBRIK_LOOK_FIXTURES "/videos/scroll.mp4"), QStringLiteral("mp4"),
+                            QStringLiteral("webcodecs"), QStringLiteral("avc1.42001f")});
+    ok = render(player, look.out(), "funnel-hack-player.png", player.sizeHint()) && ok;
     if (!ok)
         std::fprintf(stderr, "Konnte die Bilder nicht nach %s schreiben.\n", qPrintable(look.out().absolutePath()));
     return ok ? 0 : 1;

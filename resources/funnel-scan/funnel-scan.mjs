@@ -3,12 +3,13 @@
 //
 // Aufruf:
 //   node funnel-scan.mjs --url <Startadresse> --out <Ordner> [--max-steps <n>] [--json-progress]
-//        [--optin --mailbox auto] [--no-video | --video-encoder <name>] [--video-max <s>]
+//        [--optin --mailbox auto] [--no-video | --video-encoder auto|webcodecs|frames] [--video-max <s>]
 //        [--mail-wait <s>] [--timeout <s>]
 //
 // Je Schritt: Bildschirmfotos (1440 und 390 px, ganze Seite und erster Bildschirm), ein
-// Vorschaubild, page.json, design.json, tech.json und text.md im Ordner steps/<id>/; nach jedem
-// Schritt wird funnel.json neu geschrieben, am Ende index.html und design-tokens.css.
+// Vorschaubild, page.json, design.json, tech.json und text.md im Ordner steps/<id>/, dazu je ein
+// Scroll-Video für Desktop und Handy (höchstens --video-max Sekunden, Standard 20; scroll-video.mjs);
+// nach jedem Schritt wird funnel.json neu geschrieben, am Ende index.html und design-tokens.css.
 // Zahlungen werden nie abgeschickt, CAPTCHAs nie umgangen; ein Opt-in nur mit --optin, einmal,
 // mit einem Wegwerf-Postfach (MAILTM_BASE, sonst der öffentliche Dienst mail.tm).
 // Exit-Status: 0 fertig, 1 Fehler während des Scans, 2 Aufruffehler, 3 kein Chrome/Chromium,
@@ -20,6 +21,7 @@ import path from 'node:path';
 import readline from 'node:readline';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { ScrollVideo, VIDEO_ENCODERS } from './scroll-video.mjs';
 
 const DESKTOP = { width: 1440, height: 900 };
 const MOBILE = { width: 390, height: 844 };
@@ -104,6 +106,7 @@ function parseArgs(argv) {
   if (!Number.isInteger(options.maxSteps)) throw new Exit(2, '--max-steps braucht eine ganze Zahl.');
   if (options.optin && options.mailbox !== 'auto') throw new Exit(2, '--optin braucht --mailbox auto.');
   if (options.mailbox !== null && options.mailbox !== 'auto') throw new Exit(2, `Unbekanntes Postfach: ${options.mailbox}`);
+  if (!VIDEO_ENCODERS.includes(options.videoEncoder)) throw new Exit(2, `Unbekannter Video-Encoder: ${options.videoEncoder}`);
   return options;
 }
 
@@ -131,6 +134,11 @@ class Progress {
     if (this.json) process.stdout.write(JSON.stringify(fields) + '\n');
     else if (fields.msg) process.stdout.write(fields.msg + '\n');
   }
+}
+
+// A note on standard error, which the app discards; for runs by hand.
+function note(line) {
+  process.stderr.write(`${line}\n`);
 }
 
 function writeAtomic(file, content) {
@@ -171,10 +179,9 @@ class AbortWatch {
     if (this.aborted) throw new Stop('aborted');
   }
 
-  // The work, unless an abort comes first.
+  // The work, unless an abort comes first; work left behind may fail unheard.
   async race(work) {
-    this.check();
-    const result = await Promise.race([work, this.promise.then(() => Stop)]);
+    const result = this.aborted ? Stop : await Promise.race([work, this.promise.then(() => Stop)]);
     if (result === Stop) {
       work.catch?.(() => {});
       throw new Stop('aborted');
@@ -470,6 +477,9 @@ class Scan {
     const browser = await this.abort.race(playwright.chromium.launch({
       executablePath, headless: true, chromiumSandbox: process.getuid?.() !== 0, args: BROWSER_ARGS,
     }));
+    this.video = this.options.video ? new ScrollVideo({
+      browser, encoder: this.options.videoEncoder, seconds: this.options.videoMax, abort: this.abort, log: note,
+    }) : null;
     try {
       const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: false, locale: 'de-DE', serviceWorkers: 'block' });
       context.setDefaultTimeout(this.options.timeout * 1000);
@@ -488,6 +498,7 @@ class Scan {
         via = next.via;
       }
     } finally {
+      await this.video?.close();
       await browser.close().catch(() => {});
     }
   }
@@ -539,6 +550,7 @@ class Scan {
 
     const info = await this.abort.race(page.evaluate(inspectPage));
     const lcp = await page.evaluate(largestPaint).catch(() => null);
+    const video = await this.recordVideos(page, work, number);
     const kind = classify(info, this.steps.length, via);
     const id = `${String(number).padStart(2, '0')}-${kind}`;
     const dir = `steps/${id}`;
@@ -549,6 +561,7 @@ class Scan {
       files: {
         desktop: 'desktop.png', mobile: 'mobile.png', thumb: 'thumb.jpg',
         aboveTheFold: { desktop: 'above-the-fold-desktop.png', mobile: 'above-the-fold-mobile.png' },
+        ...(video ? { video } : {}),
       },
       summary: {
         sections: info.sections, primaryCta: info.cta ? { text: info.cta.text, href: info.cta.href } : null,
@@ -566,6 +579,33 @@ class Scan {
     this.writeFunnel();
     this.send({ event: 'step', step: number, id, title: step.title, kind, thumb: path.join(stepDir, 'thumb.jpg'), msg: `Schritt ${number} erfasst: ${step.title}` });
     return info;
+  }
+
+  // The scroll videos of the page, desktop and then mobile; null without any. The desktop video
+  // encodes while the mobile one is recorded.
+  async recordVideos(page, work, number) {
+    if (!this.video) return null;
+    const videos = {};
+    const saving = [];
+    const failed = (name, error) => {
+      if (!(error instanceof Stop)) note(`Scroll-Video ${name} fehlgeschlagen: ${String(error?.message ?? error).split('\n')[0]}`);
+    };
+    for (const [device, size, name] of [['desktop', DESKTOP, 'Desktop'], ['mobile', MOBILE, 'Handy']]) {
+      this.send({ step: number, phase: 'video', msg: `Scroll-Video ${name}, Schritt ${number} …` });
+      await page.setViewportSize(size);
+      const take = await this.video.take(page, size, device, work).catch((error) => {
+        if (error instanceof Stop) throw error;
+        failed(name, error);
+      });
+      if (!take) continue;
+      // An abort meanwhile is seen by the scan's next check; this promise never rejects.
+      saving.push(this.video.save(take).then((entry) => {
+        if (entry) videos[device] = entry;
+      }, (error) => failed(name, error)));
+    }
+    await page.setViewportSize(DESKTOP);
+    await Promise.all(saving);
+    return Object.keys(videos).length ? { ...(videos.desktop ? { desktop: videos.desktop } : {}), ...(videos.mobile ? { mobile: videos.mobile } : {}) } : null;
   }
 
   async nextStep(page, info) {
@@ -652,7 +692,7 @@ class Scan {
     return {
       schemaVersion: 1, generator: 'nubrik funnel-scan', startUrl: this.options.url, startedAt: this.startedAt,
       steps: this.steps, design: first, tech, stop, optin: { used: this.optinUsed },
-      video: { recorded: false },
+      video: { recorded: this.steps.some((step) => step.files.video), max: this.options.video ? this.options.videoMax : 0 },
     };
   }
 

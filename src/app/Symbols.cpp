@@ -24,6 +24,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("circle-x-filled")},
         {QStringLiteral("info.circle"), QStringLiteral("info-circle")},
         {QStringLiteral("play.rectangle"), QStringLiteral("player-play")},
+        {QStringLiteral("play.fill"), QStringLiteral("player-play")},
+        {QStringLiteral("pause.fill"), QStringLiteral("player-pause")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("refresh")},
         {QStringLiteral("stop.fill"), QStringLiteral("player-stop-filled")},
         {QStringLiteral("iphone"), QStringLiteral("device-mobile")},

@@ -38,6 +38,15 @@ QString ScanStepDetailModel::caption(const FunnelScanResult::Video& video)
     return parts.join(QStringLiteral(" · "));
 }
 
+QString ScanStepDetailModel::timeText(qint64 positionMs, qint64 durationMs)
+{
+    const auto clock = [](qint64 ms) {
+        const qint64 seconds = std::max<qint64>(ms, 0) / 1000;
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    };
+    return clock(positionMs) + QStringLiteral(" / ") + clock(durationMs);
+}
+
 QString ScanStepDetailModel::sectionsLine(const FunnelScanResult::Step& step)
 {
     return QStringLiteral("Sektionen: ") + step.sections.join(QStringLiteral(" → "));

@@ -22,6 +22,8 @@ struct VideoButton {
 QList<VideoButton> videoButtons(const FunnelScanResult::Step& step);
 // "MP4 · webcodecs · avc1.42001f": the format in upper case, then encoder and codec if present.
 QString caption(const FunnelScanResult::Video& video);
+// The player's "0:03 / 0:12": position and length in minutes and whole seconds.
+QString timeText(qint64 positionMs, qint64 durationMs);
 // "Sektionen: Hero → Angebot → Formular"
 QString sectionsLine(const FunnelScanResult::Step& step);
 // Whether a click on a screenshot may open `path`: only an image file inside the scan folder.

@@ -6,6 +6,7 @@
 #include "funnelscan/FunnelScanResult.h"
 #include "funnelscan/FunnelScanRun.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -169,6 +170,69 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
         }
+    }
+
+    // One step each; "frames" forces the fallback that a browser without WebCodecs gets.
+    void scrollVideos_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("encoder");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QStringList>("formats"); // acceptable formats of the desktop video; none: no video
+        QTest::addColumn<QString>("encodedBy");
+        QTest::newRow("webcodecs") << true << "webcodecs" << QStringList{} << QStringList{"mp4", "webm"} << "webcodecs";
+        QTest::newRow("auto, at most 5 s")
+            << true << "auto" << QStringList{"--video-max", "5"} << QStringList{"mp4", "webm"} << "webcodecs";
+        QTest::newRow("frames") << true << "frames" << QStringList{"--video-max", "3"} << QStringList{"frames"}
+                                << "screencast";
+        QTest::newRow("no video") << false << "auto" << QStringList{} << QStringList{} << "";
+    }
+    void scrollVideos()
+    {
+        QFETCH(bool, video);
+        QFETCH(QString, encoder);
+        QFETCH(QStringList, extra);
+        QFETCH(QStringList, formats);
+        QFETCH(QString, encodedBy);
+        FunnelScanRun::Options given = options("", "video-" + QString(QTest::currentDataTag()).section(',', 0, 0));
+        given.maxSteps = 1;
+        given.video = video;
+        given.videoEncoder = encoder;
+        given.extra += extra;
+        QVERIFY(run().start(given));
+        QTRY_VERIFY_WITH_TIMEOUT(!run().running(), 180000);
+        QCOMPARE(run().exitCode(), 0);
+        const auto result = FunnelScanResult::load(given.out);
+        QVERIFY(result && result->steps.size() == 1);
+        const FunnelScanResult::Step& step = result->steps.first();
+        if (formats.isEmpty()) {
+            QVERIFY(step.videoInfo.isEmpty());
+            QVERIFY(QDir(step.dir).entryList({"video*"}).isEmpty());
+            return;
+        }
+        QVERIFY(step.videoInfo.contains("desktop"));
+        const FunnelScanResult::Video desktop = step.videoInfo["desktop"];
+        QVERIFY2(formats.contains(desktop.format), qPrintable(desktop.format));
+        QCOMPARE(desktop.encoder, std::optional<QString>(encodedBy));
+        QVERIFY2(QFileInfo(desktop.path).size() > 1000 || desktop.format == "frames", qPrintable(desktop.path));
+        if (desktop.format == "frames") {
+            QCOMPARE(QFileInfo(desktop.path).fileName(), QString("player.html"));
+            QVERIFY(QDir(QFileInfo(desktop.path).path()).entryList({"frame-*.jpg"}).size() >= 2);
+        }
+        QVERIFY(step.videoInfo.contains("mobile"));
+        QVERIFY(QDir(step.dir).entryList({".frames-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+
+    void anUnknownVideoEncoderIsACallError()
+    {
+        FunnelScanRun::Options given = options("", "encoder");
+        given.video = true;
+        given.videoEncoder = "quatsch";
+        QProcess script;
+        script.start(*AgentEnv::find("node"), FunnelScanRun::arguments(given));
+        QVERIFY(script.waitForFinished(30000));
+        QCOMPARE(script.exitCode(), 2);
+        QVERIFY(script.readAllStandardError().contains("quatsch"));
     }
 
     void anAbortKeepsTheFirstStep()

@@ -74,6 +74,24 @@ private slots:
         QCOMPARE(ScanStepDetailModel::sectionsLine(step), "Sektionen: Hero → Angebot → Formular");
     }
 
+    void playerTimes_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing loaded") << qint64(0) << qint64(0) << "0:00 / 0:00";
+        QTest::newRow("whole seconds, rounded down") << qint64(3999) << qint64(12000) << "0:03 / 0:12";
+        QTest::newRow("past a minute") << qint64(65000) << qint64(125999) << "1:05 / 2:05";
+        QTest::newRow("unknown length") << qint64(-1) << qint64(-1) << "0:00 / 0:00";
+    }
+    void playerTimes()
+    {
+        QFETCH(qint64, position);
+        QFETCH(qint64, duration);
+        QFETCH(QString, text);
+        QCOMPARE(ScanStepDetailModel::timeText(position, duration), text);
+    }
+
     void screenshotsOpenOnlyImagesInTheScan()
     {
         QTemporaryDir dir;

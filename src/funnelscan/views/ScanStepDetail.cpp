@@ -1,7 +1,9 @@
 #include "ScanStepDetail.h"
+#include "ScanVideoPlayer.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "app/views/SheetDialog.h"
 #include "core/WaitPool.h"
 #include "funnelscan/ScanStepDetailModel.h"
 #include "platform/DesktopOpener.h"
@@ -102,9 +104,8 @@ QWidget* ScanStepDetail::videoRow()
         play->setToolTip(video.toolTip);
         play->setProperty("caption", ScanStepDetailModel::caption(video.video));
         const FunnelScanResult::Video file = video.video;
-        // The in-app player is not built yet: an MP4 opens with its default application.
         if (video.inApp)
-            connect(play, &QPushButton::clicked, [file] { DesktopOpener::open(QUrl::fromLocalFile(file.path)); });
+            connect(play, &QPushButton::clicked, this, [this, file] { openPlayer(file); });
         else
             connect(play, &QPushButton::clicked, [file] { ScanStepDetailModel::openInBrowser(file); });
         layout->addWidget(play);
@@ -114,6 +115,13 @@ QWidget* ScanStepDetail::videoRow()
     layout->addWidget(folder);
     layout->addStretch();
     return row;
+}
+
+void ScanStepDetail::openPlayer(const FunnelScanResult::Video& video)
+{
+    auto* player = new ScanVideoPlayer(video);
+    SheetDialog* sheet = SheetDialog::present(player, this);
+    connect(player, &ScanVideoPlayer::closeRequested, sheet, &QDialog::close);
 }
 
 QLabel* ScanStepDetail::screenshot(const std::optional<QString>& path, int width)

@@ -8,7 +8,7 @@ class QLabel;
 
 // The sheet of one captured step: kind and address, its scroll videos, the sections, the two
 // full-page screenshots and the note on whose content it is. Shows what `ScanStepDetailModel`
-// says; screenshots decode at display size off the main thread.
+// says; screenshots decode at display size off the main thread. MP4 videos play in a sheet.
 class ScanStepDetail : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ protected:
 
 private:
     QWidget* videoRow();
+    // The MP4 player in a sheet over this one.
+    void openPlayer(const FunnelScanResult::Video& video);
     QLabel* screenshot(const std::optional<QString>& path, int width);
 
     FunnelScanResult::Step step;

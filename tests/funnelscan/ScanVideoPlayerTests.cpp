@@ -1,0 +1,116 @@
+#include "TestEnv.h"
+#include "TestRegistry.h"
+#include "funnelscan/views/ScanStepDetail.h"
+#include "funnelscan/views/ScanVideoPlayer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+FunnelScanResult::Video fixtureVideo()
+{
+    return {TestEnv::fixture("videos/scroll.mp4"), "mp4", "webcodecs", "avc1.42001f"};
+}
+
+QPushButton* buttonNamed(const QWidget& root, const QString& text)
+{
+    for (QPushButton* button : root.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+bool showsText(const QWidget& root, const QString& text)
+{
+    for (const QLabel* label : root.findChildren<QLabel*>())
+        if (label->text() == text)
+            return true;
+    return false;
+}
+
+QList<ScanVideoPlayer*> openPlayers()
+{
+    QList<ScanVideoPlayer*> players;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            players += dialog->findChildren<ScanVideoPlayer*>();
+    return players;
+}
+}
+
+// The in-app player of MP4 scroll videos (a two-second H.264 fixture): nothing plays until the
+// user asks, play/pause and the slider drive it, a broken file leaves the controls off.
+class ScanVideoPlayerTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestEnv::freshHome(); }
+
+    void itLoadsWithoutPlayingAndFollowsItsControls()
+    {
+        ScanVideoPlayer player(fixtureVideo());
+        player.show();
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 1500, 15000);
+        auto* slider = player.findChild<QSlider*>();
+        QTRY_COMPARE(qint64(slider->maximum()), player.duration());
+        QTest::qWait(300);
+        QVERIFY(!player.playing());
+        QVERIFY(showsText(player, "MP4 · webcodecs · avc1.42001f"));
+        QVERIFY(showsText(player, "0:00 / 0:02"));
+
+        auto* play = player.findChild<QPushButton*>("playPause");
+        QCOMPARE(play->text(), "Abspielen");
+        play->click();
+        QTRY_VERIFY(player.playing());
+        QCOMPARE(play->text(), "Pause");
+        play->click();
+        QTRY_VERIFY(!player.playing());
+        QCOMPARE(play->text(), "Abspielen");
+
+        const qint64 before = player.position();
+        slider->setSliderDown(true);
+        slider->setSliderPosition(1500);
+        QVERIFY(showsText(player, "0:01 / 0:02"));
+        QCOMPARE(player.position(), before); // a drag seeks once, on release
+        slider->setSliderDown(false);
+        QTRY_VERIFY(qAbs(player.position() - 1500) < 150);
+        QVERIFY(!player.playing());
+    }
+
+    void aFileThatDoesNotPlayLeavesTheControlsOff()
+    {
+        QTemporaryDir dir;
+        TestEnv::writeFile(dir.path() + "/video-desktop.mp4", "kein Video");
+        ScanVideoPlayer player({dir.path() + "/video-desktop.mp4", "mp4", {}, {}});
+        player.show();
+        auto* play = player.findChild<QPushButton*>("playPause");
+        QTRY_VERIFY_WITH_TIMEOUT(!play->isEnabled(), 15000);
+        QVERIFY(!player.findChild<QSlider*>()->isEnabled());
+        QVERIFY(!player.playing());
+        QVERIFY(showsText(player, "MP4"));
+    }
+
+    void anMp4ButtonOpensThePlayerAboveTheStep()
+    {
+        FunnelScanResult::Step step;
+        step.kindLabel = "Landingpage";
+        step.videoInfo.insert("mobile", fixtureVideo());
+        ScanStepDetail detail(step, QFileInfo(fixtureVideo().path).path());
+        detail.show();
+        QVERIFY(!buttonNamed(detail, "Video Desktop"));
+        buttonNamed(detail, "Video Handy")->click();
+        QTRY_COMPARE(openPlayers().size(), 1);
+        ScanVideoPlayer* player = openPlayers().first();
+        QVERIFY(!player->playing());
+        buttonNamed(*player, "Schließen")->click();
+        QTRY_VERIFY(openPlayers().isEmpty());
+    }
+};
+
+NUBRIK_TEST(ScanVideoPlayerTests);
+#include "ScanVideoPlayerTests.moc"
