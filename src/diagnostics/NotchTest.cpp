@@ -153,6 +153,9 @@ void NotchTest::run()
     SelfTest::title(QStringLiteral("Notch mit simulierter Maus"));
     const KeptSetting onApproval(NotchController::kOnApproval);
     const KeptSetting visibility(NotchController::kVisibility);
+    // The steps try the panel as it shows by default: one hidden while idle ("active") would
+    // fail every click and hover for no fault of the controller.
+    Defaults::shared().set(NotchController::kVisibility, QStringLiteral("always"));
     Rig rig;
     clickChecks(rig);
     hoverChecks(rig);
