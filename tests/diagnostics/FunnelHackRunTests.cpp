@@ -76,15 +76,18 @@ private slots:
         const NubrikRun run = NubrikRun::start({"--funnelhack-test", base, work}, {{kMarkName, mark}}, 570000);
         site.terminate();
         QVERIFY(site.waitForFinished(5000));
+        // Children get a moment to go after the browser they served has closed.
+        QTest::qWaitFor([&mark] { return marked(mark).isEmpty(); }, 3000);
         const QList<qint64> left = marked(mark);
         for (const qint64 pid : left)
             ::kill(pid_t(pid), SIGKILL);
 
-        QVERIFY2(run.status == 0, run.report());
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("übrig: %1 Prozesse").arg(left.size())));
+        // Qt Test cuts long messages: the failed lines and the errors say enough.
+        QVERIFY2(run.status == 0, qPrintable(run.lines.filter(QString(QChar(0x2717))).join('\n') + '\n' + run.errors));
         QCOMPARE(run.lines.first(), "Funnel-Hacking 2.0 (Engine: " + FunnelScanEngine::script() + ")");
         QCOMPARE(run.lines.filter(QRegularExpression("^  ✓ ")).size(), 19);
         QCOMPARE(run.lines.last(), QString("Alles grün: 19 Prüfungen."));
-        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("übrig: %1 Prozesse").arg(left.size())));
         QVERIFY(QFileInfo(work + "/" + FunnelHackTest::kMarker).isFile());
     }
 };
