@@ -26,6 +26,14 @@ std::optional<QStringList> DiagnosticModes::values(const QStringList& arguments,
     return arguments.mid(at + 1, flag.values);
 }
 
+std::optional<QStringList> DiagnosticModes::values(const QStringList& arguments, Mode mode)
+{
+    for (const Flag& flag : flags())
+        if (flag.mode == mode)
+            return values(arguments, flag);
+    return std::nullopt;
+}
+
 std::optional<DiagnosticModes::Mode> DiagnosticModes::select(const QStringList& arguments, const QSet<Mode>& available)
 {
     for (const Flag& flag : flags())
@@ -36,7 +44,8 @@ std::optional<DiagnosticModes::Mode> DiagnosticModes::select(const QStringList& 
 
 const QSet<DiagnosticModes::Mode>& DiagnosticModes::built()
 {
-    static const QSet<Mode> modes{Mode::funnelExport, Mode::baseTest, Mode::funnelSparse, Mode::funnelLive, Mode::funnelTest,
-                                  Mode::selfTest};
+    static const QSet<Mode> modes{Mode::codexHooksTest, Mode::notchTest,    Mode::funnelHackTest,
+                                  Mode::funnelExport,   Mode::baseTest,     Mode::funnelSparse,
+                                  Mode::funnelLive,     Mode::funnelTest,   Mode::selfTest};
     return modes;
 }

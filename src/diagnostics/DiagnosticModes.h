@@ -34,6 +34,8 @@ const QList<Flag>& flags();
 // The values behind the first occurrence of `flag` in `arguments` (the executable's own path
 // left out); nothing when the flag is absent or too few arguments follow it.
 std::optional<QStringList> values(const QStringList& arguments, const Flag& flag);
+// The same for the flag of `mode`.
+std::optional<QStringList> values(const QStringList& arguments, Mode mode);
 
 // The first mode in dispatch order, among `available`, whose flag is present with its values.
 std::optional<Mode> select(const QStringList& arguments, const QSet<Mode>& available);

@@ -37,7 +37,7 @@ void FunnelChecks::run()
 
 int FunnelChecks::testRun(const QString& root)
 {
-    if (TestRoot::isProtected(root) || !(TestRoot::isNewOrEmpty(root) || TestRoot::hasMarker(root, kMarker))) {
+    if (!TestRoot::usable(root, kMarker)) {
         SelfTest::title(TestRoot::refusal(root));
         return 1;
     }

@@ -3,12 +3,10 @@
 #include "SelfTest.h"
 #include "agents/AgentEnv.h"
 #include "core/AtomicFile.h"
-#include "core/WaitPool.h"
 #include "projects/QualityCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QtConcurrent>
 
 namespace {
 constexpr double kPageCheckLimit = 90;
@@ -25,21 +23,9 @@ const QByteArray kBuiltPage =
     "content='width=device-width,initial-scale=1'><title>T</title></head><body style='margin:0'><h1>Hallo</h1>"
     "<div style='width:700px'>breit</div><p>Lorem ipsum</p><img src=weg.png alt=x></body></html>";
 
-// Runs `work` on the pool for waiting work and keeps the event loop going until it is done or
-// `seconds` have passed; nothing then.
-template <typename Work>
-auto awaitOffMainThread(Work work, double seconds) -> std::optional<decltype(work())>
-{
-    QFuture<decltype(work())> future = QtConcurrent::run(&WaitPool::shared(), std::move(work));
-    SelfTest::spin(seconds, [&future] { return future.isFinished(); });
-    if (!future.isFinished())
-        return std::nullopt;
-    return future.result();
-}
-
 bool browserToolsFound()
 {
-    const auto found = awaitOffMainThread(
+    const auto found = SelfTest::awaitOffMainThread(
         [] {
             return AgentEnv::find(QStringLiteral("node"))
                    && std::any_of(kBrowsers.begin(), kBrowsers.end(), [](const QString& name) { return AgentEnv::find(name).has_value(); });
@@ -65,7 +51,7 @@ QString issueTexts(const QualityCheck::Report& report)
 
 void browserChecks(const QString& folder)
 {
-    const std::optional<std::optional<QualityCheck::Report>> answer = awaitOffMainThread(
+    const std::optional<std::optional<QualityCheck::Report>> answer = SelfTest::awaitOffMainThread(
         [folder] { return QualityCheck::run(folder, std::nullopt, kPageCheckLimit); }, kPageCheckWait);
     const std::optional<QualityCheck::Report> report = answer.value_or(std::nullopt);
     const QString texts = report ? issueTexts(*report) : QString();

@@ -1,6 +1,9 @@
 #include "SelfTest.h"
+#include "CodexHooksTest.h"
 #include "DiagnosticModes.h"
+#include "FunnelHackTest.h"
 #include "FunnelModes.h"
+#include "NotchTest.h"
 #include "SelfTestSuite.h"
 #include "core/SerialWriter.h"
 #include "platform/DesktopNotifier.h"
@@ -119,6 +122,13 @@ bool SelfTest::runIfRequested(const QStringList& arguments)
 {
     using DiagnosticModes::Mode;
     const std::optional<Mode> mode = DiagnosticModes::select(arguments, DiagnosticModes::built());
+    const QStringList values = mode ? DiagnosticModes::values(arguments, *mode).value_or(QStringList()) : QStringList();
+    if (mode == Mode::codexHooksTest)
+        CodexHooksTest::run(values.value(0));
+    if (mode == Mode::notchTest)
+        NotchTest::run();
+    if (mode == Mode::funnelHackTest)
+        FunnelHackTest::run(values.value(0), values.value(1));
     if (mode && FunnelModes::inGroup(*mode))
         FunnelModes::run(*mode, arguments);
     if (mode != Mode::selfTest)

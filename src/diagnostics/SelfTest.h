@@ -1,10 +1,12 @@
 #pragma once
 #include "CheckTally.h"
+#include "core/WaitPool.h"
 
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <optional>
 
@@ -36,6 +38,18 @@ Reply request(quint16 port, const QString& method, const QString& path, const QM
 // Runs the event loop in slices of 20 ms until `until` holds or `seconds` have passed. A
 // condition that holds at once returns without running the loop.
 void spin(double seconds, const std::function<bool()>& until);
+
+// Runs `work` on the pool for waiting work and keeps the event loop going until it is done or
+// `seconds` have passed; nothing then.
+template <typename Work>
+auto awaitOffMainThread(Work work, double seconds) -> std::optional<decltype(work())>
+{
+    QFuture<decltype(work())> future = QtConcurrent::run(&WaitPool::shared(), std::move(work));
+    spin(seconds, [&future] { return future.isFinished(); });
+    if (!future.isFinished())
+        return std::nullopt;
+    return future.result();
+}
 
 // Hands a Codex hook payload ("_path" and "_agent" added) to the live store and gives the
 // reply it got before returning; nothing for a permission request, which waits.

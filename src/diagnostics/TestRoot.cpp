@@ -45,3 +45,16 @@ bool TestRoot::claim(const QString& folder, const QString& marker)
 {
     return QDir().mkpath(folder) && AtomicFile::write(QDir(folder).filePath(marker), QByteArray());
 }
+
+bool TestRoot::usable(const QString& folder, const QString& marker)
+{
+    return !isProtected(folder) && (isNewOrEmpty(folder) || hasMarker(folder, marker));
+}
+
+bool TestRoot::renew(const QString& folder, const QString& marker)
+{
+    if (!usable(folder, marker))
+        return false;
+    QDir(folder).removeRecursively(); // a leftover only shows in the checks that meet it
+    return claim(folder, marker);
+}

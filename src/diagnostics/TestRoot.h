@@ -14,4 +14,9 @@ bool hasMarker(const QString& folder, const QString& marker);
 QString refusal(const QString& folder);
 // Makes the folder with its parents and writes the marker into it; false when that fails.
 bool claim(const QString& folder, const QString& marker);
+// Not protected, and new, empty or marked by an earlier run of the mode.
+bool usable(const QString& folder, const QString& marker);
+// Removes a usable folder with everything in it (links are removed, never followed) and
+// claims it anew; false when it is not usable (nothing deleted) or cannot be made again.
+bool renew(const QString& folder, const QString& marker);
 }

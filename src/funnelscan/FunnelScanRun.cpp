@@ -107,6 +107,20 @@ void FunnelScanRun::stopGroup()
     });
 }
 
+void FunnelScanRun::stop()
+{
+    if (!process || !process->signal(SIGINT))
+        return;
+    const std::weak_ptr<FunnelScanProcess> weak = process;
+    QTimer::singleShot(kStopStep, this, [this, weak] {
+        if (const auto lingering = weak.lock(); lingering && lingering->signal(SIGTERM))
+            QTimer::singleShot(kStopStep, this, [weak] {
+                if (const auto left = weak.lock())
+                    left->signal(SIGKILL);
+            });
+    });
+}
+
 void FunnelScanRun::stopForQuit()
 {
     if (!process)

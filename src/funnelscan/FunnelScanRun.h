@@ -46,6 +46,7 @@ public:
 
     static constexpr std::chrono::milliseconds kAbortGrace{20000};
     static constexpr std::chrono::milliseconds kKillGrace{5000};
+    static constexpr std::chrono::milliseconds kStopStep{2000};
 
     static FunnelScanRun& shared();
     // Where `start` finds `node`; the login shell's search path by default, tests replace it.
@@ -76,6 +77,9 @@ public:
     bool start(const Options& options);
     // Asks the running script to stop and keep its partial result; nothing while idle.
     void abort();
+    // Stops the running script's whole group at once: interrupt, terminate `kStopStep` later,
+    // kill after as long again. Its end arrives as for any other scan; nothing while idle.
+    void stop();
     // Clears the last scan's result while no scan runs.
     void reset();
     // Applies one progress object of the script (or of the screenshot mode).

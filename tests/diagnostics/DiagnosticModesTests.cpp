@@ -53,8 +53,18 @@ private slots:
     // A mode this build lacks is passed over, so its flag does not keep a later one from running.
     void modesNotBuiltArePassedOver()
     {
-        QCOMPARE(DiagnosticModes::select({"--notchtest", "--selftest"}, DiagnosticModes::built()), std::optional(Mode::selfTest));
-        QCOMPARE(DiagnosticModes::select({"--notchtest"}, DiagnosticModes::built()), std::nullopt);
+        const QSet<Mode> withoutNotch{Mode::selfTest};
+        QCOMPARE(DiagnosticModes::select({"--notchtest", "--selftest"}, withoutNotch), std::optional(Mode::selfTest));
+        QCOMPARE(DiagnosticModes::select({"--notchtest"}, withoutNotch), std::nullopt);
+        QCOMPARE(DiagnosticModes::select({"--notchtest", "--selftest"}, DiagnosticModes::built()), std::optional(Mode::notchTest));
+    }
+
+    void valuesOfAModeAreThoseBehindItsFlag()
+    {
+        const QStringList arguments{"--selftest", "--funnelhack-test", "http://127.0.0.1:1/", "/tmp/w", "x"};
+        QCOMPARE(DiagnosticModes::values(arguments, Mode::funnelHackTest), (QStringList{"http://127.0.0.1:1/", "/tmp/w"}));
+        QCOMPARE(DiagnosticModes::values(arguments, Mode::selfTest), QStringList{});
+        QCOMPARE(DiagnosticModes::values(arguments, Mode::notchTest), std::nullopt);
     }
 };
 

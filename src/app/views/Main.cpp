@@ -7,9 +7,11 @@
 #include "app/views/AppDelegate.h"
 #include "app/views/BrandStyle.h"
 #include "board/views/PreviewEngine.h"
+#include "diagnostics/NotchTest.h"
 #include "diagnostics/SelfTest.h"
 #include "diagnostics/views/PreviewLiveCheck.h"
 #include "core/StallGuard.h"
+#include "notch/views/NotchPanel.h"
 #include "platform/AppIdentity.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
@@ -58,6 +60,7 @@ int Main::run(int argc, char** argv)
     // The diagnostic modes run instead of the app, before the single-instance claim: they
     // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
     PreviewLiveCheck::install();
+    NotchTest::surfaceMaker() = [](Store& store, NotchModel& model) { return std::make_unique<NotchPanel>(store, model); };
     if (SelfTest::runIfRequested(arguments))
         return 0;
 
