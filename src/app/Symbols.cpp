@@ -102,6 +102,19 @@ const QHash<QString, QString>& table()
         {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
+
+        {QStringLiteral("book.closed"), QStringLiteral("book-2")},
+        {QStringLiteral("plus.square"), QStringLiteral("square-plus")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("layout-grid")},
+        {QStringLiteral("scope"), QStringLiteral("target")},
+        {QStringLiteral("arrow.down.doc"), QStringLiteral("file-download")},
+        {QStringLiteral("gift"), QStringLiteral("gift")},
+        {QStringLiteral("video"), QStringLiteral("video")},
+        {QStringLiteral("cart"), QStringLiteral("shopping-cart")},
+        {QStringLiteral("person.crop.rectangle.badge.plus"), QStringLiteral("user-plus")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("alert-circle-filled")},
+        {QStringLiteral("circle.dotted"), QStringLiteral("circle-dotted")},
     };
     return names;
 }

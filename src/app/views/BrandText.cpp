@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 
 QLabel* BrandText::label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
@@ -24,6 +25,17 @@ void BrandText::setColor(QWidget* widget, const QColor& color)
 QColor BrandText::secondary()
 {
     return Brand::secondary;
+}
+
+QLineEdit* BrandText::field(const QString& placeholder, const QFont& font, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setPlaceholderText(placeholder);
+    edit->setFont(font);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                                       "padding: 4px 6px; }")
+                            .arg(Brand::card.name(), Brand::text.name(), Brand::border.name()));
+    return edit;
 }
 
 QProgressBar* BrandText::busyIndicator(QWidget* parent)

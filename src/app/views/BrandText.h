@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QWidget;
 
@@ -15,6 +16,8 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 void setColor(QWidget* widget, const QColor& color);
 // The dimmed colour of secondary text.
 QColor secondary();
+// A one-line field in `font`, drawn with the card fill, a thin border and rounded corners.
+QLineEdit* field(const QString& placeholder, const QFont& font, QWidget* parent = nullptr);
 // A small busy indicator for "läuft …" rows.
 QProgressBar* busyIndicator(QWidget* parent = nullptr);
 }

@@ -166,12 +166,7 @@ QWidget* FunnelStepContent::depthList(std::function<QList<DepthQuestion>(const F
 QLineEdit* FunnelStepContent::lineEdit(const QString& placeholder, const std::function<QString(const FunnelConfig&)>& read,
                                        const std::function<void(const QString&)>& write)
 {
-    auto* edit = new QLineEdit;
-    edit->setPlaceholderText(placeholder);
-    edit->setFont(Brand::font(12.5));
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
-                                       "padding: 4px 6px; }")
-                            .arg(Brand::card.name(), Brand::text.name(), Brand::border.name()));
+    auto* edit = BrandText::field(placeholder, Brand::font(12.5));
     edit->setText(read(draft.c()));
     connect(edit, &QLineEdit::textEdited, this, write);
     refreshers.append([this, edit, read] {

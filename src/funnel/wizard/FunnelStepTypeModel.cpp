@@ -1,0 +1,90 @@
+#include "FunnelStepTypeModel.h"
+#include "funnel/model/FunnelDraft.h"
+
+namespace {
+using Page = FunnelConfig::Page;
+
+qsizetype firstWithId(const QList<Page>& pages, const QString& id)
+{
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (pages[i].id == id)
+            return i;
+    return -1;
+}
+
+bool inside(const FunnelConfig& config, int row)
+{
+    return row >= 0 && row < config.funnel.pages.size();
+}
+}
+
+QString FunnelStepTypeModel::symbol(FunnelType type)
+{
+    switch (type) {
+    case FunnelType::freebie:
+        return QStringLiteral("gift");
+    case FunnelType::webinar:
+        return QStringLiteral("video");
+    case FunnelType::sales:
+        return QStringLiteral("cart");
+    case FunnelType::application:
+        return QStringLiteral("person.crop.rectangle.badge.plus");
+    case FunnelType::quiz:
+        return QStringLiteral("questionmark.bubble");
+    case FunnelType::website:
+        return QStringLiteral("globe");
+    case FunnelType::biolink:
+        return QStringLiteral("link");
+    }
+    return {};
+}
+
+bool FunnelStepTypeModel::isChosen(const FunnelConfig& config, FunnelType type)
+{
+    return config.funnel.type == rawValue(type);
+}
+
+bool FunnelStepTypeModel::isEnabled(const FunnelConfig& config, int row)
+{
+    return inside(config, row) && config.funnel.pages[row].enabled;
+}
+
+bool FunnelStepTypeModel::canSwitch(int row)
+{
+    return row > 0;
+}
+
+void FunnelStepTypeModel::setEnabled(FunnelDraft& draft, int row, bool enabled)
+{
+    if (!canSwitch(row) || !inside(draft.c(), row))
+        return;
+    FunnelConfig next = draft.c();
+    next.funnel.pages[row].enabled = enabled;
+    draft.setC(next);
+}
+
+bool FunnelStepTypeModel::showsFields(const Page& page)
+{
+    return page.enabled && !page.placeholder;
+}
+
+double FunnelStepTypeModel::opacity(const Page& page)
+{
+    return page.enabled ? 1.0 : 0.55;
+}
+
+QString FunnelStepTypeModel::pageText(const FunnelConfig& config, const QString& id, PageText field)
+{
+    const qsizetype at = firstWithId(config.funnel.pages, id);
+    return at < 0 ? QString() : config.funnel.pages[at].*field;
+}
+
+void FunnelStepTypeModel::setPageText(FunnelDraft& draft, const QString& id, PageText field, const QString& text)
+{
+    const qsizetype at = firstWithId(draft.c().funnel.pages, id);
+    if (at < 0)
+        return;
+    FunnelConfig next = draft.c();
+    next.funnel.pages[at].*field = text;
+    draft.setC(next);
+}
