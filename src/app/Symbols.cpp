@@ -100,6 +100,15 @@ const QHash<QString, QString>& table()
         {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
+        {QStringLiteral("house"), QStringLiteral("home")},
+        {QStringLiteral("tray.full"), QStringLiteral("inbox")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("layout-grid")},
+        {QStringLiteral("scope"), QStringLiteral("focus")},
+        {QStringLiteral("bolt"), QStringLiteral("bolt")},
+        {QStringLiteral("chart.bar"), QStringLiteral("chart-bar")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive")},
+        {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("route")},
+        {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-cog")},
     };
     return names;
 }
