@@ -157,6 +157,7 @@ QWidget* Sidebar::top()
     newButton->setText(QStringLiteral("Neu"));
     newButton->setToolTip(QStringLiteral("Neu"));
     newButton->setIcon(Symbols::icon(QStringLiteral("plus"), 14, Brand::muted));
+    newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     newButton->setAutoRaise(true);
     newButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(newButton);
@@ -375,18 +376,22 @@ QMenu* Sidebar::projectMenu(const Project& project)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool archived = project.isArchived();
     connect(menu->addAction(archived ? QStringLiteral("Aus dem Archiv holen") : QStringLiteral("Ins Archiv")),
-            &QAction::triggered, this, [this, project, archived] { archive(project, !archived); });
+            &QAction::triggered, this, [this, id = project.id, archived] { archive(id, !archived); });
     QAction* remove = menu->addAction(QStringLiteral("Aus NUBRIK entfernen …"));
     remove->setObjectName(QStringLiteral("remove"));
     connect(remove, &QAction::triggered, this, [this, project] { emit removeAsked(project); });
     return menu;
 }
 
-void Sidebar::archive(const Project& project, bool archived)
+void Sidebar::archive(const QUuid& id, bool archived)
 {
-    ProjectStore::shared().setArchived(project, archived);
+    // The menu may have stayed open while the project changed.
+    const std::optional<Project> project = ProjectStore::shared().project(id);
+    if (!project)
+        return;
+    ProjectStore::shared().setArchived(*project, archived);
     if (archived)
-        DashboardSelection::shared().setItem(SidebarModel::afterLeaving(DashboardSelection::shared().item(), project.id));
+        DashboardSelection::shared().setItem(SidebarModel::afterLeaving(DashboardSelection::shared().item(), id));
 }
 
 void Sidebar::paintEvent(QPaintEvent*)

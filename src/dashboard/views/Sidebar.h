@@ -61,7 +61,7 @@ private:
     void refreshArchive();
     void refreshSessions(KeyedColumn& column, const QList<AgentSession*>& sessions, bool open);
     SideRow* projectRow(const Project& project, bool archived);
-    void archive(const Project& project, bool archived);
+    void archive(const QUuid& id, bool archived);
 
     Store& store;
     QMap<SidebarModel::Section, Parts> sections;

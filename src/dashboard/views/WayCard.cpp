@@ -42,7 +42,7 @@ void WayCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    painter.fillPath(shape, underMouse() ? Brand::surface.lighter(115) : Brand::card);
+    painter.fillPath(shape, Brand::card);
     painter.setPen(QPen(Brand::border, 1));
     painter.drawPath(shape);
 }
