@@ -55,6 +55,30 @@ bool SidebarModel::isSidebarKey(const QString& key)
     return false;
 }
 
+SidebarModel::Counts SidebarModel::counts(const QList<Project>& projects, int liveSessions, int endedSessions)
+{
+    Counts out{0, 0, liveSessions, endedSessions};
+    for (const Project& project : projects)
+        ++(project.isArchived() ? out.archived : out.active);
+    return out;
+}
+
+std::optional<int> SidebarModel::count(Section section, const Counts& counts)
+{
+    switch (section) {
+    case Section::projects: return counts.active;
+    case Section::archive: return counts.archived;
+    case Section::sessions: return counts.live;
+    case Section::ended: return counts.ended;
+    default: return std::nullopt;
+    }
+}
+
+QString SidebarModel::archiveEntry(bool archived)
+{
+    return archived ? QStringLiteral("Aus dem Archiv holen") : QStringLiteral("Ins Archiv");
+}
+
 QList<Project> SidebarModel::archived(const QList<Project>& projects)
 {
     QList<Project> out;

@@ -41,7 +41,21 @@ bool isOpen(Section section);
 // True when `key` is one of the seven section settings.
 bool isSidebarKey(const QString& key);
 
+// How many entries each counted section has.
+struct Counts {
+    int active = 0;
+    int archived = 0;
+    int live = 0;
+    int ended = 0;
+};
+Counts counts(const QList<Project>& projects, int liveSessions, int endedSessions);
+// The count a section's header gets; none for the sections without one.
+std::optional<int> count(Section section, const Counts& counts);
+
 QList<Project> archived(const QList<Project>& projects);
+// The context menu's entries of a project row.
+QString archiveEntry(bool archived);
+inline const QString kRemoveEntry = QStringLiteral("Aus NUBRIK entfernen …");
 // The waiting results per project id: what the inbox counts for each project's tasks.
 QHash<QUuid, int> projectBadges(const QList<PipelineTask>& tasks, const QDateTime& now);
 // "Alle <n> zeigen" or "Weniger zeigen"; nothing with six active projects or fewer.

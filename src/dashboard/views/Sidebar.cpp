@@ -268,22 +268,17 @@ void Sidebar::refresh()
 
 void Sidebar::refreshHeaders()
 {
-    const ProjectStore& ps = ProjectStore::shared();
-    const int archived = int(SidebarModel::archived(ps.projects()).size());
-    const int active = int(ps.projects().size()) - archived;
-    const int ended = int(store.endedSessions().size());
-    const QMap<Section, std::optional<int>> counts{{Section::projects, active},
-                                                   {Section::archive, archived},
-                                                   {Section::sessions, int(store.sortedSessions().size())},
-                                                   {Section::ended, ended}};
-    const QList<Section> shown = SidebarModel::sections(archived > 0, ended > 0);
+    const SidebarModel::Counts counts = SidebarModel::counts(ProjectStore::shared().projects(),
+                                                             int(store.sortedSessions().size()),
+                                                             int(store.endedSessions().size()));
+    const QList<Section> shown = SidebarModel::sections(counts.archived > 0, counts.ended > 0);
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
         QWidget* box = it->header->parentWidget();
         box->setVisible(shown.contains(it.key()));
         const bool open = SidebarModel::isOpen(it.key());
         if (SidebarModel::flag(it.key()))
             it->header->setOpen(open);
-        it->header->setCount(counts.value(it.key()));
+        it->header->setCount(SidebarModel::count(it.key(), counts));
         it->body->setVisible(open);
     }
 }
@@ -375,9 +370,9 @@ QMenu* Sidebar::projectMenu(const Project& project)
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool archived = project.isArchived();
-    connect(menu->addAction(archived ? QStringLiteral("Aus dem Archiv holen") : QStringLiteral("Ins Archiv")),
+    connect(menu->addAction(SidebarModel::archiveEntry(archived)),
             &QAction::triggered, this, [this, id = project.id, archived] { archive(id, !archived); });
-    QAction* remove = menu->addAction(QStringLiteral("Aus NUBRIK entfernen …"));
+    QAction* remove = menu->addAction(SidebarModel::kRemoveEntry);
     remove->setObjectName(QStringLiteral("remove"));
     connect(remove, &QAction::triggered, this, [this, project] { emit removeAsked(project); });
     return menu;
