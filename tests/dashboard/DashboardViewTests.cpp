@@ -145,7 +145,6 @@ private slots:
         QList<Project> projects;
         for (int i = 0; i < count; ++i)
             projects.append(addProject(QStringLiteral("p%1").arg(i)));
-        DashboardSelection::shared().setItem(SidebarItem::project(projects.first().id));
         Dashboard dashboard;
         const DashboardView& view = *dashboard.view;
         QPushButton* showAll = button(view, "showAllProjects");
@@ -156,8 +155,16 @@ private slots:
         }
         QCOMPARE(showAll->text(), toggle);
         const QStringList shortList = projectRows(view);
-        QVERIFY(shortList.size() <= 7);
-        QVERIFY(shortList.contains(QStringLiteral("p0")));
+        QCOMPARE(shortList.size(), 6);
+        // The one left out joins the list while it is selected.
+        const auto left = std::find_if(projects.begin(), projects.end(),
+                                       [&](const Project& p) { return !shortList.contains(p.name); });
+        DashboardSelection::shared().setItem(SidebarItem::project(left->id));
+        QApplication::processEvents();
+        QVERIFY(projectRows(view).contains(left->name));
+        QCOMPARE(projectRows(view).size(), 7);
+        DashboardSelection::shared().setItem(SidebarItem::Kind::start);
+        QApplication::processEvents();
         showAll->click();
         QCOMPARE(showAll->text(), QStringLiteral("Weniger zeigen"));
         QCOMPARE(projectRows(view).size(), 7);
