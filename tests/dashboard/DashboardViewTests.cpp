@@ -166,6 +166,7 @@ private slots:
         DashboardSelection::shared().setItem(SidebarItem::Kind::start);
         QApplication::processEvents();
         showAll->click();
+        QApplication::processEvents();
         QCOMPARE(showAll->text(), QStringLiteral("Weniger zeigen"));
         QCOMPARE(projectRows(view).size(), 7);
         QVERIFY(Defaults::shared().boolValue(SidebarModel::kAllProjects));
