@@ -5,6 +5,7 @@
 #include "dashboard/DashboardSelection.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/views/DashboardView.h"
+#include "dashboard/views/SessionDetail.h"
 #include "dashboard/views/SideHeader.h"
 #include "dashboard/views/SideRow.h"
 #include "dashboard/views/Sidebar.h"
@@ -212,8 +213,12 @@ private slots:
         Dashboard dashboard;
         const DashboardView& view = *dashboard.view;
         DashboardSelection::shared().setItem(SidebarItem::session(QStringLiteral("nope")));
-        auto* gone = view.page()->findChild<QLabel*>();
-        QCOMPARE(gone->text(), QStringLiteral("Sitzung nicht mehr vorhanden"));
+        QCOMPARE(view.page()->findChild<QLabel*>()->text(), QStringLiteral("Sitzung nicht mehr vorhanden"));
+        dashboard.kit.event("s1", "SessionStart", {{"cwd", "/home/u/shop"}});
+        DashboardSelection::shared().setItem(SidebarItem::session(QStringLiteral("s1")));
+        QVERIFY(qobject_cast<SessionDetail*>(view.page()));
+        dashboard.kit.store->removeSession(QStringLiteral("s1"));
+        QCOMPARE(view.page()->findChild<QLabel*>()->text(), QStringLiteral("Sitzung nicht mehr vorhanden"));
         DashboardSelection::shared().setItem(SidebarItem::Kind::funnelBuilder);
         QVERIFY(view.page()->findChild<QLabel*>() != nullptr);
         QStringList texts;

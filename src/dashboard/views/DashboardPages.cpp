@@ -51,7 +51,7 @@ QWidget* DashboardPages::session(const QString& id, Store& store)
     if (AgentSession* live = store.sessions().value(id))
         return new SessionDetail(*live, store);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("sessionGone"));
+    page->setObjectName(QLatin1String(kSessionGone));
     auto* column = new QVBoxLayout(page);
     auto* text = BrandText::label(SidebarModel::kSessionGone, Brand::font(13), BrandText::secondary());
     text->setAlignment(Qt::AlignCenter);

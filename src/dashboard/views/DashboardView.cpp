@@ -54,6 +54,7 @@ DashboardView::DashboardView(Store& store, QWidget* parent)
     connect(&AppEvents::shared(), &AppEvents::newSession, this, &DashboardView::openNewSession);
     connect(&AppEvents::shared(), &AppEvents::newProject, this, &DashboardView::openNewProject);
     connect(&DashboardSelection::shared(), &DashboardSelection::changed, this, &DashboardView::showSelected);
+    connect(&store, &Store::changed, this, &DashboardView::noticeGoneSession);
     showSelected();
 }
 
@@ -63,7 +64,19 @@ void DashboardView::showSelected()
     if (current && item == shown)
         return;
     shown = item;
-    QWidget* next = DashboardPages::make(item, store);
+    place(DashboardPages::make(item, store));
+}
+
+void DashboardView::noticeGoneSession()
+{
+    if (!shown || shown->kind() != SidebarItem::Kind::session || store.sessions().contains(shown->sessionID()))
+        return;
+    if (current && current->objectName() != QLatin1String(DashboardPages::kSessionGone))
+        place(DashboardPages::session(shown->sessionID(), store));
+}
+
+void DashboardView::place(QWidget* next)
+{
     detail->layout()->addWidget(next);
     // The switch may come from a button on the old page, still inside its click.
     if (current) {

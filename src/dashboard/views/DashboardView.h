@@ -40,6 +40,9 @@ protected:
 
 private:
     void showSelected();
+    // The store dropped the session on show: its page says so.
+    void noticeGoneSession();
+    void place(QWidget* page);
 
     Store& store;
     Sidebar* side;
