@@ -19,7 +19,8 @@ WayCard::WayCard(const QString& symbol, const QString& title, const QString& tex
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(150);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    // Ignored across: the three cards share the row's width evenly, whatever their texts.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(10);
