@@ -108,6 +108,8 @@ private slots:
         DashboardSelection::shared().setItem(SidebarItem::Kind::start);
     }
 
+    void cleanup() { DashboardSelection::shared().setItem(SidebarItem::Kind::start); }
+
     void freshHomeShowsTheOpenSectionsAndFollowsOutsideWrites()
     {
         Dashboard dashboard;
@@ -161,15 +163,13 @@ private slots:
         const auto left = std::find_if(projects.begin(), projects.end(),
                                        [&](const Project& p) { return !shortList.contains(p.name); });
         DashboardSelection::shared().setItem(SidebarItem::project(left->id));
-        QApplication::processEvents();
-        QVERIFY(projectRows(view).contains(left->name));
+        QTRY_VERIFY(projectRows(view).contains(left->name));
         QCOMPARE(projectRows(view).size(), 7);
         DashboardSelection::shared().setItem(SidebarItem::Kind::start);
         QApplication::processEvents();
         showAll->click();
-        QApplication::processEvents();
         QCOMPARE(showAll->text(), QStringLiteral("Weniger zeigen"));
-        QCOMPARE(projectRows(view).size(), 7);
+        QTRY_COMPARE(projectRows(view).size(), 7);
         QVERIFY(Defaults::shared().boolValue(SidebarModel::kAllProjects));
     }
 

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "../sessions/StoreTestKit.h"
 #include "core/AppEvents.h"
+#include "dashboard/DashboardSelection.h"
 #include "dashboard/StartModel.h"
 #include "dashboard/views/DashboardView.h"
 #include "dashboard/views/StartRow.h"
@@ -95,6 +96,8 @@ private slots:
         TestEnv::freshHome();
         ProjectStore::shared().reload();
     }
+
+    void cleanup() { DashboardSelection::shared().setItem(SidebarItem::Kind::start); }
 
     void freshHomeShowsTheWaysInOnly()
     {
