@@ -294,7 +294,10 @@ void Sidebar::refreshBadges()
     const bool frameworkUpdate = FrameworkStore::shared().updateAvailable();
     frameworkRow->setMark(frameworkUpdate ? QStringLiteral("arrow.down.circle.fill") : QString());
     frameworkRow->setToolTip(frameworkUpdate ? QStringLiteral("Framework-Update verfügbar") : QString());
-    versionButton->setIcon(update ? limeDot() : QIcon());
+    if (update.has_value() != versionButton->property("updateShown").toBool()) {
+        versionButton->setIcon(update ? limeDot() : QIcon());
+        versionButton->setProperty("updateShown", update.has_value());
+    }
     versionButton->setToolTip(SidebarModel::versionToolTip(
         Brand::version(), update ? std::optional(update->version.value_or(QString())) : std::nullopt));
 }
