@@ -18,6 +18,13 @@
 #include <vector>
 
 namespace {
+// Outside exec() the event loop never gets to the pages left behind; the app's loop deletes them.
+void settle()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void report(const char* what, double ms, double limit)
 {
     std::printf("%-52s %.1f ms (goal under %.0f ms) %s\n", what, ms, limit, ms < limit ? "ok" : "TOO SLOW");
@@ -95,7 +102,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         timer.restart();
         DashboardSelection::shared().setItem(stops[i % stops.size()]);
-        QApplication::processEvents();
+        settle();
         switches.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     report("destination switch (median)", median(switches), 50);
@@ -103,7 +110,7 @@ int main(int argc, char** argv)
     // Only the sidebar follows the store on the placeholder page.
     const QList<QUuid> tasks = fill(200, 25);
     DashboardSelection::shared().setItem(SidebarItem::Kind::funnelBuilder);
-    QApplication::processEvents();
+    settle();
     std::vector<double> updates;
     for (int i = 0; i < rounds; ++i) {
         const QUuid id = tasks[(i * 97) % tasks.size()];
