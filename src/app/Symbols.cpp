@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 
 namespace {
@@ -102,7 +103,6 @@ const QHash<QString, QString>& table()
         {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
-
         {QStringLiteral("book.closed"), QStringLiteral("book-2")},
         {QStringLiteral("plus.square"), QStringLiteral("square-plus")},
         {QStringLiteral("square.grid.2x2"), QStringLiteral("layout-grid")},
@@ -115,6 +115,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("link"), QStringLiteral("link")},
         {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("alert-circle-filled")},
         {QStringLiteral("circle.dotted"), QStringLiteral("circle-dotted")},
+        {QStringLiteral("house"), QStringLiteral("home")},
+        {QStringLiteral("tray.full"), QStringLiteral("inbox")},
+        {QStringLiteral("bolt"), QStringLiteral("bolt")},
+        {QStringLiteral("chart.bar"), QStringLiteral("chart-bar")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive")},
+        {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("route")},
+        {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-cog")},
     };
     return names;
 }
@@ -130,19 +137,10 @@ QImage rendered(QByteArray svg, int pixels, qreal stroke)
     reader.setScaledSize(QSize(pixels, pixels));
     return reader.read();
 }
-}
 
-std::optional<QString> Symbols::file(const QString& name)
+QImage drawSymbol(const QString& name, qreal size, const QColor& color, qreal scale, qreal stroke)
 {
-    const auto found = table().constFind(name);
-    if (found == table().constEnd())
-        return std::nullopt;
-    return Resources::path(QStringLiteral("icons/") + *found + QStringLiteral(".svg"));
-}
-
-QImage Symbols::image(const QString& name, qreal size, const QColor& color, qreal scale, qreal stroke)
-{
-    const auto path = file(name);
+    const auto path = Symbols::file(name);
     QFile source(path.value_or(QString()));
     if (!path || !source.open(QIODevice::ReadOnly))
         return {};
@@ -155,6 +153,38 @@ QImage Symbols::image(const QString& name, qreal size, const QColor& color, qrea
     painter.drawImage(QPointF(0, 0), shape);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(0, 0, size, size), color);
+    return image;
+}
+}
+
+std::optional<QString> Symbols::file(const QString& name)
+{
+    const auto found = table().constFind(name);
+    if (found == table().constEnd())
+        return std::nullopt;
+    return Resources::path(QStringLiteral("icons/") + *found + QStringLiteral(".svg"));
+}
+
+QImage Symbols::image(const QString& name, qreal size, const QColor& color, qreal scale, qreal stroke)
+{
+    // Rows draw their symbols on every paint; reading and rendering the SVG each time costs
+    // about a millisecond, so drawn variants are kept. Fading colours make new variants
+    // without end, so the store starts over once it is large.
+    constexpr qsizetype kMaxDrawn = 512;
+    static QMutex lock;
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(name).arg(size).arg(color.rgba()).arg(scale).arg(stroke);
+    {
+        const QMutexLocker locked(&lock);
+        const auto found = drawn.constFind(key);
+        if (found != drawn.constEnd())
+            return *found;
+    }
+    const QImage image = drawSymbol(name, size, color, scale, stroke);
+    const QMutexLocker locked(&lock);
+    if (drawn.size() >= kMaxDrawn)
+        drawn.clear();
+    drawn.insert(key, image);
     return image;
 }
 

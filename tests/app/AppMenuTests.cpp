@@ -154,11 +154,11 @@ private slots:
             DashboardWindow first;
             QCOMPARE(first.size(), QSize(1000, 640));
             first.show();
-            first.setGeometry(40, 60, 820, 500);
+            first.setGeometry(40, 60, 900, 580);
             first.close();
         }
         DashboardWindow second;
-        QCOMPARE(second.geometry().size(), QSize(820, 500));
+        QCOMPARE(second.geometry().size(), QSize(900, 580));
     }
 };
 

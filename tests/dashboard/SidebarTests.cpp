@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 #include "dashboard/DashboardSelection.h"
 #include "dashboard/SideProjects.h"
+#include "dashboard/SidebarModel.h"
 #include "dashboard/SidebarItem.h"
 
 #include <QSet>
@@ -144,6 +145,46 @@ private slots:
             project.created = kBase;
         const auto shown = SideProjects::visible(list, {}, SidebarItem::session("x"), false);
         QCOMPARE(positions(list, shown), (QList<int>{0, 1, 2, 3, 4, 5}));
+    }
+
+    void archiveAndEndedSectionsOnlyWithEntries_data()
+    {
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QStringList>("titles");
+        const QString control = "Steuerung", premium = "Premium", projects = "Projekte", sessions = "Aktive Sitzungen",
+                      tools = "Werkzeuge";
+        QTest::newRow("neither") << false << false << QStringList{control, premium, projects, sessions, tools};
+        QTest::newRow("both") << true << true
+                              << QStringList{control, premium, projects, "Archiv", sessions, "Beendet", tools};
+        QTest::newRow("ended only") << false << true << QStringList{control, premium, projects, sessions, "Beendet", tools};
+    }
+
+    void archiveAndEndedSectionsOnlyWithEntries()
+    {
+        QFETCH(bool, archived);
+        QFETCH(bool, ended);
+        QFETCH(QStringList, titles);
+        QStringList shown;
+        for (SidebarModel::Section section : SidebarModel::sections(archived, ended))
+            shown.append(SidebarModel::title(section));
+        QCOMPARE(shown, titles);
+    }
+
+    void projectBadgesCountWhatTheInboxCounts()
+    {
+        const QDateTime now = kBase.addDays(40);
+        const QList<Project> list = projects(3);
+        // A build step in review, a fresh single result, an old single one and a running task.
+        QList<PipelineTask> all = tasks(list, "0:review+step@39,0:review@39,1:review@1,2:running@39");
+        const QHash<QUuid, int> badges = SidebarModel::projectBadges(all, now);
+        QCOMPARE(badges.value(list[0].id), 2);
+        QCOMPARE(badges.value(list[1].id), 0);
+        QCOMPARE(badges.value(list[2].id), 0);
+        QCOMPARE(SidebarModel::afterLeaving(SidebarItem::project(list[0].id), list[0].id),
+                 std::optional(SidebarItem(SidebarItem::Kind::start)));
+        QCOMPARE(SidebarModel::afterLeaving(SidebarItem::project(list[1].id), list[0].id),
+                 std::optional(SidebarItem::project(list[1].id)));
     }
 };
 

@@ -3,12 +3,8 @@
 #include "app/views/AppActions.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/MenuBuilder.h"
-#include "app/views/SheetDialog.h"
-#include "core/AppEvents.h"
 #include "core/Defaults.h"
 #include "dashboard/views/DashboardView.h"
-#include "dashboard/views/NewSessionSheet.h"
-#include "projects/views/NewProjectSheet.h"
 #include "sessions/Store.h"
 
 #include <QCloseEvent>
@@ -25,12 +21,9 @@ DashboardWindow::DashboardWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("NUBRIK"));
     BrandStyle::applyRoot(this);
-    setCentralWidget(new DashboardView);
+    setCentralWidget(new DashboardView(Store::shared()));
     MenuBuilder::fill(menuBar(), AppMenu::mainMenu(AppMenu::personaLinks(QStringLiteral("hilfe-menue"))),
                       AppActions::perform);
-    connect(&AppEvents::shared(), &AppEvents::newSession, this,
-            [this] { SheetDialog::present(new NewSessionSheet(Store::shared()), this); });
-    connect(&AppEvents::shared(), &AppEvents::newProject, this, [this] { NewProjectSheet::open(this); });
     if (restoreGeometry(Defaults::shared().dataValue(kGeometry)))
         return;
     resize(1000, 640);

@@ -1,13 +1,56 @@
 #pragma once
-#include <QWidget>
+#include "dashboard/SidebarItem.h"
+#include "projects/Project.h"
 
-// The main window's content. For now the brand background with the wordmark; the pages come
-// with the sidebar.
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QSplitter;
+class Sidebar;
+class Store;
+
+// The main window's content: the sidebar beside the page of the selected destination. Opens
+// the new-session and new-project sheets (also when asked through AppEvents) and asks before
+// a project leaves the app. Every sheet and question opens without waiting.
 class DashboardView : public QWidget {
     Q_OBJECT
 public:
-    explicit DashboardView(QWidget* parent = nullptr);
+    static constexpr int kSidebarMin = 220;
+    static constexpr int kSidebarWidth = 250;
+
+    explicit DashboardView(Store& store, QWidget* parent = nullptr);
+
+    Sidebar* sidebar() const { return side; }
+    QSplitter* splitter() const { return split; }
+    // The page on show.
+    QWidget* page() const { return current; }
+    QDialog* newSessionSheet() const { return newSession; }
+    QDialog* newProjectSheet() const { return newProject; }
+    QMessageBox* removeQuestion() const { return removing; }
+
+    void openNewSession();
+    void openNewProject();
+    void confirmRemoval(const Project& project);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showSelected();
+    // The store dropped the session on show: its page says so.
+    void noticeGoneSession();
+    void place(QWidget* page);
+
+    Store& store;
+    Sidebar* side;
+    QSplitter* split;
+    QWidget* detail;
+    QWidget* current = nullptr;
+    std::optional<SidebarItem> shown;
+    QPointer<QDialog> newSession;
+    QPointer<QDialog> newProject;
+    QPointer<QMessageBox> removing;
 };

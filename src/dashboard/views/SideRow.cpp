@@ -1,6 +1,7 @@
 #include "SideRow.h"
 #include "app/Brand.h"
 #include "dashboard/DashboardSelection.h"
+#include "app/Symbols.h"
 #include "dashboard/views/SideLabelStyle.h"
 
 #include <QEnterEvent>
@@ -38,9 +39,30 @@ bool SideRow::isSelected() const
     return DashboardSelection::shared().item() == target;
 }
 
+void SideRow::setTitle(const QString& value)
+{
+    if (title == value)
+        return;
+    title = value;
+    updateGeometry();
+    update();
+}
+
 void SideRow::setCount(std::optional<int> value)
 {
+    if (value && *value <= 0)
+        value.reset();
+    if (count == value)
+        return;
     count = value;
+    update();
+}
+
+void SideRow::setMark(const QString& symbol)
+{
+    if (mark == symbol)
+        return;
+    mark = symbol;
     update();
 }
 
@@ -114,7 +136,49 @@ void SideRow::paintEvent(QPaintEvent*)
     }
     if (content)
         return;
-    const QRectF inside = QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY);
-    const QString shown = visibleText();
-    SideLabelStyle::paint(painter, inside, symbol, shown, selected, rowFont(), rowColor());
+    QRectF inside = QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    paintTrailing(painter, inside);
+    if (count || !mark.isEmpty())
+        inside.setRight(inside.right() - badgeSize().width() - SideLabelStyle::kSpacing);
+    SideLabelStyle::paint(painter, inside, symbol, elided(title, inside), selected, rowFont(), rowColor());
+}
+
+QFont SideRow::badgeFont()
+{
+    return Brand::mono(10.5, QFont::Bold);
+}
+
+QSizeF SideRow::badgeSize() const
+{
+    if (!mark.isEmpty())
+        return {SideLabelStyle::kIconSize, SideLabelStyle::kIconSize};
+    if (!count)
+        return {};
+    const QFontMetricsF metrics(badgeFont());
+    return {metrics.horizontalAdvance(QString::number(*count)) + 12, metrics.height() + 2};
+}
+
+void SideRow::paintTrailing(QPainter& painter, const QRectF& inside) const
+{
+    const QSizeF size = badgeSize();
+    const QRectF box(inside.right() - size.width(), inside.center().y() - size.height() / 2, size.width(), size.height());
+    if (!mark.isEmpty()) {
+        const QImage image = Symbols::image(mark, SideLabelStyle::kIconSize, Brand::lime, devicePixelRatioF());
+        painter.drawImage(box, image);
+        return;
+    }
+    if (!count)
+        return;
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(capsule, Brand::lime);
+    painter.setPen(Brand::onLime);
+    painter.setFont(badgeFont());
+    painter.drawText(box, Qt::AlignCenter, QString::number(*count));
+}
+
+QString SideRow::elided(const QString& text, const QRectF& inside) const
+{
+    const qreal room = inside.width() - SideLabelStyle::kIconColumn - SideLabelStyle::kSpacing;
+    return QFontMetricsF(rowFont()).elidedText(text, Qt::ElideRight, std::max<qreal>(room, 0));
 }

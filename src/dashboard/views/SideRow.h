@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <optional>
 
+class QPainter;
+
 // One selectable sidebar row bound to the shared selection: pressing it selects its item; the
 // selected row shows the card fill, the outline and the lime mark. It draws a symbol and a
 // title (with an optional count), or hosts a content widget such as a session's label.
@@ -18,7 +20,11 @@ public:
     const SidebarItem& item() const { return target; }
     bool isSelected() const;
     bool isHovered() const { return hover; }
+    void setTitle(const QString& title);
+    // The lime count badge at the trailing edge; none for 0 or nothing.
     void setCount(std::optional<int> count);
+    // A lime symbol at the trailing edge instead of the badge (empty: none).
+    void setMark(const QString& symbol);
     // The title and count as drawn; empty for a row with content.
     QString visibleText() const;
 
@@ -38,11 +44,16 @@ private:
     void selectionChanged();
     QFont rowFont() const;
     QColor rowColor() const;
+    QSizeF badgeSize() const;
+    static QFont badgeFont();
+    QString elided(const QString& text, const QRectF& inside) const;
+    void paintTrailing(QPainter& painter, const QRectF& inside) const;
 
     SidebarItem target;
     QString symbol;
     QString title;
     std::optional<int> count;
+    QString mark;
     QWidget* content = nullptr;
     bool hover = false;
 };
