@@ -99,6 +99,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("macwindow"), QStringLiteral("app-window")},
         {QStringLiteral("text.insert"), QStringLiteral("text-plus")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("list.bullet.rectangle"), QStringLiteral("list-details")},
+        {QStringLiteral("shield.lefthalf.filled"), QStringLiteral("shield-half-filled")},
+        {QStringLiteral("forward.circle"), QStringLiteral("circle-chevrons-right")},
+        {QStringLiteral("forward.circle.fill"), QStringLiteral("circle-chevrons-right-filled")},
+        {QStringLiteral("ellipsis"), QStringLiteral("dots")},
         {QStringLiteral("stop.circle.fill"), QStringLiteral("player-stop-filled")},
     };
     return names;
