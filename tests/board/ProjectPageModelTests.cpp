@@ -31,8 +31,8 @@ std::optional<GitInfo> gitState(int changed, int ahead, const QString& lastCommi
 
 QList<M::Figure> withCounts(QList<M::Figure> figures)
 {
-    figures.append({"Aktive Sitzungen", "1"});
-    figures.append({"Offene Aufgaben", "4"});
+    figures.append(M::Figure{"Aktive Sitzungen", "1"});
+    figures.append(M::Figure{"Offene Aufgaben", "4"});
     return figures;
 }
 

@@ -11,6 +11,7 @@
 #include "sessions/Store.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -182,6 +183,20 @@ private slots:
                           {"cwd", shop.path + "/src"}},
                          [](const QString&) {});
         QTRY_COMPARE(active->value(), "1");
+    }
+
+    void theActionRowWrapsInANarrowWindow()
+    {
+        const Project shop = withKind(rig.project("shop"), ProjectKind::website);
+        const auto page = showPage(shop);
+        page->resize(460, 760);
+        QApplication::processEvents();
+        const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
+        const QWidget* first = row->findChild<QWidget*>("newTask");
+        const QWidget* last = row->findChild<QWidget*>("refreshGit");
+        QVERIFY(last->y() > first->y());
+        QVERIFY(last->geometry().bottom() < row->height());
+        QVERIFY(row->geometry().bottom() < page->header()->height());
     }
 
     void trustAndAutopilotAreStored()

@@ -233,8 +233,10 @@ void ProjectHeader::refreshActions()
     preview->setVisible(web);
     publish->setVisible(web);
     autopilot->setVisible(web);
-    autopilot->setText(M::autopilotLabel(project));
-    autopilot->setIcon(Symbols::icon(M::autopilotSymbol(project), kControlIcon, Brand::text));
+    if (autopilot->text() != M::autopilotLabel(project)) {
+        autopilot->setText(M::autopilotLabel(project));
+        autopilot->setIcon(Symbols::icon(M::autopilotSymbol(project), kControlIcon, Brand::text));
+    }
     trust->setText(M::trustLabel(project));
     trust->setToolTip(M::trustHelp(project));
     const QList<M::TrustItem> items = M::trustItems(project);

@@ -60,6 +60,11 @@ void StepBar::refresh(const Project& shownProject)
     next->setVisible(current.next.kind != StepBarModel::Next::none);
 }
 
+ReviewSheet* StepBar::reviewing() const
+{
+    return sheet;
+}
+
 void StepBar::clickStep(const StepBarModel::Chip& chip)
 {
     if (!chip.task)

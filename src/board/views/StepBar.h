@@ -24,7 +24,8 @@ public:
     StepChip* briefingChip() const { return briefing; }
     const std::array<StepChip*, 4>& stepChips() const { return steps; }
     BrandPrimaryButton* nextButton() const { return next; }
-    ReviewSheet* reviewing() const { return sheet; }
+    // The open review sheet, if any.
+    ReviewSheet* reviewing() const;
 
 signals:
     // The briefing sheet of the project is wanted.
