@@ -4,6 +4,7 @@
 #include "agents/BackgroundRuns.h"
 #include "board/ProjectPageModel.h"
 #include "core/Defaults.h"
+#include "projects/AgentContext.h"
 #include "sessions/AgentSession.h"
 
 #include <QJsonArray>
@@ -285,8 +286,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recordedArguments(args).size() > 2, 20000);
         const QStringList arguments = recordedArguments(args);
         QVERIFY(arguments.contains("Bash(nubrik2:*)"));
-        QVERIFY(arguments.last().startsWith("Plane folgendes Vorhaben für das Projekt shop, ohne Code zu ändern:"));
-        QVERIFY(arguments.last().contains("Eine Kontaktseite mit Formular"));
+        // The recorder writes one line per line of the prompt.
+        QVERIFY(arguments.join('\n').endsWith(AgentContext::planPrompt(shop, "Eine Kontaktseite mit Formular")));
         AgentRun::links() = {};
         qunsetenv("NUBRIK_FAKE_ARGS_FILE");
     }
