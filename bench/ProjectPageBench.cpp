@@ -1,5 +1,5 @@
 // The page of a web project with 400 tasks, in a store of 200 projects and 2,000 tasks, offscreen
-// at 1280 × 800: construction and first paint, board included (goal 120 ms); switching the page
+// at 1280 × 800 in a host window already on screen, as in the main window's detail pane: construction and first paint, board included (goal 120 ms); switching the page
 // to another web project of 400 tasks (goal 120 ms); one task moved in the store until the page
 // is repainted (goal 16 ms); and the longest main-thread stall while the git state of the shown
 // project's real repository is read on opening (goal 16 ms). Step times are the main thread's
@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <time.h>
@@ -128,13 +129,21 @@ int main(int argc, char** argv)
     makeRepository(home.path() + "/web-0");
     QDir().mkpath(home.path() + "/web-1");
 
+    // The page lives in the main window's detail pane: a host window already on screen.
+    QWidget host;
+    auto* pane = new QVBoxLayout(&host);
+    pane->setContentsMargins(0, 0, 0, 0);
+    host.resize(1280, 800);
+    host.show();
+    QApplication::processEvents();
     Stopwatch timer;
     {
         // The first page of the process also pays for loading code, styles and glyphs once.
         ProjectPage first(ids.other.toString(), sessions);
-        first.resize(1280, 800);
+        pane->addWidget(&first);
         first.show();
         QApplication::processEvents();
+        host.repaint();
         std::printf("%-56s %.1f ms\n", "first page of the process, shown", timer.elapsed());
     }
     QApplication::processEvents();
@@ -153,9 +162,11 @@ int main(int argc, char** argv)
 
     timer.restart();
     ProjectPage page(ids.shown.toString(), sessions);
-    page.resize(1280, 800);
+    pane->addWidget(&page);
     page.show();
     QApplication::processEvents();
+    // The first paint, at once rather than when the window system asks.
+    host.repaint();
     report("construction and first paint, board included", timer.elapsed(), 120);
 
     clock.start();
