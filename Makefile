@@ -24,7 +24,7 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-look-persona nubrik-look-dashboard-pages nubrik-look-vorlagen nubrik-look-board nubrik-look-drafts nubrik-look-settings nubrik-look-dictation nubrik-look-preview nubrik-look-framework nubrik-look-funnel-hack nubrik-look-assist-pickers nubrik-look-wizard-answers nubrik-look-project-sheets nubrik-look-wizard-style nubrik-look-wizard-steps nubrik-widget nubrik-look-status nubrik-look-dashboard
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-look-persona nubrik-look-dashboard-pages nubrik-look-vorlagen nubrik-look-board nubrik-look-drafts nubrik-look-settings nubrik-look-dictation nubrik-look-preview nubrik-look-framework nubrik-look-funnel-hack nubrik-look-assist-pickers nubrik-look-wizard-answers nubrik-look-project-sheets nubrik-look-wizard-style nubrik-look-wizard-steps nubrik-widget nubrik-look-status nubrik-look-dashboard nubrik-look-project-page
 	$(BUILD_DIR)/bin/nubrik-look docs/look
 	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
 	$(BUILD_DIR)/bin/nubrik-look-sessions docs/look
@@ -47,6 +47,7 @@ look: configure
 	$(BUILD_DIR)/bin/nubrik-look-dashboard docs/look
 	$(BUILD_DIR)/bin/nubrik-look-vorlagen docs/look
 	$(BUILD_DIR)/bin/nubrik-look-board docs/look
+	$(BUILD_DIR)/bin/nubrik-look-project-page docs/look
 	$(BUILD_DIR)/bin/nubrik-look-drafts docs/look
 	$(BUILD_DIR)/bin/nubrik-look-settings docs/look
 	$(BUILD_DIR)/bin/nubrik-look-dictation docs/look

@@ -22,6 +22,12 @@ void OneLineLabel::setFullText(const QString& text)
     elide();
 }
 
+void OneLineLabel::setElideMode(Qt::TextElideMode elideMode)
+{
+    mode = elideMode;
+    elide();
+}
+
 QSize OneLineLabel::minimumSizeHint() const
 {
     return {0, fontMetrics().height()};
@@ -40,5 +46,5 @@ void OneLineLabel::resizeEvent(QResizeEvent* event)
 
 void OneLineLabel::elide()
 {
-    setText(fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, contentsRect().width())));
+    setText(fontMetrics().elidedText(full, mode, std::max(0, contentsRect().width())));
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <QLabel>
 
-// A label that keeps to one line: a text too long for its width ends in "…", and the layout
-// may make it narrower than its text. Plain text only.
+// A label that keeps to one line: a text too long for its width is shortened with "…" (at its
+// end unless told otherwise), and the layout may make it narrower than its text. Plain text only.
 class OneLineLabel : public QLabel {
     Q_OBJECT
 public:
@@ -10,6 +10,8 @@ public:
 
     void setFullText(const QString& text);
     const QString& fullText() const { return full; }
+    // Where a long text is shortened; paths read best shortened at their head (Qt::ElideLeft).
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -21,4 +23,5 @@ private:
     void elide();
 
     QString full;
+    Qt::TextElideMode mode = Qt::ElideRight;
 };

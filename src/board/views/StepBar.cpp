@@ -1,0 +1,80 @@
+#include "StepBar.h"
+#include "StepChip.h"
+#include "agents/BackgroundRuns.h"
+#include "agents/views/RunWindow.h"
+#include "app/Brand.h"
+#include "app/Symbols.h"
+#include "app/views/BrandPrimaryButton.h"
+#include "notch/views/ReviewSheet.h"
+#include "projects/ProjectStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+QLabel* chevron()
+{
+    auto* label = new QLabel;
+    QColor tertiary = Brand::subtle;
+    tertiary.setAlphaF(0.6f);
+    label->setPixmap(Symbols::icon(QStringLiteral("chevron.right"), 9, tertiary).pixmap(9, 9));
+    return label;
+}
+}
+
+StepBar::StepBar(QWidget* parent)
+    : QWidget(parent), briefing(new StepChip), next(new BrandPrimaryButton(QString()))
+{
+    setObjectName(QStringLiteral("stepBar"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    briefing->setObjectName(QStringLiteral("briefingChip"));
+    row->addWidget(briefing);
+    connect(briefing, &QAbstractButton::clicked, this, [this] {
+        StepBarModel::openBriefingChip(project, current.briefing.click, [this] { emit briefingRequested(); });
+    });
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        row->addWidget(chevron());
+        steps[i] = new StepChip;
+        row->addWidget(steps[i]);
+        connect(steps[i], &QAbstractButton::clicked, this, [this, i] { clickStep(current.steps[i]); });
+    }
+    row->addStretch(1);
+    next->setObjectName(QStringLiteral("nextStep"));
+    next->setCompact(true);
+    row->addWidget(next);
+    connect(next, &QPushButton::clicked, this, [this] {
+        StepBarModel::act(ProjectStore::shared(), project, current.next, [this] { emit briefingRequested(); });
+    });
+}
+
+void StepBar::refresh(const Project& shownProject)
+{
+    project = shownProject;
+    current = StepBarModel::bar(StepBarModel::read(ProjectStore::shared(), project));
+    briefing->setChip(current.briefing);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        steps[i]->setChip(current.steps[i]);
+    next->setText(current.next.label);
+    next->setVisible(current.next.kind != StepBarModel::Next::none);
+}
+
+ReviewSheet* StepBar::reviewing() const
+{
+    return sheet;
+}
+
+void StepBar::clickStep(const StepBarModel::Chip& chip)
+{
+    if (!chip.task)
+        return;
+    if (chip.click == StepBarModel::Click::review) {
+        const auto task = ProjectStore::shared().task(*chip.task);
+        if (task && !sheet)
+            sheet = ReviewSheet::open(*task, this);
+        return;
+    }
+    if (const BackgroundRuns::RunPtr run = BackgroundRuns::shared().latest(*chip.task))
+        RunWindow::show(run);
+}
