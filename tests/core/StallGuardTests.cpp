@@ -18,7 +18,9 @@ void record(QtMsgType type, const QMessageLogContext& context, const QString& me
     if (message.startsWith(QLatin1String("Hauptthread steht"))) {
         QMutexLocker guard(&lock);
         reports.append(message);
-        reported = true;
+        // A stall from before the hold (a slow flush on a loaded machine) is reported too.
+        if (message.contains(QLatin1String("holdMainThread")))
+            reported = true;
     }
     previous(type, context, message);
 }
@@ -41,11 +43,12 @@ private slots:
         using namespace StallGuardTestsBlock;
         StallGuard::install();
         previous = qInstallMessageHandler(record);
+        // Let the event loop beat, so the hold starts a stall of its own.
+        QTest::qWait(300);
         holdMainThread();
         qInstallMessageHandler(previous);
-        QVERIFY(reported);
         QMutexLocker guard(&lock);
-        QVERIFY2(reports.first().contains("holdMainThread"), qPrintable(reports.first()));
+        QVERIFY2(reported, qPrintable(reports.join(QLatin1Char('\n'))));
     }
 
     void reportLine_data()

@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
 #include "board/views/PipelineOverview.h"
+#include "board/views/ProjectPage.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/TemplateStore.h"
 #include "dashboard/views/PlaceholderPage.h"
@@ -29,7 +30,7 @@ QWidget* DashboardPages::make(const std::optional<SidebarItem>& item, Store& sto
     using Kind = SidebarItem::Kind;
     switch (item.value_or(Kind::start).kind()) {
     case Kind::session: return session(item->sessionID(), store);
-    case Kind::project: return new PlaceholderPage(QStringLiteral("Projekt"));
+    case Kind::project: return new ProjectPage(item->projectID().toString(), store);
     case Kind::start: return new StartView;
     case Kind::inbox: return new InboxView(store);
     case Kind::pipeline: return new PipelineOverview(store);
