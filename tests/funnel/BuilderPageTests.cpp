@@ -167,6 +167,7 @@ private slots:
     void returnMovesOnExceptInMultiLineEditors()
     {
         auto view = page(named(draft->c(), "Kurs", 3));
+        view->show();
         auto* editor = view->stepView()->findChild<QPlainTextEdit*>();
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);

@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(SummaryModel::resultTitle(*draft->lastResult()),
                  QString("Fertig: %1 Dateien geschrieben.").arg(planned.size()));
         QVERIFY(ProjectStore::shared().projectForPath(folder()));
-        QVERIFY(TestEnv::readText(ProjectStore::fileURL()).contains(folder()));
+        QVERIFY(TestEnv::readText(ProjectStore::fileURL()).contains("Yoga Retreat"));
         QCOMPARE(draft->c().step, 6);
         QVERIFY(!FunnelBuild::inFlight);
     }

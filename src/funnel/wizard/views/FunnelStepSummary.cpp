@@ -62,6 +62,17 @@ QPushButton* smallButton(const QString& text)
     return button;
 }
 
+// Goes after the current event: its own button may be what changed the draft.
+template <typename Widget>
+void discard(Widget*& widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
 // A closed group that opens from its title; the content shows only while open.
 QToolButton* disclosure(const QString& title, QWidget* content, QVBoxLayout* column)
 {
@@ -145,6 +156,11 @@ FunnelStepSummary::FunnelStepSummary(FunnelDraft& draft, FunnelBuildRunner& runn
         runner.clearError();
     connect(&draft, &FunnelDraft::changed, this, &FunnelStepSummary::refresh);
     connect(&runner, &FunnelBuildRunner::changed, this, &FunnelStepSummary::refreshRunner);
+    // The pipeline registers the project after the result is shown: its button comes then.
+    connect(&runner, &FunnelBuildRunner::finished, this, [this] {
+        shownResult.reset();
+        showResult(this->draft.lastResult());
+    });
     connect(&AppEvents::shared(), &AppEvents::funnelBuild, this, &FunnelStepSummary::build);
     refresh();
     refreshRunner();
@@ -282,8 +298,7 @@ void FunnelStepSummary::showGaps(const std::optional<SummaryModel::GapSection>& 
     if (gaps && same(section, shownGaps))
         return;
     shownGaps = section;
-    delete gaps;
-    gaps = nullptr;
+    discard(gaps);
     if (!section)
         return;
     auto* list = new QVBoxLayout;
@@ -339,11 +354,12 @@ void FunnelStepSummary::resizeEvent(QResizeEvent* event)
 
 void FunnelStepSummary::showResult(const std::optional<FunnelWriter::Result>& last)
 {
-    if (last == shownResult && (result != nullptr) == last.has_value())
+    if (result && last == shownResult)
+        return;
+    if (!result && !last)
         return;
     shownResult = last;
-    delete result;
-    result = nullptr;
+    discard(result);
     if (!last)
         return;
     result = resultCardFor(*last);
