@@ -133,7 +133,7 @@ QWidget* FunnelBuilderView::header()
     auto* top = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(BrandText::label(QStringLiteral("Funnel-Builder"), Brand::font(22, QFont::Black), Brand::text));
+    titles->addWidget(BrandText::label(QStringLiteral("Funnel-Builder"), Brand::font(22, QFont::ExtraBold), Brand::text));
     QLabel* lead = BrandText::label(
         QStringLiteral("Deine Antworten sind der Rohstoff. Je konkreter, desto weniger sieht die Seite nach KI aus."),
         Brand::font(12), Brand::muted);
