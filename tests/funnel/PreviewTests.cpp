@@ -105,6 +105,7 @@ private slots:
         config.content.outcome = QString("Wort ").repeated(14).trimmed();
         PreviewCard card;
         card.setConfig(config);
+        card.show();
         card.resize(120, card.heightForWidth(120));
         const QStringList lines = card.headlineLines();
         QCOMPARE(lines.size(), 3);

@@ -101,6 +101,11 @@ qreal lineHeight(const QFont& font)
 }
 
 struct PreviewCard::Geometry {
+    explicit Geometry(const FunnelConfig& c) : fonts(c) {}
+    Fonts fonts;
+    FunnelConfig::Page first;
+    QString address;
+    QString logoText;
     qreal bar = 0;
     QRectF top;
     qreal label = 0;
@@ -116,11 +121,14 @@ struct PreviewCard::Geometry {
     std::optional<QImage> portrait;
 };
 
-PreviewCard::PreviewCard(QWidget* parent) : QWidget(parent), logo(new LogoView(kMarkHeight, this))
+PreviewCard::PreviewCard(QWidget* parent)
+    : QWidget(parent), logo(new LogoView(kMarkHeight, this)), shown(std::make_unique<Geometry>(c))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     logo->hide();
 }
+
+PreviewCard::~PreviewCard() = default;
 
 void PreviewCard::setConfig(const FunnelConfig& config)
 {
@@ -130,19 +138,28 @@ void PreviewCard::setConfig(const FunnelConfig& config)
         logo->setMark(PreviewModel::generator(c), c.brand.colors, std::nullopt);
     logo->setVisible(generated);
     updateGeometry();
-    placeMark();
-    update();
+    relayout();
 }
 
 QStringList PreviewCard::headlineLines() const
 {
-    return measure(width()).headlineLines;
+    return shown->headlineLines;
+}
+
+void PreviewCard::relayout()
+{
+    *shown = measure(width());
+    placeMark();
+    update();
 }
 
 PreviewCard::Geometry PreviewCard::measure(qreal width) const
 {
-    const Fonts f(c);
-    Geometry g;
+    Geometry g(c);
+    const Fonts& f = g.fonts;
+    g.first = PreviewModel::firstPage(c);
+    g.address = PreviewModel::address(c);
+    g.logoText = PreviewModel::logoText(c);
     const qreal inner = width - 2 * kPad;
     g.bar = 2 * kBarPadY + lineHeight(f.address);
     qreal y = g.bar + kPad;
@@ -163,7 +180,7 @@ PreviewCard::Geometry PreviewCard::measure(qreal width) const
     g.sublineLines = wrap(PreviewModel::subline(c), f.subline, inner, kSublineLines);
     g.subline = QRectF(kPad, y, inner, g.sublineLines.size() * QFontMetricsF(f.subline).lineSpacing());
     y += g.subline.height() + kRow;
-    const QString cta = PreviewModel::firstPage(c).cta;
+    const QString& cta = g.first.cta;
     g.button = QRectF(kPad, y, QFontMetricsF(f.button).horizontalAdvance(cta) + 24, lineHeight(f.button) + 14);
     if (c.content.ctaChannel == QLatin1String("whatsapp"))
         g.chip = QRectF(g.button.right() + 8, y + (g.button.height() - lineHeight(f.chip) - 12) / 2,
@@ -189,15 +206,15 @@ QSize PreviewCard::sizeHint() const
 void PreviewCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeMark();
+    relayout();
 }
 
 void PreviewCard::placeMark()
 {
     if (logo->isHidden())
         return;
-    const Geometry g = measure(width());
-    const qreal ctaWidth = QFontMetricsF(Fonts(c).cta).horizontalAdvance(PreviewModel::firstPage(c).cta);
+    const Geometry& g = *shown;
+    const qreal ctaWidth = QFontMetricsF(g.fonts.cta).horizontalAdvance(g.first.cta);
     const qreal room = std::max<qreal>(0, g.top.width() - ctaWidth - 8);
     const int markWidth = int(std::min<qreal>(logo->sizeHint().width(), room));
     logo->setGeometry(QRect(int(g.top.left()), int(g.top.top() + (g.top.height() - kMarkHeight) / 2), markWidth,
@@ -206,10 +223,10 @@ void PreviewCard::placeMark()
 
 void PreviewCard::paintEvent(QPaintEvent*)
 {
-    const Geometry g = measure(width());
-    const Fonts f(c);
+    const Geometry& g = *shown;
+    const Fonts& f = g.fonts;
     const FunnelConfig::Colors& colors = c.brand.colors;
-    const FunnelConfig::Page first = PreviewModel::firstPage(c);
+    const FunnelConfig::Page& first = g.first;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -236,7 +253,7 @@ void PreviewCard::paintEvent(QPaintEvent*)
     p.setPen(QColor(255, 255, 255, 128));
     const qreal addressLeft = kBarPadX + 3 * kDot + 2 * 4 + 4 + 6;
     p.drawText(QRectF(addressLeft, bar.top(), bar.width() - addressLeft - kBarPadX, bar.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, PreviewModel::address(c));
+               Qt::AlignVCenter | Qt::AlignLeft, g.address);
 
     // Top row: the logo (the generated mark is a child view), the call to action on the right.
     if (g.logoImage) {
@@ -245,7 +262,7 @@ void PreviewCard::paintEvent(QPaintEvent*)
     } else if (c.brand.logo.mode != QLatin1String("generator")) {
         p.setFont(f.logo);
         p.setPen(col(colors.text));
-        p.drawText(g.top, Qt::AlignLeft | Qt::AlignVCenter, PreviewModel::logoText(c));
+        p.drawText(g.top, Qt::AlignLeft | Qt::AlignVCenter, g.logoText);
     }
     p.setFont(f.cta);
     p.setPen(col(colors.primary));

@@ -3,17 +3,20 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class LogoView;
 
 // The mock browser window of the funnel preview: a bar with the address over the first page
 // in the funnel's colours and fonts (word-mark, page label, headline, subline, call to action,
-// picture slot). Painted in one pass; only the generated word-mark is a child view. Its
-// height follows its width.
+// picture slot). Texts, images and places are worked out when the document or the width
+// changes, never in a paint; only the generated word-mark is a child view. Its height follows
+// its width.
 class PreviewCard : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewCard(QWidget* parent = nullptr);
+    ~PreviewCard() override;
 
     void setConfig(const FunnelConfig& config);
     // The headline's lines as drawn at the current width (at most three).
@@ -34,8 +37,10 @@ protected:
 private:
     struct Geometry;
     Geometry measure(qreal width) const;
+    void relayout();
     void placeMark();
 
     FunnelConfig c;
     LogoView* logo;
+    std::unique_ptr<Geometry> shown;
 };
