@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -180,7 +181,6 @@ QMenu* FunnelBuilderView::makeMenu()
     connect(drafts, &QMenu::aboutToShow, this, &FunnelBuilderView::fillDrafts);
     variant = menu->addAction(QStringLiteral("Variante für andere Zielgruppe"), &draft, &FunnelDraft::variant);
     duplicate = menu->addAction(QStringLiteral("Funnel duplizieren"), &draft, &FunnelDraft::duplicate);
-    connect(menu, &QMenu::aboutToShow, this, &FunnelBuilderView::fillDrafts);
     return menu;
 }
 
@@ -275,7 +275,7 @@ void FunnelBuilderView::showStep(int number)
     step = make(Piece(number));
     step->setMaximumWidth(kStepMaximum);
     stepHost->insertWidget(0, step, 1);
-    stepScroll->ensureVisible(0, 0);
+    stepScroll->verticalScrollBar()->setValue(0);
 }
 
 void FunnelBuilderView::keyPressEvent(QKeyEvent* event)
