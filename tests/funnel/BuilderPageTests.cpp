@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTest>
+#include <QtTest>
 
 namespace {
 FunnelConfig named(FunnelConfig config, const QString& name, qint64 step)
