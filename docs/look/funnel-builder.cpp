@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 constexpr int kWidth = 1180;
@@ -71,9 +72,13 @@ int main(int argc, char** argv)
     page.show();
     build(runner);
     QApplication::processEvents();
+    QApplication::processEvents();
+    // The result card sits at the end of the step: show the step scrolled to its bottom.
     if (auto* summary = qobject_cast<FunnelStepSummary*>(page.stepView()); summary && summary->resultCard())
-        if (auto* scroll = page.findChild<QScrollArea*>())
-            scroll->ensureWidgetVisible(summary->resultCard(), 0, 24);
+        for (QScrollArea* scroll : page.findChildren<QScrollArea*>())
+            if (scroll->widget()->isAncestorOf(summary))
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
     const bool built = look.save(page, QStringLiteral("funnel-builder-built.png"));
     return first && built ? 0 : 1;
 }
