@@ -1,6 +1,6 @@
 // Renders docs/look/funnel-builder.png (the builder page on a fresh draft at step 1, with the
 // strength meter's place and the preview's page flow on the right) and
-// docs/look/funnel-builder-built.png (step 6 of "Yoga Retreat" in the palette "Salbei" after a
+// docs/look/funnel-builder-built.png (step 6 of "Yoga Retreat" in the palette "Mitternacht" after a
 // demo build, its result card in view), over drafts that are never saved. The build writes
 // into the look's temporary home, without fonts, framework or agent start.
 #include "LookApp.h"
