@@ -137,12 +137,13 @@ void FunnelBuildRunner::land(const FunnelConfig& copy, const Outcome& outcome)
     }
     if (outcome.baseNote)
         Store::shared().notify(copy.project.name + QStringLiteral(": Design-Grundlage"), *outcome.baseNote, true);
+    // Registered first, so the result card is made once, with its way to the project.
+    FunnelBuild::finish(copy, *outcome.result, start);
     // Another funnel in the draft meanwhile keeps its own step and gets no foreign result.
     if (draft.c().id == copy.id) {
         draft.setLastResult(outcome.result);
         SummaryModel::goTo(draft, 6);
     }
-    FunnelBuild::finish(copy, *outcome.result, start);
     FunnelBuild::inFlight = false;
     setRunning(false);
     emit finished();

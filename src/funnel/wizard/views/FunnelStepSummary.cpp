@@ -156,11 +156,6 @@ FunnelStepSummary::FunnelStepSummary(FunnelDraft& draft, FunnelBuildRunner& runn
         runner.clearError();
     connect(&draft, &FunnelDraft::changed, this, &FunnelStepSummary::refresh);
     connect(&runner, &FunnelBuildRunner::changed, this, &FunnelStepSummary::refreshRunner);
-    // The pipeline registers the project after the result is shown: its button comes then.
-    connect(&runner, &FunnelBuildRunner::finished, this, [this] {
-        shownResult.reset();
-        showResult(this->draft.lastResult());
-    });
     connect(&AppEvents::shared(), &AppEvents::funnelBuild, this, &FunnelStepSummary::build);
     refresh();
     refreshRunner();
