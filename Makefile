@@ -24,7 +24,7 @@ deps:
 	@sh scripts/install-deps
 
 look: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-look-persona nubrik-look-dashboard-pages nubrik-look-vorlagen nubrik-look-board nubrik-look-drafts nubrik-look-settings nubrik-look-dictation nubrik-look-preview nubrik-look-framework nubrik-look-funnel-hack nubrik-look-assist-pickers nubrik-look-wizard-answers nubrik-look-project-sheets nubrik-look-wizard-style nubrik-look-wizard-steps nubrik-widget nubrik-look-status nubrik-look-dashboard nubrik-look-project-page
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target nubrik-look nubrik-look-runs nubrik-look-sessions nubrik-look-logos nubrik-look-app nubrik-look-form nubrik-look-maker nubrik-look-setup nubrik-look-lessons nubrik-look-publish nubrik-look-scan nubrik-look-quick-start nubrik-look-notch nubrik-look-inbox nubrik-look-form-assist nubrik-look-persona nubrik-look-dashboard-pages nubrik-look-vorlagen nubrik-look-board nubrik-look-drafts nubrik-look-settings nubrik-look-dictation nubrik-look-preview nubrik-look-framework nubrik-look-funnel-hack nubrik-look-assist-pickers nubrik-look-wizard-answers nubrik-look-project-sheets nubrik-look-wizard-style nubrik-look-wizard-steps nubrik-widget nubrik-look-status nubrik-look-dashboard nubrik-look-project-page nubrik-look-funnel-builder
 	$(BUILD_DIR)/bin/nubrik-look docs/look
 	$(BUILD_DIR)/bin/nubrik-look-runs docs/look
 	$(BUILD_DIR)/bin/nubrik-look-sessions docs/look
@@ -57,6 +57,7 @@ look: configure
 	$(BUILD_DIR)/bin/nubrik-look-project-sheets docs/look
 	$(BUILD_DIR)/bin/nubrik-look-wizard-style docs/look
 	$(BUILD_DIR)/bin/nubrik-look-wizard-steps docs/look
+	$(BUILD_DIR)/bin/nubrik-look-funnel-builder docs/look
 	$(BUILD_DIR)/bin/nubrik-look-status docs/look
 	sh docs/look/render-widget.sh $(BUILD_DIR)/bin/nubrik-widget docs/look
 

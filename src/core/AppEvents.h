@@ -23,6 +23,8 @@ signals:
     void toggleNotch();
     // A short message for the user, shown as a notification.
     void userNotice(const QString& title, const QString& body);
+    // The funnel builder's build button: the summary step on screen hands it to the build runner.
+    void funnelBuild();
 
 private:
     AppEvents() = default;
