@@ -107,9 +107,9 @@ int main(int argc, char** argv)
     }
     report("destination switch (median)", median(switches), 50);
 
-    // Only the sidebar follows the store on the placeholder page.
+    // Only the sidebar follows the store on the feed page.
     const QList<QUuid> tasks = fill(200, 25);
-    DashboardSelection::shared().setItem(SidebarItem::Kind::funnelBuilder);
+    DashboardSelection::shared().setItem(SidebarItem::Kind::feed);
     settle();
     std::vector<double> updates;
     for (int i = 0; i < rounds; ++i) {

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppEvents.h"
+#include "board/views/ProjectPage.h"
 #include "dashboard/DashboardSelection.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/views/DashboardView.h"
@@ -10,6 +11,7 @@
 #include "dashboard/views/SideRow.h"
 #include "dashboard/views/Sidebar.h"
 #include "dashboard/views/StartView.h"
+#include "funnel/wizard/views/FunnelBuilderView.h"
 #include "projects/ProjectStore.h"
 
 #include <QApplication>
@@ -220,11 +222,9 @@ private slots:
         dashboard.kit.store->removeSession(QStringLiteral("s1"));
         QCOMPARE(view.page()->findChild<QLabel*>()->text(), QStringLiteral("Sitzung nicht mehr vorhanden"));
         DashboardSelection::shared().setItem(SidebarItem::Kind::funnelBuilder);
-        QVERIFY(view.page()->findChild<QLabel*>() != nullptr);
-        QStringList texts;
-        for (const QLabel* label : view.page()->findChildren<QLabel*>())
-            texts.append(label->text());
-        QVERIFY(texts.contains(QStringLiteral("„Funnel-Builder“ ist in dieser Version noch nicht verfügbar.")));
+        QVERIFY(qobject_cast<FunnelBuilderView*>(view.page()));
+        DashboardSelection::shared().setItem(SidebarItem::project(QUuid::createUuid()));
+        QVERIFY(qobject_cast<ProjectPage*>(view.page()));
 
         emit AppEvents::shared().newProject();
         QVERIFY(view.newProjectSheet() && view.newProjectSheet()->isVisible());

@@ -8,7 +8,7 @@
 #include "funnel/wizard/views/FunnelBuilderView.h"
 #include "funnel/wizard/views/FunnelStepContent.h"
 #include "funnel/wizard/views/FunnelStepSummary.h"
-#include "funnel/wizard/views/StepChip.h"
+#include "funnel/wizard/views/WizardStepChip.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "board/views/ProjectPage.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/TemplateStore.h"
-#include "dashboard/views/PlaceholderPage.h"
 #include "dashboard/views/SessionDetail.h"
 #include "dashboard/views/SettingsView.h"
 #include "dashboard/views/StartView.h"
@@ -14,6 +13,7 @@
 #include "framework/PremiumStore.h"
 #include "framework/views/FrameworkView.h"
 #include "framework/views/VorlagenView.h"
+#include "funnel/wizard/views/FunnelBuilderView.h"
 #include "funnelscan/views/FunnelHackView.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
@@ -42,7 +42,7 @@ QWidget* DashboardPages::make(const std::optional<SidebarItem>& item, Store& sto
     case Kind::vorlagen: return new VorlagenView(PremiumStore::shared());
     case Kind::funnelhack: return new FunnelHackView;
     case Kind::framework: return new FrameworkView;
-    case Kind::funnelBuilder: return new PlaceholderPage(QStringLiteral("Funnel-Builder"));
+    case Kind::funnelBuilder: return new FunnelBuilderView;
     }
     return new StartView;
 }

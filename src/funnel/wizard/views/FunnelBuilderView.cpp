@@ -8,12 +8,15 @@
 #include "funnel/wizard/BuilderNav.h"
 #include "funnel/wizard/FolderCheck.h"
 #include "funnel/wizard/FunnelBuildRunner.h"
+#include "funnel/wizard/views/BriefStrength.h"
 #include "funnel/wizard/views/FunnelPreview.h"
 #include "funnel/wizard/views/FunnelStepBrand.h"
 #include "funnel/wizard/views/FunnelStepContent.h"
 #include "funnel/wizard/views/FunnelStepProof.h"
+#include "funnel/wizard/views/FunnelStepStart.h"
 #include "funnel/wizard/views/FunnelStepSummary.h"
-#include "funnel/wizard/views/StepChip.h"
+#include "funnel/wizard/views/FunnelStepType.h"
+#include "funnel/wizard/views/WizardStepChip.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QFrame>
@@ -39,16 +42,6 @@ QFrame* divider(QFrame::Shape shape)
     line->setFrameShape(shape);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::border.name()));
     return line;
-}
-
-// A view of the wizard that another change brings; until then it says so.
-QWidget* notYetBuilt()
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(BrandText::label(QStringLiteral("noch nicht gebaut"), Brand::font(12), Brand::muted));
-    return box;
 }
 
 QScrollArea* scroller(QWidget* content)
@@ -107,11 +100,11 @@ QWidget* FunnelBuilderView::make(Piece piece)
 {
     switch (piece) {
     case Piece::strength:
-        return notYetBuilt();
+        return new BriefStrength(draft);
     case Piece::start:
-        return notYetBuilt();
+        return new FunnelStepStart(draft);
     case Piece::type:
-        return notYetBuilt();
+        return new FunnelStepType(draft);
     case Piece::content:
         return new FunnelStepContent(draft);
     case Piece::proof:
@@ -121,7 +114,7 @@ QWidget* FunnelBuilderView::make(Piece piece)
     case Piece::summary:
         return new FunnelStepSummary(draft, runner);
     }
-    return notYetBuilt();
+    return new FunnelStepStart(draft);
 }
 
 QWidget* FunnelBuilderView::header()
@@ -157,8 +150,8 @@ QWidget* FunnelBuilderView::header()
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(6);
     for (int number = 1; number <= BuilderNav::kSteps; ++number) {
-        auto* chip = new StepChip;
-        connect(chip, &StepChip::clicked, this, [this, number] { BuilderNav::choose(draft, number); });
+        auto* chip = new WizardStepChip;
+        connect(chip, &WizardStepChip::clicked, this, [this, number] { BuilderNav::choose(draft, number); });
         chipRow->addWidget(chip, 1);
         chipButtons.append(chip);
     }

@@ -11,7 +11,7 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class StepChip;
+class WizardStepChip;
 class TrailingIconButton;
 
 // The main window's funnel-builder page: a header with the six step chips and the funnel menu,
@@ -27,7 +27,7 @@ public:
     // The step whose view is shown (1…6).
     int shownStep() const { return shown; }
     QWidget* stepView() const { return step; }
-    QList<StepChip*> chips() const { return chipButtons; }
+    QList<WizardStepChip*> chips() const { return chipButtons; }
     QLabel* messageLabel() const { return message; }
     QLabel* hintLabel() const { return hint; }
     QPushButton* backButton() const { return back; }
@@ -61,7 +61,7 @@ private:
     QWidget* step = nullptr;
     QHBoxLayout* stepHost = nullptr;
     QScrollArea* stepScroll = nullptr;
-    QList<StepChip*> chipButtons;
+    QList<WizardStepChip*> chipButtons;
     QLabel* message = nullptr;
     QLabel* hint = nullptr;
     QPushButton* back = nullptr;

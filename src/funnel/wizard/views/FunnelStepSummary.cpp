@@ -1,4 +1,5 @@
 #include "FunnelStepSummary.h"
+#include "funnel/wizard/views/FunnelStepTech.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandCard.h"
@@ -182,13 +183,12 @@ QWidget* FunnelStepSummary::decisions()
     return card;
 }
 
-// The technique settings; a stand-in until their panel joins the wizard.
 QWidget* FunnelStepSummary::techPanel()
 {
     auto* panel = new QWidget;
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 10, 0, 0);
-    layout->addWidget(BrandText::label(QStringLiteral("noch nicht gebaut"), Brand::font(12), Brand::muted));
+    layout->addWidget(new FunnelStepTech(draft));
     return panel;
 }
 

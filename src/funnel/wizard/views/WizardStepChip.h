@@ -5,10 +5,10 @@
 
 // One of the builder's six step chips: a thin bar, lime for steps reached, over "n · Titel",
 // bold for the current step. The whole chip takes the click.
-class StepChip : public QAbstractButton {
+class WizardStepChip : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit StepChip(QWidget* parent = nullptr);
+    explicit WizardStepChip(QWidget* parent = nullptr);
 
     void setChip(const BuilderNav::Chip& chip);
     const BuilderNav::Chip& chip() const { return shown; }

@@ -1,4 +1,4 @@
-#include "StepChip.h"
+#include "WizardStepChip.h"
 #include "app/Brand.h"
 
 #include <QPainter>
@@ -11,13 +11,13 @@ constexpr qreal kGap = 5;
 constexpr int kMinimumWidth = 40;
 }
 
-StepChip::StepChip(QWidget* parent) : QAbstractButton(parent)
+WizardStepChip::WizardStepChip(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StepChip::setChip(const BuilderNav::Chip& chip)
+void WizardStepChip::setChip(const BuilderNav::Chip& chip)
 {
     shown = chip;
     setText(chip.text);
@@ -25,30 +25,30 @@ void StepChip::setChip(const BuilderNav::Chip& chip)
     update();
 }
 
-QFont StepChip::labelFont() const
+QFont WizardStepChip::labelFont() const
 {
     return Brand::font(10.5, shown.current ? QFont::Bold : QFont::Normal);
 }
 
-QColor StepChip::textColor() const
+QColor WizardStepChip::textColor() const
 {
     if (shown.current)
         return Brand::text;
     return shown.enabled ? Brand::muted : Brand::subtle;
 }
 
-QSize StepChip::sizeHint() const
+QSize WizardStepChip::sizeHint() const
 {
     const QFontMetricsF fm(labelFont());
     return QSize(int(std::ceil(fm.horizontalAdvance(text()))), int(std::ceil(kBar + kGap + fm.height())));
 }
 
-QSize StepChip::minimumSizeHint() const
+QSize WizardStepChip::minimumSizeHint() const
 {
     return QSize(kMinimumWidth, sizeHint().height());
 }
 
-void StepChip::paintEvent(QPaintEvent*)
+void WizardStepChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
