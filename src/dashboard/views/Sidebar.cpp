@@ -1,4 +1,5 @@
 #include "Sidebar.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
@@ -34,13 +35,7 @@ using Kind = SidebarItem::Kind;
 
 constexpr int kMinuteMs = 60000;
 
-QVBoxLayout* bareColumn(int spacing = 2)
-{
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
+using BareLayout::bareColumn;
 
 QIcon limeDot()
 {
@@ -63,8 +58,8 @@ QString sessionKey(const AgentSession* session)
 }
 
 Sidebar::Sidebar(Store& store, QWidget* parent)
-    : QWidget(parent), store(store), minute(new ListenedTimer(kMinuteMs, this)), projectColumn(bareColumn()),
-      archiveColumn(bareColumn()), sessionColumn(bareColumn()), endedColumn(bareColumn()), projects(projectColumn),
+    : QWidget(parent), store(store), minute(new ListenedTimer(kMinuteMs, this)), projectColumn(bareColumn(2)),
+      archiveColumn(bareColumn(2)), sessionColumn(bareColumn(2)), endedColumn(bareColumn(2)), projects(projectColumn),
       archivedProjects(archiveColumn), liveSessions(sessionColumn), endedSessions(endedColumn)
 {
     setObjectName(QStringLiteral("sidebar"));
@@ -190,7 +185,7 @@ QWidget* Sidebar::makeSection(SidebarModel::Section section, QWidget* body)
     if (flag)
         connect(header, &SideHeader::toggledOpen, this, [flag](bool open) { Defaults::shared().set(*flag, open); });
     auto* box = new QWidget;
-    auto* column = bareColumn();
+    auto* column = bareColumn(2);
     box->setLayout(column);
     column->addWidget(header);
     column->addWidget(body);
@@ -205,7 +200,7 @@ SideRow* Sidebar::fixedRow(SidebarItem::Kind kind, const QString& symbol, const 
 
 QWidget* Sidebar::fixedRows(const QList<SideRow*>& rows)
 {
-    auto* column = bareColumn();
+    auto* column = bareColumn(2);
     for (SideRow* row : rows)
         column->addWidget(row);
     return columnBody(column);
@@ -220,7 +215,7 @@ QWidget* Sidebar::columnBody(QVBoxLayout* column)
 
 QWidget* Sidebar::projectsBody()
 {
-    auto* column = bareColumn();
+    auto* column = bareColumn(2);
     column->addLayout(projectColumn);
     showAll = PlainButton::make(QString(), Brand::font(12), Brand::subtle, {10, 4, 10, 4});
     showAll->setObjectName(QStringLiteral("showAllProjects"));
@@ -238,7 +233,7 @@ QWidget* Sidebar::projectsBody()
 
 QWidget* Sidebar::sessionsBody()
 {
-    auto* column = bareColumn();
+    auto* column = bareColumn(2);
     noSessions = PlainButton::make(SidebarModel::kNoSessions, Brand::font(12), Brand::subtle, {10, 4, 10, 4});
     noSessions->setObjectName(QStringLiteral("noSessions"));
     noSessions->setToolTip(SidebarModel::kNoSessionsTip);

@@ -1,4 +1,5 @@
 #include "StartView.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
@@ -25,20 +26,8 @@ constexpr int kMaxWidth = 980;
 constexpr int kInset = 32;
 constexpr int kMinuteMs = 60000;
 
-QVBoxLayout* bareColumn(int spacing)
-{
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-QWidget* holding(QLayout* layout)
-{
-    auto* box = new QWidget;
-    box->setLayout(layout);
-    return box;
-}
+using BareLayout::bareColumn;
+using BareLayout::holding;
 
 QPushButton* openButton(const QString& text)
 {

@@ -1,4 +1,5 @@
 #include "InboxView.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandCard.h"
@@ -28,20 +29,8 @@ namespace {
 constexpr int kMaxWidth = 900;
 constexpr int kPadding = 32;
 
-QVBoxLayout* bareColumn(int spacing)
-{
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-QWidget* holding(QVBoxLayout* column)
-{
-    auto* box = new QWidget;
-    box->setLayout(column);
-    return box;
-}
+using BareLayout::bareColumn;
+using BareLayout::holding;
 
 QString key(const std::optional<Project>& project)
 {
