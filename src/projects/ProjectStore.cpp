@@ -1,4 +1,5 @@
 #include "ProjectStore.h"
+#include "core/RelativeDate.h"
 #include "core/WaitPool.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
@@ -54,6 +55,21 @@ int countNonEmptyLines(const QString& text)
     return count;
 }
 
+// "<subject> · <German age>" from "<commit time> <subject>"; git's own age would follow the
+// machine's language.
+QString lastCommitLine(const QString& output)
+{
+    const QString line = output.trimmed();
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    bool ok = false;
+    const qint64 seconds = line.left(space).toLongLong(&ok);
+    if (!ok)
+        return QString();
+    const QString subject = space < 0 ? QString() : line.mid(space + 1);
+    const QString age = RelativeDate::named(QDateTime::fromSecsSinceEpoch(seconds), QDateTime::currentDateTime());
+    return subject + QStringLiteral(" · ") + age;
+}
+
 GitInfo readGitStatus(const QString& folder)
 {
     GitInfo info;
@@ -62,7 +78,7 @@ GitInfo readGitStatus(const QString& folder)
     bool ok = false;
     const int ahead = Shell::run(QStringLiteral("git rev-list --count @{u}..HEAD 2>/dev/null"), folder).trimmed().toInt(&ok);
     info.ahead = ok ? ahead : 0;
-    info.lastCommit = Shell::run(QStringLiteral("git log -1 --format='%s · %cr' 2>/dev/null"), folder).trimmed();
+    info.lastCommit = lastCommitLine(Shell::run(QStringLiteral("git log -1 --format='%ct %s' 2>/dev/null"), folder));
     return info;
 }
 }

@@ -474,7 +474,8 @@ private slots:
         QCOMPARE(info.branch, "haupt");
         QCOMPARE(info.changed, 2);
         QCOMPARE(info.ahead, 0);
-        QVERIFY(info.lastCommit.startsWith("Erster Stand · "));
+        // The age is our German one, not git's in the machine's language.
+        QCOMPARE(info.lastCommit, "Erster Stand · jetzt");
         QVERIFY(!store().git().contains(withoutGit.id));
     }
 
