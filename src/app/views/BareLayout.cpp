@@ -1,5 +1,8 @@
 #include "BareLayout.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,4 +19,22 @@ QWidget* BareLayout::holding(QLayout* layout)
     auto* box = new QWidget;
     box->setLayout(layout);
     return box;
+}
+
+void BareLayout::fillWithCentredScroll(QWidget* owner, QWidget* content)
+{
+    auto* centred = new QWidget;
+    auto* row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(content, 1000);
+    row->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidget(centred);
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 }

@@ -10,4 +10,7 @@ namespace BareLayout {
 QVBoxLayout* bareColumn(int spacing);
 // A plain widget that holds `layout`.
 QWidget* holding(QLayout* layout);
+// Gives `owner` one vertical scroll area, always with its bar, holding `content` centred at
+// the width it allows.
+void fillWithCentredScroll(QWidget* owner, QWidget* content);
 }

@@ -78,20 +78,7 @@ StartView::StartView(QWidget* parent)
         column->addWidget(part->box);
     column->addStretch();
 
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    row->addWidget(content, 1000);
-    row->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(centred);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    BareLayout::fillWithCentredScroll(this, content);
 
     batch.setSingleShot(true);
     batch.setInterval(0);

@@ -59,20 +59,7 @@ InboxView::InboxView(Store& store, QWidget* parent)
     column->addWidget(older = olderSection());
     column->addStretch();
 
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch();
-    row->addWidget(content, 1000);
-    row->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setWidget(centred);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    BareLayout::fillWithCentredScroll(this, content);
 
     connect(&store, &Store::changed, this, &InboxView::refresh);
     connect(&ProjectStore::shared(), &ProjectStore::changed, this, &InboxView::refresh);
