@@ -1,6 +1,7 @@
 #include "BareLayout.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,4 +38,24 @@ void BareLayout::fillWithCentredScroll(QWidget* owner, QWidget* content)
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+}
+
+QWidget* BareLayout::column(int spacing, const QList<QWidget*>& widgets)
+{
+    auto* box = new QWidget;
+    QVBoxLayout* layout = bareColumn(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    box->setLayout(layout);
+    return box;
+}
+
+QGridLayout* BareLayout::evenGrid(QWidget* owner, int spacing)
+{
+    auto* grid = new QGridLayout(owner);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(spacing);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    return grid;
 }

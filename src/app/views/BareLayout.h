@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 
+class QGridLayout;
 class QLayout;
 class QVBoxLayout;
 class QWidget;
@@ -8,6 +10,10 @@ class QWidget;
 namespace BareLayout {
 // A column with no margins and the given spacing.
 QVBoxLayout* bareColumn(int spacing);
+// A plain widget holding `widgets` in a bare column.
+QWidget* column(int spacing, const QList<QWidget*>& widgets);
+// A bare grid on `owner` whose two columns share the width evenly.
+QGridLayout* evenGrid(QWidget* owner, int spacing);
 // A plain widget that holds `layout`.
 QWidget* holding(QLayout* layout);
 // Gives `owner` one vertical scroll area, always with its bar, holding `content` centred at

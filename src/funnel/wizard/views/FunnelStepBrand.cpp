@@ -1,4 +1,5 @@
 #include "FunnelStepBrand.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
@@ -45,16 +46,7 @@ constexpr int kTileMargin = 14;
 const QStringList kLogoTypes{"svg", "png", "jpg", "jpeg", "webp"};
 const QStringList kPhotoTypes{"jpg", "jpeg", "png", "webp"};
 
-QWidget* column(int spacing, const QList<QWidget*>& widgets)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    return box;
-}
+using BareLayout::column;
 
 QHBoxLayout* line(QWidget* box, int spacing)
 {

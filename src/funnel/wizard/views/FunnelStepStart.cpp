@@ -1,4 +1,5 @@
 #include "FunnelStepStart.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
@@ -25,16 +26,7 @@ namespace {
 const QString kDictationHelp = QStringLiteral("Einsprechen (Klick: Start/Stopp, stoppt auch nach kurzer Stille)");
 constexpr int kIconSize = 14;
 
-QWidget* column(int spacing, const QList<QWidget*>& widgets)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    return box;
-}
+using BareLayout::column;
 
 QLabel* icon(const QString& symbol, qreal size, const QColor& color)
 {
@@ -156,11 +148,7 @@ QWidget* FunnelStepStart::guideLine()
 QWidget* FunnelStepStart::sourceGrid()
 {
     auto* box = new QWidget;
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = BareLayout::evenGrid(box, 10);
     for (const Model::Source& source : Model::sources()) {
         auto* head = new QWidget;
         auto* row = new QHBoxLayout(head);

@@ -1,4 +1,5 @@
 #include "FunnelStepTech.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
 #include "app/views/SegmentedControl.h"
@@ -20,16 +21,7 @@ namespace {
 constexpr int kAgentWidth = 320;
 constexpr int kHostingWidth = 240;
 
-QWidget* column(int spacing, const QList<QWidget*>& widgets)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    return box;
-}
+using BareLayout::column;
 
 // A rule card: its title over a wrapping description.
 FBChoice* ruleCard(const QString& title, QLabel* description)

@@ -1,4 +1,5 @@
 #include "FunnelStepType.h"
+#include "app/views/BareLayout.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
@@ -106,11 +107,7 @@ FunnelStepType::FunnelStepType(FunnelDraft& draft, QWidget* parent) : QWidget(pa
 QWidget* FunnelStepType::kindGrid()
 {
     auto* box = new QWidget;
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    QGridLayout* grid = BareLayout::evenGrid(box, 10);
     for (const FunnelType type : allCases<FunnelType>()) {
         FBChoice* card = kindCard(type);
         connect(card, &FBChoice::clicked, this, [this, type] { draft.setType(type); });
