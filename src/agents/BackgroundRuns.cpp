@@ -426,6 +426,12 @@ BackgroundRuns::RunPtr BackgroundRuns::reply(const RunPtr& run, const QString& t
     return start(run->agent, run->folder, options, run->sessionID);
 }
 
+void BackgroundRuns::showForSnapshot(const RunPtr& run)
+{
+    runList.prepend(run);
+    noteChange();
+}
+
 void BackgroundRuns::removeForSnapshot(const RunPtr& run)
 {
     if (!run)

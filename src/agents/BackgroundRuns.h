@@ -112,6 +112,8 @@ public:
     // Stops the newest run of the task when it still works; false when none does.
     bool stopTask(const QUuid& taskID);
     RunPtr reply(const RunPtr& run, const QString& text);
+    // Lists a made-up run first, for screenshots: nothing is started, logged or saved.
+    void showForSnapshot(const RunPtr& run);
     void removeForSnapshot(const RunPtr& run);
     // On quit: stops every active run and waits, with the event loop running, at most `wait`
     // for them to end; what is left then is killed. Their records keep saying "running", so

@@ -348,6 +348,12 @@ void Store::refreshCodexLimits(const std::optional<QString>& transcript)
     codexScan.request(transcript);
 }
 
+void Store::setLimits(const RateLimits& limits)
+{
+    claudeLimits = limits;
+    Q_EMIT changed();
+}
+
 void Store::setCodexLimits(const RateLimits& limits)
 {
     codexLimitValues = limits;

@@ -66,6 +66,7 @@ public:
     const QList<PendingApproval>& approvals() const { return approvalList; }
     const RateLimits& limits() const { return claudeLimits; }
     const RateLimits& codexLimits() const { return codexLimitValues; }
+    void setLimits(const RateLimits& limits);
     void setCodexLimits(const RateLimits& limits);
     const QHash<QString, double>& contextPercent() const { return contextMap; }
     const QHash<QString, QString>& model() const { return modelMap; }

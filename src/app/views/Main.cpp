@@ -10,6 +10,7 @@
 #include "diagnostics/NotchTest.h"
 #include "diagnostics/SelfTest.h"
 #include "diagnostics/views/PreviewLiveCheck.h"
+#include "diagnostics/views/Snapshot.h"
 #include "core/StallGuard.h"
 #include "notch/views/NotchPanel.h"
 #include "platform/AppIdentity.h"
@@ -63,6 +64,8 @@ int Main::run(int argc, char** argv)
     NotchTest::surfaceMaker() = [](Store& store, NotchModel& model) { return std::make_unique<NotchPanel>(store, model); };
     if (SelfTest::runIfRequested(arguments))
         return 0;
+    if (const std::optional<int> status = Snapshot::runIfRequested(arguments))
+        return *status;
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
     SingleInstance instance;

@@ -1,0 +1,79 @@
+#include "SnapshotRenderer.h"
+#include "app/Brand.h"
+#include "app/views/BrandStyle.h"
+#include "diagnostics/SelfTest.h"
+#include "diagnostics/SnapshotPlan.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+using SnapshotPlan::Wrapping;
+
+std::unique_ptr<QWidget> framed(QWidget* view, Wrapping wrapping)
+{
+    auto frame = std::make_unique<QWidget>();
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    frame->setPalette(BrandStyle::palette());
+    if (wrapping == Wrapping::page) {
+        frame->setAutoFillBackground(true);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, Brand::bg);
+        frame->setPalette(palette);
+    }
+    if (wrapping != Wrapping::none)
+        BrandStyle::applyRoot(frame.get());
+    auto* layout = new QGridLayout(frame.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view, 0, 0);
+    return frame;
+}
+
+void layOutAgain(QWidget& frame)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    frame.layout()->activate();
+}
+}
+
+SnapshotRenderer::SnapshotRenderer(const QDir& folder)
+    : folder(folder)
+{
+}
+
+void SnapshotRenderer::save(QWidget* view, const QString& file, std::optional<QSize> size)
+{
+    const std::optional<SnapshotPlan::Screen> screen = SnapshotPlan::screen(file);
+    const QSize target = size.value_or(screen ? screen->size : QSize());
+    std::unique_ptr<QWidget> frame = framed(view, screen ? screen->wrapping : Wrapping::none);
+    frame->resize(target);
+    frame->show();
+    SelfTest::spin(kSettleSeconds, [] { return false; });
+    layOutAgain(*frame);
+    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return fail(file, QStringLiteral("Bild ließ sich nicht anlegen"));
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::transparent);
+    frame->render(&image);
+    QSaveFile out(folder.filePath(file));
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(file, out.errorString());
+    QImageWriter writer(&out, "png");
+    if (!writer.write(image))
+        return fail(file, writer.errorString());
+    if (!out.commit())
+        fail(file, out.errorString());
+}
+
+void SnapshotRenderer::fail(const QString& file, const QString& reason)
+{
+    std::fprintf(stderr, "Fehler: %s: %s\n", qPrintable(file), qPrintable(reason));
+    anyFailure = true;
+}
