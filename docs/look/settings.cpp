@@ -1,30 +1,20 @@
 // Renders einstellungen.png, usage.png, ki-agenten-einstellungen.png and ki-agenten-karten.png
 // (see README.md here): the settings page on a fresh home, the usage page over the demo limits
 // and a seven-day log fixture, the section "KI-Agenten" with both agents found, and the agent
-// choice controls of the four demo tasks, in a temporary home folder.
+// toggle over the four demo task cards, in a temporary home folder.
 #include "LookApp.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentEnv.h"
-#include "agents/views/AgentHintView.h"
-#include "agents/views/AgentSettingsSection.h"
-#include "agents/views/HandoffSplitButton.h"
-#include "agents/views/MainAgentToggle.h"
-#include "agents/views/TaskAgentChip.h"
-#include "app/Brand.h"
-#include "app/views/BrandCard.h"
-#include "app/views/BrandText.h"
 #include "dashboard/views/SettingsView.h"
 #include "dashboard/views/UsageView.h"
 #include "diagnostics/ScreenshotDemo.h"
+#include "diagnostics/views/SnapshotScreens.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Installer.h"
 #include "sessions/Store.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 // The login shell's search path becomes `folder` alone, so only the tools there are found.
@@ -65,57 +55,6 @@ void writeWeekOfLogs(const QString& home)
     }
 }
 
-// The four demo tasks of the board, all of project `projectID`.
-QList<PipelineTask> demoTasks(const QUuid& projectID)
-{
-    const Agent standard = standardAgent();
-    const auto task = [&](const char* title, const char* details, Stage stage) {
-        PipelineTask made;
-        made.projectID = projectID;
-        made.title = QString::fromUtf8(title);
-        made.details = QString::fromUtf8(details);
-        made.stage = stage;
-        return made;
-    };
-    QList<PipelineTask> tasks{task("Kontaktformular bauen", "Name, E-Mail, Nachricht, Danke-Seite", Stage::ready),
-                              task("Hero-Bild erzeugen", "Foto-Stil passend zur Marke", Stage::backlog),
-                              task("Checkout anbinden", "Stripe-Testmodus", Stage::backlog),
-                              task("Mobile Navigation", "390 px", Stage::backlog)};
-    tasks[2].agentOverride = other(standard);
-    tasks[3].agent = standard;
-    tasks[3].feedback = {QStringLiteral("Menü springt"), QStringLiteral("Menü überdeckt Logo")};
-    return tasks;
-}
-
-// One card per task: its title with the chip, then the split button and the hint.
-QWidget* taskCard(const PipelineTask& task, QWidget* parent)
-{
-    auto* card = new BrandCard(parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(8);
-    auto* head = new QHBoxLayout;
-    head->addWidget(BrandText::label(task.title, Brand::font(13, QFont::DemiBold), Brand::text, card));
-    head->addStretch(1);
-    head->addWidget(new TaskAgentChip(task, card));
-    column->addLayout(head);
-    auto* button = new QHBoxLayout;
-    button->addWidget(new HandoffSplitButton(task, false, card));
-    button->addStretch(1);
-    column->addLayout(button);
-    column->addWidget(new AgentHintView(task, card));
-    return card;
-}
-
-QWidget* framed(QWidget* content)
-{
-    auto* frame = new QWidget;
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->addWidget(content);
-    column->addStretch(1);
-    return frame;
-}
 }
 
 int main(int argc, char** argv)
@@ -148,7 +87,7 @@ int main(int argc, char** argv)
         QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/") + QString::fromLatin1(tool), tools + "/" + tool);
     Installer::install();
     useTools(tools, home);
-    std::unique_ptr<QWidget> section(framed(new AgentSettingsSection));
+    std::unique_ptr<QWidget> section(SnapshotScreens::agentSection());
     section->resize(760, 760);
     ok = look.save(*section, QStringLiteral("ki-agenten-einstellungen.png")) && ok;
 
@@ -156,14 +95,7 @@ int main(int argc, char** argv)
     ProjectStore& projects = ProjectStore::shared();
     projects.answerProjectLookups();
     const Project project = projects.addProject(QStringLiteral("yoga-retreat"), home + "/yoga-retreat", QString());
-    auto* board = new QWidget;
-    auto* column = new QVBoxLayout(board);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(new MainAgentToggle(project.id, board));
-    for (const PipelineTask& task : demoTasks(project.id))
-        column->addWidget(taskCard(task, board));
-    std::unique_ptr<QWidget> cards(framed(board));
+    std::unique_ptr<QWidget> cards(SnapshotScreens::agentCards(project.id));
     cards->resize(560, 520);
     ok = look.save(*cards, QStringLiteral("ki-agenten-karten.png")) && ok;
     return ok ? 0 : 1;

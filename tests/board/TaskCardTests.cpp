@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "agents/Karvex.h"
 #include "board/TaskCardModel.h"
+#include "board/views/TaskCardPainter.h"
 #include "core/AppEvents.h"
 #include "sessions/AgentSession.h"
 
@@ -191,6 +192,24 @@ private slots:
         karvex.setPath(TestEnv::home() + "/kein-karvex");
         TaskCardModel::fetchReview(task, karvex);
         QCOMPARE(!karvex.errors().isEmpty(), fetched);
+    }
+
+    // A hint longer than the card wraps inside it instead of running past its edge.
+    void theHintWrapsInsideANarrowCard()
+    {
+        PipelineTask task = taskIn(Stage::backlog);
+        task.agent = Agent::claude;
+        task.feedback = {QStringLiteral("Menü springt"), QStringLiteral("Menü überdeckt Logo")};
+        TaskCardModel::Facts facts;
+        facts.hint = true;
+        QWidget host;
+        TaskCardPainter painter(&host);
+        const int width = 180;
+        const TaskCardPainter::Geometry geometry = painter.layout(task, facts, width);
+        if (geometry.hint.isEmpty())
+            QSKIP("no hint for this task here");
+        QVERIFY(geometry.hint.right() < width - TaskCardPainter::kPadding);
+        QVERIFY(geometry.height > geometry.hint.bottom());
     }
 
     void showingTheSessionAsksForTheMainWindow()

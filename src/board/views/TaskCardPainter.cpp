@@ -43,11 +43,17 @@ void drawWrapped(QPainter& painter, const QRect& box, const QString& text, const
 }
 
 // Sizes a reused control for its current content; hidden widgets do not lay out by themselves.
-QSize fitted(QWidget* control)
+// The control's natural size, wrapped to at most `widest` when it can wrap.
+QSize fitted(QWidget* control, int widest = QWIDGETSIZE_MAX)
 {
     if (control->layout())
         control->layout()->activate();
-    const QSize size = control->sizeHint().expandedTo(QSize(0, 0));
+    QSize size = control->sizeHint().expandedTo(QSize(0, 0));
+    if (size.width() > widest) {
+        size.setWidth(std::max(widest, 0));
+        if (control->hasHeightForWidth())
+            size.setHeight(control->heightForWidth(size.width()));
+    }
     control->resize(size);
     return size;
 }
@@ -201,7 +207,7 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     }
     if (facts.hint) {
         hint->setTask(task);
-        const QSize hintSize = fitted(hint);
+        const QSize hintSize = fitted(hint, width - 2 * kPadding);
         if (!hintSize.isEmpty()) {
             g.hint = QRect(QPoint(kPadding, y), hintSize);
             y += hintSize.height() + kGap;
