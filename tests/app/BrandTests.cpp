@@ -49,7 +49,9 @@ private slots:
         QCOMPARE(font.weight(), QFont::Bold);
         QVERIFY(QFontDatabase::styles("Inter Tight").contains("ExtraBold"));
         QCOMPARE(Brand::mono(9).pixelSize(), 9);
-        QVERIFY(QFontInfo(Brand::mono(9)).fixedPitch());
+        // Measured, not asked: fontconfig leaves some monospace faces (Noto Sans Mono) unmarked.
+        const QFontMetricsF mono(Brand::mono(9));
+        QCOMPARE(mono.horizontalAdvance(QStringLiteral("iiii")), mono.horizontalAdvance(QStringLiteral("MMMM")));
     }
 
     void statusMarkIsSixteenHighAndTwoWiderThanItsText()
