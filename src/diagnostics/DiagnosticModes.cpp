@@ -46,6 +46,7 @@ const QSet<DiagnosticModes::Mode>& DiagnosticModes::built()
 {
     static const QSet<Mode> modes{Mode::codexHooksTest, Mode::notchTest,    Mode::funnelHackTest,
                                   Mode::funnelExport,   Mode::baseTest,     Mode::funnelSparse,
-                                  Mode::funnelLive,     Mode::funnelTest,   Mode::selfTest};
+                                  Mode::funnelLive,     Mode::funnelTest,   Mode::selfTest,
+                                  Mode::clickTest};
     return modes;
 }

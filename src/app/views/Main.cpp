@@ -9,6 +9,7 @@
 #include "board/views/PreviewEngine.h"
 #include "diagnostics/NotchTest.h"
 #include "diagnostics/SelfTest.h"
+#include "diagnostics/views/ClickTest.h"
 #include "diagnostics/views/PreviewLiveCheck.h"
 #include "core/StallGuard.h"
 #include "notch/views/NotchPanel.h"
@@ -63,6 +64,8 @@ int Main::run(int argc, char** argv)
     NotchTest::surfaceMaker() = [](Store& store, NotchModel& model) { return std::make_unique<NotchPanel>(store, model); };
     if (SelfTest::runIfRequested(arguments))
         return 0;
+    if (const std::optional<int> status = ClickTest::runIfRequested(arguments))
+        SelfTest::end(*status);
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
     SingleInstance instance;
