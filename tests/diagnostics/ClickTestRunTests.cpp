@@ -58,7 +58,8 @@ private slots:
         QVERIFY(run.lines.isEmpty());
         QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"frame.txt", "klicks.txt", "screen.png"}));
 
-        QVERIFY(QRegularExpression(QStringLiteral("^-?\\d+ -?\\d+ \\d+ \\d+ 640$")).match(fileText(folder + "/frame.txt")).hasMatch());
+        const QRegularExpression frame(QStringLiteral("^-?\\d+ -?\\d+ \\d+ \\d+ 640$"));
+        QVERIFY(frame.match(fileText(folder + "/frame.txt")).hasMatch());
         QCOMPARE(QImage(folder + "/screen.png").size(), QSize(1000, 640));
 
         const QString clicks = fileText(folder + "/klicks.txt");

@@ -130,7 +130,12 @@ public:
     {
         QString error;
         if (!AtomicFile::write(folder.filePath(name), data, &error))
-            failures.append(QStringLiteral("Fehler: %1: %2").arg(name, error));
+            fail(name, error);
+    }
+
+    void fail(const QString& name, const QString& reason)
+    {
+        failures.append(QStringLiteral("Fehler: %1: %2").arg(name, reason));
     }
 
     // Names each failed file on standard error; the mode's exit status.
@@ -168,7 +173,10 @@ int rowScan(QWidget* window, const QString& folder)
     Writer writer(folder);
     window->raise();
     wait(0.5);
-    writer.write(ClickTestRules::kScreenFile, png(window->grab()));
+    if (const QByteArray picture = png(window->grab()); !picture.isEmpty())
+        writer.write(ClickTestRules::kScreenFile, picture);
+    else
+        writer.fail(ClickTestRules::kScreenFile, QStringLiteral("Das Bild des Fensters ließ sich nicht erstellen."));
     const int contentHeight = window->height();
     writer.write(ClickTestRules::kFrameFile,
                  ClickTestRules::frameText(frameOnScreen(window), contentHeight).toUtf8());
