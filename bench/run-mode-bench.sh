@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs one diagnostic mode of `nubrik` three times, each offscreen in a fresh temporary home
+# Runs one diagnostic mode of `nubrik` three times, each in a fresh temporary home
 # (and TMPDIR), and prints the wall time, exit status and last output line of each run and the
 # slowest run against the goal. "@HOME@" in an argument stands for that run's home.
+# Offscreen unless QT_QPA_PLATFORM names another platform (e.g. xcb under xvfb-run).
 # Usage: bench/run-mode-bench.sh <goal in ms> <arguments of nubrik …>
 #   NUBRIK=<path> picks the executable (default build/bin/nubrik).
 set -eu
@@ -20,7 +21,7 @@ run_in() {
         set -- "$@" "$(printf '%s' "$argument" | sed "s|@HOME@|$home|g")"
     done
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
-        TMPDIR="$home" QT_QPA_PLATFORM=offscreen "$nubrik" "$@" > "$home/out.txt" 2> "$home/err.txt"
+        TMPDIR="$home" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$nubrik" "$@" > "$home/out.txt" 2> "$home/err.txt"
 }
 
 slowest=0

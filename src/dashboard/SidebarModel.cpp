@@ -47,9 +47,16 @@ bool SidebarModel::isOpen(Section section)
     return !key || Defaults::shared().boolValue(*key);
 }
 
+const QList<const Defaults::Key*>& SidebarModel::keys()
+{
+    static const QList<const Defaults::Key*> all{&kPremium, &kProjects, &kAllProjects, &kSessions,
+                                                 &kEnded,   &kArchive,  &kTools};
+    return all;
+}
+
 bool SidebarModel::isSidebarKey(const QString& key)
 {
-    for (const Defaults::Key* known : {&kPremium, &kProjects, &kAllProjects, &kSessions, &kEnded, &kArchive, &kTools})
+    for (const Defaults::Key* known : keys())
         if (key == QLatin1String(known->name))
             return true;
     return false;

@@ -38,6 +38,8 @@ QString title(Section section);
 const Defaults::Key* flag(Section section);
 // Whether a section's rows show now (a fixed section always).
 bool isOpen(Section section);
+// The seven section settings.
+const QList<const Defaults::Key*>& keys();
 // True when `key` is one of the seven section settings.
 bool isSidebarKey(const QString& key);
 

@@ -47,6 +47,6 @@ const QSet<DiagnosticModes::Mode>& DiagnosticModes::built()
     static const QSet<Mode> modes{Mode::codexHooksTest, Mode::notchTest,    Mode::funnelHackTest,
                                   Mode::funnelExport,   Mode::baseTest,     Mode::funnelSparse,
                                   Mode::funnelLive,     Mode::funnelTest,   Mode::selfTest,
-                                  Mode::snapshot};
+                                  Mode::snapshot,       Mode::clickTest};
     return modes;
 }

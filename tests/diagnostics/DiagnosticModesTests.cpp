@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("codex hooks test takes any value") << QStringList{"--codex-hooks-test", "--selftest"}
                                                           << std::optional(Mode::codexHooksTest);
         QTest::newRow("snapshot last") << QStringList{"--snapshot"} << none;
+        QTest::newRow("self test before click test") << QStringList{"--clicktest", "/tmp/k", "--selftest"}
+                                                     << std::optional(Mode::selfTest);
+        QTest::newRow("click test takes a flag as its folder") << QStringList{"--clicktest", "--side"}
+                                                               << std::optional(Mode::clickTest);
+        QTest::newRow("click test last") << QStringList{"--side", "--clicktest"} << none;
         QTest::newRow("snapshot last after click test") << QStringList{"--clicktest", "/tmp/k", "--snapshot"}
                                                         << std::optional(Mode::clickTest);
         QTest::newRow("funnel hack test short of a value") << QStringList{"--funnelhack-test", "http://127.0.0.1:1"} << none;
@@ -57,6 +62,7 @@ private slots:
         QCOMPARE(DiagnosticModes::select({"--notchtest", "--selftest"}, withoutNotch), std::optional(Mode::selfTest));
         QCOMPARE(DiagnosticModes::select({"--notchtest"}, withoutNotch), std::nullopt);
         QCOMPARE(DiagnosticModes::select({"--notchtest", "--selftest"}, DiagnosticModes::built()), std::optional(Mode::notchTest));
+        QCOMPARE(DiagnosticModes::select({"--clicktest", "/tmp/k"}, DiagnosticModes::built()), std::optional(Mode::clickTest));
     }
 
     void valuesOfAModeAreThoseBehindItsFlag()

@@ -9,6 +9,7 @@
 #include "board/views/PreviewEngine.h"
 #include "diagnostics/NotchTest.h"
 #include "diagnostics/SelfTest.h"
+#include "diagnostics/views/ClickTest.h"
 #include "diagnostics/views/PreviewLiveCheck.h"
 #include "diagnostics/views/Snapshot.h"
 #include "core/StallGuard.h"
@@ -65,7 +66,9 @@ int Main::run(int argc, char** argv)
     if (SelfTest::runIfRequested(arguments))
         return 0;
     if (const std::optional<int> status = Snapshot::runIfRequested(arguments))
-        return *status;
+        SelfTest::end(*status);
+    if (const std::optional<int> status = ClickTest::runIfRequested(arguments))
+        SelfTest::end(*status);
 
     // A later `nubrik` (a link, an intent) hands its arguments to the running one and ends.
     SingleInstance instance;
