@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(page->url().toString(), "nbvorschau://projekt/index.html");
         // The page's own scripts can neither switch marking nor post spots.
         QCOMPARE(evaluate(page, "typeof window.__nbMark + typeof window.qt").toString(), "undefinedundefined");
-        QCOMPARE(evaluate(page, kHeadingColour).toString(), "rgb(1, 2, 3)");
+        // The style sheet comes through the scheme handler after the page's script world exists.
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, kHeadingColour).toString(), "rgb(1, 2, 3)", kEngineTimeout);
 
         // Both widths at once; the phone view lays out 390 CSS pixels wide.
         QVERIFY(view->desktopWeb()->isVisible() && view->phoneWeb()->isVisible());
