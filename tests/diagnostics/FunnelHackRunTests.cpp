@@ -77,7 +77,7 @@ private slots:
         site.terminate();
         QVERIFY(site.waitForFinished(5000));
         // Children get a moment to go after the browser they served has closed.
-        QTest::qWaitFor([&mark] { return marked(mark).isEmpty(); }, 3000);
+        (void)QTest::qWaitFor([&mark] { return marked(mark).isEmpty(); }, 3000);
         const QList<qint64> left = marked(mark);
         for (const qint64 pid : left)
             ::kill(pid_t(pid), SIGKILL);

@@ -13,7 +13,7 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal kLead = 4, kTrail = 10, kPadY = 4, kGap = 8, kAvatar = 18, kArrow = 9, kStrip = 16;
+constexpr qreal kLead = 4, kTrail = 10, kGap = 8, kAvatar = 18, kArrow = 9, kStrip = 16;
 const QString kSeparator = QStringLiteral("  ✦  ");
 
 QFont lineFont() { return Brand::font(10.5, QFont::Medium); }
