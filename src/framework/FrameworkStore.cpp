@@ -146,7 +146,9 @@ void FrameworkStore::checkRemote()
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        remote = offeredVersion(reply->readAll());
+        // A fast answer can be whole before its progress is heard, so the cap is checked here too.
+        const QByteArray body = reply->readAll();
+        remote = body.size() > kMaxInfoBytes ? std::nullopt : offeredVersion(body);
         emit changed();
     });
 }

@@ -145,7 +145,10 @@ void PremiumStore::refresh()
         reply->deleteLater();
         // An answer cut off for its size or time counts as none; the status code is not looked at.
         const bool cut = reply->error() == QNetworkReply::OperationCanceledError;
-        const QByteArray body = cut ? QByteArray() : reply->readAll();
+        QByteArray body = cut ? QByteArray() : reply->readAll();
+        // A fast answer can be whole before its progress is heard, so the cap is checked here too.
+        if (body.size() > kMaxBody)
+            body.clear();
         const quint64 arrival = ++arrived;
         // Decoded on a worker, so a large catalogue does not stall the screens.
         QThreadPool::globalInstance()->start([store = QPointer<PremiumStore>(this), body, arrival] {
