@@ -7,10 +7,10 @@
 #include "dashboard/views/DashboardView.h"
 #include "diagnostics/ClickTestRules.h"
 #include "diagnostics/DiagnosticModes.h"
+#include "diagnostics/PngFile.h"
 #include "sessions/Store.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
@@ -133,6 +133,13 @@ public:
             fail(name, error);
     }
 
+    void writePicture(const QString& name, const QImage& picture)
+    {
+        QString error;
+        if (!PngFile::write(folder.filePath(name), picture, &error))
+            fail(name, error);
+    }
+
     void fail(const QString& name, const QString& reason)
     {
         failures.append(QStringLiteral("Fehler: %1: %2").arg(name, reason));
@@ -151,15 +158,6 @@ private:
     QStringList failures;
 };
 
-QByteArray png(const QPixmap& picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
 QRect frameOnScreen(const QWidget* window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -173,10 +171,7 @@ int rowScan(QWidget* window, const QString& folder)
     Writer writer(folder);
     window->raise();
     wait(0.5);
-    if (const QByteArray picture = png(window->grab()); !picture.isEmpty())
-        writer.write(ClickTestRules::kScreenFile, picture);
-    else
-        writer.fail(ClickTestRules::kScreenFile, QStringLiteral("Das Bild des Fensters ließ sich nicht erstellen."));
+    writer.writePicture(ClickTestRules::kScreenFile, window->grab().toImage());
     const int contentHeight = window->height();
     writer.write(ClickTestRules::kFrameFile,
                  ClickTestRules::frameText(frameOnScreen(window), contentHeight).toUtf8());

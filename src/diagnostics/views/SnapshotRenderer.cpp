@@ -1,14 +1,13 @@
 #include "SnapshotRenderer.h"
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
+#include "diagnostics/PngFile.h"
 #include "diagnostics/SelfTest.h"
 #include "diagnostics/SnapshotPlan.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -57,19 +56,11 @@ void SnapshotRenderer::save(QWidget* view, const QString& file, std::optional<QS
     SelfTest::spin(kSettleSeconds, [] { return false; });
     layOutAgain(*frame);
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return fail(file, QStringLiteral("Bild ließ sich nicht anlegen"));
     image.setDevicePixelRatio(1);
     image.fill(Qt::transparent);
     frame->render(&image);
-    QSaveFile out(folder.filePath(file));
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(file, out.errorString());
-    QImageWriter writer(&out, "png");
-    if (!writer.write(image))
-        return fail(file, writer.errorString());
-    if (!out.commit())
-        fail(file, out.errorString());
+    if (QString error; !PngFile::write(folder.filePath(file), image, &error))
+        fail(file, error);
 }
 
 void SnapshotRenderer::fail(const QString& file, const QString& reason)
