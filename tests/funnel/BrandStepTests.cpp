@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "app/views/SegmentedControl.h"
@@ -51,17 +52,10 @@ std::optional<QString> noTool(const QString&)
 }
 }
 
-class BrandStepTests : public QObject {
+class BrandStepTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void modeSwitchKeepsOnlyAFittingPreset_data()
     {
         QTest::addColumn<QString>("palette");

@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "app/Brand.h"
@@ -41,17 +42,10 @@ FunnelConfig photoAndProofMissing(FunnelConfig c)
 }
 }
 
-class BriefStrengthTests : public QObject {
+class BriefStrengthTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void freshDraftLeadsWithTheMissingOffer()
     {
         FunnelDraft draft;

@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/model/FunnelDraft.h"
@@ -42,17 +43,10 @@ bool showsField(const QWidget& step, const QString& placeholder)
 }
 }
 
-class ContentStepTests : public QObject {
+class ContentStepTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void typeTitleFallsBackToFreebie_data()
     {
         QTest::addColumn<QString>("type");

@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/assist/FormServiceBoxModel.h"
@@ -46,17 +47,10 @@ QPushButton* sendButton(const QWidget& box)
 }
 }
 
-class FormServiceTests : public QObject {
+class FormServiceTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void addressMustSuitTheService_data()
     {
         QTest::addColumn<FormService>("service");

@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/model/ColorMath.h"
@@ -46,17 +47,10 @@ QList<bool> selection(const LogoGeneratorPanel& panel)
 }
 }
 
-class LogoGeneratorTests : public QObject {
+class LogoGeneratorTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void nameButtonCopiesTheNameUntrimmed()
     {
         FunnelDraft draft;

@@ -1,3 +1,4 @@
+#include "DraftTest.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/model/FunnelDraft.h"
@@ -31,17 +32,10 @@ QStringList enabled(const FunnelDraft& draft)
 }
 }
 
-class TypeStepTests : public QObject {
+class TypeStepTests : public DraftTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        TestEnv::freshHome();
-        FunnelDraft::persist = false;
-    }
-    void cleanupTestCase() { FunnelDraft::persist = true; }
-
     void biolinkRowsLockOnlyTheFirst()
     {
         FunnelDraft draft;
