@@ -178,6 +178,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // Past runs come back into the run list; those the last quit interrupted give back their tasks.
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
+    // A check ran on this process's threads only; one still marked running was cut off by a quit.
+    QualityCheck::closeInterrupted();
     startNotch();
     startDictation();
     QualityCheck::publishScript();
