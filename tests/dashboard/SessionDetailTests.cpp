@@ -198,6 +198,12 @@ private slots:
         QCOMPARE(HeldRequests::reason(*card)->text(), QStringLiteral("Erst die Tests"));
         QVERIFY(HeldRequests::reason(*card)->isVisible());
         QCOMPARE(card->findChild<QLabel*>(QStringLiteral("countdown"))->text(), QStringLiteral("85s"));
+        // Redrawn facts stand in place at once: no turn of the event loop shows the page without them.
+        emit kit.store->changed();
+        const QList<Stat*> tiles = page.header()->findChildren<Stat*>();
+        QCOMPARE(tiles.size(), 6);
+        for (const Stat* tile : tiles)
+            QVERIFY(tile->isVisible() && tile->width() > 0);
         QTest::mouseClick(HeldRequests::button(*card, "allow"), Qt::LeftButton);
         QCOMPARE(replies->size(), 1);
         QVERIFY(replies->first().contains(QStringLiteral("allow")));

@@ -97,6 +97,10 @@ void SessionDetail::rebuildHeader()
     replace(texts, textsBlock());
     headerStack->insertWidget(0, facts);
     headerStack->addWidget(texts);
+    // The new blocks stand in place at once, so a redraw never shows the page without them.
+    facts->show();
+    texts->setVisible(session->lastPrompt || session->lastMessage);
+    headerStack->activate();
 }
 
 // Later: the old block may hold the button whose press led here.
@@ -134,7 +138,6 @@ QWidget* SessionDetail::textsBlock()
         stack->addWidget(textBox(QStringLiteral("Letzter Prompt"), *session->lastPrompt, false));
     if (session->lastMessage)
         stack->addWidget(textBox(QStringLiteral("Letzte Antwort"), *session->lastMessage, true));
-    block->setVisible(session->lastPrompt || session->lastMessage);
     return block;
 }
 
