@@ -1,6 +1,8 @@
 #pragma once
 #include "../sessions/StoreTestKit.h"
+#include "notch/NotchModel.h"
 #include "notch/views/ApprovalCard.h"
+#include "notch/views/NotchPanel.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -48,6 +50,22 @@ inline QLineEdit* reason(const QWidget& card)
 {
     return card.findChild<QLineEdit*>(QStringLiteral("reason"));
 }
+
+// The notch panel on a 180 × 24 notch, `height` tall when open, placed and shown.
+struct ShownPanel {
+    NotchModel model;
+    std::unique_ptr<NotchPanel> panel;
+
+    ShownPanel(Store& store, int height)
+    {
+        model.notchWidth = 180;
+        model.notchHeight = 24;
+        model.setExpandedHeight(height);
+        panel = std::make_unique<NotchPanel>(store, model);
+        panel->setFrame(QRect(0, 0, 580, height));
+        panel->orderFront();
+    }
+};
 
 // Opens the reason row of a card and types `text` into it.
 inline void typeReason(ApprovalCard& card, const QString& text)

@@ -100,14 +100,9 @@ private slots:
         StoreKit kit;
         const auto first = ask(kit, "a", "/home/u/kunde-a");
         const auto second = ask(kit, "b", "/home/u/kunde-b");
-        NotchModel model;
-        model.notchWidth = 180;
-        model.notchHeight = 24;
-        model.setExpandedHeight(600);
-        NotchPanel panel(*kit.store, model);
-        panel.setFrame(QRect(0, 0, 580, 600));
-        model.setExpanded(true);
-        panel.orderFront();
+        ShownPanel shown(*kit.store, 600);
+        NotchPanel& panel = *shown.panel;
+        shown.model.setExpanded(true);
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QWidget terminal;
         terminal.setWindowTitle(QStringLiteral("xterm"));
@@ -134,7 +129,7 @@ private slots:
         } else if (end == QLatin1String("tab")) {
             QTest::keyClick(reason(*card), Qt::Key_Tab);
         } else {
-            model.setExpanded(false);
+            shown.model.setExpanded(false);
         }
         QTRY_VERIFY(terminal.isActiveWindow());
         QVERIFY(!panel.isActiveWindow());

@@ -1,4 +1,4 @@
-#include "../sessions/StoreTestKit.h"
+#include "HeldRequests.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/Agent.h"
@@ -213,14 +213,9 @@ private slots:
         QFETCH(bool, reduced);
         StoreKit kit;
         kit.event("a", "PermissionRequest", {{"tool_name", "Bash"}});
-        NotchModel model;
-        model.notchWidth = 180;
-        model.notchHeight = 24;
-        model.setExpandedHeight(354);
-        NotchPanel panel(*kit.store, model);
-        panel.setFrame(QRect(0, 0, 580, 354));
-        panel.orderFront();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        HeldRequests::ShownPanel shown(*kit.store, 354);
+        NotchModel& model = shown.model;
+        QVERIFY(QTest::qWaitForWindowExposed(shown.panel.get()));
         PulseClock::setAnimated(true);
         ReduceMotion::shared().setReduced(reduced);
         const QSizeF pill = model.collapsedSize();
@@ -228,7 +223,7 @@ private slots:
             model.setExpanded(true);
         else
             model.setPeek(true);
-        const NotchMorph& morph = panel.morph();
+        const NotchMorph& morph = shown.panel->morph();
         QCOMPARE(morph.target().size, model.size(open));
         QCOMPARE(morph.moving(), !reduced);
         if (!reduced) {
@@ -238,7 +233,7 @@ private slots:
         }
         QCOMPARE(morph.shown(), morph.target());
         QCOMPARE(morph.shown().radius, open ? NotchPanel::kExpandedRadius : NotchPanel::kCollapsedRadius);
-        QCOMPARE(panel.findChild<CollapsedNotch*>()->isVisibleTo(&panel), !open);
+        QCOMPARE(shown.panel->findChild<CollapsedNotch*>()->isVisibleTo(shown.panel.get()), !open);
     }
 
     void morePendingRequestsAddAPlus()

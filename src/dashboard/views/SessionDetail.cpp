@@ -46,6 +46,15 @@ QPushButton* action(const QString& text, const QString& icon, QWidget* parent)
     return button;
 }
 
+// The header's rows stand 10 apart.
+QVBoxLayout* headerColumn(QWidget* block)
+{
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+    return stack;
+}
+
 void resume(const AgentSession& session)
 {
     if (!AgentCheck::ensure(session.agent))
@@ -118,9 +127,7 @@ void SessionDetail::replace(QWidget*& shown, QWidget* made)
 QWidget* SessionDetail::factsBlock()
 {
     auto* block = new QWidget(headerBlock);
-    auto* stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = headerColumn(block);
     stack->addWidget(titleRow());
     stack->addWidget(selectable(BrandText::label(session->cwd, Brand::mono(12.5), Brand::secondary)));
     stack->addWidget(tilesRow());
@@ -131,9 +138,7 @@ QWidget* SessionDetail::factsBlock()
 QWidget* SessionDetail::textsBlock()
 {
     auto* block = new QWidget(headerBlock);
-    auto* stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
+    QVBoxLayout* stack = headerColumn(block);
     if (session->lastPrompt)
         stack->addWidget(textBox(QStringLiteral("Letzter Prompt"), *session->lastPrompt, false));
     if (session->lastMessage)
