@@ -14,8 +14,6 @@ public:
     explicit ApprovalColumn(QVBoxLayout* layout) : cards(layout) {}
 
     void sync(const QList<PendingApproval>& approvals, Store& store);
-    // The card of that request, while it is shown.
-    QWidget* card(const QUuid& id) const { return cards.widget(id.toString()); }
 
 private:
     KeyedColumn cards;
