@@ -1,13 +1,43 @@
 #include "WidgetFeed.h"
+#include "agents/BackgroundRuns.h"
+#include "app/VoiceBridge.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/JsonWriter.h"
+#include "notch/Inbox.h"
 #include "platform/AppIdentity.h"
 #include "projects/ProjectStore.h"
+#include "sessions/Store.h"
+
+namespace {
+std::optional<double> fullerWindow(const RateLimits& limits)
+{
+    const auto window = limits.tightest();
+    return window ? std::optional<double>(window->value) : std::nullopt;
+}
+}
 
 WidgetFeed::WidgetFeed(Source source)
     : source(std::move(source))
 {
+}
+
+WidgetFeed::Inputs WidgetFeed::live()
+{
+    const ProjectStore& projects = ProjectStore::shared();
+    const Store& store = Store::shared();
+    Inputs inputs;
+    inputs.waiting = Inbox::count(store, projects);
+    for (const PipelineTask& task : Inbox::results(projects.activeTasks()).mid(0, kMaxRows)) {
+        const auto project = projects.project(task.projectID);
+        inputs.results.append(WidgetSnapshot::Row::forTask(task.title, project ? project->name : QString(), task.projectID));
+    }
+    for (const BackgroundRuns::RunPtr& run : BackgroundRuns::shared().active())
+        inputs.runs.append(WidgetSnapshot::Row::forRun(run->title, run->folder));
+    inputs.claude = fullerWindow(store.limits());
+    inputs.codex = fullerWindow(store.codexLimits());
+    inputs.voice = VoiceBridge::shared().widgetVoice();
+    return inputs;
 }
 
 QString WidgetFeed::file()

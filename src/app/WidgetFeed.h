@@ -25,6 +25,10 @@ public:
 
     explicit WidgetFeed(Source source);
 
+    // The inputs as the shared stores hold them now: the inbox count and results, the running
+    // background runs, both agents' fuller limit window and the voice app's state.
+    static Inputs live();
+
     static QString file();
     static WidgetSnapshot snapshot(const Inputs& inputs);
     WidgetSnapshot snapshot() const { return snapshot(source()); }

@@ -7,6 +7,7 @@
 #include "agents/Handoff.h"
 #include "core/NubrikError.h"
 #include "core/UuidText.h"
+#include "notch/NotchController.h"
 #include "projects/PipelineTask.h"
 #include "projects/Project.h"
 #include "projects/Shell.h"
@@ -111,6 +112,17 @@ bool switchedOff()
                                   {QStringLiteral("bilder")});
 }
 
+// The open notch grows with what it holds, and many rows stay within the screen's share.
+void notchHeightFollowsContent()
+{
+    const qreal few = NotchController::contentHeight(38, 0, 1, true);
+    const qreal many = NotchController::contentHeight(38, 1, 9, true);
+    SelfTest::check(few < many && few < 260 && many <= 616,
+                    QStringLiteral("Notch: Höhe nach Inhalt (1 Sitzung %1 pt, Freigabe + 9 Sitzungen %2 pt)")
+                        .arg(qint64(few))
+                        .arg(qint64(many)));
+}
+
 bool handoffNoteWritten()
 {
     const ScratchFolder folder(QStringLiteral("nubrik-handoff-"), ScratchFolder::Name::fullUuid);
@@ -163,4 +175,5 @@ void LaunchChecks::agents()
                     QStringLiteral(".nb/HANDOFF.md mit Aufgabe, Stand, offenen Punkten; AGENTS.md für beide"));
     SelfTest::check(AgentRun::command(Agent::codex, prompted(kHandoffPrompt)) == QStringLiteral("codex -- ") + Shell::quote(kHandoffPrompt),
                     QStringLiteral("Übergabe startet den anderen Agenten mit „Lies .nb/HANDOFF.md …“"));
+    notchHeightFollowsContent();
 }

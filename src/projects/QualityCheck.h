@@ -94,4 +94,7 @@ void afterHandIn(const PipelineTask& task);
 void critique(const PipelineTask& task, const Project& project);
 // Simulated visitors read the texts; they may send the task back once.
 void visitors(const PipelineTask& task, const Project& project);
+// At launch: a check no process carries any more (the app quit while it ran) is closed with a
+// comment that says it was interrupted, so no task shows it as running. Main thread only.
+void closeInterrupted();
 }

@@ -17,6 +17,7 @@ const QString kCriticPrefix = QStringLiteral("Unabhängige Kritik");
 const QString kVisitorsPrefix = QStringLiteral("Testbesucher");
 // The inbox shows a task as being checked while its newest comment ends so.
 const QString kRunning = QStringLiteral(" läuft …");
+const QString kInterrupted = QStringLiteral(" unterbrochen – NUBRIK wurde währenddessen beendet.");
 
 ProjectStore& store()
 {
@@ -245,4 +246,17 @@ void QualityCheck::visitors(const PipelineTask& task, const Project& project)
                  [asked, project](const std::optional<QList<Visitors::Voice>>& voices) {
                      visitorsAnswered(asked, project, voices);
                  });
+}
+
+void QualityCheck::closeInterrupted()
+{
+    // The loop comments, which changes the list it walks.
+    const QList<PipelineTask> tasks = store().tasks();
+    for (const PipelineTask& task : tasks) {
+        if (!task.comments || task.comments->isEmpty())
+            continue;
+        const QString& last = task.comments->last().text;
+        if (last.endsWith(kRunning))
+            store().comment(task.id, last.chopped(kRunning.size()) + kInterrupted);
+    }
 }

@@ -1,16 +1,20 @@
+#include "../agents/FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "agents/BackgroundRuns.h"
 #include "app/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "core/JsonReader.h"
 #include "core/NubrikError.h"
 #include "platform/AppIdentity.h"
 #include "projects/ProjectStore.h"
+#include "sessions/Store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -76,6 +80,42 @@ private slots:
         QCOMPARE(json.value("claude").toDouble(), 62.5);
         QVERIFY(!json.contains("codex"));
         QCOMPARE(WidgetSnapshot::fromJson(json), snapshot);
+    }
+
+    // The app's own feed: a background run at work, Claude's status line with its limits and
+    // Codex's limits reach the widget.
+    void aRunAndBothLimitsReachTheWidget()
+    {
+        FakeLoginShell shell;
+        shell.usePath({"/usr/bin", "/bin"});
+        const QString folder = TestEnv::home() + "/projekte/shop";
+        QVERIFY(QDir().mkpath(folder));
+        BackgroundRuns& runs = BackgroundRuns::shared();
+        const BackgroundRuns::RunPtr run =
+            runs.launch(Agent::claude, folder, "Startseite bauen", "sleep 30", {}, std::nullopt, std::nullopt);
+        QVERIFY(!run->finished);
+        Store::shared().handle({{"_path", "/status"},
+                                {"session_id", "s1"},
+                                {"rate_limits", QJsonObject{{"five_hour", QJsonObject{{"used_percentage", 88}}},
+                                                            {"seven_day", QJsonObject{{"used_percentage", 40}}}}}},
+                               [](const QString&) {});
+        RateLimits codex;
+        codex.sevenDay = 12.5;
+        Store::shared().setCodexLimits(codex);
+
+        WidgetFeed feed(WidgetFeed::live);
+        QVERIFY(feed.write());
+        const QJsonObject written = QJsonDocument::fromJson(fileBytes()).object();
+        QSignalSpy ended(&runs, &BackgroundRuns::runFinished);
+        runs.stop(run);
+        QVERIFY(run->finished || ended.wait(20000));
+        runs.removeForSnapshot(run);
+
+        QCOMPARE(written.value("running").toInt(), 1);
+        const QJsonObject row{{"title", "Startseite bauen"}, {"project", "shop"}, {"link", "nubrik2://runs"}};
+        QCOMPARE(written.value("runs").toArray(), QJsonArray{row});
+        QCOMPARE(written.value("claude").toDouble(), 88.0);
+        QCOMPARE(written.value("codex").toDouble(), 12.5);
     }
 
     void unchangedSnapshotIsWrittenOnce()

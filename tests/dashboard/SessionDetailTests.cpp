@@ -1,3 +1,4 @@
+#include "../notch/HeldRequests.h"
 #include "TestRegistry.h"
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
@@ -9,7 +10,9 @@
 
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -171,6 +174,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.eventView()->model()->index(0, 0).data().toString(), QStringLiteral("Fertig"), 10000);
         page.filterField()->setText(QStringLiteral("bash"));
         QCOMPARE(titles(*page.eventView()->model()), QStringList{QStringLiteral("Bash")});
+    }
+
+    // With another agent at work the page's facts redraw over and over; the card under them
+    // keeps its reason, its countdown and its press guard, so one press answers.
+    void aShownRequestOutlastsTheOtherSessions()
+    {
+        StoreKit kit;
+        const auto replies = HeldRequests::ask(kit, "a", "/home/u/kunde-a");
+        QDateTime now = kit.store->approvals().first().created.addMSecs(33600);
+        SessionDetail page(*kit.session("a"), *kit.store);
+        page.resize(900, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QPointer<ApprovalCard> card = page.findChild<ApprovalCard*>();
+        QVERIFY(card);
+        card->setClock([&now] { return now; });
+        now = now.addSecs(1);
+        HeldRequests::typeReason(*card, QStringLiteral("Erst die Tests"));
+
+        HeldRequests::otherSessionsWork(kit, 12);
+        QCOMPARE(page.findChild<ApprovalCard*>(), card.data());
+        QCOMPARE(HeldRequests::reason(*card)->text(), QStringLiteral("Erst die Tests"));
+        QVERIFY(HeldRequests::reason(*card)->isVisible());
+        QCOMPARE(card->findChild<QLabel*>(QStringLiteral("countdown"))->text(), QStringLiteral("85s"));
+        // Redrawn facts stand in place at once: no turn of the event loop shows the page without them.
+        emit kit.store->changed();
+        const QList<Stat*> tiles = page.header()->findChildren<Stat*>();
+        QCOMPARE(tiles.size(), 6);
+        for (const Stat* tile : tiles)
+            QVERIFY(tile->isVisible() && tile->width() > 0);
+        QTest::mouseClick(HeldRequests::button(*card, "allow"), Qt::LeftButton);
+        QCOMPARE(replies->size(), 1);
+        QVERIFY(replies->first().contains(QStringLiteral("allow")));
     }
 
     void eventKindsHaveTheirIcons()

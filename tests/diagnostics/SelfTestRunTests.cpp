@@ -81,12 +81,16 @@ private slots:
         const bool browser = !lines.contains(kBrowserSkipped);
         const QList<std::pair<QString, int>> expected{
             {"NUBRIK Selbsttest", 0}, {"Lokaler Server", 6}, {"Codex-Hooks verarbeiten", 9}, {"Codex-hooks.json", 4},
-            {"Codex-Limits", 2}, {"Startbefehle", 3}, {"Funnel-Builder", 91}, {"KI-Agenten", 9}, {"Ruhige Anzeige", 7},
+            {"Codex-Limits", 2}, {"Startbefehle", 3}, {"Funnel-Builder", 91}, {"KI-Agenten", 10}, {"Ruhige Anzeige", 7},
             {"Funnel-Hack: Schriften und Funnel-Typ", 8}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
             {"Stufen und Briefing", 11}, {"Vorschau", 6}, {"Online stellen", 2}, {"Qualitätsprüfung", browser ? 4 : 2},
             {"Doppelstart-Schutz", 7}, {"Umstieg von Version 1", 4}, {"Spracheingabe", 3}};
-        QCOMPARE(sections(lines).mid(0, expected.size()), expected);
-        QCOMPARE(lines.last(), QStringLiteral("Alles grün: %1 Prüfungen.").arg(browser ? 195 : 193));
+        // Every section but the closing line, so a new or missing check shows here.
+        QCOMPARE(sections(lines.mid(0, lines.size() - 1)), expected);
+        int checks = 0;
+        for (const auto& [title, count] : expected)
+            checks += count;
+        QCOMPARE(lines.last(), QStringLiteral("Alles grün: %1 Prüfungen.").arg(checks));
         const QString preview = lines.filter(QStringLiteral("echte Vorschau")).value(0);
         QVERIFY2(preview.contains(QLatin1String("rgb(1, 2, 3)")) && preview.contains(QLatin1String("section#held > h1")), qPrintable(preview));
 

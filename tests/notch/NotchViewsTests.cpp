@@ -1,4 +1,4 @@
-#include "../sessions/StoreTestKit.h"
+#include "HeldRequests.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/Agent.h"
@@ -11,6 +11,8 @@
 #include "notch/views/CollapsedNotch.h"
 #include "notch/views/ExpandedNotch.h"
 #include "notch/views/NotchPanel.h"
+#include "notch/views/PulsingSymbol.h"
+#include "platform/ReduceMotion.h"
 
 #include <QLabel>
 #include <QTest>
@@ -48,6 +50,11 @@ private slots:
     void init()
     {
         TestEnv::freshHome();
+        PulseClock::setAnimated(false);
+    }
+    void cleanup()
+    {
+        ReduceMotion::shared().setReduced(false);
         PulseClock::setAnimated(false);
     }
 
@@ -168,6 +175,65 @@ private slots:
         QCOMPARE(earText(pill, "rightEar"), right);
         const NotchContent::RightEar ear = NotchContent::rightEar(*kit.store);
         QCOMPARE(ear.high, high);
+    }
+
+    void thePeekHandBreathesUnlessMotionIsReduced()
+    {
+        QCOMPARE(PulseClock::opacity(0, 900, 0.4), 1.0);
+        QCOMPARE(PulseClock::opacity(900, 900, 0.4), 0.4);
+        QCOMPARE(PulseClock::opacity(450, 900, 0.4), 0.7);
+        QCOMPARE(PulseClock::opacity(1800, 900, 0.4), 1.0);
+        StoreKit kit;
+        kit.event("a", "PermissionRequest", {{"tool_name", "Bash"}});
+        NotchModel model;
+        model.setPeek(true);
+        CollapsedNotch pill(*kit.store, model);
+        PulseClock::setAnimated(true);
+        pill.show();
+        const auto* hand = pill.findChild<PulsingSymbol*>(QStringLiteral("peekHand"));
+        QVERIFY(hand && hand->isVisible());
+        QVERIFY(PulseClock::shared().isRunning());
+        ReduceMotion::shared().setReduced(true);
+        QVERIFY(!PulseClock::shared().isRunning());
+        QCOMPARE(hand->shownOpacity(), 1.0);
+    }
+
+    void openingAndPeekingMoveTheFace_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("reduced");
+        QTest::newRow("opening") << true << false;
+        QTest::newRow("peeking") << false << false;
+        QTest::newRow("opening, reduced motion") << true << true;
+        QTest::newRow("peeking, reduced motion") << false << true;
+    }
+    void openingAndPeekingMoveTheFace()
+    {
+        QFETCH(bool, open);
+        QFETCH(bool, reduced);
+        StoreKit kit;
+        kit.event("a", "PermissionRequest", {{"tool_name", "Bash"}});
+        HeldRequests::ShownPanel shown(*kit.store, 354);
+        NotchModel& model = shown.model;
+        QVERIFY(QTest::qWaitForWindowExposed(shown.panel.get()));
+        PulseClock::setAnimated(true);
+        ReduceMotion::shared().setReduced(reduced);
+        const QSizeF pill = model.collapsedSize();
+        if (open)
+            model.setExpanded(true);
+        else
+            model.setPeek(true);
+        const NotchMorph& morph = shown.panel->morph();
+        QCOMPARE(morph.target().size, model.size(open));
+        QCOMPARE(morph.moving(), !reduced);
+        if (!reduced) {
+            QCOMPARE(morph.easing().type(), QEasingCurve::OutQuad);
+            QCOMPARE(morph.shown().size, pill);
+            QTRY_VERIFY(!morph.moving());
+        }
+        QCOMPARE(morph.shown(), morph.target());
+        QCOMPARE(morph.shown().radius, open ? NotchPanel::kExpandedRadius : NotchPanel::kCollapsedRadius);
+        QCOMPARE(shown.panel->findChild<CollapsedNotch*>()->isVisibleTo(shown.panel.get()), !open);
     }
 
     void morePendingRequestsAddAPlus()

@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "core/WaitPool.h"
+#include "notch/Inbox.h"
 #include "projects/QualityCheck.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,34 @@ private slots:
     {
         qunsetenv("FAKE_NODE_OUTPUT");
         rig.unwire();
+    }
+
+    // A quit during a check leaves its "läuft …" behind; the next start closes it, so the task
+    // no longer shows as being checked. Finished checks stay as they were.
+    void aCheckCutOffByAQuitIsClosedAtStart_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("page check") << kRunning
+                                    << "Automatische Qualitätsprüfung unterbrochen – NUBRIK wurde währenddessen beendet.";
+        QTest::newRow("critic") << "Unabhängige Kritik läuft …"
+                                << "Unabhängige Kritik unterbrochen – NUBRIK wurde währenddessen beendet.";
+        QTest::newRow("finished check") << kCleanSummary << kCleanSummary;
+    }
+    void aCheckCutOffByAQuitIsClosedAtStart()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, closed);
+        const Project project = webProject();
+        PipelineTask task = runningStep(project, BuildStep::structure);
+        task.stage = Stage::review;
+        store().update(task);
+        store().comment(task.id, last);
+
+        QualityCheck::closeInterrupted();
+        QCOMPARE(comments(task).last(), closed);
+        QCOMPARE(comments(task).count(closed), 1);
+        QVERIFY(!Inbox::checking(LifecycleRig::stored(task), QDateTime::currentDateTimeUtc()));
     }
 
     void errorsGoBackTwiceThenTheUserLooks()

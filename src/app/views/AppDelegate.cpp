@@ -148,7 +148,7 @@ void reportStartFailure(quint16 port, const QString& error)
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent)
     , server(HookServer::port())
-    , feed([this] { return widgetInputs(); })
+    , feed(WidgetFeed::live)
 {
     // A signal cannot ask: it skips the question and quits.
     connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
@@ -178,6 +178,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // Past runs come back into the run list; those the last quit interrupted give back their tasks.
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
+    // A check ran on this process's threads only; one still marked running was cut off by a quit.
+    QualityCheck::closeInterrupted();
     startNotch();
     startDictation();
     QualityCheck::publishScript();
@@ -275,19 +277,6 @@ StatusFacts AppDelegate::statusFacts() const
     facts.voice = VoiceBridge::shared().status().state;
     facts.voiceModel = VoiceBridge::shared().status().model;
     return facts;
-}
-
-WidgetFeed::Inputs AppDelegate::widgetInputs() const
-{
-    const ProjectStore& projects = ProjectStore::shared();
-    WidgetFeed::Inputs inputs;
-    inputs.waiting = statusFacts().waiting;
-    inputs.voice = VoiceBridge::shared().widgetVoice();
-    for (const PipelineTask& task : Inbox::results(projects.activeTasks()).mid(0, WidgetFeed::kMaxRows)) {
-        const auto project = projects.project(task.projectID);
-        inputs.results.append(WidgetSnapshot::Row::forTask(task.title, project ? project->name : QString(), task.projectID));
-    }
-    return inputs;
 }
 
 void AppDelegate::requestQuit()

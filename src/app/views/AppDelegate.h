@@ -43,7 +43,6 @@ private:
     void reportNoTray();
     void startUsageRefresh();
     StatusFacts statusFacts() const;
-    WidgetFeed::Inputs widgetInputs() const;
 
     HookServer server;
     UnixSignals signalsOfUnix;

@@ -12,7 +12,6 @@
 #include "app/views/SecondTick.h"
 #include "notch/VoiceTile.h"
 #include "notch/views/AgentLimitChip.h"
-#include "notch/views/ApprovalCard.h"
 #include "notch/views/StatusDot.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -79,7 +78,7 @@ QList<QPair<QUuid, QString>> namesOf(const QList<Project>& list)
 }
 
 StatusPanel::StatusPanel(Store& store, QWidget* parent)
-    : QWidget(parent), rules(store)
+    : QWidget(parent), rules(store), approvalsBox(new QWidget), approvalCards(column(approvalsBox, 10))
 {
     setObjectName(QStringLiteral("statusPanel"));
     BrandStyle::applyRoot(this);
@@ -89,8 +88,6 @@ StatusPanel::StatusPanel(Store& store, QWidget* parent)
     main->setSpacing(kSpacing);
     main->addLayout(header());
     main->addWidget(waitingCard());
-    approvalsBox = new QWidget;
-    approvalList = column(approvalsBox, 10);
     main->addWidget(approvalsBox);
     runsBox = new QWidget;
     runList = column(runsBox, 6);
@@ -308,16 +305,8 @@ void StatusPanel::refreshWaiting()
 void StatusPanel::refreshApprovals()
 {
     const QList<PendingApproval> shown = StatusPanelModel::approvals(rules.store());
-    QList<QUuid> ids;
-    for (const PendingApproval& approval : shown)
-        ids.append(approval.id);
-    approvalsBox->setVisible(!ids.isEmpty());
-    if (ids == shownApprovals)
-        return;
-    shownApprovals = ids;
-    clear(approvalList);
-    for (const PendingApproval& approval : shown)
-        approvalList->addWidget(new ApprovalCard(approval, rules.store()));
+    approvalsBox->setVisible(!shown.isEmpty());
+    approvalCards.sync(shown, rules.store());
 }
 
 void StatusPanel::refreshRuns()

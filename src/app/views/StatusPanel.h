@@ -1,5 +1,6 @@
 #pragma once
 #include "app/StatusPanelModel.h"
+#include "notch/views/ApprovalColumn.h"
 
 #include <QList>
 #include <QStringList>
@@ -69,9 +70,8 @@ private:
     QLabel* waitingTitle = nullptr;
     OneLineLabel* waitingSubtitle = nullptr;
     QLabel* chevron = nullptr;
-    QWidget* approvalsBox = nullptr;
-    QVBoxLayout* approvalList = nullptr;
-    QList<QUuid> shownApprovals;
+    QWidget* approvalsBox;
+    ApprovalColumn approvalCards;
     QWidget* runsBox = nullptr;
     QVBoxLayout* runList = nullptr;
     QStringList shownRuns;

@@ -46,6 +46,15 @@ QPushButton* action(const QString& text, const QString& icon, QWidget* parent)
     return button;
 }
 
+// The header's rows stand 10 apart.
+QVBoxLayout* headerColumn(QWidget* block)
+{
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(10);
+    return stack;
+}
+
 void resume(const AgentSession& session)
 {
     if (!AgentCheck::ensure(session.agent))
@@ -60,12 +69,18 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     , session(&session)
     , store(store)
     , column(new QVBoxLayout(this))
+    , headerBlock(new QWidget(this))
+    , headerStack(new QVBoxLayout(headerBlock))
     , list(new SessionEventList(&session, this))
     , proxy(new SessionEventFilter(this))
     , events(new QListView(this))
 {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    headerStack->setContentsMargins(18, 18, 18, 18);
+    headerStack->setSpacing(10);
+    headerStack->addWidget(new SessionAttention(session, store, headerBlock));
+    column->addWidget(headerBlock);
     proxy->setSourceModel(list);
     events->setModel(proxy);
     events->setItemDelegate(new SessionEventDelegate(events));
@@ -87,26 +102,48 @@ void SessionDetail::rebuildHeader()
 {
     if (!session)
         return;
-    auto* block = new QWidget(this);
-    auto* stack = new QVBoxLayout(block);
-    stack->setContentsMargins(18, 18, 18, 18);
-    stack->setSpacing(10);
+    replace(facts, factsBlock());
+    replace(texts, textsBlock());
+    headerStack->insertWidget(0, facts);
+    headerStack->addWidget(texts);
+    // The new blocks stand in place at once, so a redraw never shows the page without them.
+    facts->show();
+    texts->setVisible(session->lastPrompt || session->lastMessage);
+    headerStack->activate();
+}
+
+// Later: the old block may hold the button whose press led here.
+void SessionDetail::replace(QWidget*& shown, QWidget* made)
+{
+    if (shown) {
+        headerStack->removeWidget(shown);
+        shown->hide();
+        shown->setParent(nullptr);
+        shown->deleteLater();
+    }
+    shown = made;
+}
+
+QWidget* SessionDetail::factsBlock()
+{
+    auto* block = new QWidget(headerBlock);
+    QVBoxLayout* stack = headerColumn(block);
     stack->addWidget(titleRow());
     stack->addWidget(selectable(BrandText::label(session->cwd, Brand::mono(12.5), Brand::secondary)));
     stack->addWidget(tilesRow());
     stack->addWidget(actionsRow());
-    stack->addWidget(new SessionAttention(*session, store, block));
+    return block;
+}
+
+QWidget* SessionDetail::textsBlock()
+{
+    auto* block = new QWidget(headerBlock);
+    QVBoxLayout* stack = headerColumn(block);
     if (session->lastPrompt)
         stack->addWidget(textBox(QStringLiteral("Letzter Prompt"), *session->lastPrompt, false));
     if (session->lastMessage)
         stack->addWidget(textBox(QStringLiteral("Letzte Antwort"), *session->lastMessage, true));
-    if (headerBlock) {
-        column->replaceWidget(headerBlock, block);
-        headerBlock->deleteLater();
-    } else {
-        column->insertWidget(0, block);
-    }
-    headerBlock = block;
+    return block;
 }
 
 QWidget* SessionDetail::titleRow()

@@ -12,7 +12,9 @@ class Store;
 
 // The page of one live agent session: who it is, what it costs and uses, what can be done
 // with it, what it asks, its last prompt and answer, and its filterable event log. Redraws
-// its header on every change of the session or the store; the log grows row by row.
+// its facts and texts on every change of the session or the store; the attention slot stays
+// and follows by itself, so an approval card keeps its reason, guard and countdown; the log
+// grows row by row.
 class SessionDetail : public QWidget {
     Q_OBJECT
 public:
@@ -20,11 +22,14 @@ public:
 
     QLineEdit* filterField() const { return filter; }
     QListView* eventView() const { return events; }
-    // The header block as it is drawn now (rebuilt on every change).
+    // The header block: facts, actions, the attention slot, last prompt and answer.
     QWidget* header() const { return headerBlock; }
 
 private:
     void rebuildHeader();
+    void replace(QWidget*& shown, QWidget* made);
+    QWidget* factsBlock();
+    QWidget* textsBlock();
     QWidget* titleRow();
     QWidget* tilesRow();
     QWidget* actionsRow();
@@ -34,7 +39,10 @@ private:
     QPointer<AgentSession> session;
     Store& store;
     QVBoxLayout* column;
-    QWidget* headerBlock = nullptr;
+    QWidget* headerBlock;
+    QVBoxLayout* headerStack;
+    QWidget* facts = nullptr;
+    QWidget* texts = nullptr;
     SessionEventList* list;
     SessionEventFilter* proxy;
     QLineEdit* filter = nullptr;

@@ -4,6 +4,7 @@
 #include "app/views/BrandText.h"
 #include "notch/NotchContent.h"
 #include "notch/NotchModel.h"
+#include "notch/views/PulsingSymbol.h"
 #include "notch/views/StatusDot.h"
 #include "sessions/Store.h"
 
@@ -14,6 +15,9 @@
 namespace {
 constexpr qreal kDot = 7;
 constexpr qreal kSymbol = 10;
+// The hand on the peek line breathes slower and deeper than a working dot.
+constexpr qint64 kHandHalfPeriodMs = 900;
+constexpr qreal kHandDimmest = 0.4;
 
 QLabel* symbol(const QString& name, const QColor& color)
 {
@@ -87,7 +91,9 @@ QWidget* CollapsedNotch::peekRow()
     auto* row = new QHBoxLayout(peek);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
-    row->addWidget(symbol(QStringLiteral("hand.raised.fill"), Brand::amber));
+    auto* pulsingHand = new PulsingSymbol(QStringLiteral("hand.raised.fill"), kSymbol, Brand::amber, kHandHalfPeriodMs, kHandDimmest);
+    pulsingHand->setObjectName(QStringLiteral("peekHand"));
+    row->addWidget(pulsingHand);
     peekName = BrandText::label({}, Brand::font(11, QFont::DemiBold), Brand::amber);
     peekName->setObjectName(QStringLiteral("peekName"));
     peekText = BrandText::label({}, Brand::font(11), Brand::amber.darker(130));

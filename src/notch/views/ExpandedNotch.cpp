@@ -11,7 +11,6 @@
 #include "notch/NotchController.h"
 #include "notch/NotchModel.h"
 #include "notch/views/AgentLimitChip.h"
-#include "notch/views/ApprovalCard.h"
 #include "notch/views/SessionRow.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -38,10 +37,18 @@ void closePanel()
     if (NotchController* controller = NotchController::shared())
         controller->close();
 }
+
+QVBoxLayout* cardColumn(QWidget* cards)
+{
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    return column;
+}
 }
 
 ExpandedNotch::ExpandedNotch(Store& store, NotchModel& model, QWidget* parent)
-    : QWidget(parent), store(&store), model(model)
+    : QWidget(parent), store(&store), model(model), cards(new QWidget), cardList(cardColumn(cards))
 {
     setObjectName(QStringLiteral("expandedNotch"));
     BrandText::setColor(this, Brand::text);
@@ -50,10 +57,6 @@ ExpandedNotch::ExpandedNotch(Store& store, NotchModel& model, QWidget* parent)
     column->setSpacing(10);
     column->addLayout(header());
 
-    cards = new QWidget;
-    cardList = new QVBoxLayout(cards);
-    cardList->setContentsMargins(0, 0, 0, 0);
-    cardList->setSpacing(10);
     column->addWidget(cards);
 
     sessions = new QScrollArea;
@@ -182,16 +185,8 @@ void ExpandedNotch::refreshHeader()
 
 void ExpandedNotch::refreshCards()
 {
-    QList<QUuid> ids;
-    for (const PendingApproval& approval : store->approvals())
-        ids.append(approval.id);
-    cards->setVisible(!ids.isEmpty());
-    if (ids == shownCards)
-        return;
-    shownCards = ids;
-    clear(cardList);
-    for (const PendingApproval& approval : store->approvals())
-        cardList->addWidget(new ApprovalCard(approval, *store));
+    cardList.sync(store->approvals(), *store);
+    cards->setVisible(!store->approvals().isEmpty());
 }
 
 void ExpandedNotch::refreshSessions()

@@ -1,4 +1,6 @@
 #pragma once
+#include "notch/views/ApprovalColumn.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -17,9 +19,9 @@ class Store;
 // The open notch panel: the header (mark, limit chips, results, new, dashboard, run history,
 // pin, fold), one approval card per waiting request, the live sessions (or the greeting when
 // nothing runs and nothing waits) and the persona ticker at the foot. Its height comes from
-// the controller; what does not fit is cut off at the bottom. Cards and rows are made anew
-// only when the requests or sessions themselves change; the rest follows the stores' merged
-// change signals.
+// the controller; what does not fit is cut off at the bottom. A card stays while its request
+// waits; rows are made anew only when the sessions themselves change; the rest follows the
+// stores' merged change signals.
 class ExpandedNotch : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +45,7 @@ private:
     QToolButton* results = nullptr;
     QToolButton* pin = nullptr;
     QWidget* cards = nullptr;
-    QVBoxLayout* cardList = nullptr;
-    QList<QUuid> shownCards;
+    ApprovalColumn cardList;
     QScrollArea* sessions = nullptr;
     QVBoxLayout* sessionList = nullptr;
     QStringList shownSessions;

@@ -11,7 +11,6 @@
 #include "notch/Inbox.h"
 #include "notch/InboxActions.h"
 #include "notch/InboxViewModel.h"
-#include "notch/views/ApprovalCard.h"
 #include "notch/views/InboxBlock.h"
 #include "notch/views/ReviewSheet.h"
 #include "projects/ProjectStore.h"
@@ -198,13 +197,8 @@ void InboxView::refresh()
 
 void InboxView::refreshApprovals()
 {
-    const QList<PendingApproval>& list = store.approvals();
-    QStringList keys;
-    for (const PendingApproval& approval : list)
-        keys.append(approval.id.toString());
-    approvals.sync(
-        keys, [&](int i) { return new ApprovalCard(list[i], store); }, [](QWidget*, int) {});
-    approvalSection->setVisible(!list.isEmpty());
+    approvals.sync(store.approvals(), store);
+    approvalSection->setVisible(!store.approvals().isEmpty());
 }
 
 void InboxView::refreshQuestions()

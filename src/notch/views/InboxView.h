@@ -1,4 +1,5 @@
 #pragma once
+#include "notch/views/ApprovalColumn.h"
 #include "notch/views/KeyedColumn.h"
 #include "notch/views/ReviewSheet.h"
 
@@ -59,7 +60,7 @@ private:
     QVBoxLayout* resultColumn;
     QVBoxLayout* designColumn;
     QVBoxLayout* olderColumn;
-    KeyedColumn approvals;
+    ApprovalColumn approvals;
     KeyedColumn questions;
     KeyedColumn results;
     KeyedColumn designs;

@@ -1,14 +1,33 @@
 #include "NotchPanel.h"
 #include "app/Brand.h"
+#include "app/views/PulseClock.h"
 #include "notch/NotchModel.h"
 #include "notch/views/CollapsedNotch.h"
 #include "notch/views/ExpandedNotch.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace {
+// Fully opaque drops the effect: it paints through an extra pixmap.
+void fade(QWidget* layer, qreal opacity)
+{
+    if (opacity >= 1) {
+        layer->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(layer->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(layer);
+        layer->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
 // Square top corners, rounded bottom ones.
 QPainterPath hangingShape(const QRectF& box, qreal radius)
 {
@@ -37,7 +56,12 @@ NotchPanel::NotchPanel(Store& store, NotchModel& model, QWidget* parent)
     expanded = new ExpandedNotch(store, model, this);
     for (auto changed : {&NotchModel::expandedChanged, &NotchModel::peekChanged})
         connect(&model, changed, this, &NotchPanel::placeFace);
+    connect(&model, &NotchModel::expandedChanged, this, [this](bool open) {
+        if (!open)
+            keyboard.giveBack();
+    });
     connect(&model, &NotchModel::expandedHeightChanged, this, &NotchPanel::placeFace);
+    connect(&faceMorph, &NotchMorph::moved, this, &NotchPanel::showLayers);
     qApp->installEventFilter(this);
     placeFace();
 }
@@ -55,6 +79,7 @@ void NotchPanel::orderFront()
 
 void NotchPanel::orderOut()
 {
+    keyboard.giveBack();
     hide();
 }
 
@@ -67,13 +92,45 @@ QRect NotchPanel::faceRect() const
 void NotchPanel::placeFace()
 {
     const bool open = model.expanded();
-    const QRect box = faceRect();
     collapsed->refresh();
     expanded->refresh();
-    collapsed->setGeometry(box);
-    expanded->setGeometry(box);
-    collapsed->setVisible(!open);
-    expanded->setVisible(open);
+    const auto centred = [this](const QSizeF& size) {
+        const QSize face = size.toSize();
+        return QRect((width() - face.width()) / 2, 0, face.width(), face.height());
+    };
+    collapsed->setGeometry(centred(model.size(false)));
+    expanded->setGeometry(centred(model.size(true)));
+    // Only a new face moves; a new height of the open panel is taken as it comes.
+    const bool newFace = open != shownOpen || model.peek() != shownPeek;
+    shownOpen = open;
+    shownPeek = model.peek();
+    faceMorph.moveTo({model.size(open), open ? kExpandedRadius : kCollapsedRadius},
+                     newFace && isVisible() && PulseClock::animated());
+    showLayers();
+}
+
+QRectF NotchPanel::shownRect() const
+{
+    const QSizeF size = faceMorph.shown().size;
+    return {(width() - size.width()) / 2, 0, size.width(), size.height()};
+}
+
+void NotchPanel::showLayers()
+{
+    const bool open = model.expanded();
+    QWidget* coming = open ? static_cast<QWidget*>(expanded) : collapsed;
+    QWidget* going = open ? static_cast<QWidget*>(collapsed) : expanded;
+    const bool moving = faceMorph.moving();
+    fade(coming, faceMorph.progress());
+    fade(going, moving ? 1 - faceMorph.progress() : 1);
+    for (QWidget* layer : {coming, going}) {
+        if (moving)
+            layer->setMask(shownRect().toAlignedRect().translated(-layer->pos()));
+        else
+            layer->clearMask();
+    }
+    coming->setVisible(true);
+    going->setVisible(moving);
     update();
 }
 
@@ -82,8 +139,7 @@ void NotchPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(rect());
-    const qreal radius = model.expanded() ? kExpandedRadius : kCollapsedRadius;
-    painter.fillPath(hangingShape(QRectF(faceRect()), radius), Qt::black);
+    painter.fillPath(hangingShape(shownRect(), faceMorph.shown().radius), Qt::black);
 }
 
 void NotchPanel::resizeEvent(QResizeEvent* event)
@@ -94,10 +150,31 @@ void NotchPanel::resizeEvent(QResizeEvent* event)
 
 bool NotchPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() == this && (widget->focusPolicy() & Qt::ClickFocus) && !isActiveWindow())
-        activateWindow();
+    if (widget->window() != this)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress)
+        takeKeyboardFor(widget);
+    else if (event->type() == QEvent::FocusOut && keyboard.isLent())
+        QTimer::singleShot(0, this, &NotchPanel::giveBackUnlessTyping);
     return false;
+}
+
+void NotchPanel::takeKeyboardFor(QWidget* pressed)
+{
+    // Buttons answer without the keyboard: a press on one must not leave it with the panel.
+    if (!qobject_cast<QLineEdit*>(pressed))
+        return;
+    typingIn = pressed;
+    keyboard.lend(windowHandle());
+}
+
+void NotchPanel::giveBackUnlessTyping()
+{
+    if (typingIn && typingIn->hasFocus())
+        return;
+    typingIn.clear();
+    keyboard.giveBack();
 }

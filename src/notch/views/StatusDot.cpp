@@ -2,7 +2,6 @@
 #include "app/views/PulseClock.h"
 #include "notch/SessionLook.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <cmath>
 
@@ -47,11 +46,7 @@ QColor StatusDot::color(SessionState state)
 
 qreal StatusDot::pulseOpacity(qint64 msecs)
 {
-    const qint64 phase = msecs % (2 * kHalfPeriodMs);
-    const bool fading = phase < kHalfPeriodMs;
-    const qreal progress = QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(qreal(phase % kHalfPeriodMs) / kHalfPeriodMs);
-    const qreal toward = fading ? progress : 1 - progress;
-    return 1 - (1 - kDimmest) * toward;
+    return PulseClock::opacity(msecs, kHalfPeriodMs, kDimmest);
 }
 
 void StatusDot::paint(QPainter& painter, const QPointF& center, qreal size, SessionState state, qint64 msecs)
