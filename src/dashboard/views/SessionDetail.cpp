@@ -11,6 +11,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "app/views/Hairline.h"
 #include "app/views/TerminalDictationButton.h"
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
@@ -73,9 +74,7 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     events->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     events->setUniformItemSizes(false);
     events->setSelectionMode(QAbstractItemView::NoSelection);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(new Hairline(this));
     column->addWidget(eventHeader());
     column->addWidget(events, 1);
     rebuildHeader();
