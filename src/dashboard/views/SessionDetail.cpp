@@ -167,10 +167,13 @@ QWidget* SessionDetail::actionsRow()
     if (SessionDetailModel::offersTranscript(*session))
         add(QStringLiteral("Protokoll"), QStringLiteral("doc.text"),
             [](AgentSession& s) { DesktopOpener::reveal(*s.transcriptPath); });
-    if (SessionDetailModel::offersReplay(*session))
-        add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
-            [](AgentSession& s) { Karvex::shared().replay(s.id); })
-            ->setToolTip(QStringLiteral("Sitzung in karvex nachspielen"));
+    if (SessionDetailModel::offersReplay(*session)) {
+        QPushButton* replay = add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
+                                  [](AgentSession& s) { Karvex::shared().replay(s.id); });
+        const bool installed = Karvex::shared().installed();
+        replay->setEnabled(installed);
+        replay->setToolTip(SessionDetailModel::replayToolTip(installed));
+    }
     line->addStretch(1);
     return row;
 }
