@@ -1,4 +1,4 @@
-// Renders the app shell's look pictures: the dashboard window with "Ablage" open, the tray
+// Renders the app shell's look pictures: the dashboard window with "Datei" open, the tray
 // menu, the About window and the dialog "Idee festhalten" (see README.md here).
 #include "LookApp.h"
 #include "app/AppMenu.h"

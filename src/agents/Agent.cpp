@@ -12,6 +12,14 @@ QString shortName(Agent agent)
     return agent == Agent::claude ? QStringLiteral("Claude") : QStringLiteral("Codex");
 }
 
+QList<std::pair<QString, QString>> agentChoices()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const Agent agent : allCases<Agent>())
+        out.append({label(agent), rawValue(agent)});
+    return out;
+}
+
 Agent other(Agent agent)
 {
     return agent == Agent::claude ? Agent::codex : Agent::claude;

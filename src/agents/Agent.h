@@ -10,6 +10,9 @@ struct EnumTable<Agent> {
     static constexpr std::array cases{std::pair{Agent::claude, "claude"}, std::pair{Agent::codex, "codex"}};
 };
 
+// Both agents as (display name, raw value) pairs in their order, for a picker between them.
+QList<std::pair<QString, QString>> agentChoices();
+
 // The user's default agent as its raw value; written after the first tool check.
 extern const Defaults::Key kDefaultAgent;
 

@@ -96,9 +96,14 @@ void Karvex::setPath(const QString& path)
     Q_EMIT changed();
 }
 
+bool Karvex::installed() const
+{
+    return isExecutableFile(toolPath);
+}
+
 bool Karvex::checkUsable(const QString& sessionID)
 {
-    if (!isExecutableFile(toolPath))
+    if (!installed())
         setError(sessionID, kNotFound);
     else if (!isValidSessionID(sessionID))
         setError(sessionID, kInvalidSession);

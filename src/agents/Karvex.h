@@ -46,6 +46,9 @@ public:
     QString path() const { return toolPath; }
     void setPath(const QString& path);
 
+    // Whether the path names an executable file. Looks at the disk.
+    bool installed() const;
+
     QProcess* viewer() const { return viewerProcess; }
     std::optional<QUrl> viewerURL() const { return viewerAddress; }
 

@@ -82,9 +82,18 @@ ReviewPresentation::BoxState ReviewPresentation::boxState(const Karvex& karvex, 
 {
     if (karvex.reviews().contains(sessionID))
         return BoxState::reviewed;
+    if (!karvex.installed())
+        return BoxState::unavailable;
     if (karvex.loading().contains(sessionID))
         return BoxState::loading;
     if (karvex.errors().contains(sessionID))
         return BoxState::failed;
     return BoxState::notReviewed;
+}
+
+QString ReviewPresentation::unavailableText()
+{
+    return QStringLiteral("Die Prüfung ist optional und braucht das Zusatzprogramm karvex. Damit siehst du hier, was der "
+                          "Agent in der Sitzung wirklich getan hat – Prüfungen, Kosten und Auffälligkeiten –, und kannst "
+                          "sie im Browser abspielen. Den Pfad zu karvex trägst du unter Einstellungen ein.");
 }

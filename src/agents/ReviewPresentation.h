@@ -32,8 +32,11 @@ std::optional<QString> cost(const AgentReview& review);
 // The first five affected files, none for a finding without files.
 QStringList shownFiles(const AgentReview::Flag& flag);
 
-// What the review box of a session shows, in this order of precedence.
-enum class BoxState { reviewed, loading, failed, notReviewed };
+// What the review box of a session shows, in this order of precedence; `unavailable` while the
+// optional tool is not installed, with the box's buttons off.
+enum class BoxState { reviewed, unavailable, loading, failed, notReviewed };
 BoxState boxState(const Karvex& karvex, const QString& sessionID);
+// What the box says while the tool is not installed: that it is optional and what it would add.
+QString unavailableText();
 
 }

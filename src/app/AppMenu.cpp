@@ -85,7 +85,7 @@ QList<AppMenu::Menu> AppMenu::mainMenu(const QList<Item>& personaLinks)
     QList<Item> help{item("Jorin Haldek – Profil, Downloads, Shop", Action::persona), separator()};
     help += personaLinks;
     return {{"NUBRIK", applicationItems()},
-            {"Ablage", fileItems()},
+            {"Datei", fileItems()},
             {"Bearbeiten", editItems()},
             {"Fenster", windowItems()},
             {"Hilfe", help}};

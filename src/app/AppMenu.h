@@ -36,7 +36,7 @@ Item separator();
 // Actions of the app itself that work as shortcuts in every Nubrik window.
 bool isAppWide(Action action);
 
-// "NUBRIK, Ablage, Bearbeiten, Fenster, Hilfe".
+// "NUBRIK, Datei, Bearbeiten, Fenster, Hilfe".
 QList<Menu> mainMenu(const QList<Item>& personaLinks);
 // The tray menu, from the version line down to "NUBRIK beenden".
 QList<Item> statusMenu(const QString& version, const QList<Item>& personaLinks);

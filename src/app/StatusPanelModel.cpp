@@ -1,5 +1,6 @@
 #include "StatusPanelModel.h"
 #include "app/QuickIdea.h"
+#include "app/SelectionIdea.h"
 #include "app/VoiceBridge.h"
 #include "core/AppEvents.h"
 #include "core/Text.h"
@@ -139,6 +140,13 @@ bool StatusPanelModel::micEnabled(const VoiceState& state)
 bool StatusPanelModel::showsCodexChip(const RateLimits& codex)
 {
     return codex.fiveHour.has_value() || codex.sevenDay.has_value();
+}
+
+std::optional<QString> StatusPanelModel::ideaHint(const ProjectStore& projects)
+{
+    if (!recent(projects).isEmpty())
+        return std::nullopt;
+    return SelectionIdea::kNoProject;
 }
 
 void StatusPanelModel::setIdea(const QString& text)

@@ -71,6 +71,8 @@ public:
     // Active projects, most recently active first: a project's activity is the later of its
     // creation and its newest active task's change; equal activity keeps the store's order.
     static QList<Project> recent(const ProjectStore& projects);
+    // What stands in place of the idea's project picker while there is no active project.
+    static std::optional<QString> ideaHint(const ProjectStore& projects);
     static WaitingCard waitingCard(const Store& store, const ProjectStore& projects, const QDateTime& now);
     // The first two permission requests; the card counts them all.
     static QList<PendingApproval> approvals(const Store& store);

@@ -37,9 +37,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("xmark"), QStringLiteral("x")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
         {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
-        {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("alert-circle")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("rosette-discount-check")},
-        {QStringLiteral("circle.dotted"), QStringLiteral("circle")},
         {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("external-link")},
         {QStringLiteral("text.bubble"), QStringLiteral("message-dots")},
@@ -131,6 +129,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("archivebox"), QStringLiteral("archive")},
         {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("route")},
         {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-cog")},
+        {QStringLiteral("hammer"), QStringLiteral("hammer")},
     };
     return names;
 }

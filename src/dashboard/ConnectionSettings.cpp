@@ -19,6 +19,14 @@ QString ConnectionSettings::stateText(bool installed)
     return installed ? QStringLiteral("Eingerichtet") : QStringLiteral("Nicht eingerichtet");
 }
 
+QString ConnectionSettings::claudeCaption()
+{
+    const QString caption = QStringLiteral("Änderungen gelten für neu gestartete Claude-Sitzungen.");
+    if (!QFileInfo::exists(Installer::backupPath()))
+        return caption;
+    return caption + QStringLiteral(" Eine Sicherung liegt unter ~/.claude/settings.json.nubrik2-backup.");
+}
+
 QString ConnectionSettings::setUpTitle(bool installed)
 {
     return installed ? QStringLiteral("Neu einrichten") : QStringLiteral("Einrichten");
@@ -31,7 +39,8 @@ QString ConnectionSettings::setUpClaude()
     } catch (const NubrikError& error) {
         return failure(error.message);
     }
-    return kDone;
+    const auto note = Installer::ownStatusLineNote();
+    return note ? kDone + QLatin1Char(' ') + *note : kDone;
 }
 
 QString ConnectionSettings::removeClaude()

@@ -13,7 +13,12 @@ QString stateText(bool installed);
 // "Neu einrichten" when installed, else "Einrichten".
 QString setUpTitle(bool installed);
 
-// Claude Code, on the main thread (local file edits): "Erledigt." or "Fehler: <description>".
+// The caption of the Claude Code section; it names the backup of ~/.claude/settings.json only
+// once that backup exists. Looks at the disk.
+QString claudeCaption();
+
+// Claude Code, on the main thread (local file edits): "Erledigt." (with the note when the user's own
+// status line is kept) or "Fehler: <description>".
 // Removal never writes over a settings file it cannot read or parse.
 QString setUpClaude();
 QString removeClaude();

@@ -53,6 +53,12 @@ bool SessionDetailModel::offersReplay(const AgentSession& session)
     return session.agent == Agent::claude;
 }
 
+QString SessionDetailModel::replayToolTip(bool toolInstalled)
+{
+    return toolInstalled ? QStringLiteral("Sitzung in karvex nachspielen")
+                         : QStringLiteral("Braucht das optionale Programm karvex (Pfad unter Einstellungen)");
+}
+
 QString SessionDetailModel::handoffLabel(Agent agent)
 {
     return QStringLiteral("An %1 übergeben").arg(shortName(other(agent)));

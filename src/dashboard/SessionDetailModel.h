@@ -29,6 +29,8 @@ bool canResume(const AgentSession& session);
 bool offersTranscript(const AgentSession& session);
 // "Wiedergabe" replays claude sessions only.
 bool offersReplay(const AgentSession& session);
+// Its tool tip; without the optional tool the button is off and says why.
+QString replayToolTip(bool toolInstalled);
 // "An Codex übergeben" / "An Claude übergeben".
 QString handoffLabel(Agent agent);
 QString handoffToolTip(Agent agent);

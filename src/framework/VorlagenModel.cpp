@@ -60,7 +60,12 @@ void VorlagenModel::setSuche(const QString& suche)
 
 QString VorlagenModel::emptyText() const
 {
-    return store.busy() ? QStringLiteral("Lädt …") : QStringLiteral("Keine Vorlage gefunden.");
+    if (store.busy())
+        return QStringLiteral("Lädt …");
+    // Nothing to filter at all: the load failed, not the search.
+    if (store.vorlagen().isEmpty() && store.error())
+        return *store.error() + QStringLiteral(" Prüfe die Internetverbindung und lade sie neu.");
+    return QStringLiteral("Keine Vorlage gefunden.");
 }
 
 int VorlagenModel::rowCount(const QModelIndex& parent) const

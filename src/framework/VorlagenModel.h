@@ -28,7 +28,8 @@ public:
 
     const PremiumStore::Vorlage& vorlage(int row) const { return shown.at(row); }
     const QList<PremiumStore::Vorlage>& visible() const { return shown; }
-    // "Lädt …" while a download runs, else "Keine Vorlage gefunden."; shown only when no card is.
+    // "Lädt …" while a download runs; the load's failure while the store holds no template at
+    // all; else "Keine Vorlage gefunden.". Shown only when no card is.
     QString emptyText() const;
     bool reloadEnabled() const { return !store.busy(); }
     void reload() { store.refresh(); }

@@ -338,6 +338,16 @@ bool Installer::isInstalled()
     return false;
 }
 
+std::optional<QString> Installer::ownStatusLineNote()
+{
+    const auto bytes = AtomicFile::read(settingsPath());
+    const auto settings = bytes ? parseObject(*bytes) : std::nullopt;
+    if (!settings || !settings->contains(QLatin1String("statusLine")) || matches(settings->value(QLatin1String("statusLine")), false))
+        return std::nullopt;
+    return QStringLiteral("Deine eigene Statuszeile bleibt, darum kommen Limits, Kontext und Kosten von Claude Code "
+                          "nicht in NUBRIK an.");
+}
+
 bool Installer::isCurrent()
 {
     const auto hooks = installedHooks();

@@ -2,6 +2,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <array>
+#include <optional>
 
 // Connects Claude Code to Nubrik: puts the agent scripts into ~/.nubrik2, links the
 // `nubrik2` command, and keeps Nubrik's hook and status-line entries in
@@ -42,6 +43,10 @@ void uninstall();
 bool isInstalled();
 // Every event of `events` holds an entry of Nubrik.
 bool isCurrent();
+// While Claude Code's settings keep a status line of the user's own, Nubrik's is not entered
+// and its reports never come: the German sentence that says so. Nothing when the status line
+// is Nubrik's or missing, or the file cannot be read or parsed.
+std::optional<QString> ownStatusLineNote();
 
 // The launch refresh: re-copies the scripts and repairs incomplete entries of the agents
 // that are connected. Blocks on file work; start-up runs it off the main thread. Never fails.

@@ -46,7 +46,9 @@ QString claudePart()
 {
     try {
         Installer::install();
-        return QStringLiteral("Claude Code verbunden.");
+        const QString done = QStringLiteral("Claude Code verbunden.");
+        const auto note = Installer::ownStatusLineNote();
+        return note ? done + QLatin1Char(' ') + *note : done;
     } catch (...) {
         return QStringLiteral("Claude Code: ") + reason(std::current_exception());
     }

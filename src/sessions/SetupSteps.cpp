@@ -123,6 +123,7 @@ Step frameworkStep(const Facts& facts)
     if (!facts.frameworkInstalled) {
         step.primary = QStringLiteral("Framework installieren");
         step.primaryEnabled = !facts.frameworkBusy;
+        step.failure = facts.frameworkError;
     } else if (!step.done) {
         step.primary = QStringLiteral("Skills aktivieren");
     }
@@ -156,6 +157,7 @@ Facts current()
     facts.skills = int(framework.skills().size());
     facts.linkedSkills = int(framework.linkedSkills().size());
     facts.frameworkBusy = framework.busy();
+    facts.frameworkError = framework.error();
     return facts;
 }
 

@@ -32,6 +32,7 @@ struct Facts {
     int skills = 0;
     int linkedSkills = 0;
     std::optional<QString> frameworkBusy;
+    std::optional<QString> frameworkError;
 
     const AgentCheck::Tool& tool(Agent agent) const { return agent == Agent::claude ? claude : codex; }
     bool nodeReady() const { return node.installed && npm.installed; }
@@ -54,6 +55,8 @@ struct Step {
     QString hint;
     // Outlined in amber: the agent the window was opened for, not done yet.
     bool outlined = false;
+    // Why the step's last try failed, shown below its buttons.
+    std::optional<QString> failure;
 
     bool operator==(const Step&) const = default;
 };

@@ -142,8 +142,8 @@ private slots:
         QVERIFY2(texts(box).contains("Prüfung fehlgeschlagen (Code 0)"), qPrintable(texts(box).join(" | ")));
 
         karvex->setPath(TestEnv::home() + "/missing/karvex");
-        box.recheckButton()->click();
-        QVERIFY(texts(box).contains("karvex nicht gefunden (Einstellungen)"));
+        QVERIFY(texts(box).contains(ReviewPresentation::unavailableText()));
+        QVERIFY(!box.recheckButton()->isEnabled());
 
         karvex->setPath(TestEnv::fixture("bin/karvex"));
         reviewWith("clean.json");
@@ -159,6 +159,27 @@ private slots:
         QCOMPARE(karvex->errors().value("abc"), "Prüfung fehlgeschlagen (Code 4)");
         QVERIFY(texts(box).contains("Sauber"));
         QVERIFY(!texts(box).contains("Prüfung fehlgeschlagen (Code 4)"));
+    }
+
+    // The tool is optional: without it the box says what it would add, calmly, and offers
+    // no button that could only fail.
+    void withoutTheToolTheBoxExplainsAndItsButtonsAreOff()
+    {
+        karvex->setPath(TestEnv::home() + "/missing/karvex");
+        karvex->review("abc", false);
+        KarvexBox box("abc", *karvex);
+        const QStringList shown = texts(box);
+        QVERIFY2(shown.contains(ReviewPresentation::unavailableText()), qPrintable(shown.join(" | ")));
+        QVERIFY(!shown.contains(Karvex::kNotFound));
+        QVERIFY(ReviewPresentation::unavailableText().contains("optional"));
+        for (const QLabel* label : box.findChildren<QLabel*>())
+            QVERIFY(label->palette().color(QPalette::WindowText) != Brand::danger);
+        QVERIFY(!box.replayButton()->isEnabled());
+        QVERIFY(!box.recheckButton()->isEnabled());
+
+        karvex->setPath(TestEnv::fixture("bin/karvex"));
+        QVERIFY(box.replayButton()->isEnabled() && box.recheckButton()->isEnabled());
+        QVERIFY(!texts(box).contains(ReviewPresentation::unavailableText()));
     }
 
     void boxShowsTheRunningReview()

@@ -56,7 +56,7 @@ private slots:
     {
         DashboardWindow window;
         QCOMPARE(titles(window.menuBar()->actions()),
-                 (QStringList{"NUBRIK", "Ablage", "Bearbeiten", "Fenster", "Hilfe"}));
+                 (QStringList{"NUBRIK", "Datei", "Bearbeiten", "Fenster", "Hilfe"}));
         const QList<QAction*> help = window.menuBar()->actions().last()->menu()->actions();
         QCOMPARE(help[0]->text(), QStringLiteral("Jorin Haldek – Profil, Downloads, Shop"));
         QVERIFY(help[1]->isSeparator());

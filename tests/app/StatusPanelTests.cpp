@@ -10,6 +10,8 @@
 #include "notch/InboxActions.h"
 #include "projects/ProjectStore.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -362,6 +364,26 @@ private slots:
         popup.panel()->model().go(SidebarItem(SidebarItem::Kind::settings));
         QVERIFY(!popup.isOpen());
         QVERIFY(!VoiceBridge::shared().watching());
+    }
+
+    // Without a project an idea has nowhere to go: the panel says so where the picker stands.
+    void theIdeaNamesAMissingProject()
+    {
+        StoreKit kit;
+        StatusPopup popup(*kit.store, [] { return QRect(200, 0, 22, 22); });
+        popup.toggle();
+        StatusPanel* panel = popup.panel();
+        auto* hint = panel->findChild<QLabel*>("ideaNoProject");
+        auto* picker = panel->findChild<QComboBox*>("ideaProject");
+        QVERIFY(hint && picker);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Noch kein Projekt angelegt"));
+        QVERIFY(!picker->isVisible());
+
+        ProjectStore::shared().addProject("Shop", TestEnv::home() + "/shop", "");
+        QTRY_VERIFY(picker->isVisible());
+        QVERIFY(!hint->isVisible());
+        popup.toggle();
     }
 };
 

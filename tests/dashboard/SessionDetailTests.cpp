@@ -1,5 +1,7 @@
 #include "../notch/HeldRequests.h"
+#include "TestEnv.h"
 #include "TestRegistry.h"
+#include "agents/Karvex.h"
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
 #include "dashboard/SessionEventList.h"
@@ -14,6 +16,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using SessionDetailModel::Tile;
@@ -154,6 +157,32 @@ private slots:
         QCOMPARE(list.index(0).data().toString(), QStringLiteral("e502"));
         QCOMPARE(list.index(list.rowCount() - 1).data().toString(), QStringLiteral("e3"));
         QCOMPARE(list.index(0).data(SessionEventList::TimeRole).toString().size(), 8);
+    }
+
+    // Without the optional review tool "Wiedergabe" could only fail unseen: it is off and says why.
+    void replayNeedsTheReviewTool()
+    {
+        TestEnv::freshHome();
+        Store store;
+        AgentSession session(QStringLiteral("s1"), QStringLiteral("/tmp/shop"), Agent::claude);
+        const QString before = Karvex::shared().path();
+        const auto restore = qScopeGuard([before] { Karvex::shared().setPath(before); });
+        const auto replayButton = [](const SessionDetail& page) -> QPushButton* {
+            for (QPushButton* button : page.header()->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Wiedergabe"))
+                    return button;
+            return nullptr;
+        };
+
+        Karvex::shared().setPath(TestEnv::home() + "/missing/karvex");
+        SessionDetail without(session, store);
+        QVERIFY(replayButton(without) && !replayButton(without)->isEnabled());
+        QCOMPARE(replayButton(without)->toolTip(), SessionDetailModel::replayToolTip(false));
+        QVERIFY(replayButton(without)->toolTip().contains("optional"));
+
+        Karvex::shared().setPath(TestEnv::fixture("bin/karvex"));
+        SessionDetail with(session, store);
+        QVERIFY(replayButton(with)->isEnabled());
     }
 
     void pageShowsTilesActionsAndGrowsItsLogAtTheTop()

@@ -8,6 +8,7 @@
 #include "dashboard/ConnectionSettings.h"
 #include "dashboard/SettingsModel.h"
 #include "dashboard/views/ConnectionSettingsView.h"
+#include "dashboard/views/SettingsSection.h"
 #include "dashboard/views/SettingsView.h"
 #include "funnel/wizard/views/FolderField.h"
 #include "projects/ProjectRoot.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -70,6 +72,17 @@ private slots:
         view.timeoutSlider()->setValue(35);
         QCOMPARE(page.store.approvalTimeout(), 540.0);
         QCOMPARE(view.timeoutLabel()->text(), QStringLiteral("An Terminal übergeben nach 540 s"));
+    }
+
+    void everySectionHasItsOwnName()
+    {
+        Page page;
+        QStringList headers;
+        for (const SettingsSection* section : page.view.findChildren<SettingsSection*>())
+            if (!section->header().isEmpty())
+                headers.append(section->header());
+        QVERIFY(headers.contains("Notch-Anzeige") && headers.contains("Notch-Laufband"));
+        QCOMPARE(QSet<QString>(headers.begin(), headers.end()).size(), headers.size());
     }
 
     void sliderMapping_data()
@@ -158,9 +171,16 @@ private slots:
         QCOMPARE(TestEnv::readBytes(settings), QByteArray("[1]"));
         QCOMPARE(view->claudeState()->text(), QStringLiteral("Nicht eingerichtet"));
 
+        // No backup was made yet, so none is promised.
+        auto* caption = view->findChild<QLabel*>("claudeCaption");
+        QCOMPARE(caption->text(), QStringLiteral("Änderungen gelten für neu gestartete Claude-Sitzungen."));
+
         TestEnv::writeFile(settings, "{\"model\": \"opus\"}");
         view->claudeSetUpButton()->click();
         QCOMPARE(view->claudeMessage()->text(), QStringLiteral("Erledigt."));
+        QVERIFY(QFileInfo::exists(Installer::backupPath()));
+        QCOMPARE(caption->text(), QStringLiteral("Änderungen gelten für neu gestartete Claude-Sitzungen. Eine Sicherung "
+                                                 "liegt unter ~/.claude/settings.json.nubrik2-backup."));
         QCOMPARE(view->claudeState()->text(), QStringLiteral("Eingerichtet"));
         QCOMPARE(view->claudeSetUpButton()->text(), QStringLiteral("Neu einrichten"));
         QVERIFY(!view->claudeRemoveButton()->isHidden());

@@ -93,6 +93,32 @@ private slots:
         qunsetenv("NUBRIK_API");
     }
 
+    // Offline the page must not claim the search found nothing when nothing could be loaded.
+    void emptyTextNamesAFailedLoad_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing cached")
+            << false << "Die Projektvorlagen konnten nicht geladen werden. Prüfe die Internetverbindung und lade sie neu.";
+        QTest::newRow("cached, none in the chip") << true << "Keine Vorlage gefunden.";
+    }
+    void emptyTextNamesAFailedLoad()
+    {
+        QFETCH(bool, cached);
+        if (!cached)
+            QFile::remove(PremiumStore::cachePath());
+        qputenv("NUBRIK_API", ("http://127.0.0.1:" + QString::number(TestEnv::freePort())).toUtf8());
+        PremiumStore store;
+        VorlagenModel model(store);
+        model.setKat("shop");
+        model.reload();
+        QTRY_VERIFY_WITH_TIMEOUT(model.reloadEnabled(), 10000);
+        qunsetenv("NUBRIK_API");
+        QVERIFY(store.error());
+        QCOMPARE(model.rowCount(), 0);
+        QTEST(model.emptyText(), "text");
+    }
+
     void theFunnelBuilderStartsFromAOnepager()
     {
         FunnelDraft::persist = false;

@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(view->buildButton()->isEnabled(), enabled);
         QCOMPARE(view->buildButton()->toolTip(), tooltip);
         QCOMPARE(view->buildButton()->text(), QString("Funnel bauen"));
+        const auto* hammer = qobject_cast<TrailingIconButton*>(view->buildButton());
+        QVERIFY(hammer && hammer->symbol() == "hammer");
         draft->setLastResult(FunnelWriter::Result{TestEnv::home(), {}, {}, std::nullopt});
         QCOMPARE(view->buildButton()->text(), QString("Briefing aktualisieren"));
     }

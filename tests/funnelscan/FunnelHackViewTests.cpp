@@ -1,3 +1,4 @@
+#include "SampleScan.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
@@ -52,6 +53,36 @@ private slots:
         QTRY_VERIFY(showsText(*result, "www.example.com"));
         Q_EMIT result->closeRequested();
         QTRY_VERIFY(showsText(page, "DEINE FUNNEL-HACKS"));
+    }
+
+    // Fonts, colour roles and spacing stand 24 apart from each other, however wide the page.
+    void designColumnsStandTogether()
+    {
+        FunnelScanResult scan = SampleScan::webinar();
+        scan.spacing = {{"section", 96}, {"gap", 24}};
+        FunnelHackResultView view(scan);
+        view.resize(1200, 900);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto leftOf = [&view](const QString& text) {
+            for (const QLabel* label : view.findChildren<QLabel*>())
+                if (label->text() == text)
+                    return label->mapTo(&view, QPoint(0, 0)).x();
+            return -1;
+        };
+        const auto rightOf = [&view](const QString& text) {
+            for (const QLabel* label : view.findChildren<QLabel*>())
+                if (label->text() == text)
+                    return label->mapTo(&view, QPoint(label->sizeHint().width(), 0)).x();
+            return -1;
+        };
+        const int roles = leftOf("accent #ff5500");
+        const int spacing = leftOf("gap 24 px");
+        QVERIFY(roles > 0 && spacing > roles);
+        int widestRole = 0;
+        for (const QString& role : {"accent #ff5500", "background #ffffff", "text #222222"})
+            widestRole = qMax(widestRole, rightOf(role));
+        QCOMPARE(spacing - widestRole, 24);
     }
 };
 

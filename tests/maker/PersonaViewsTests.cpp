@@ -6,6 +6,7 @@
 #include "dashboard/DashboardSelection.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
+#include "maker/views/PersonaAvatar.h"
 #include "maker/views/PersonaChip.h"
 #include "maker/views/PersonaClaim.h"
 #include "maker/views/PersonaMenuItems.h"
@@ -13,13 +14,16 @@
 #include "maker/views/PersonaSignature.h"
 #include "maker/views/PersonaTicker.h"
 #include "maker/views/PersonaWelcome.h"
+#include "maker/views/TreskoBar.h"
 #include "platform/ReduceMotion.h"
 
 #include <QEnterEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -191,6 +195,57 @@ private slots:
         QVERIFY(shown->isVisibleTo(&host));
         QCOMPARE(shown->size(), QSize(92, 46));
         setPersonaBrandFolderForTests({});
+    }
+
+    // The guide banner shows the portrait only when there is one, and keeps its title and
+    // pitch together however tall the book makes the bar.
+    void guideBannerPortraitAndText_data()
+    {
+        QTest::addColumn<bool>("portrait");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("without portrait") << false << false;
+        QTest::newRow("with portrait") << true << false;
+        QTest::newRow("compact with portrait") << true << true;
+    }
+    void guideBannerPortraitAndText()
+    {
+        QFETCH(bool, portrait);
+        QFETCH(bool, compact);
+        QTemporaryDir brand;
+        setPersonaBrandFolderForTests(brand.path());
+        if (portrait) {
+            QImage avatar(60, 60, QImage::Format_RGB32);
+            avatar.fill(Qt::red);
+            QVERIFY(avatar.save(brand.filePath("avatar.jpg")));
+        }
+        QWidget page;
+        auto* bar = new TreskoBar(compact, &page);
+        bar->resize(760, bar->sizeHint().height());
+        page.resize(800, 200);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto restore = qScopeGuard([] { setPersonaBrandFolderForTests({}); });
+
+        const auto avatars = bar->findChildren<PersonaAvatar*>();
+        QCOMPARE(avatars.size(), portrait ? 1 : 0);
+        if (portrait) {
+            QCOMPARE(avatars.first()->size(), QSize(34, 34));
+            // Drawn in grey: red, green and blue alike in the middle of the circle.
+            const QColor middle = avatars.first()->grab().toImage().pixelColor(17, 17);
+            QVERIFY(qAbs(middle.red() - middle.green()) <= 2 && qAbs(middle.green() - middle.blue()) <= 2);
+        }
+        const QLabel* title = nullptr;
+        const QLabel* pitch = nullptr;
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            if (label->text() == "Taktwerk 3.0 Business Tresko")
+                title = label;
+            else if (label->text().startsWith("Von 0 auf 5-stellige"))
+                pitch = label;
+        }
+        QVERIFY(title && pitch);
+        const int titleBottom = title->mapTo(bar, QPoint(0, title->height())).y();
+        const int pitchTop = pitch->mapTo(bar, QPoint(0, 0)).y();
+        QVERIFY2(pitchTop - titleBottom <= 5, qPrintable(QString::number(pitchTop - titleBottom)));
     }
 
     void claimHasItsTwoColouredRuns()

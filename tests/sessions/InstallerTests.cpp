@@ -149,6 +149,35 @@ private slots:
         QCOMPARE(settings(), (QJsonObject{{"statusLine", own}}));
     }
 
+    // Only a status line of the user's own keeps Nubrik's reports away, and only then is it said.
+    void ownStatusLineNote_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // empty: no settings file
+        QTest::addColumn<bool>("said");
+        QTest::newRow("no settings") << QByteArray() << false;
+        QTest::newRow("no status line") << QByteArray(R"({"model":"opus"})") << false;
+        QTest::newRow("the user's own") << QByteArray(R"({"statusLine":{"type":"command","command":"~/bin/my-status"}})")
+                                        << true;
+    }
+    void ownStatusLineNote()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, said);
+        if (!before.isEmpty())
+            TestEnv::writeFile(Installer::settingsPath(), before);
+        Installer::install();
+        const auto note = Installer::ownStatusLineNote();
+        QCOMPARE(note.has_value(), said);
+        if (said)
+            QVERIFY(note->contains("Limits, Kontext und Kosten"));
+    }
+
+    void noNoteFromSettingsThatCannotBeParsed()
+    {
+        TestEnv::writeFile(Installer::settingsPath(), "{ kaputt");
+        QCOMPARE(Installer::ownStatusLineNote(), std::nullopt);
+    }
+
     void versionOneEntriesGoOnlyWhenAsked()
     {
         const QString v1 = AppHome::home() + "/.nubrik/nubrik-hook.sh";

@@ -91,18 +91,23 @@ private slots:
         QTest::addColumn<bool>("codex");
         QTest::addColumn<int>("hashes"); // -1: Codex lists none of Nubrik's hooks
         QTest::addColumn<bool>("v1");
+        QTest::addColumn<bool>("ownStatusLine");
         QTest::addColumn<QString>("message");
-        QTest::newRow("both") << true << true << 11 << false << "Claude Code verbunden. Codex verbunden.";
+        QTest::newRow("both") << true << true << 11 << false << false << "Claude Code verbunden. Codex verbunden.";
         QTest::newRow("a hook without hash")
-            << false << true << 10 << false
+            << false << true << 10 << false << false
             << "Codex eingetragen, aber: nicht alle Hooks vertrauenswürdig. Starte Codex einmal und tippe /hooks.";
         QTest::newRow("Codex finds none")
-            << false << true << -1 << false
+            << false << true << -1 << false << false
             << "Codex eingetragen, aber: Codex findet die NUBRIK-Hooks nicht. Starte Codex einmal und tippe /hooks.";
         QTest::newRow("version 1 replaced")
-            << true << false << 11 << true
+            << true << false << 11 << true << false
             << "Claude Code verbunden. Version 1 ist getrennt; die alte App kannst du beenden und in den Papierkorb legen.";
-        QTest::newRow("nothing chosen") << false << false << 11 << true << "";
+        QTest::newRow("nothing chosen") << false << false << 11 << true << false << "";
+        QTest::newRow("own status line kept")
+            << true << false << 11 << false << true
+            << "Claude Code verbunden. Deine eigene Statuszeile bleibt, darum kommen Limits, Kontext und Kosten von "
+               "Claude Code nicht in NUBRIK an.";
     }
 
     void connectMessages()
@@ -111,9 +116,12 @@ private slots:
         QFETCH(bool, codex);
         QFETCH(int, hashes);
         QFETCH(bool, v1);
+        QFETCH(bool, ownStatusLine);
         writeFile(TestEnv::home() + "/hooks-list.json", hashes >= 0 ? listing(hashes) : QByteArray(R"({"data":[]})"));
         if (v1)
             writeV1ClaudeSettings();
+        if (ownStatusLine)
+            writeFile(Installer::settingsPath(), R"({"statusLine":{"type":"command","command":"~/bin/my-status"}})");
         const QByteArray settingsBefore = readFile(Installer::settingsPath());
 
         SetupModel& model = SetupModel::shared();

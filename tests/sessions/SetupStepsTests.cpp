@@ -230,6 +230,18 @@ private slots:
         QCOMPARE(stepOf(facts, Kind::framework).primaryEnabled, installed);
     }
 
+    // The store's reason for a failed download stands in the step until the framework is there.
+    void frameworkFailureUntilInstalled()
+    {
+        Facts facts = claudeReady();
+        QCOMPARE(stepOf(facts, Kind::framework).failure, std::nullopt);
+        facts.frameworkError = "KALMORA-Dienst ist gerade nicht erreichbar.";
+        QCOMPARE(stepOf(facts, Kind::framework).failure, facts.frameworkError);
+        facts.frameworkInstalled = true;
+        facts.skills = 12;
+        QCOMPARE(stepOf(facts, Kind::framework).failure, std::nullopt);
+    }
+
     void openedForAMissingAgent()
     {
         Facts facts = claudeReady();

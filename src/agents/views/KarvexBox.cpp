@@ -60,6 +60,12 @@ void KarvexBox::refresh()
     content->insertWidget(0, stateBlock);
     switch (ReviewPresentation::boxState(ap, sessionID)) {
     case ReviewPresentation::BoxState::reviewed: showReview(*ap.storedReview(sessionID)); break;
+    case ReviewPresentation::BoxState::unavailable: {
+        QLabel* note = BrandText::label(ReviewPresentation::unavailableText(), textFont(), BrandText::secondary());
+        note->setWordWrap(true);
+        block->addWidget(note);
+        break;
+    }
     case ReviewPresentation::BoxState::loading: showLoading(); break;
     case ReviewPresentation::BoxState::failed:
         block->addWidget(BrandText::label(ap.errors().value(sessionID), textFont(), Brand::danger));
@@ -68,7 +74,9 @@ void KarvexBox::refresh()
         block->addWidget(BrandText::label(QStringLiteral("Noch nicht geprüft."), textFont(), BrandText::secondary()));
         break;
     }
-    recheck->setEnabled(!ap.loading().contains(sessionID));
+    const bool usable = ap.installed();
+    replay->setEnabled(usable);
+    recheck->setEnabled(usable && !ap.loading().contains(sessionID));
 }
 
 void KarvexBox::showReview(const AgentReview& review)

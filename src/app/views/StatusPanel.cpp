@@ -260,6 +260,9 @@ QLayout* StatusPanel::quickIdea()
         rules.setTarget(projects->itemData(index).toUuid());
     });
     second->addWidget(projects);
+    noProject = BrandText::label(QString(), Brand::font(11), Brand::subtle);
+    noProject->setObjectName(QStringLiteral("ideaNoProject"));
+    second->addWidget(noProject);
     second->addStretch(1);
     savedMark = new QWidget;
     savedMark->setObjectName(QStringLiteral("savedMark"));
@@ -392,6 +395,10 @@ void StatusPanel::refreshIdea()
             projects->addItem(name, id);
     }
     projects->setCurrentIndex(rules.target() ? projects->findData(*rules.target()) : -1);
+    const auto hint = StatusPanelModel::ideaHint(ProjectStore::shared());
+    projects->setVisible(!hint);
+    noProject->setVisible(hint.has_value());
+    noProject->setText(hint.value_or(QString()));
     savedMark->setVisible(rules.saved());
     saveButton->setEnabled(rules.canSave());
 }

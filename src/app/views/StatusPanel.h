@@ -86,6 +86,7 @@ private:
     QLineEdit* idea = nullptr;
     QToolButton* ideaMic = nullptr;
     QComboBox* projects = nullptr;
+    QLabel* noProject = nullptr;
     QList<QPair<QUuid, QString>> shownProjects;
     QWidget* savedMark = nullptr;
     QPushButton* saveButton = nullptr;

@@ -66,10 +66,9 @@ QWidget* ConnectionSettingsView::claudeSection()
     buttons->addWidget(claudeRemove);
     buttons->addStretch(1);
     section->rows()->addLayout(buttons);
-    section->rows()->addWidget(SettingsSection::caption(
-        QStringLiteral("Änderungen gelten für neu gestartete Claude-Sitzungen. Eine Sicherung liegt unter "
-                       "~/.claude/settings.json.nubrik2-backup."),
-        section));
+    claudeCaption = SettingsSection::caption(QString(), section);
+    claudeCaption->setObjectName(QStringLiteral("claudeCaption"));
+    section->rows()->addWidget(claudeCaption);
     claudeLine = resultLine(section);
     claudeLine->hide();
     section->rows()->addWidget(claudeLine);
@@ -145,6 +144,7 @@ void ConnectionSettingsView::showClaude()
     claudeValue->setText(ConnectionSettings::stateText(claudeInstalled));
     claudeSetUp->setText(ConnectionSettings::setUpTitle(claudeInstalled));
     claudeRemove->setVisible(claudeInstalled);
+    claudeCaption->setText(ConnectionSettings::claudeCaption());
 }
 
 void ConnectionSettingsView::showCodex()

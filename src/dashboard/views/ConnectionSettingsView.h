@@ -43,6 +43,7 @@ private:
     QPushButton* claudeSetUp = nullptr;
     QPushButton* claudeRemove = nullptr;
     QLabel* claudeLine = nullptr;
+    QLabel* claudeCaption = nullptr;
     QLabel* codexValue = nullptr;
     QPushButton* codexSetUp = nullptr;
     QPushButton* codexRemove = nullptr;

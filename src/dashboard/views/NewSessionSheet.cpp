@@ -3,11 +3,11 @@
 #include "PromptEditor.h"
 #include "app/Brand.h"
 #include "app/views/BrandText.h"
+#include "app/views/SegmentedControl.h"
 #include "dashboard/TemplateStore.h"
 #include "funnel/wizard/views/FolderField.h"
 #include "sessions/Store.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -19,7 +19,7 @@
 NewSessionSheet::NewSessionSheet(Store& store, NewSessionModel::Starter starter, QWidget* parent)
     : QWidget(parent)
     , rules(store, std::move(starter))
-    , agents(new QButtonGroup(this))
+    , agents(new SegmentedControl(agentChoices(), this))
     , folder(new FolderField(QStringLiteral("Ordner der Sitzung"), false, this))
     , prompt(new PromptEditor(110, this))
 {
@@ -34,16 +34,14 @@ NewSessionSheet::NewSessionSheet(Store& store, NewSessionModel::Starter starter,
     picker->setSpacing(0);
     picker->addWidget(BrandText::label(QStringLiteral("KI-Agent"), Brand::font(13), Brand::text));
     picker->addSpacing(10);
-    for (const Agent agent : {Agent::claude, Agent::codex}) {
-        auto* segment = new QPushButton(label(agent), this);
-        segment->setCheckable(true);
-        segment->setChecked(agent == rules.agent);
-        agents->addButton(segment, int(agent));
-        picker->addWidget(segment);
-    }
+    agents->setObjectName(QStringLiteral("agent"));
+    agents->setFixedWidth(240);
+    agents->setValue(rawValue(rules.agent));
+    picker->addWidget(agents);
     picker->addStretch(1);
     column->addLayout(picker);
-    connect(agents, &QButtonGroup::idClicked, this, [this](int id) { rules.agent = Agent(id); });
+    connect(agents, &SegmentedControl::picked, this,
+            [this](const QString& agent) { rules.agent = fromRaw<Agent>(agent).value_or(Agent::claude); });
 
     folder->setPath(rules.folder);
     connect(folder, &FolderField::pathChanged, this, [this](const QString& path) {

@@ -5,8 +5,8 @@
 
 class FolderField;
 class PromptEditor;
-class QButtonGroup;
 class QPushButton;
+class SegmentedControl;
 
 // The sheet that starts a free agent session: agent, folder, optional first prompt. Shown
 // through `SheetDialog`; a start closes it, Esc and "Abbrechen" close it writing nothing.
@@ -27,7 +27,7 @@ private:
     void refresh();
 
     NewSessionModel rules;
-    QButtonGroup* agents;
+    SegmentedControl* agents;
     FolderField* folder;
     PromptEditor* prompt;
     QPushButton* start = nullptr;

@@ -11,6 +11,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "app/views/Hairline.h"
 #include "app/views/TerminalDictationButton.h"
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
@@ -88,9 +89,7 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     events->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     events->setUniformItemSizes(false);
     events->setSelectionMode(QAbstractItemView::NoSelection);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(new Hairline(this));
     column->addWidget(eventHeader());
     column->addWidget(events, 1);
     rebuildHeader();
@@ -205,10 +204,13 @@ QWidget* SessionDetail::actionsRow()
     if (SessionDetailModel::offersTranscript(*session))
         add(QStringLiteral("Protokoll"), QStringLiteral("doc.text"),
             [](AgentSession& s) { DesktopOpener::reveal(*s.transcriptPath); });
-    if (SessionDetailModel::offersReplay(*session))
-        add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
-            [](AgentSession& s) { Karvex::shared().replay(s.id); })
-            ->setToolTip(QStringLiteral("Sitzung in karvex nachspielen"));
+    if (SessionDetailModel::offersReplay(*session)) {
+        QPushButton* replay = add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
+                                  [](AgentSession& s) { Karvex::shared().replay(s.id); });
+        const bool installed = Karvex::shared().installed();
+        replay->setEnabled(installed);
+        replay->setToolTip(SessionDetailModel::replayToolTip(installed));
+    }
     line->addStretch(1);
     return row;
 }

@@ -115,7 +115,7 @@ QWidget* SettingsView::runsSection()
 
 QWidget* SettingsView::notchSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("Notch"), this);
+    auto* section = new SettingsSection(QStringLiteral("Notch-Anzeige"), this);
     visibility = picker(SettingsModel::visibilityOptions(), section);
     onApproval = picker(SettingsModel::approvalOptions(), section);
     section->addLabelled(QStringLiteral("Notch anzeigen"), visibility);
@@ -165,7 +165,7 @@ QWidget* SettingsView::projectsSection()
 
 QWidget* SettingsView::tickerSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("Notch"), this);
+    auto* section = new SettingsSection(QStringLiteral("Notch-Laufband"), this);
     ticker = new QCheckBox(QStringLiteral("Laufband mit Jorins Positionierung anzeigen"), section);
     section->rows()->addWidget(ticker);
     section->rows()->addWidget(SettingsSection::caption(SettingsModel::tickerCaption(), section));

@@ -6,6 +6,7 @@
 #include "app/Brand.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
+#include "app/views/Hairline.h"
 #include "framework/FrameworkStore.h"
 
 #include <QHBoxLayout>
@@ -44,9 +45,7 @@ FrameworkView::FrameworkView(QWidget* parent)
     bar->setDrawBase(false);
     headerColumn->addWidget(bar, 0, Qt::AlignLeft);
     column->addWidget(header);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    column->addWidget(line);
+    column->addWidget(new Hairline);
     body = new QVBoxLayout;
     column->addLayout(body, 1);
 

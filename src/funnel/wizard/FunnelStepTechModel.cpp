@@ -14,10 +14,7 @@ void setTech(FunnelDraft& draft, Value FunnelConfig::Tech::*field, const Value& 
 
 FunnelStepTechModel::Options FunnelStepTechModel::agents()
 {
-    Options out;
-    for (const Agent agent : allCases<Agent>())
-        out.append({label(agent), rawValue(agent)});
-    return out;
+    return agentChoices();
 }
 
 FunnelStepTechModel::Options FunnelStepTechModel::hostings()

@@ -290,7 +290,7 @@ QWidget* FunnelHackResultView::designValues()
         line->setSpacing(5);
         line->addWidget(colourShape(role.second, QSize(9, 9), 4.5, box));
         line->addWidget(BrandText::label(role.first + u' ' + role.second, Brand::mono(10.5), Brand::muted, box));
-        line->addStretch();
+        // No stretch here: it would widen the column and push the next one to the far right.
         roles->addLayout(line);
     }
     roles->addStretch();

@@ -5,6 +5,7 @@
 #include "app/views/BrandCard.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "app/views/SegmentedControl.h"
 #include "dashboard/views/AgentTag.h"
 #include "funnel/wizard/views/FBSection.h"
 #include "funnelscan/FunnelHackPageModel.h"
@@ -12,7 +13,6 @@
 #include "funnelscan/ScanResultCache.h"
 #include "funnelscan/views/ScanProgressView.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -156,16 +156,13 @@ QWidget* FunnelHackView::form()
     optionColumn->addWidget(estimate);
     auto* agents = row(8);
     agents->addWidget(BrandText::label(QStringLiteral("Analyse danach mit"), Brand::font(11.5), Brand::muted, options));
-    auto* group = new QButtonGroup(options);
-    for (const Agent agent : {Agent::claude, Agent::codex}) {
-        auto* segment = new QPushButton(label(agent), options);
-        segment->setCheckable(true);
-        segment->setChecked(agent == page->agent());
-        segment->setFixedWidth(110);
-        group->addButton(segment);
-        connect(segment, &QPushButton::clicked, page, [this, agent] { page->setAgent(agent); });
-        agents->addWidget(segment);
-    }
+    auto* picker = new SegmentedControl(agentChoices(), options);
+    picker->setObjectName(QStringLiteral("analysisAgent"));
+    picker->setFixedWidth(220);
+    picker->setValue(rawValue(page->agent()));
+    connect(picker, &SegmentedControl::picked, page,
+            [this](const QString& agent) { page->setAgent(fromRaw<Agent>(agent).value_or(Agent::claude)); });
+    agents->addWidget(picker);
     agents->addStretch();
     optionColumn->addLayout(agents);
     column->addWidget(new FBSection(QStringLiteral("2 · Optionen"), {}, options, card));

@@ -14,7 +14,13 @@ PersonaAvatar::PersonaAvatar(qreal size, bool withRing, QWidget* parent)
     setAccessibleName(Persona::name());
 }
 
-void PersonaAvatar::paint(QPainter& p, const QRectF& box, bool ring)
+void PersonaAvatar::setGrey(bool value)
+{
+    grey = value;
+    update();
+}
+
+void PersonaAvatar::paint(QPainter& p, const QRectF& box, bool ring, bool grey)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -25,7 +31,8 @@ void PersonaAvatar::paint(QPainter& p, const QRectF& box, bool ring)
     if (const auto portrait = Persona::image(QStringLiteral("avatar.jpg"))) {
         // Fill the circle, cropping whatever overflows.
         const QSizeF filled = QSizeF(portrait->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(box.center() - QPointF(filled.width(), filled.height()) / 2, filled), *portrait);
+        const QImage shown = grey ? portrait->convertToFormat(QImage::Format_Grayscale8) : *portrait;
+        p.drawImage(QRectF(box.center() - QPointF(filled.width(), filled.height()) / 2, filled), shown);
     } else {
         p.fillRect(box, Brand::lime);
         p.setPen(Brand::onLime);
@@ -44,5 +51,5 @@ void PersonaAvatar::paint(QPainter& p, const QRectF& box, bool ring)
 void PersonaAvatar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paint(p, QRectF(rect()), ring);
+    paint(p, QRectF(rect()), ring, grey);
 }

@@ -1,10 +1,12 @@
 #include "TreskoBar.h"
+#include "PersonaAvatar.h"
 #include "TreskoBook.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "maker/MakerSite.h"
+#include "maker/Persona.h"
 #include "maker/Tresko.h"
 #include "core/Defaults.h"
 
@@ -42,8 +44,15 @@ TreskoBar::TreskoBar(bool compact, QWidget* parent)
     row->setContentsMargins(14 + 4, 10, 14, 10);
     row->setSpacing(14);
     row->addWidget(cover, 0, Qt::AlignVCenter);
+    if (Persona::image(QStringLiteral("avatar.jpg"))) {
+        auto* portrait = new PersonaAvatar(34, false);
+        portrait->setGrey(true);
+        row->addWidget(portrait, 0, Qt::AlignVCenter);
+    }
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
+    // The book sets the bar's height; title and pitch stay together in its middle.
+    column->addStretch();
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(7);
     titleRow->addWidget(gratisBadge());
@@ -54,6 +63,7 @@ TreskoBar::TreskoBar(bool compact, QWidget* parent)
                                    Brand::font(11.5), Brand::muted);
     pitch->setWordWrap(compact);
     column->addWidget(pitch);
+    column->addStretch();
     row->addLayout(column, 1);
     row->addSpacing(8);
     row->addWidget(get, 0, Qt::AlignVCenter);

@@ -9,6 +9,7 @@
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/BrandWordmark.h"
+#include "app/views/SegmentedControl.h"
 #include "core/Defaults.h"
 #include "dashboard/DashboardSelection.h"
 #include "framework/FrameworkStore.h"
@@ -17,7 +18,6 @@
 #include "projects/ProjectStore.h"
 #include "sessions/SetupModel.h"
 
-#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -147,21 +147,11 @@ BrandPrimaryButton* SetupView::addPrimary(Kind kind, QLayout* into)
 void SetupView::buildAgentChoice()
 {
     SetupStepCard* card = addCard(Kind::agentChoice);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    agents = new QButtonGroup(this);
-    const Agent choices[] = {Agent::claude, Agent::codex};
-    for (const Agent agent : choices) {
-        auto* button = new QPushButton(label(agent));
-        button->setCheckable(true);
-        button->setFixedWidth(140);
-        agents->addButton(button, int(agent));
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    card->content()->addLayout(row);
-    connect(agents, &QButtonGroup::idClicked, this,
-            [](int id) { Defaults::shared().set(kDefaultAgent, rawValue(Agent(id))); });
+    agents = new SegmentedControl(agentChoices());
+    agents->setObjectName(QStringLiteral("agentChoice"));
+    agents->setFixedWidth(280);
+    card->content()->addWidget(agents, 0, Qt::AlignLeft);
+    connect(agents, &SegmentedControl::picked, this, [](const QString& agent) { Defaults::shared().set(kDefaultAgent, agent); });
 }
 
 void SetupView::buildNode()
@@ -247,6 +237,10 @@ void SetupView::buildFramework()
     row->addWidget(frameworkBusyText);
     row->addStretch(1);
     card->content()->addLayout(row);
+    QLabel* failure = wrapping(BrandText::label(QString(), Brand::font(11.5), Brand::danger));
+    failure->setObjectName(QStringLiteral("failure"));
+    failures.insert(Kind::framework, failure);
+    card->content()->addWidget(failure);
 }
 
 QWidget* SetupView::closingRow()
@@ -304,9 +298,17 @@ void SetupView::applyStep(const SetupSteps::Step& step)
     shown.insert(step.kind, step);
     cards.value(step.kind)->apply(step);
     if (QPushButton* button = primaries.value(step.kind)) {
+        // A focused button that turns off hands its focus to the next field, which then selects
+        // its text for the next key press to replace: the view keeps the focus instead.
+        if (button->hasFocus() && !(step.primary && step.primaryEnabled))
+            setFocus(Qt::OtherFocusReason);
         button->setVisible(step.primary.has_value());
         button->setText(step.primary.value_or(QString()));
         button->setEnabled(step.primaryEnabled);
+    }
+    if (QLabel* failure = failures.value(step.kind)) {
+        failure->setText(step.failure.value_or(QString()));
+        failure->setVisible(step.failure.has_value());
     }
     if (QLabel* command = commands.value(step.kind)) {
         const bool installing = step.primary == QStringLiteral("Installieren");
@@ -326,7 +328,7 @@ void SetupView::refresh()
     const auto noteLine = SetupSteps::takeOverNote(facts);
     note->setVisible(noteLine.has_value());
     noteText->setText(noteLine.value_or(QString()));
-    agents->button(int(facts.defaultAgent))->setChecked(true);
+    agents->setValue(rawValue(facts.defaultAgent));
 
     const QList<SetupSteps::Step> steps = SetupSteps::steps(facts);
     for (const Kind kind : kOrder) {

@@ -7,10 +7,10 @@
 class BrandCard;
 class BrandPrimaryButton;
 class FolderField;
-class QButtonGroup;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class SegmentedControl;
 class SetupMark;
 class SetupStepCard;
 
@@ -57,8 +57,9 @@ private:
     QHash<SetupSteps::Kind, QPushButton*> primaries;
     QHash<SetupSteps::Kind, QLabel*> commands;
     QHash<SetupSteps::Kind, QLabel*> hints;
+    QHash<SetupSteps::Kind, QLabel*> failures;
     QHash<SetupSteps::Kind, SetupSteps::Step> shown;
-    QButtonGroup* agents;
+    SegmentedControl* agents;
     SetupMark* hookMarks[2];
     QLabel* hookLines[2];
     QProgressBar* hookBusy;

@@ -2,12 +2,12 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "app/views/SegmentedControl.h"
 #include "funnel/assist/DesignBasePickerModel.h"
 #include "funnel/wizard/views/FBChoice.h"
 #include "funnel/wizard/views/FBSection.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,13 +23,9 @@ constexpr int kToneWidth = 420;
 constexpr int kEditorHeight = 130;
 constexpr int kIconSize = 14;
 
-const QList<std::pair<QString, QString>>& toneChoices()
-{
-    static const QList<std::pair<QString, QString>> choices{{QStringLiteral("hell"), QStringLiteral("Hell")},
-                                                            {QStringLiteral("dunkel"), QStringLiteral("Dunkel")},
-                                                            {QStringLiteral("beide"), QStringLiteral("Beide, mit Umschalter")}};
-    return choices;
-}
+const SegmentedControl::Segments kTones{{QStringLiteral("Hell"), QStringLiteral("hell")},
+                                        {QStringLiteral("Dunkel"), QStringLiteral("dunkel")},
+                                        {QStringLiteral("Beide, mit Umschalter"), QStringLiteral("beide")}};
 
 QGridLayout* twoColumns(QWidget* parent)
 {
@@ -56,7 +52,7 @@ QLabel* wrapped(const QString& text, const QFont& font, const QColor& color)
 }
 
 DesignBasePicker::DesignBasePicker(FunnelDraft& draft, const DesignBases::ToolFinder& find, QWidget* parent)
-    : QWidget(parent), m(new DesignBasePickerModel(draft, find, this)), tones(new QButtonGroup(this))
+    : QWidget(parent), m(new DesignBasePickerModel(draft, find, this)), tones(new SegmentedControl(kTones))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -107,24 +103,13 @@ FBChoice* DesignBasePicker::choice(const QString& title, const QString& text, bo
 
 QWidget* DesignBasePicker::toneRow()
 {
-    auto* row = new QWidget;
-    row->setMaximumWidth(kToneWidth);
-    auto* buttons = new QHBoxLayout(row);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    for (const auto& [value, title] : toneChoices()) {
-        auto* button = new QPushButton(title);
-        button->setCheckable(true);
-        button->setFont(Brand::font(12));
-        tones->addButton(button);
-        buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, value = value] { m->chooseTone(value); });
-    }
-    tones->setExclusive(true);
+    tones->setObjectName(QStringLiteral("tone"));
+    tones->setMaximumWidth(kToneWidth);
+    connect(tones, &SegmentedControl::picked, m, &DesignBasePickerModel::chooseTone);
     auto* holder = new QWidget;
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(row);
+    line->addWidget(tones);
     line->addStretch();
     return holder;
 }
@@ -180,9 +165,7 @@ void DesignBasePicker::refresh()
     for (qsizetype i = 0; i < baseCards.size(); ++i)
         baseCards[i]->setSelected(shownBases[i] == m->base());
 
-    const auto toneButtons = tones->buttons();
-    for (qsizetype i = 0; i < toneButtons.size(); ++i)
-        toneButtons[i]->setChecked(toneChoices().at(i).first == m->tone());
+    tones->setValue(m->tone());
 
     const auto kind = m->kind();
     for (qsizetype i = 0; i < kindCards.size(); ++i)

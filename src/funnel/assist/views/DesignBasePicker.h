@@ -9,12 +9,12 @@ class DesignBasePickerModel;
 class FBChoice;
 class FBSection;
 class FunnelDraft;
-class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class SegmentedControl;
 class TrailingIconButton;
 
 // The top of the brand step: the design base, light or dark, an optional style kind and, for
@@ -41,7 +41,7 @@ private:
     QGridLayout* baseGrid;
     QList<DesignBase> shownBases;
     QList<FBChoice*> baseCards;
-    QButtonGroup* tones;
+    SegmentedControl* tones;
     QList<FBChoice*> kindCards;
     FBSection* promptSection;
     TrailingIconButton* ask;

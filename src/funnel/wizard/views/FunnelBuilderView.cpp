@@ -199,7 +199,7 @@ QWidget* FunnelBuilderView::footer()
     hint = BrandText::label(QString(), Brand::font(11.5), Brand::amber);
     row->addWidget(hint);
     row->addWidget(BrandText::label(QStringLiteral("Entwurf wird automatisch gesichert"), Brand::font(10.5), Brand::subtle));
-    build = new BrandPrimaryButton(QStringLiteral("Funnel bauen"));
+    build = new TrailingIconButton(QStringLiteral("Funnel bauen"), QStringLiteral("hammer"));
     connect(build, &QPushButton::clicked, &AppEvents::shared(), &AppEvents::funnelBuild);
     row->addWidget(build);
     forward = new TrailingIconButton(QStringLiteral("Weiter"), QStringLiteral("chevron.right"));
