@@ -22,10 +22,16 @@ import readline from 'node:readline';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { ScrollVideo, VIDEO_ENCODERS } from './scroll-video.mjs';
+import { within } from './time-limit.mjs';
 
 const DESKTOP = { width: 1440, height: 900 };
 const MOBILE = { width: 390, height: 844 };
 const SHOT_HEIGHT = 8000;
+// A page decides how long its title and texts are: titles, headings and addresses keep this
+// many characters, the text of a page (text.md) TEXT_MAX, lists LIST_MAX entries.
+const TITLE_MAX = 500;
+const TEXT_MAX = 32000;
+const LIST_MAX = 200;
 const BROWSER_NAMES = ['chromium', 'chromium-browser', 'google-chrome-stable', 'google-chrome'];
 const BROWSER_ARGS = [
   '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -220,7 +226,7 @@ function findBrowser() {
 // ---------- Messungen im Browser ----------
 
 // Runs inside the page: structure, kind hints, design values, technology markers and text.
-function inspectPage() {
+function inspectPage({ titleMax, textMax }) {
   const visible = (el) => {
     const rect = el.getBoundingClientRect();
     const style = getComputedStyle(el);
@@ -356,12 +362,27 @@ function inspectPage() {
     ctaPath = `[data-nb-cta="${marker}"]`;
   }
   return {
-    title: document.title.trim(), h1: text(document.querySelector('h1')), url: location.href,
+    title: document.title.slice(0, titleMax).trim(), h1: text(document.querySelector('h1')).slice(0, titleMax),
+    url: location.href.slice(0, titleMax),
     cta: cta ? { text: cta.text.slice(0, 120), href: cta.el.href ?? null, selector: ctaPath, download: cta.el.hasAttribute('download') } : null,
     forms, prices, captcha, sections, countdown: Boolean(document.querySelector('[data-countdown], .countdown, [class*="countdown"]')),
-    design: { roles, palette, typography, spacing }, tech, bytes, text: markdown.join('\n\n'),
+    design: { roles, palette, typography, spacing }, tech, bytes, text: markdown.join('\n\n').slice(0, textMax),
     height: Math.min(document.documentElement.scrollHeight, 30000),
   };
+}
+
+// What the page handed back, cut again here: its script may have redefined what cut it there.
+function bounded(value) {
+  if (typeof value === 'string') return value.slice(0, TITLE_MAX);
+  if (Array.isArray(value)) return value.slice(0, LIST_MAX).map(bounded);
+  if (value && typeof value === 'object') {
+    return Object.fromEntries(Object.entries(value).slice(0, LIST_MAX).map(([key, entry]) => [key.slice(0, TITLE_MAX), bounded(entry)]));
+  }
+  return value;
+}
+
+function pageInfo(raw) {
+  return { ...bounded(raw), text: String(raw?.text ?? '').slice(0, TEXT_MAX) };
 }
 
 function largestPaint() {
@@ -424,11 +445,13 @@ class Mailbox {
     return this.address;
   }
 
-  // The confirmation link of the first mail that has one, or null after `seconds`.
-  async confirmationLink(seconds, abort) {
+  // The confirmation link of the first mail that has one, or null after `seconds`; `waiting`
+  // runs before every look into the mailbox.
+  async confirmationLink(seconds, abort, waiting) {
     const deadline = Date.now() + seconds * 1000;
     while (Date.now() < deadline) {
       abort.check();
+      waiting();
       const list = await this.call('/messages', { token: this.token });
       for (const item of list['hydra:member'] ?? []) {
         const message = await this.call(`/messages/${encodeURIComponent(item.id)}`, { token: this.token });
@@ -472,6 +495,11 @@ class Scan {
     this.progress.send({ total: this.options.maxSteps, ...fields });
   }
 
+  // A call into the page (or its renderer), held to the step time-out and ended by an abort.
+  inPage(work) {
+    return this.abort.race(within(work, this.options.timeout * 1000, 'Die Seite'));
+  }
+
   async run(playwright, executablePath) {
     this.send({ phase: 'browser', msg: 'Starte Chrome …' });
     const browser = await this.abort.race(playwright.chromium.launch({
@@ -479,6 +507,7 @@ class Scan {
     }));
     this.video = this.options.video ? new ScrollVideo({
       browser, encoder: this.options.videoEncoder, seconds: this.options.videoMax, abort: this.abort, log: note,
+      limit: this.options.timeout * 1000,
     }) : null;
     try {
       const context = await browser.newContext({ viewport: DESKTOP, acceptDownloads: false, locale: 'de-DE', serviceWorkers: 'block' });
@@ -523,12 +552,12 @@ class Scan {
   async capture(page, via) {
     const number = this.steps.length + 1;
     await this.settle(page);
-    this.send({ step: number, phase: 'capture', msg: `Erfasse Schritt ${number}: ${page.url()}` });
-    await page.setViewportSize(MOBILE);
+    this.send({ step: number, phase: 'capture', msg: `Erfasse Schritt ${number}: ${page.url().slice(0, TITLE_MAX)}` });
+    await this.inPage(page.setViewportSize(MOBILE));
     const work = path.join(this.out, 'steps', `.pending-${number}`);
     fs.mkdirSync(work, { recursive: true });
     const shoot = async (file, full) => {
-      const height = full ? Math.min(await page.evaluate(() => document.documentElement.scrollHeight), SHOT_HEIGHT) : undefined;
+      const height = full ? Math.min(await this.inPage(page.evaluate(() => document.documentElement.scrollHeight)), SHOT_HEIGHT) : undefined;
       const viewport = page.viewportSize();
       const options = { path: path.join(work, file) };
       if (full) options.clip = { x: 0, y: 0, width: viewport.width, height: Math.max(height, 1) };
@@ -537,19 +566,24 @@ class Scan {
     };
     await shoot('mobile.png', true);
     await shoot('above-the-fold-mobile.png', false);
-    await page.setViewportSize(DESKTOP);
+    await this.inPage(page.setViewportSize(DESKTOP));
     await this.abort.race(page.waitForTimeout(100));
     await shoot('desktop.png', true);
     await shoot('above-the-fold-desktop.png', false);
-    const cdp = await this.context.newCDPSession(page);
-    const thumb = await this.abort.race(cdp.send('Page.captureScreenshot', {
+    // Progress between the parts of a step keeps the app's watch for a silent scan at bay.
+    this.send({ step: number, phase: 'inspect' });
+    const cdp = await this.inPage(this.context.newCDPSession(page));
+    const thumb = await this.inPage(cdp.send('Page.captureScreenshot', {
       format: 'jpeg', quality: 70, clip: { x: 0, y: 0, width: DESKTOP.width, height: DESKTOP.height, scale: 0.25 },
     }));
     await cdp.detach().catch(() => {});
     fs.writeFileSync(path.join(work, 'thumb.jpg'), Buffer.from(thumb.data, 'base64'));
 
-    const info = await this.abort.race(page.evaluate(inspectPage));
-    const lcp = await page.evaluate(largestPaint).catch(() => null);
+    const info = pageInfo(await this.inPage(page.evaluate(inspectPage, { titleMax: TITLE_MAX, textMax: TEXT_MAX })));
+    const lcp = await this.inPage(page.evaluate(largestPaint)).catch((error) => {
+      if (error instanceof Stop) throw error;
+      return null;
+    });
     const video = await this.recordVideos(page, work, number);
     const kind = classify(info, this.steps.length, via);
     const id = `${String(number).padStart(2, '0')}-${kind}`;
@@ -592,7 +626,7 @@ class Scan {
     };
     for (const [device, size, name] of [['desktop', DESKTOP, 'Desktop'], ['mobile', MOBILE, 'Handy']]) {
       this.send({ step: number, phase: 'video', msg: `Scroll-Video ${name}, Schritt ${number} …` });
-      await page.setViewportSize(size);
+      await this.inPage(page.setViewportSize(size));
       const take = await this.video.take(page, size, device, work).catch((error) => {
         if (error instanceof Stop) throw error;
         failed(name, error);
@@ -603,7 +637,7 @@ class Scan {
         if (entry) videos[device] = entry;
       }, (error) => failed(name, error)));
     }
-    await page.setViewportSize(DESKTOP);
+    await this.inPage(page.setViewportSize(DESKTOP));
     await Promise.all(saving);
     return Object.keys(videos).length ? { ...(videos.desktop ? { desktop: videos.desktop } : {}), ...(videos.mobile ? { mobile: videos.mobile } : {}) } : null;
   }
@@ -618,8 +652,9 @@ class Scan {
     }
     if (this.mailbox && !this.confirmed) {
       this.confirmed = true;
-      this.send({ phase: 'mail', msg: 'Warte auf die Bestätigungs-E-Mail …' });
-      const link = await this.mailbox.confirmationLink(this.options.mailWait, this.abort);
+      // Each look into the mailbox is progress the app sees, so a long wait is no stalled scan.
+      const waiting = () => this.send({ phase: 'mail', msg: 'Warte auf die Bestätigungs-E-Mail …' });
+      const link = await this.mailbox.confirmationLink(this.options.mailWait, this.abort, waiting);
       if (!link) throw new Stop('optin-failed');
       await this.abort.race(page.goto(link, { waitUntil: 'load' }));
       return { page, via: 'email-confirm' };

@@ -10,6 +10,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+import { within } from './time-limit.mjs';
 
 export const VIDEO_ENCODERS = ['auto', 'webcodecs', 'frames'];
 
@@ -264,12 +265,19 @@ show(0);
 
 // Records and encodes the scroll videos of a scan's pages; one encoder page for the whole scan.
 export class ScrollVideo {
-  constructor({ browser, encoder, seconds, abort, log }) {
+  // `limit`: the milliseconds a scanned page gets to answer one call, the scroll's own time on top.
+  constructor({ browser, encoder, seconds, abort, log, limit }) {
     this.browser = browser;
     this.mode = encoder;
     this.seconds = seconds;
     this.abort = abort;
     this.log = log;
+    this.limit = limit;
+  }
+
+  // A call into the scanned page, held to its limit.
+  inPage(page, fn, arg, extra = 0) {
+    return within(page.evaluate(fn, arg), this.limit + extra, 'Seite beim Scroll-Video');
   }
 
   // The frames of `page` scrolling at `size`, in a folder of `folder`; null without any.
@@ -303,7 +311,7 @@ export class ScrollVideo {
 
   // Frames of the page while it scrolls, at most FPS a second (the newest of each slot kept).
   async screencast(page, size, frameDir) {
-    const cdp = await page.context().newCDPSession(page);
+    const cdp = await within(page.context().newCDPSession(page), this.limit, 'Seite beim Scroll-Video');
     const frames = [];
     let slot = null;
     let pending = null;
@@ -325,15 +333,16 @@ export class ScrollVideo {
       slot = current;
       pending = { data: Buffer.from(event.data, 'base64'), time: current / FPS };
     });
-    await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+    await this.inPage(page, () => window.scrollTo({ top: 0, behavior: 'instant' }));
     const started = Date.now() / 1000;
-    await cdp.send('Page.startScreencast', { format: 'jpeg', quality: 80, maxWidth: size.width, maxHeight: size.height, everyNthFrame: 1 });
+    await within(cdp.send('Page.startScreencast', { format: 'jpeg', quality: 80, maxWidth: size.width, maxHeight: size.height, everyNthFrame: 1 }),
+      this.limit, 'Seite beim Scroll-Video');
     try {
-      await this.abort.race(page.evaluate(scrollThrough, { seconds: this.seconds, speed: SCROLL_SPEED }));
+      await this.abort.race(this.inPage(page, scrollThrough, { seconds: this.seconds, speed: SCROLL_SPEED }, this.seconds * 1000));
     } finally {
       await cdp.send('Page.stopScreencast').catch(() => {});
       await cdp.detach().catch(() => {});
-      await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' })).catch(() => {});
+      await this.inPage(page, () => window.scrollTo({ top: 0, behavior: 'instant' })).catch(() => {});
     }
     const ended = Date.now() / 1000;
     if (pending) keep(pending);

@@ -14,7 +14,8 @@ QByteArray withCharset(const QString& type)
 PreviewAnswer PreviewAnswer::forRequest(const QUrl& address, const QString& project)
 {
     PreviewAnswer answer;
-    const auto file = PreviewFiles::file(address, PreviewFiles::siteRoot(project));
+    const auto root = PreviewFiles::siteRoot(project);
+    const auto file = root ? PreviewFiles::file(address, *root) : std::nullopt;
     QFile readable(file.value_or(QString()));
     if (file && readable.open(QIODevice::ReadOnly)) {
         answer.status = 200;

@@ -101,8 +101,10 @@ void PreviewFiles::walk(const QString& folder, int limit, const std::function<vo
     walkFolder(QFile::encodeName(folder), QString(), limit, count, visit);
 }
 
-QString PreviewFiles::siteRoot(const QString& project)
+std::optional<QString> PreviewFiles::siteRoot(const QString& project)
 {
+    if (QualityCheck::siteOutside(project))
+        return std::nullopt;
     return QualityCheck::siteDir(project).value_or(project);
 }
 
@@ -117,8 +119,13 @@ void PreviewFiles::sortPages(QStringList& pages)
 PreviewFiles::Site PreviewFiles::scan(const QString& project)
 {
     Site site;
+    const auto root = siteRoot(project);
+    if (!root) {
+        site.refusal = QualityCheck::siteOutside(project);
+        return site;
+    }
     QStringList watched;
-    walk(siteRoot(project), kWalkLimit, [&](const QString& relative, const QByteArray& path) {
+    walk(*root, kWalkLimit, [&](const QString& relative, const QByteArray& path) {
         const QString extension = extensionOf(relative);
         if (kPageExtensions.contains(extension) && relative.count(QLatin1Char('/')) < kMaxPageDepth)
             site.pages.append(relative);

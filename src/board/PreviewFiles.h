@@ -52,10 +52,12 @@ struct Watch {
     bool operator==(const Watch&) const = default;
 };
 
-// What one walk of the site finds: its pages and what changed on disk.
+// What one walk of the site finds: its pages and what changed on disk; or why the site is not
+// walked at all (its folder lies outside the project), in German.
 struct Site {
     QStringList pages;
     Watch watch;
+    std::optional<QString> refusal;
 };
 
 // Calls `visit` with the relative path ("a/b.html") and the local path of every entry under
@@ -63,8 +65,9 @@ struct Site {
 // without entering them; ends after `limit` entries. Symbolic links to folders are not entered.
 void walk(const QString& folder, int limit, const std::function<void(const QString&, const QByteArray&)>& visit);
 
-// The folder the site is served from: the quality gate's site folder, else the project folder.
-QString siteRoot(const QString& project);
+// The folder the site is served from: the quality gate's site folder, else the project folder;
+// nothing when the site folder's real path lies outside the project.
+std::optional<QString> siteRoot(const QString& project);
 // The site's pages and its watch in one walk, as the preview's scan takes them.
 Site scan(const QString& project);
 // The site's pages, "index.html" first, the rest in code point order; at most three levels deep.

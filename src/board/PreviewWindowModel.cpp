@@ -223,6 +223,8 @@ void PreviewWindowModel::takeScan(const Scan& found)
     const QStringList pagesBefore = pageList;
     const QString pageBefore = selected;
     const double stampBefore = stampValue;
+    const bool refusalChanged = found.refusal != siteRefusal;
+    siteRefusal = found.refusal;
     if (found.pages != pageList)
         pageList = found.pages;
     if (!pageList.contains(selected))
@@ -236,6 +238,6 @@ void PreviewWindowModel::takeScan(const Scan& found)
     else if (altered)
         stampValue += kNudge;
     // An unchanged site changes nothing on screen.
-    if (pageList != pagesBefore || selected != pageBefore || stampValue != stampBefore)
+    if (refusalChanged || pageList != pagesBefore || selected != pageBefore || stampValue != stampBefore)
         emit changed();
 }

@@ -47,6 +47,9 @@ public:
 
     // The page list and selection.
     const QStringList& pages() const { return pageList; }
+    // What the placeholder says while there is no page: why the site is not shown, or that
+    // the first page appears by itself.
+    const QString& emptyText() const { return siteRefusal ? *siteRefusal : noPageText; }
     const QString& page() const { return selected; }
     void setPage(const QString& page);
     double stamp() const { return stampValue; }
@@ -117,6 +120,7 @@ private:
 
     QUuid id;
     QStringList pageList;
+    std::optional<QString> siteRefusal;
     QString selected;
     double stampValue = 0;
     std::optional<QByteArray> fingerprint;

@@ -21,13 +21,18 @@ const QString kNoVercel = QStringLiteral("Vercel ist nicht eingerichtet.");
 const QString kNoAddress =
     QStringLiteral("Vercel hat keine Adresse geliefert. Bist du angemeldet? (Einmal „vercel login“ im Terminal.)");
 
-// The project's working files, as a person would list them. The last four are working files
-// at the project's top that would go public when the site folder is the project itself.
+// The project's working files, as a person would list them, then working files at the
+// project's top that would go public when the site folder is the project itself: those the
+// app writes (".nb/" and ".env" are hidden already) and those its prompts ask the agents
+// for. Last, private keys and secrets by their usual names.
 const QStringList kPrivateFiles{
-    "node_modules/*", ".*",         "*/.*",          "BRIEFING*.md", "TEXTE.md",   "DESIGN.md",
-    "KRITIK.md",      "CLAUDE.md",  "AGENTS*.md",    "FUNNEL.md",    "START-PROMPT.md",
-    "funnel-builder.json",          "analyse/*",     "material/*",   "stil/*",     "docs/LEAD-QUELLEN.md",
-    "funnelhack/*",   "ADAPTION.md", "VORLAGE.md",   "BRIEF.md"};
+    "node_modules/*", ".*",          "*/.*",         "BRIEFING*.md", "TEXTE.md",   "DESIGN.md",
+    "KRITIK.md",      "CLAUDE.md",   "AGENTS*.md",   "FUNNEL.md",    "START-PROMPT.md",
+    "funnel-builder.json",           "analyse/*",    "material/*",   "stil/*",     "docs/LEAD-QUELLEN.md",
+    "funnelhack/*",   "ADAPTION.md", "VORLAGE.md",   "BRIEF.md",     "VORLAGE-REGELN.md",
+    "brand/brand.json", "MODELL.md", "FRAGEN.md",
+    "id_rsa*",        "id_dsa*",     "id_ecdsa*",    "id_ed25519*",  "*.pem",      "*.key",
+    "*.env"};
 
 // "folder/*" leaves out that folder at the site's top as a whole; "*/.*" is any hidden entry.
 QString copyPattern(const QString& listed)
@@ -48,9 +53,12 @@ QString tool(const QString& name)
 
 QString siteFolder(const Project& project)
 {
-    if (const auto site = QualityCheck::siteDir(project.path))
-        return *site;
-    throw Publish::err(kNoSite);
+    const auto site = QualityCheck::siteDir(project.path);
+    if (!site)
+        throw Publish::err(kNoSite);
+    if (const auto refusal = QualityCheck::siteOutside(project.path))
+        throw Publish::err(*refusal);
+    return *site;
 }
 
 bool succeeded(const AgentEnv::Outcome& outcome)

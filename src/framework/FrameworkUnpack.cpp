@@ -1,5 +1,4 @@
 #include "FrameworkUnpack.h"
-#include "agents/AgentEnv.h"
 #include "core/AppHome.h"
 #include "platform/ExclusiveFolder.h"
 #include "platform/SafeUnzip.h"
@@ -61,13 +60,10 @@ std::optional<QString> FrameworkUnpack::install(const QString& archive, const QS
     if (!QFileInfo(home).isDir())
         return QStringLiteral("Der Ordner %1 ließ sich nicht anlegen.").arg(home);
     removeOldStagings(home);
-    const auto unzip = AgentEnv::find(QStringLiteral("unzip"));
-    if (!unzip)
-        return QStringLiteral("Das Programm „unzip“ fehlt. Installiere das Debian-Paket „unzip“ und versuche es erneut.");
     const std::unique_ptr<ExclusiveFolder> staging = ExclusiveFolder::make(home, kStagingPrefix);
     if (!staging)
         return systemError(QStringLiteral("Der Ordner für das neue Framework ließ sich nicht anlegen"));
-    if (!SafeUnzip::unpack(*unzip, archive, staging->path(), {kMaxEntries, kMaxBytes}))
+    if (!SafeUnzip::unpack(archive, staging->path(), {kMaxEntries, kMaxBytes}))
         return SafeUnzip::failureText();
     const QString unpacked = staging->file(QFileInfo(root).fileName());
     const QFileInfo version(unpacked + QStringLiteral("/VERSION"));

@@ -4,7 +4,7 @@
 
 // Puts a verified framework archive in place of the installed framework: unpacked safely into
 // a staging folder inside ~/.nubrik2 and swapped in whole, so the installed tree is either
-// the old one untouched or the new one complete. Blocks (unzip, file walks): call it off the
+// the old one untouched or the new one complete. Blocks (unpacking, file walks): call it off the
 // main thread, one at a time.
 namespace FrameworkUnpack {
 inline constexpr int kMaxEntries = 5000;

@@ -33,7 +33,7 @@ QString hostOf(const QString& url);
 Project createProject(const QString& url, Agent agent);
 // Unpacks the recording `zip` safely and puts its scan folder in place of
 // "<projectFolder>/funnelhack", which is only replaced by a valid scan; gives that path.
-// Blocks (unzip, copying): call it off the main thread.
+// Blocks (unpacking, copying): call it off the main thread.
 QString importZip(const QString& zip, const QString& projectFolder);
 // Puts the scan folder `scan` (one `importZip` made) in place of "<projectFolder>/funnelhack",
 // which only goes once the copy is complete; gives that path. Blocks: off the main thread.

@@ -1,6 +1,5 @@
 #include "FunnelHack.h"
 #include "FunnelScanResult.h"
-#include "agents/AgentEnv.h"
 #include "funnel/model/FunnelWriter.h"
 #include "platform/ExclusiveFolder.h"
 #include "platform/SafeUnzip.h"
@@ -93,16 +92,12 @@ QString putInPlace(const QString& scan, const QString& projectFolder)
 
 QString FunnelHack::importZip(const QString& zip, const QString& projectFolder)
 {
-    const auto unzip = AgentEnv::find(QStringLiteral("unzip"));
-    if (!unzip)
-        throw FunnelWriter::err(
-            QStringLiteral("Das Programm „unzip“ fehlt. Installiere das Debian-Paket „unzip“ und versuche es erneut."));
     const auto unpacked
         = ExclusiveFolder::make(QDir(QDir::tempPath()).absolutePath(), QStringLiteral("nubrik-import-"));
     if (!unpacked)
         throw fileError(QStringLiteral("Der Ordner zum Entpacken ließ sich nicht anlegen"),
                         std::error_code(errno, std::generic_category()));
-    if (!SafeUnzip::unpack(*unzip, QFileInfo(zip).absoluteFilePath(), unpacked->path(), {kMaxEntries, kMaxBytes}))
+    if (!SafeUnzip::unpack(QFileInfo(zip).absoluteFilePath(), unpacked->path(), {kMaxEntries, kMaxBytes}))
         throw FunnelWriter::err(SafeUnzip::failureText());
     const auto scan = firstScanFolder(unpacked->path());
     if (!scan || !FunnelScanResult::load(*scan))

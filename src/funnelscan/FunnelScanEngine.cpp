@@ -1,4 +1,5 @@
 #include "FunnelScanEngine.h"
+#include "core/Text.h"
 #include "platform/Resources.h"
 
 #include <QFileInfo>
@@ -62,6 +63,11 @@ QString FunnelScanEngine::stopText(const std::optional<QString>& reason)
         {QStringLiteral("error"), QStringLiteral("Fehler während des Scans, Teilergebnis gespeichert.")},
     };
     return reason ? texts.value(*reason) : QString();
+}
+
+QString FunnelScanEngine::pageText(const QString& text)
+{
+    return Text::leftCharacters(text, kMaxPageText);
 }
 
 QString FunnelScanEngine::estimate(int steps, bool video)

@@ -9,6 +9,10 @@ namespace FunnelScanEngine {
 // The browser's download page that the missing-browser text names and "Chrome laden" opens.
 inline constexpr const char* kChromeDownload = "https://www.google.com/chrome";
 
+// The most characters of a title or text from a scanned page the app keeps: the page decides
+// their length, and the script cuts them only while it works as meant.
+inline constexpr int kMaxPageText = 4000;
+
 // The folder holding "funnel-scan.mjs"; the page check loads its browser driver from here too.
 QString dir();
 // The script's absolute path.
@@ -19,6 +23,8 @@ const QStringList& rules();
 QString exitMessage(int code);
 // The German text of a stop reason of "funnel.json"; empty for none and for unknown keys.
 QString stopText(const std::optional<QString>& reason);
+// `text` cut to kMaxPageText characters.
+QString pageText(const QString& text);
 // Duration and disk space of a scan of `steps` steps, with or without videos.
 QString estimate(int steps, bool video);
 }

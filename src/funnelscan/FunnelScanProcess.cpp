@@ -76,11 +76,20 @@ bool FunnelScanProcess::signal(int signalNumber) const
 
 void FunnelScanProcess::readOutput()
 {
-    pending.append(process->readAllStandardOutput());
+    QByteArray output = process->readAllStandardOutput();
+    if (overlong) {
+        const qsizetype end = output.indexOf('\n');
+        if (end < 0)
+            return;
+        output.remove(0, end + 1);
+        overlong = false;
+    }
+    pending.append(output);
     QList<QJsonObject> batch;
     qsizetype lineStart = 0;
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', lineStart)) {
-        const QJsonDocument line = QJsonDocument::fromJson(pending.sliced(lineStart, end - lineStart));
+        const qsizetype length = end - lineStart;
+        const QJsonDocument line = length > kMaxLine ? QJsonDocument() : QJsonDocument::fromJson(pending.sliced(lineStart, length));
         lineStart = end + 1;
         if (!line.isObject())
             continue;
@@ -89,6 +98,10 @@ void FunnelScanProcess::readOutput()
             post([sink = handlers.objects, full = std::exchange(batch, {})] { sink(full); });
     }
     pending.remove(0, lineStart);
+    if (pending.size() > kMaxLine) {
+        pending.clear();
+        overlong = true;
+    }
     if (!batch.isEmpty())
         post([sink = handlers.objects, batch] { sink(batch); });
 }

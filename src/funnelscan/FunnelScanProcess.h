@@ -27,6 +27,8 @@ public:
     };
 
     static constexpr qsizetype kBatch = 200;
+    // Progress lines are short; a longer one is dropped unread, never collected.
+    static constexpr qsizetype kMaxLine = 256 * 1024;
 
     // Made on the calling thread, then moved to the I/O thread; deleted there.
     static std::shared_ptr<FunnelScanProcess> create(QObject* receiver, Handlers handlers);
@@ -53,6 +55,7 @@ private:
     const Handlers handlers;
     QProcess* process = nullptr;
     QByteArray pending; // output after the last line feed
+    bool overlong = false; // the line being read passed kMaxLine: skipped up to its line feed
     std::atomic<qint64> leader{0};
     std::atomic<bool> running{false};
 };

@@ -1,4 +1,5 @@
 #include "FunnelScanResult.h"
+#include "FunnelScanEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,11 @@
 
 namespace {
 
+// Cut, since the texts come from scanned pages.
 std::optional<QString> text(const QJsonObject& object, const char* key)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    return value.isString() ? std::optional<QString>(FunnelScanEngine::pageText(value.toString())) : std::nullopt;
 }
 
 QJsonObject object(const QJsonObject& parent, const char* key)
@@ -99,7 +101,7 @@ void readSummary(FunnelScanResult::Step& step, const QJsonObject& summary)
 {
     const QJsonArray sections = summary.value(QLatin1String("sections")).toArray();
     for (const QJsonValue& section : sections)
-        step.sections.append(section.toString());
+        step.sections.append(FunnelScanEngine::pageText(section.toString()));
     if (std::any_of(sections.begin(), sections.end(), [](const QJsonValue& v) { return !v.isString(); }))
         step.sections.clear();
     step.ctaText = text(object(summary, "primaryCta"), "text");
@@ -142,7 +144,7 @@ void readDesign(FunnelScanResult& result, const QJsonObject& design)
     const QJsonObject roles = object(design, "roles");
     for (auto it = roles.begin(); it != roles.end(); ++it)
         if (it->isString())
-            result.roles.insert(it.key(), it->toString());
+            result.roles.insert(FunnelScanEngine::pageText(it.key()), FunnelScanEngine::pageText(it->toString()));
     const QJsonArray palette = design.value(QLatin1String("palette")).toArray();
     for (const QJsonValue& entry : palette) {
         if (!entry.isObject()) {
@@ -176,7 +178,7 @@ void readTech(FunnelScanResult& result, const QJsonObject& tech)
         QStringList values;
         for (const QJsonValue& element : tech.value(QLatin1String(key)).toArray()) {
             if (element.isString())
-                values.append(element.toString());
+                values.append(FunnelScanEngine::pageText(element.toString()));
             else if (const auto name = text(element.toObject(), "name"))
                 values.append(*name);
         }

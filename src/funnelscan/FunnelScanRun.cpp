@@ -7,7 +7,28 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <cmath>
 #include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The seconds given with `option` in `extra`, else `fallback`.
+std::chrono::seconds secondsOption(const QStringList& extra, const QString& option, std::chrono::seconds fallback)
+{
+    const qsizetype at = extra.indexOf(option);
+    bool ok = false;
+    const double seconds = at >= 0 ? extra.value(at + 1).toDouble(&ok) : 0;
+    return ok && seconds > 0 ? std::chrono::seconds(qint64(std::ceil(seconds))) : fallback;
+}
+
+QString silenceText(std::chrono::milliseconds quiet)
+{
+    return QStringLiteral("Der Scan hat %1 Sekunden lang nichts gemeldet und wurde beendet: die Seite reagiert "
+                          "vermutlich nicht. Falls schon ein Schritt erfasst war, ist das Teilergebnis gespeichert.")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(quiet).count());
+}
+}
 
 FunnelScanRun& FunnelScanRun::shared()
 {
@@ -39,6 +60,14 @@ QStringList FunnelScanRun::arguments(const Options& options)
     else if (options.videoEncoder != QLatin1String("auto"))
         list << QStringLiteral("--video-encoder") << options.videoEncoder;
     return list + options.extra;
+}
+
+std::chrono::milliseconds FunnelScanRun::quietLimit(const Options& options)
+{
+    const auto step = secondsOption(options.extra, QStringLiteral("--timeout"), kStepTimeout);
+    const auto video = options.video ? secondsOption(options.extra, QStringLiteral("--video-max"), kVideoLength)
+                                     : std::chrono::seconds(0);
+    return 2 * (step + video);
 }
 
 bool FunnelScanRun::start(const Options& options)
@@ -77,6 +106,10 @@ bool FunnelScanRun::start(const Options& options)
         return false;
     }
     process = std::move(launched);
+    hungText.reset();
+    quietTimer.setSingleShot(true);
+    quietTimer.callOnTimeout(this, &FunnelScanRun::stopHungScan, Qt::UniqueConnection);
+    quietTimer.start(quietLimit(options));
     Q_EMIT changed();
     return true;
 }
@@ -86,6 +119,8 @@ void FunnelScanRun::abort()
     if (!running())
         return;
     abortAsked = true;
+    // The abort has its own time limit.
+    quietTimer.stop();
     messageText = QStringLiteral("Breche ab, speichere Teilergebnis …");
     process->write(QByteArrayLiteral("abort\n"));
     if (!abortTimer.isActive()) {
@@ -105,6 +140,14 @@ void FunnelScanRun::stopGroup()
         if (const auto lingering = weak.lock())
             lingering->signal(SIGKILL);
     });
+}
+
+void FunnelScanRun::stopHungScan()
+{
+    hungText = silenceText(quietTimer.interval() * 1ms);
+    messageText = *hungText;
+    stop();
+    Q_EMIT changed();
 }
 
 void FunnelScanRun::stop()
@@ -153,6 +196,8 @@ void FunnelScanRun::reset()
 
 void FunnelScanRun::handleBatch(const QList<QJsonObject>& batch)
 {
+    if (quietTimer.isActive())
+        quietTimer.start();
     for (const QJsonObject& progress : batch)
         apply(progress);
     Q_EMIT changed();
@@ -174,7 +219,7 @@ void FunnelScanRun::apply(const QJsonObject& progress)
     const auto text = [&](const char* key, QString& into) {
         const QJsonValue value = progress.value(QLatin1String(key));
         if (value.isString())
-            into = value.toString();
+            into = FunnelScanEngine::pageText(value.toString());
     };
     whole("step", stepNumber);
     whole("total", stepTotal);
@@ -185,7 +230,7 @@ void FunnelScanRun::apply(const QJsonObject& progress)
         applyStep(progress);
     else if (event == QLatin1String("done") || event == QLatin1String("error")) {
         const QJsonValue msg = progress.value(QLatin1String("msg"));
-        closingText = msg.isString() ? std::optional<QString>(msg.toString()) : std::nullopt;
+        closingText = msg.isString() ? std::optional<QString>(FunnelScanEngine::pageText(msg.toString())) : std::nullopt;
     }
 }
 
@@ -195,18 +240,24 @@ void FunnelScanRun::applyStep(const QJsonObject& progress)
     const QJsonValue thumb = progress.value(QLatin1String("thumb"));
     if (!id.isString() || !thumb.isString())
         return;
-    thumbList.removeIf([&](const Thumb& known) { return known.id == id.toString(); });
-    thumbList.append({id.toString(), progress.value(QLatin1String("title")).toString(id.toString()),
-                      progress.value(QLatin1String("kind")).toString(), thumb.toString()});
+    const QString key = FunnelScanEngine::pageText(id.toString());
+    thumbList.removeIf([&](const Thumb& known) { return known.id == key; });
+    const auto cut = [&](const char* field, const QString& fallback) {
+        return FunnelScanEngine::pageText(progress.value(QLatin1String(field)).toString(fallback));
+    };
+    thumbList.append({key, cut("title", key), cut("kind", QString()), cut("thumb", QString())});
 }
 
 void FunnelScanRun::finish(int status)
 {
     abortTimer.stop();
+    quietTimer.stop();
     process.reset();
     abortAsked = false;
     lastExit = status;
-    if (status != 0)
+    if (hungText)
+        closingText = std::exchange(hungText, std::nullopt);
+    else if (status != 0)
         closingText = FunnelScanEngine::exitMessage(status);
     else if (!closingText)
         closingText = FunnelScanEngine::exitMessage(0);

@@ -17,7 +17,8 @@ class FunnelScanProcess;
 // step, the thumbnails of the captured pages, the closing text. Main thread only; every change
 // is announced with `changed()`, at most once per batch of progress lines. An abort asks the
 // script to stop and keep its capture; a script that does not end in time is stopped with its
-// whole process group.
+// whole process group, and so is one that stops reporting progress. Texts from the script are
+// cut to `FunnelScanEngine::kMaxPageText` characters.
 class FunnelScanRun : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,9 @@ public:
     static constexpr std::chrono::milliseconds kAbortGrace{20000};
     static constexpr std::chrono::milliseconds kKillGrace{5000};
     static constexpr std::chrono::milliseconds kStopStep{2000};
+    // The script's own step time-out and video length when the arguments name none.
+    static constexpr std::chrono::seconds kStepTimeout{30};
+    static constexpr std::chrono::seconds kVideoLength{20};
 
     static FunnelScanRun& shared();
     // Where `start` finds `node`; the login shell's search path by default, tests replace it.
@@ -54,6 +58,9 @@ public:
 
     // The script's arguments, its path first.
     static QStringList arguments(const Options& options);
+    // How long a scan may report nothing before it counts as hung and is stopped: twice the
+    // longest a step works without a progress line (its time-out, plus its video's length).
+    static std::chrono::milliseconds quietLimit(const Options& options);
 
     bool running() const { return process != nullptr; }
     int step() const { return stepNumber; }
@@ -98,9 +105,12 @@ private:
     void applyStep(const QJsonObject& progress);
     void finish(int status);
     void stopGroup();
+    void stopHungScan();
 
     std::shared_ptr<FunnelScanProcess> process;
     QTimer abortTimer;
+    QTimer quietTimer;
+    std::optional<QString> hungText; // the closing text of a scan stopped for saying nothing
     int stepNumber = 0;
     int stepTotal = 12;
     QString messageText;

@@ -1,16 +1,34 @@
 #include "SafeUnzip.h"
-#include "platform/ProcessGroup.h"
-#include "platform/ZipDirectory.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-constexpr int kUnzipTimeoutMs = 120 * 1000;
-constexpr int kTerminateGraceMs = 500;
+constexpr size_t kReadBlock = 64 * 1024;
+// Owner access always, so the caller can remove what was unpacked; never group or world write.
+constexpr mode_t kOwnerFile = 0600;
+constexpr mode_t kOwnerFolder = 0700;
+constexpr mode_t kKeptBits = 0755;
+
+using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+Reader openZip(const QString& path)
+{
+    Reader reader(archive_read_new(), archive_read_free);
+    if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK
+        || archive_read_open_filename(reader.get(), QFile::encodeName(path).constData(), kReadBlock) != ARCHIVE_OK)
+        return Reader(nullptr, archive_read_free);
+    return reader;
+}
 
 bool harmlessName(const QByteArray& name)
 {
@@ -19,73 +37,137 @@ bool harmlessName(const QByteArray& name)
     return std::none_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) < 0x20 || quint8(c) == 0x7f; });
 }
 
-bool harmlessMode(quint32 mode)
+QByteArray nameOf(archive_entry* entry)
 {
-    const quint32 type = mode & S_IFMT;
-    return type == 0 || type == S_IFREG || type == S_IFDIR;
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* raw = utf8 ? utf8 : archive_entry_pathname(entry);
+    return raw ? QByteArray(raw) : QByteArray();
 }
 
-bool contentsAllowed(const QString& archive, const SafeUnzip::Limits& limits)
+bool isFolderEntry(archive_entry* entry)
 {
-    const auto entries = ZipDirectory::read(archive, limits.maxEntries);
-    if (!entries)
-        return false;
-    quint64 total = 0;
-    for (const ZipDirectory::Entry& entry : *entries) {
-        total += entry.size;
-        if (!harmlessName(entry.name) || !harmlessMode(entry.unixMode) || total > quint64(limits.maxBytes))
+    return archive_entry_filetype(entry) == AE_IFDIR;
+}
+
+bool harmlessEntry(archive_entry* entry)
+{
+    const bool plain = archive_entry_filetype(entry) == AE_IFREG || isFolderEntry(entry);
+    return plain && !archive_entry_hardlink(entry) && !archive_entry_symlink(entry) && harmlessName(nameOf(entry));
+}
+
+bool makeFolder(const QByteArray& path, mode_t mode)
+{
+    struct stat status {};
+    if (::mkdir(path.constData(), kOwnerFolder) == 0)
+        return ::chmod(path.constData(), kOwnerFolder | (mode & kKeptBits)) == 0;
+    // Only a folder this unpacking made may be met again; we never make links.
+    return errno == EEXIST && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folders above an entry, made as needed.
+bool makeParents(const QByteArray& root, const QByteArray& name)
+{
+    for (qsizetype slash = name.indexOf('/'); slash > 0; slash = name.indexOf('/', slash + 1))
+        if (!makeFolder(root + '/' + name.left(slash), kOwnerFolder | 0055))
             return false;
-    }
     return true;
 }
 
-bool runUnzip(const QString& unzip, const QString& archive, const QString& target)
-{
-    QProcess process;
-    process.setProgram(unzip);
-    // Both paths are absolute, so neither can pass for an option.
-    process.setArguments({QStringLiteral("-qq"), QStringLiteral("-o"), archive, QStringLiteral("-d"), target});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    ProcessGroup::leadOwnGroup(process);
-    process.start();
-    if (!process.waitForStarted(-1))
-        return false;
-    return ProcessGroup::finishWithin(process, kUnzipTimeoutMs, kTerminateGraceMs)
-           && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+// Writes the archive's entries below `root`, counting the bytes it really writes.
+class Unpacker {
+public:
+    Unpacker(archive* reader, const QByteArray& root, const SafeUnzip::Limits& limits)
+        : reader(reader), root(root), limits(limits)
+    {
+    }
 
-// Walks the whole tree without following links; folders are made usable by their owner on
-// the way, so the caller can always remove what was unpacked.
-bool treeAllowed(const QString& target, const SafeUnzip::Limits& limits)
+    bool run()
+    {
+        archive_entry* entry = nullptr;
+        int entries = 0;
+        for (;;) {
+            const int status = archive_read_next_header(reader, &entry);
+            if (status == ARCHIVE_EOF)
+                return true;
+            if ((status != ARCHIVE_OK && status != ARCHIVE_WARN) || ++entries > limits.maxEntries || !place(entry))
+                return false;
+        }
+    }
+
+private:
+    bool place(archive_entry* entry)
+    {
+        if (!harmlessEntry(entry))
+            return false;
+        QByteArray name = nameOf(entry);
+        const bool folder = isFolderEntry(entry) || name.endsWith('/');
+        while (name.endsWith('/'))
+            name.chop(1);
+        if (name.isEmpty() || !makeParents(root, name))
+            return false;
+        const QByteArray path = root + '/' + name;
+        const mode_t mode = archive_entry_perm(entry);
+        return folder ? makeFolder(path, mode) : writeFile(path, mode);
+    }
+
+    // A new file only: an entry named twice, or named like a folder, is refused.
+    bool writeFile(const QByteArray& path, mode_t mode)
+    {
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerFile);
+        if (file < 0)
+            return false;
+        const bool written = copyData(file) && ::fchmod(file, kOwnerFile | (mode & kKeptBits)) == 0;
+        return ::close(file) == 0 && written;
+    }
+
+    // The stored bytes an entry takes are what the reader consumed for it, so neither its
+    // declared sizes nor its compression can hide how far it unpacks.
+    bool copyData(int file)
+    {
+        const la_int64_t storedStart = archive_filter_bytes(reader, -1);
+        qint64 entryBytes = 0;
+        for (;;) {
+            const la_ssize_t got = archive_read_data(reader, buffer.data(), buffer.size());
+            if (got == 0)
+                return true;
+            if (got < 0 || written + got > limits.maxBytes)
+                return false;
+            written += got;
+            entryBytes += got;
+            const qint64 stored = archive_filter_bytes(reader, -1) - storedStart;
+            if (entryBytes > SafeUnzip::kMaxRatio * std::max<qint64>(stored, 1) || !writeAll(file, got))
+                return false;
+        }
+    }
+
+    bool writeAll(int file, qint64 size)
+    {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t step = ::write(file, buffer.constData() + done, size_t(size - done));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0)
+                return false;
+            done += step;
+        }
+        return true;
+    }
+
+    archive* const reader;
+    const QByteArray root;
+    const SafeUnzip::Limits limits;
+    QByteArray buffer = QByteArray(kReadBlock, Qt::Uninitialized);
+    qint64 written = 0;
+};
+
+// Leaves `target` itself in place, empty; links inside are removed, never followed.
+void empty(const QString& target)
 {
     namespace fs = std::filesystem;
-    const fs::path root(QFile::encodeName(target).toStdString());
     std::error_code error;
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::recursive_directory_iterator walk(root, error);
-    if (error)
-        return false;
-    bool allowed = true;
-    int entries = 0;
-    quint64 total = 0;
-    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        if (error)
-            return false;
-        std::error_code entryError;
-        const fs::file_status status = walk->symlink_status(entryError);
-        const fs::path relative = walk->path().lexically_relative(root);
-        if (fs::is_directory(status))
-            fs::permissions(walk->path(), fs::perms::owner_all, fs::perm_options::add, entryError);
-        else if (fs::is_regular_file(status))
-            total += walk->file_size(entryError);
-        else
-            allowed = false;
-        allowed = allowed && !entryError && !relative.empty() && *relative.begin() != ".."
-                  && ++entries <= limits.maxEntries && total <= quint64(limits.maxBytes);
-    }
-    return allowed && !error;
+    for (fs::directory_iterator entry(fs::path(QFile::encodeName(target).toStdString()), error), end;
+         !error && entry != end; entry.increment(error))
+        fs::remove_all(entry->path(), error);
 }
 }
 
@@ -94,7 +176,11 @@ QString SafeUnzip::failureText()
     return QStringLiteral("Das ZIP ließ sich nicht entpacken.");
 }
 
-bool SafeUnzip::unpack(const QString& unzip, const QString& archive, const QString& target, const Limits& limits)
+bool SafeUnzip::unpack(const QString& archive, const QString& target, const Limits& limits)
 {
-    return contentsAllowed(archive, limits) && runUnzip(unzip, archive, target) && treeAllowed(target, limits);
+    const Reader reader = openZip(archive);
+    if (reader && Unpacker(reader.get(), QFile::encodeName(target), limits).run())
+        return true;
+    empty(target);
+    return false;
 }

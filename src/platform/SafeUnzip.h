@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-// Unpacks a ZIP archive from outside only when every entry is proven harmless: the archive's
-// table of contents is checked before anything is written, the unpacked tree after. Blocks
-// while `unzip` runs (up to two minutes): call it off the main thread.
+// Unpacks a ZIP archive from outside only as far as every entry is proven harmless: names,
+// types, the number of entries and the bytes really written are checked while unpacking, never
+// the sizes the archive declares. Blocks while it reads and writes: call it off the main thread.
 namespace SafeUnzip {
 // The German text for every refusal and failure.
 QString failureText();
@@ -13,10 +13,13 @@ struct Limits {
     qint64 maxBytes = 0; // unpacked, all files together
 };
 
-// Refuses names that are absolute or hold "..", a backslash or a control character, links,
-// devices and pipes, and archives over `limits`; then runs `unzip` (a full path) into
-// `target`, which must be an empty folder of our own, and checks what it wrote: no link, no
-// special file, nothing over the limits. False on any refusal or failure; `target` may then
-// hold a partial tree, which the caller drops.
-bool unpack(const QString& unzip, const QString& archive, const QString& target, const Limits& limits);
+// Entries may unpack to at most this many times the bytes they take in the archive.
+inline constexpr qint64 kMaxRatio = 1000;
+
+// Unpacks `archive` into `target`, an empty folder of our own. Refuses names that are absolute
+// or hold "..", a backslash or a control character, links, devices and pipes, an entry named
+// twice, more than `limits.maxEntries` entries, an entry over `kMaxRatio`, and stops before
+// the files together pass `limits.maxBytes`. Files and folders get no group or world write
+// bit. False on any refusal or failure, with `target` emptied again.
+bool unpack(const QString& archive, const QString& target, const Limits& limits);
 }

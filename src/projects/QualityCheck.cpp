@@ -30,6 +30,52 @@ QString placeName(const QString& page)
     return page == QLatin1String("/") ? QStringLiteral("Startseite") : page;
 }
 
+// Links may lead anywhere inside the project, never out of it.
+bool realPathInside(const QString& project, const QString& path)
+{
+    const QString root = QFileInfo(project).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !real.isEmpty() && (real == root || real.startsWith(root + QLatin1Char('/')));
+}
+
+QString outsideText(const QString& project, const QString& path)
+{
+    return QStringLiteral("„%1“ liegt außerhalb des Projektordners (eine Verknüpfung führt nach „%2“). Aus "
+                          "Sicherheitsgründen wird es weder geprüft noch gezeigt oder veröffentlicht: lege die Seite "
+                          "in den Projektordner.")
+        .arg(QDir(project).relativeFilePath(path), QFileInfo(path).canonicalFilePath());
+}
+
+QualityCheck::Report refusedReport(const QString& reason)
+{
+    return {false, {}, {{kError, QStringLiteral("/"), QStringLiteral("alle"), reason}}, {}};
+}
+
+// What the script is to check, or the refusal to check it.
+struct Target {
+    QStringList arguments;
+    std::optional<QualityCheck::Report> refusal;
+};
+
+// Nothing when the page or the site is missing.
+std::optional<Target> checkTarget(const QString& project, const std::optional<QString>& page)
+{
+    if (page) {
+        const QString file = project + QLatin1Char('/') + *page;
+        if (!QFileInfo(file).isFile())
+            return std::nullopt;
+        if (!realPathInside(project, file))
+            return Target{{}, refusedReport(outsideText(project, file))};
+        return Target{{QStringLiteral("--project"), project, QStringLiteral("--page"), *page}, std::nullopt};
+    }
+    const auto site = QualityCheck::siteDir(project);
+    if (!site)
+        return std::nullopt;
+    if (const auto refusal = QualityCheck::siteOutside(project))
+        return Target{{}, refusedReport(*refusal)};
+    return Target{{QStringLiteral("--dir"), *site}, std::nullopt};
+}
+
 QString findingLines(const QList<QualityCheck::Finding>& findings, int limit, const QString& label)
 {
     QString lines;
@@ -97,23 +143,23 @@ std::optional<QString> QualityCheck::siteDir(const QString& project)
     return std::nullopt;
 }
 
+std::optional<QString> QualityCheck::siteOutside(const QString& project)
+{
+    const auto site = siteDir(project);
+    if (!site || realPathInside(project, *site))
+        return std::nullopt;
+    return outsideText(project, *site);
+}
+
 std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, const std::optional<QString>& page,
                                                       double timeoutSeconds, const std::optional<QString>& out)
 {
+    const auto target = checkTarget(project, page);
+    if (!target || target->refusal)
+        return target ? target->refusal : std::nullopt;
     const auto node = AgentEnv::find(QStringLiteral("node"));
     if (!node)
         return std::nullopt;
-    QStringList target;
-    if (page) {
-        if (!QFileInfo(project + QLatin1Char('/') + *page).isFile())
-            return std::nullopt;
-        target = {QStringLiteral("--project"), project, QStringLiteral("--page"), *page};
-    } else {
-        const auto site = siteDir(project);
-        if (!site)
-            return std::nullopt;
-        target = {QStringLiteral("--dir"), *site};
-    }
     // The script replaces the pictures there: never through a link out of the project (a given
     // folder of the caller's own is its business).
     const QString screens = out.value_or(project + QStringLiteral("/.nb/screens"));
@@ -121,7 +167,7 @@ std::optional<QualityCheck::Report> QualityCheck::run(const QString& project, co
         qWarning().noquote() << *refusal;
         return std::nullopt;
     }
-    const QStringList arguments = QStringList{script()} + target
+    const QStringList arguments = QStringList{script()} + target->arguments
         + QStringList{QStringLiteral("--out"), screens, QStringLiteral("--engine"), FunnelScanEngine::dir()};
     return reportFrom(AgentEnv::run(*node, arguments, timeoutSeconds, AgentEnv::toolEnvironment()));
 }

@@ -65,11 +65,16 @@ void publishScript();
 // The folder of the built site: the first of dist, build, out, public, site, docs and the
 // project folder itself that holds an index.html; nothing when none does.
 std::optional<QString> siteDir(const QString& project);
+// Why the site folder may not be checked, shown or published: its real path lies outside the
+// project (a link leads out), in German; nothing when it lies inside or there is none.
+std::optional<QString> siteOutside(const QString& project);
 
 // Runs the script on `page` (relative to the project folder) or, without one, on the built
 // site, and gives its report; nothing when node, the page or the site is missing, or no report
-// came back in time. The pictures go to "<project>/.nb/screens", or to `out` when given (the
-// script clears its own pictures there first). Blocking: call it off the main thread.
+// came back in time. A site or page whose real path lies outside the project is not checked:
+// the report then holds that refusal as its one error. The pictures go to
+// "<project>/.nb/screens", or to `out` when given (the script clears its own pictures there
+// first). Blocking: call it off the main thread.
 std::optional<Report> run(const QString& project, const std::optional<QString>& page, double timeoutSeconds,
                           const std::optional<QString>& out = std::nullopt);
 

@@ -73,6 +73,30 @@ private slots:
         QCOMPARE(answer.file, QFileInfo(site + "/dist/index.html").canonicalFilePath());
     }
 
+    // A linked site folder may point anywhere inside the project, never out of it.
+    void aSiteFolderLinkedOutShowsNothing_data()
+    {
+        QTest::addColumn<QString>("linkTarget");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("out of the project") << "../privat" << false;
+        QTest::newRow("inside the project") << "build/out" << true;
+    }
+    void aSiteFolderLinkedOutShowsNothing()
+    {
+        QFETCH(QString, linkTarget);
+        QFETCH(bool, shown);
+        writeSite(site + "/" + linkTarget, {"index.html", "tagebuch.html"});
+        QVERIFY(QFile::link(linkTarget, site + "/dist"));
+
+        const PreviewFiles::Site found = PreviewFiles::scan(site);
+        QCOMPARE(found.pages, shown ? QStringList({"index.html", "tagebuch.html"}) : QStringList());
+        QCOMPARE(found.refusal.has_value(), !shown);
+        if (!shown)
+            QVERIFY2(found.refusal->contains("außerhalb des Projektordners"), qPrintable(*found.refusal));
+        const PreviewAnswer answer = PreviewAnswer::forRequest(QUrl("nbvorschau://projekt/tagebuch.html"), site);
+        QCOMPARE(answer.status, shown ? 200 : 404);
+    }
+
     void aWalkStopsAtItsLimit()
     {
         writeSite(site, {"a.html", "b.html", "c/d.html", "c/e.html", "node_modules/f.js"});

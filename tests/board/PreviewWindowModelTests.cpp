@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "board/PreviewWindowModel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<BuildStep>)
@@ -17,7 +18,7 @@ ProjectStore& store()
 
 PreviewWindowModel::Scan scanOf(const QStringList& pages, double stamp, const QByteArray& fingerprint = "a")
 {
-    return {pages, {stamp, fingerprint}};
+    return {pages, {stamp, fingerprint}, std::nullopt};
 }
 
 // Three notes on index.html, the second a general one.
@@ -76,6 +77,20 @@ private slots:
         // The selected page vanishes: the first one is shown.
         model.takeScan(scanOf({"index.html"}, 20, "b"));
         QCOMPARE(model.page(), "index.html");
+    }
+
+    void aRefusedSiteSaysWhy()
+    {
+        const Project project = LifecycleRig::project();
+        PreviewWindowModel model(project.id);
+        QCOMPARE(model.emptyText(), PreviewWindowModel::noPageText);
+        QSignalSpy changes(&model, &PreviewWindowModel::changed);
+        const QString why = "„dist“ liegt außerhalb des Projektordners.";
+        model.takeScan({{}, {}, why});
+        QCOMPARE(model.emptyText(), why);
+        QCOMPARE(changes.size(), 1);
+        model.takeScan(scanOf({}, 0));
+        QCOMPARE(model.emptyText(), PreviewWindowModel::noPageText);
     }
 
     void theScanRunsOnlyOnScreen()

@@ -71,6 +71,43 @@ private slots:
                  olderArchive ? (QStringList{"alt.html", "Sommer's Seite v2.zip"}) : QStringList{archiveName});
     }
 
+    void theAppsFilesAndSecretsStayHome()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path());
+        for (const char* file : {"VORLAGE-REGELN.md", ".nb/screens/start-390.png", ".nb/HANDOFF.md", "brand/brand.json",
+                                 "funnelhack/funnel.json", "MODELL.md", "FRAGEN.md", "id_rsa", "id_ed25519.pub",
+                                 "zertifikat.pem", "sub/server.key", ".env.local", "produktion.env", "brand/tokens.css"})
+            TestEnv::writeFile(folder.filePath(file), "geheim");
+        const QString archive = target.filePath("sommer.zip");
+
+        Publish::zip(project, archive);
+
+        QCOMPARE(archiveFiles(archive),
+                 (QStringList{"about.html", "brand/tokens.css", "docs/info.html", "index.html", "sub/stil/b.css"}));
+    }
+
+    // The site folder links to a folder beside the project: its diary must not go public.
+    void aSiteFolderLinkedOutIsRefused()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path() + "/projekt");
+        TestEnv::writeFile(folder.filePath("privat/index.html"), "<h1>privat</h1>");
+        TestEnv::writeFile(folder.filePath("privat/tagebuch.txt"), "geheim");
+        QVERIFY(QFile::link("../privat", project.path + "/dist"));
+        const QString archive = target.filePath("sommer.zip");
+
+        const QString error = errorOf([&] { Publish::zip(project, archive); });
+
+        QVERIFY2(error.contains("„dist“ liegt außerhalb des Projektordners"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(archive));
+        QCOMPARE(stagingLeft(), QStringList());
+        useLoginPath({TestEnv::fixture("bin")});
+        QVERIFY(errorOf([&] { Publish::deploy(project); }).contains("außerhalb des Projektordners"));
+    }
+
     void failuresLeaveNoStaging_data()
     {
         QTest::addColumn<QString>("tool");

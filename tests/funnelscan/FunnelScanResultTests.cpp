@@ -1,9 +1,13 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "funnelscan/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanResult.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +143,23 @@ private slots:
         const FunnelScanResult::Step& outside = result->steps[2];
         QCOMPARE(outside.dir, QString());
         QCOMPARE(outside.desktop, std::nullopt);
+    }
+
+    // A page's 30 MB title comes back from the file a few kB long.
+    void pageTextsAreCut()
+    {
+        QTemporaryDir dir;
+        const QString huge(3 * FunnelScanEngine::kMaxPageText, QChar(u'ü'));
+        const QJsonObject step{{"id", "01"}, {"title", huge}, {"url", huge}, {"summary", QJsonObject{{"sections", QJsonArray{huge}}}}};
+        const QJsonObject funnel{{"startUrl", huge}, {"steps", QJsonArray{step}}, {"stop", QJsonObject{{"message", huge}}}};
+        const auto result = loadText(dir, QJsonDocument(funnel).toJson(QJsonDocument::Compact));
+        QVERIFY(result && result->steps.size() == 1);
+        const QString cut(FunnelScanEngine::kMaxPageText, QChar(u'ü'));
+        QCOMPARE(result->steps.first().title, cut);
+        QCOMPARE(result->steps.first().url, cut);
+        QCOMPARE(result->steps.first().sections, QStringList{cut});
+        QCOMPARE(result->startUrl, cut);
+        QCOMPARE(result->stopMessage, cut);
     }
 
     void aStepListWithANonObjectCountsAsMissing()

@@ -4,9 +4,12 @@
 #include "agents/AgentEnv.h"
 #include "core/AppEvents.h"
 #include "funnelscan/FunnelScanEngine.h"
+#include "funnelscan/FunnelScanProcess.h"
 #include "funnelscan/FunnelScanRun.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +49,9 @@ private slots:
         fakeNode = TestEnv::writeScript("node", R"(#!/bin/sh
 [ -n "$SCAN_ARGS" ] && { printf '%s\n' "$@"; printf 'PATH=%s\n' "$PATH"; } > "$SCAN_ARGS"
 printf '%s' "$SCAN_PART1"
+[ -n "$SCAN_FILE" ] && cat "$SCAN_FILE"
+for tick in $SCAN_TICKS; do printf '{"msg":"Schritt %s"}\n' "$tick"; sleep 0.5; done
+[ -n "$SCAN_SILENT" ] && sleep "$SCAN_SILENT"
 case "$SCAN_ABORT" in
 honour) read line; [ "$line" = abort ] && { printf '{"event":"error","msg":"Abbruch"}\n'; exit 130; } ;;
 ignore) sleep 60 & echo $! > "$SCAN_CHILD"; wait ;;
@@ -243,6 +249,73 @@ exit "${SCAN_EXIT:-0}"
         QCOMPARE(run().exitCode(), 128 + SIGTERM);
         QCOMPARE(run().finalMessage(), QString("Der Scan wurde unerwartet beendet (Code 143)."));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists("/proc/" + child), 10000);
+    }
+
+    void quietLimitFollowsTheStepTimeOut_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("the script's defaults") << false << QStringList{} << 60;
+        QTest::newRow("with video") << true << QStringList{} << 100;
+        QTest::newRow("self test") << true << QStringList{"--video-max", "5", "--mail-wait", "20", "--timeout", "5"} << 20;
+        QTest::newRow("a fraction") << false << QStringList{"--timeout", "2.5"} << 6;
+        QTest::newRow("no number") << false << QStringList{"--timeout", "lang"} << 60;
+    }
+    void quietLimitFollowsTheStepTimeOut()
+    {
+        QFETCH(bool, video);
+        QFETCH(QStringList, extra);
+        QFETCH(int, seconds);
+        FunnelScanRun::Options given = options({});
+        given.video = video;
+        given.extra = extra;
+        QCOMPARE(FunnelScanRun::quietLimit(given), std::chrono::milliseconds(seconds * 1000));
+    }
+
+    // With a step time-out of 1 s, a scan may stay silent for 2 s.
+    void aScanThatStopsReportingIsEnded_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("silent") << "SCAN_SILENT" << "60" << true;
+        QTest::newRow("reporting every half second") << "SCAN_TICKS" << "1 2 3 4 5 6 7 8" << false;
+    }
+    void aScanThatStopsReportingIsEnded()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(bool, ended);
+        FunnelScanRun::Options given = options({{variable, value}, {"SCAN_PART1", "{\"step\":1,\"msg\":\"Erfasse\"}\n"}});
+        given.extra = {"--timeout", "1"};
+        std::optional<QString> finished;
+        run().onFinish = [&](int, const QString& text) { finished = text; };
+        QVERIFY(run().start(given));
+        QTRY_VERIFY_WITH_TIMEOUT(!run().running(), 20000);
+        const QString silence = "Der Scan hat 2 Sekunden lang nichts gemeldet und wurde beendet";
+        QCOMPARE(run().finalMessage()->startsWith(silence), ended);
+        QCOMPARE(finished, run().finalMessage());
+        QCOMPARE(run().exitCode() == 0, !ended);
+    }
+
+    // A page's 30 MB title must not reach the screen or the memory whole.
+    void pageTextsAreCut()
+    {
+        const QString huge(3 * FunnelScanEngine::kMaxPageText, QChar(u'ü'));
+        const QString lines = QJsonDocument(QJsonObject{{"event", "step"}, {"id", "a"}, {"thumb", "/a"}, {"title", huge}})
+                                  .toJson(QJsonDocument::Compact)
+            + "\n{\"msg\":\"" + huge + "\"}\n{\"msg\":\"" + QString(FunnelScanProcess::kMaxLine, 'x')
+            + "\"}\n{\"step\":3}\n";
+        const QString file = scratch.path() + "/lang.jsonl";
+        TestEnv::writeFile(file, lines.toUtf8());
+        QVERIFY(run().start(options({{"SCAN_FILE", file}})));
+        waitForEnd();
+        const QString cut(FunnelScanEngine::kMaxPageText, QChar(u'ü'));
+        QCOMPARE(run().thumbs().size(), 1);
+        QCOMPARE(run().thumbs().first().title, cut);
+        QCOMPARE(run().message(), cut); // the line over the limit was dropped, the next one not
+        QCOMPARE(run().step(), 3);
     }
 
     void engineTexts_data()

@@ -261,6 +261,43 @@ private slots:
         QCOMPARE(run().exitCode(), 4);
     }
 
+    // The page loops forever once loaded: the script's own limit on each call into the page
+    // ends the scan, long before the app would stop it for saying nothing.
+    void aPageThatHangsEndsTheScan()
+    {
+        FunnelScanRun::Options given = options("endlos", "endlos");
+        given.maxSteps = 1;
+        given.extra = {"--timeout", "5"};
+        QVERIFY(run().start(given));
+        QTRY_VERIFY_WITH_TIMEOUT(!run().running(), 120000);
+        QCOMPARE(run().exitCode(), 1);
+        QCOMPARE(run().finalMessage(), FunnelScanEngine::exitMessage(1));
+        const auto result = FunnelScanResult::load(given.out);
+        QVERIFY(result && result->steps.isEmpty());
+        QCOMPARE(result->stopReason, QString("error"));
+    }
+
+    void aHugeTitleIsCut()
+    {
+        FunnelScanRun::Options given = options("langer-titel", "langer-titel");
+        given.maxSteps = 1;
+        QVERIFY(run().start(given));
+        QTRY_VERIFY_WITH_TIMEOUT(!run().running(), 120000);
+        QCOMPARE(run().exitCode(), 0);
+        QCOMPARE(run().thumbs().size(), 1);
+        QVERIFY(run().thumbs().first().title.startsWith("Riesig Riesig"));
+        QVERIFY(run().thumbs().first().title.size() <= 500);
+        const auto result = FunnelScanResult::load(given.out);
+        QVERIFY(result && result->steps.size() == 1);
+        QCOMPARE(result->steps.first().title, run().thumbs().first().title);
+        QDirIterator files(given.out, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            if (file.suffix() == "json" || file.suffix() == "md" || file.suffix() == "html")
+                QVERIFY2(file.size() < 100000, qPrintable(file.filePath()));
+        }
+    }
+
     void aCaptchaStopsWithoutPosting()
     {
         const qsizetype before = posts().size();

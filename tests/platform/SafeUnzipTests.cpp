@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(ZipMaker)
 
@@ -26,12 +29,62 @@ QStringList contents(const QString& folder)
     names.sort();
     return names;
 }
+
+// Text that deflate shrinks only a little, so its ratio stays ordinary.
+QByteArray plainText(int size)
+{
+    QByteArray text;
+    while (text.size() < size)
+        text += QByteArray::number(QRandomGenerator::global()->generate(), 36) + ' ';
+    return text.left(size);
+}
+
+// A real archive from the zip tool: `files` (name and content) packed from a scratch folder.
+QByteArray packed(const QList<std::pair<QString, QByteArray>>& files)
+{
+    const QString folder = TestEnv::home() + "/packen";
+    for (const auto& [name, content] : files)
+        TestEnv::writeFile(folder + "/" + name, content);
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start("zip", QStringList{"-q", "-X", "-r", "../gepackt.zip"} + QStringList{"."});
+    if (!zip.waitForFinished(30000) || zip.exitCode() != 0)
+        return {};
+    QDir(folder).removeRecursively();
+    return TestEnv::readBytes(TestEnv::home() + "/gepackt.zip");
+}
+
+// The archive with every file's unpacked size declared as `declared`, in its local header and in
+// the central directory, as a hostile packer would write it.
+QByteArray understated(QByteArray zip, quint32 declared)
+{
+    const auto u16 = [&](qsizetype at) { return qsizetype(qFromLittleEndian<quint16>(zip.constData() + at)); };
+    const auto u32 = [&](qsizetype at) { return qsizetype(qFromLittleEndian<quint32>(zip.constData() + at)); };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    qsizetype entry = u32(end + 16);
+    for (qsizetype i = 0, count = u16(end + 10); i < count; ++i) {
+        if (!zip.mid(entry + 46, u16(entry + 28)).endsWith('/')) {
+            qToLittleEndian(declared, zip.data() + entry + 24);
+            qToLittleEndian(declared, zip.data() + u32(entry + 42) + 22);
+        }
+        entry += 46 + u16(entry + 28) + u16(entry + 30) + u16(entry + 32);
+    }
+    return zip;
+}
 }
 
 class SafeUnzipTests : public QObject {
     Q_OBJECT
     QString archive;
     QString target;
+
+    const QString& writeArchive(const QByteArray& bytes) const
+    {
+        TestEnv::writeFile(archive, bytes);
+        return archive;
+    }
 
 private slots:
     void init()
@@ -45,7 +98,7 @@ private slots:
     void harmlessArchiveUnpacks()
     {
         ZipMaker().add("top/", {}, ZipMaker::kFolder).add("top/a.md", "# A\n").add("top/sub/b.txt", "b").write(archive);
-        QVERIFY(SafeUnzip::unpack("/usr/bin/unzip", archive, target, kLimits));
+        QVERIFY(SafeUnzip::unpack(archive, target, kLimits));
         QCOMPARE(contents(target), QStringList({"top", "top/a.md", "top/sub", "top/sub/b.txt"}));
         QCOMPARE(TestEnv::readBytes(target + "/top/a.md"), QByteArray("# A\n"));
     }
@@ -59,13 +112,12 @@ private slots:
         QTest::newRow("parent step") << one("../x");
         QTest::newRow("parent inside") << one("top/../../x");
         QTest::newRow("absolute") << one("/tmp/x");
-        QTest::newRow("backslash") << one("top\\x");
         QTest::newRow("control character") << one("top/a\nb");
-        QTest::newRow("NUL") << one(QByteArray("top/a\0b", 7));
         QTest::newRow("link") << one("top/link", ZipMaker::kLink, "/etc/passwd");
-        QTest::newRow("pipe") << one("top/fifo", ZipMaker::kFifo);
         QTest::newRow("device") << one("top/dev", 0020644);
         QTest::newRow("too big") << one("top/big", ZipMaker::kFile, QByteArray(999, 'x'));
+        QTest::newRow("named twice") << one("top/ok.md");
+        QTest::newRow("file below a file") << one("top/ok.md/x");
         ZipMaker many;
         for (int i = 0; i < 11; ++i)
             many.add("top/" + QByteArray::number(i));
@@ -75,7 +127,7 @@ private slots:
     {
         QFETCH(ZipMaker, zip);
         zip.write(archive);
-        QVERIFY(!SafeUnzip::unpack("/usr/bin/unzip", archive, target, kLimits));
+        QVERIFY(!SafeUnzip::unpack(archive, target, kLimits));
         QCOMPARE(contents(target), QStringList());
         QVERIFY(!QFileInfo::exists(TestEnv::home() + "/x"));
     }
@@ -91,22 +143,88 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         TestEnv::writeFile(archive, bytes);
-        QVERIFY(!SafeUnzip::unpack("/usr/bin/unzip", archive, target, kLimits));
+        QVERIFY(!SafeUnzip::unpack(archive, target, kLimits));
     }
 
-    void failingUnzipFails()
+    // Only the bytes really written count, never the sizes an archive declares.
+    void understatedSizesStopAtTheCap_data()
     {
-        ZipMaker().add("top/a.md", "a").write(archive);
-        const QString unzip = TestEnv::writeScript("unzip", "#!/bin/sh\nmkdir -p \"$5/top\"\nexit 1\n");
-        QVERIFY(!SafeUnzip::unpack(unzip, archive, target, kLimits));
+        QTest::addColumn<int>("realSize");
+        QTest::newRow("over the cap") << 50000;
+        QTest::newRow("under the cap") << 800;
+    }
+    void understatedSizesStopAtTheCap()
+    {
+        QFETCH(int, realSize);
+        const QByteArray zip = packed({{"top/a.md", "# A\n"}, {"top/big.txt", plainText(realSize)}});
+        QVERIFY(!zip.isEmpty());
+        QVERIFY(SafeUnzip::unpack(writeArchive(zip), target, {10, 100000}));
+        QDir(target).removeRecursively();
+        QVERIFY(QDir().mkpath(target));
+        const QByteArray lying = understated(zip, 10);
+        QVERIFY(!lying.isEmpty());
+        QVERIFY(!SafeUnzip::unpack(writeArchive(lying), target, kLimits));
+        QCOMPARE(contents(target), QStringList());
     }
 
-    // Whatever unzip itself writes is checked again, as if it had ignored the table of contents.
-    void treeIsCheckedAfterUnzip()
+    // Zeros deflate at about 1030:1; ordinary text far below the limit.
+    void absurdRatiosAreRefused_data()
     {
-        ZipMaker().add("top/a.md", "a").write(archive);
-        const QString unzip = TestEnv::writeScript("unzip", "#!/bin/sh\nmkdir -p \"$5/top\"\nln -s /etc \"$5/top/etc\"\n");
-        QVERIFY(!SafeUnzip::unpack(unzip, archive, target, kLimits));
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("zeros") << QByteArray(8 << 20, '\0') << false;
+        QTest::newRow("text") << plainText(1 << 20) << true;
+        QTest::newRow("empty") << QByteArray() << true;
+    }
+    void absurdRatiosAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, accepted);
+        const QByteArray zip = packed({{"top/inhalt", content}});
+        QVERIFY(!zip.isEmpty());
+        QCOMPARE(SafeUnzip::unpack(writeArchive(zip), target, {10, 64 << 20}), accepted);
+        QCOMPARE(contents(target), accepted ? QStringList({"top", "top/inhalt"}) : QStringList());
+    }
+
+    void nobodyElseMayWrite()
+    {
+        ZipMaker()
+            .add("top/", {}, 0040777)
+            .add("top/run.sh", "#!/bin/sh\n", 0100777)
+            .add("top/setuid", "x", 0104775)
+            .add("top/nur-lesen", "x", 0100444)
+            .write(archive);
+        QVERIFY(SafeUnzip::unpack(archive, target, kLimits));
+        QCOMPARE(TestEnv::mode(target + "/top"), 0755);
+        QCOMPARE(TestEnv::mode(target + "/top/run.sh"), 0755);
+        QCOMPARE(TestEnv::mode(target + "/top/setuid"), 0755);
+        QCOMPARE(TestEnv::mode(target + "/top/nur-lesen"), 0644);
+    }
+
+    // The reader turns what a Unix tool could not unpack safely into plain names and files: a
+    // NUL ends a name, a backslash separates folders, a pipe's entry is a file. All stay inside.
+    void oddEntriesArriveAsPlainFilesInside_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<quint32>("mode");
+        QTest::addColumn<QString>("arrives");
+        QTest::newRow("NUL") << QByteArray("top/a\0/../../../x", 17) << ZipMaker::kFile << "top/a";
+        QTest::newRow("backslash") << QByteArray("top\\x") << ZipMaker::kFile << "top/x";
+        QTest::newRow("pipe") << QByteArray("top/fifo") << ZipMaker::kFifo << "top/fifo";
+    }
+    void oddEntriesArriveAsPlainFilesInside()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(quint32, mode);
+        QFETCH(QString, arrives);
+        ZipMaker().add("top/ok.md", "ok").add(name, "x", mode).write(archive);
+        QVERIFY(SafeUnzip::unpack(archive, target, kLimits));
+        QStringList expected{"top", "top/ok.md", arrives};
+        expected.sort();
+        QCOMPARE(contents(target), expected);
+        QVERIFY(QFileInfo(target + "/" + arrives).isFile());
+        QCOMPARE(TestEnv::readBytes(target + "/" + arrives), QByteArray("x"));
+        QVERIFY(!QFileInfo::exists(TestEnv::home() + "/x"));
     }
 
     void foldersAreMadeOnlyOnceAndLeaveNothing()

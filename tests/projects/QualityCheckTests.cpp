@@ -117,6 +117,42 @@ private slots:
         QVERIFY(!QFile::exists(argsFile));
     }
 
+    // What lies behind a link out of the project is never checked: the report names the refusal.
+    void aSiteOrPageLinkedOutIsRefused_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target"); // relative to the folder beside the project
+        QTest::addColumn<QString>("page");
+        QTest::newRow("site folder") << "dist" << "privat" << QString();
+        QTest::newRow("page") << "TEXTE.md" << "privat/tagebuch.md" << "TEXTE.md";
+    }
+    void aSiteOrPageLinkedOutIsRefused()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, page);
+        TestEnv::useFakeTools();
+        useLoginPath(TestEnv::fixture("bin").toUtf8() + ":/usr/bin:/bin");
+        QTemporaryDir beside;
+        const QString project = beside.path() + "/projekt";
+        TestEnv::writeFile(beside.path() + "/privat/index.html", "<title>privat</title>");
+        TestEnv::writeFile(beside.path() + "/privat/tagebuch.md", "# geheim\n");
+        QVERIFY(QDir().mkpath(project));
+        QVERIFY(QFile::link(beside.path() + "/" + target, project + "/" + link));
+        const QString argsFile = beside.path() + "/node-args";
+        qputenv("FAKE_NODE_ARGS", argsFile.toUtf8());
+
+        const auto report = QualityCheck::run(project, page.isEmpty() ? std::nullopt : std::optional(page), 30);
+
+        QVERIFY(report && !report->ok);
+        QCOMPARE(report->issues.size(), 1);
+        QCOMPARE(report->issues.first().level, QString("fehler"));
+        QVERIFY2(report->issues.first().text.startsWith("„" + link + "“ liegt außerhalb des Projektordners"),
+                 qPrintable(report->issues.first().text));
+        QVERIFY(!QFile::exists(argsFile));
+        QCOMPARE(QualityCheck::siteOutside(project).has_value(), page.isEmpty());
+    }
+
     void siteDirTakesTheFirstFolderWithIndex_data()
     {
         QTest::addColumn<QStringList>("indexes");

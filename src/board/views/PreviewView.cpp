@@ -184,9 +184,10 @@ QWidget* PreviewView::makePlaceholder()
     auto* title = BrandText::label(PreviewWindowModel::noPageTitle, Brand::font(15, QFont::DemiBold), Brand::text);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* text = BrandText::label(PreviewWindowModel::noPageText, Brand::font(12), Brand::secondary);
-    text->setAlignment(Qt::AlignCenter);
-    column->addWidget(text);
+    emptyText = BrandText::label(m.emptyText(), Brand::font(12), Brand::secondary);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setWordWrap(true);
+    column->addWidget(emptyText);
     column->addStretch(1);
     return holder;
 }
@@ -285,6 +286,7 @@ void PreviewView::refresh()
     refreshToolbar(*project);
     const bool hasPages = !m.pages().isEmpty();
     body->setCurrentIndex(hasPages ? webBody : placeholderBody);
+    emptyText->setText(m.emptyText());
     if (hasPages)
         makeWebs();
     refreshWebs();

@@ -79,6 +79,7 @@ private:
     BrandPrimaryButton* send = nullptr;
     QLabel* later = nullptr;
     QLabel* refusal = nullptr;
+    QLabel* emptyText = nullptr;
     PreviewWeb* desktop = nullptr;
     PreviewWeb* phone = nullptr;
 };

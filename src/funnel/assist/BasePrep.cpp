@@ -434,7 +434,7 @@ QStringList BasePrep::leftovers(const QString& projectPath)
     if (!base || !DesignBases::isTemplate(*base))
         return {};
     const auto site = QualityCheck::siteDir(projectPath);
-    if (!site || QDir::cleanPath(*site) == QDir::cleanPath(projectPath))
+    if (!site || QDir::cleanPath(*site) == QDir::cleanPath(projectPath) || QualityCheck::siteOutside(projectPath))
         return {};
     const auto briefingBytes = AtomicFile::read(projectPath + QStringLiteral("/BRIEFING.md"));
     const QString briefing = Text::strictUtf8(briefingBytes.value_or(QByteArray())).value_or(QString()).toLower();
