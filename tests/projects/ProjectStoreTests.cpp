@@ -479,6 +479,26 @@ private slots:
         QVERIFY(!store().git().contains(withoutGit.id));
     }
 
+    // A cloned project may name a file-system monitor of its own: reading its status runs none.
+    void refreshGitRunsNoMonitorOfTheRepository()
+    {
+        const QString repo = TestEnv::home() + "/geklont";
+        QDir().mkpath(repo);
+        git(repo, {"init", "-q", "-b", "haupt"});
+        QVERIFY(write(repo + "/a.txt", "a"));
+        git(repo, {"add", "-A"});
+        git(repo, {"commit", "-qm", "Erster Stand"});
+        const QString marker = TestEnv::home() + "/monitor-lief";
+        const QString monitor = TestEnv::writeScript("monitor", "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 1\n");
+        git(repo, {"config", "core.fsmonitor", monitor});
+        QVERIFY(write(repo + "/a.txt", "anders"));
+
+        const auto project = store().addProject("Geklont", repo, "");
+        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
+        QCOMPARE(store().git().value(project.id).changed, 1);
+        QVERIFY(!QFile::exists(marker));
+    }
+
     // Saves asked for while the writer is busy end with the newest state on disk.
     void newestSaveWins()
     {
