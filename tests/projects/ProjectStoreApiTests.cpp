@@ -168,6 +168,12 @@ private slots:
              R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
              R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
              R"([{"name":"Kunde","path":"$project","open":0}])"});
+        row("init refuses every folder holding the home folder",
+            {R"({"action":"init","cwd":"$home/.."})", R"({"action":"init","cwd":"$home/../.."})",
+             R"({"action":"projects"})"},
+            {R"({"error":"Der Ordner „$home/..“ enthält den Benutzerordner und kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"({"error":"Der Ordner „$home/../..“ enthält den Benutzerordner und kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"([{"name":"Kunde","path":"$project","open":0}])"});
         row("init takes a given name", {R"({"action":"init","cwd":"$outside","name":"Laden"})"}, {R"({"project":"Laden"})"});
         row("init without a folder registers nothing",
             {R"({"action":"init"})", R"({"action":"init","cwd":"draussen"})", R"({"action":"init","cwd":"$outside/fehlt"})",
