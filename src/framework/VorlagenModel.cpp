@@ -1,6 +1,7 @@
 #include "VorlagenModel.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
+#include "core/Text.h"
 
 VorlagenModel::VorlagenModel(PremiumStore& store, QObject* parent)
     : QAbstractListModel(parent)
@@ -76,7 +77,7 @@ QVariant VorlagenModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return vorlage.titel;
     if (role == Qt::ToolTipRole)
-        return vorlage.kurz;
+        return Text::verbatim(vorlage.kurz);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "board/views/PreviewWindow.h"
 #include "notch/views/StatusDot.h"
 #include "projects/ProjectStore.h"
+#include "core/Text.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -234,7 +235,7 @@ void RunDetail::refresh()
 {
     const BackgroundRuns::Run& run = *shown;
     titleLabel->setText(run.title);
-    titleLabel->setToolTip(run.title);
+    titleLabel->setToolTip(Text::verbatim(run.title));
     subtitleLabel->setText(RunWindowModel::headerLine(run));
     stop->setVisible(RunWindowModel::canStop(run));
     preview->setVisible(RunWindowModel::previewProject(run).has_value());

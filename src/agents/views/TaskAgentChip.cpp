@@ -4,6 +4,7 @@
 #include "agents/AgentResolver.h"
 #include "app/Brand.h"
 #include "projects/ProjectStore.h"
+#include "core/Text.h"
 
 TaskAgentChip::TaskAgentChip(const PipelineTask& task, QWidget* parent)
     : AgentCapsule(Brand::mono(10, QFont::DemiBold), parent)
@@ -31,6 +32,6 @@ void TaskAgentChip::refresh()
     setText(shortName(agent));
     setChosen(differs, AgentChoice::chosenFill(agent));
     setClearLook(Brand::subtle, true);
-    setToolTip(AgentChoice::chipTooltip(shown));
+    setToolTip(Text::verbatim(AgentChoice::chipTooltip(shown)));
     updateGeometry();
 }

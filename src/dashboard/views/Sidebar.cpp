@@ -20,6 +20,7 @@
 #include "projects/ProjectStore.h"
 #include "sessions/AgentSession.h"
 #include "sessions/Store.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -293,8 +294,8 @@ void Sidebar::refreshBadges()
         versionButton->setIcon(update ? limeDot() : QIcon());
         versionButton->setProperty("updateShown", update.has_value());
     }
-    versionButton->setToolTip(SidebarModel::versionToolTip(
-        Brand::version(), update ? std::optional(update->version.value_or(QString())) : std::nullopt));
+    versionButton->setToolTip(Text::verbatim(SidebarModel::versionToolTip(
+        Brand::version(), update ? std::optional(update->version.value_or(QString())) : std::nullopt)));
 }
 
 SideRow* Sidebar::projectRow(const Project& project, bool archived)

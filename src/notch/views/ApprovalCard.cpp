@@ -6,6 +6,7 @@
 #include "app/views/SecondTick.h"
 #include "notch/ApprovalCardModel.h"
 #include "sessions/Store.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,7 +84,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, Store& store, QWidge
     summary->setContentsMargins(kSummaryPadding, kSummaryPadding, kSummaryPadding, kSummaryPadding);
     summary->setAutoFillBackground(false);
     summary->setStyleSheet(QStringLiteral("QLabel#summary { background: rgba(255, 255, 255, 18); border-radius: 7px; }"));
-    summary->setToolTip(ApprovalCardModel::fullRequest(request));
+    summary->setToolTip(Text::verbatim(ApprovalCardModel::fullRequest(request)));
     column->addWidget(summary);
     column->addWidget(reasonRow());
     column->addWidget(buttonRow());

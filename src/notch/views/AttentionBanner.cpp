@@ -8,6 +8,7 @@
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
 #include "notch/views/ReviewSheet.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +81,7 @@ void AttentionBanner::setTasks(const QList<PipelineTask>& tasks)
     headline->setText(AttentionModel::headline(tasks));
     line->setText(AttentionModel::bannerLine(first, QDateTime::currentDateTimeUtc()));
     accept->setText(ReviewSheetModel::acceptLabel(first));
-    accept->setToolTip(Inbox::after(first));
+    accept->setToolTip(Text::verbatim(Inbox::after(first)));
 }
 
 void AttentionBanner::setFlush(bool flush)

@@ -6,6 +6,7 @@
 #include "notch/NotchModel.h"
 #include "notch/views/StatusDot.h"
 #include "sessions/Store.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +110,7 @@ void CollapsedNotch::refresh()
     refreshLeft();
     refreshRight();
     refreshPeek();
-    setToolTip(NotchContent::pillToolTip(*store));
+    setToolTip(Text::verbatim(NotchContent::pillToolTip(*store)));
 }
 
 void CollapsedNotch::refreshLeft()

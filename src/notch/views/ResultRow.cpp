@@ -6,6 +6,7 @@
 #include "notch/AttentionModel.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,8 +51,8 @@ void ResultRow::setTask(const PipelineTask& task)
 {
     shown = task;
     title->setText(task.title);
-    title->setToolTip(task.title);
+    title->setToolTip(Text::verbatim(task.title));
     line->setText(AttentionModel::rowLine(task, QDateTime::currentDateTimeUtc()));
     accept->setText(ReviewSheetModel::acceptLabel(task));
-    accept->setToolTip(Inbox::after(task));
+    accept->setToolTip(Text::verbatim(Inbox::after(task)));
 }
