@@ -1,7 +1,7 @@
 #include "VorlagenModel.h"
+#include "core/Text.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
-#include "core/Text.h"
 
 VorlagenModel::VorlagenModel(PremiumStore& store, QObject* parent)
     : QAbstractListModel(parent)

@@ -8,9 +8,9 @@
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
 #include "board/views/PreviewWindow.h"
+#include "core/Text.h"
 #include "notch/views/StatusDot.h"
 #include "projects/ProjectStore.h"
-#include "core/Text.h"
 
 #include <QClipboard>
 #include <QFrame>

@@ -3,8 +3,8 @@
 #include "agents/AgentChoice.h"
 #include "agents/AgentResolver.h"
 #include "app/Brand.h"
-#include "projects/ProjectStore.h"
 #include "core/Text.h"
+#include "projects/ProjectStore.h"
 
 TaskAgentChip::TaskAgentChip(const PipelineTask& task, QWidget* parent)
     : AgentCapsule(Brand::mono(10, QFont::DemiBold), parent)

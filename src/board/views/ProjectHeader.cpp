@@ -6,11 +6,11 @@
 #include "app/views/BrandText.h"
 #include "app/views/OneLineLabel.h"
 #include "board/ProjectPageModel.h"
+#include "core/Text.h"
 #include "dashboard/views/Stat.h"
 #include "funnel/wizard/views/FlowLayout.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
-#include "platform/DesktopOpener.h"
 #include "core/Text.h"
+#include "platform/DesktopOpener.h"
 
 #include <QDir>
 #include <QFileDialog>

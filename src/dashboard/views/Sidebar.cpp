@@ -5,6 +5,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/BrandWordmark.h"
 #include "app/views/ListenedTimer.h"
+#include "core/Text.h"
 #include "dashboard/DashboardSelection.h"
 #include "dashboard/SideProjects.h"
 #include "dashboard/views/PlainButton.h"
@@ -20,7 +21,6 @@
 #include "projects/ProjectStore.h"
 #include "sessions/AgentSession.h"
 #include "sessions/Store.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

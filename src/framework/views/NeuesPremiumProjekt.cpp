@@ -4,8 +4,8 @@
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
-#include "funnel/wizard/views/FolderField.h"
 #include "core/Text.h"
+#include "funnel/wizard/views/FolderField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,10 +4,10 @@
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
 #include "app/views/SheetDialog.h"
+#include "core/Text.h"
 #include "core/WaitPool.h"
 #include "funnelscan/ScanStepDetailModel.h"
 #include "platform/DesktopOpener.h"
-#include "core/Text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

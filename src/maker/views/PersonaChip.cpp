@@ -1,8 +1,8 @@
 #include "PersonaChip.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
-#include "platform/DesktopOpener.h"
 #include "core/Text.h"
+#include "platform/DesktopOpener.h"
 
 #include <QPainter>
 

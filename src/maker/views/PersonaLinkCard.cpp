@@ -2,10 +2,10 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandCard.h"
+#include "core/Text.h"
 #include "maker/PersonaLook.h"
 #include "maker/PersonaPageModel.h"
 #include "platform/DesktopOpener.h"
-#include "core/Text.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -4,9 +4,9 @@
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/SecondTick.h"
+#include "core/Text.h"
 #include "notch/ApprovalCardModel.h"
 #include "sessions/Store.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

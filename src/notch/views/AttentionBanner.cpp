@@ -4,11 +4,11 @@
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/SecondTick.h"
+#include "core/Text.h"
 #include "notch/AttentionModel.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
 #include "notch/views/ReviewSheet.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,11 +2,11 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 #include "notch/NotchContent.h"
 #include "notch/NotchModel.h"
 #include "notch/views/StatusDot.h"
 #include "sessions/Store.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,10 +3,10 @@
 #include "app/Symbols.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 #include "notch/AttentionModel.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
-#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
