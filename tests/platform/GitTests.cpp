@@ -44,12 +44,11 @@ private slots:
 
     void repositoryProgramsNeverRun_data()
     {
-        QTest::addColumn<QStringList>("settings");   // "name=value" pairs of the repository's config
-        const QString hooks = TestEnv::home() + "/haken";
+        QTest::addColumn<QStringList>("settings");   // "name=value" pairs; "@" is the planted program, "~" the home
         QTest::newRow("file-system monitor") << QStringList{"core.fsmonitor=@"};
         QTest::newRow("external diff") << QStringList{"diff.external=@"};
         QTest::newRow("text conversion") << QStringList{"diff.zeig.textconv=@"};
-        QTest::newRow("hooks") << QStringList{"core.hooksPath=" + hooks};
+        QTest::newRow("hooks") << QStringList{"core.hooksPath=~/haken"};
     }
     void repositoryProgramsNeverRun()
     {
@@ -61,13 +60,15 @@ private slots:
                 QFile::setPermissions(folder + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             }
         for (const QString& pair : settings)
-            git({"config", pair.section('=', 0, 0), QString(pair.section('=', 1)).replace("@", program)});
+            git({"config", pair.section('=', 0, 0), pair.section('=', 1).replace("@", program).replace("~", TestEnv::home())});
         TestEnv::writeFile(repo() + "/.gitattributes", "*.txt diff=zeig\n");
         TestEnv::writeFile(repo() + "/a.txt", "eins\nzwei\n");
 
         const QString changes = Git::changes(repo(), QDeadlineTimer(30000));
         QVERIFY2(changes.contains("M a.txt") && changes.contains("a.txt | 1 +"), qPrintable(changes));
+        QVERIFY(Git::run(repo(), {"diff"}, QDeadlineTimer(30000)).value_or("").contains("+zwei"));
         QVERIFY(Git::commitEverything(repo(), QDeadlineTimer(30000)));
+        QVERIFY(Git::run(repo(), {"log", "-1", "-p"}, QDeadlineTimer(30000)).value_or("").contains("+zwei"));
         QCOMPARE(Git::run(repo(), {"log", "-1", "--format=%s"}, QDeadlineTimer(30000)), QString("Projekt angelegt\n"));
         QVERIFY2(!QFile::exists(marker()), TestEnv::readBytes(marker()).constData());
     }
