@@ -6,7 +6,7 @@
 #include "core/NubrikError.h"
 #include "core/Text.h"
 #include "projects/ProjectStore.h"
-#include "projects/Shell.h"
+#include "platform/Git.h"
 #include "sessions/AgentSession.h"
 
 #include <QDir>
@@ -20,6 +20,7 @@ const QString Handoff::kPrompt =
 
 namespace {
 const QString kDomain = QStringLiteral("Handoff");
+constexpr int kGitLimitMs = 10000;
 const QString kFailedTitle = QStringLiteral("Übergabe fehlgeschlagen");
 
 void notify(const QString& title, const QString& body)
@@ -39,7 +40,7 @@ std::optional<QString> changes(const QString& folder)
 {
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git"))))
         return std::nullopt;
-    return Text::nonEmpty(Shell::run(QStringLiteral("git status --short && echo && git diff --stat"), folder));
+    return Text::nonEmpty(Git::changes(folder, QDeadlineTimer(kGitLimitMs)));
 }
 
 QString note(Agent from, Agent to, const QString& title, const QString& details,

@@ -1,5 +1,6 @@
 #include "RunRowsModel.h"
 #include "agents/RunWindowModel.h"
+#include "core/Text.h"
 
 RunRowsModel::RunRowsModel(QObject* parent) : QAbstractListModel(parent), shown(BackgroundRuns::shared().runs())
 {
@@ -18,7 +19,7 @@ QVariant RunRowsModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return RunWindowModel::folderName(*found);
-    case Qt::ToolTipRole: return found->title;
+    case Qt::ToolTipRole: return Text::verbatim(found->title);
     case IdRole: return found->id;
     default: return {};
     }

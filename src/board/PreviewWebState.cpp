@@ -62,3 +62,18 @@ PreviewWebState::Navigation PreviewWebState::navigation(const QUrl& url, bool ma
         return Navigation::openOutside;
     return Navigation::cancel;
 }
+
+void PreviewWebState::pressed()
+{
+    pressValid.setRemainingTime(kPressLifetimeMs);
+}
+
+PreviewWebState::Navigation PreviewWebState::navigate(const QUrl& url, bool mainFrame, bool linkClicked)
+{
+    const Navigation decision = navigation(url, mainFrame, linkClicked);
+    if (decision != Navigation::openOutside)
+        return decision;
+    const bool byPress = !pressValid.hasExpired();
+    pressValid = QDeadlineTimer();
+    return byPress ? decision : Navigation::cancel;
+}

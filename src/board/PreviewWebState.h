@@ -1,4 +1,5 @@
 #pragma once
+#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -16,6 +17,9 @@ public:
     static constexpr double kMaxZoom = 5.0;
     // The longest spot text passed on, in characters.
     static constexpr int kPickLimit = 160;
+    // How long a mouse press lets an outside address open, as long as a browser counts a
+    // click as the user's own.
+    static constexpr int kPressLifetimeMs = 5000;
 
     struct Inputs {
         QString page;
@@ -51,8 +55,15 @@ public:
     // frames other than the main one go their own way; anything else stays where it is.
     static Navigation navigation(const QUrl& url, bool mainFrame, bool linkClicked);
 
+    // A real mouse press in the view.
+    void pressed();
+    // navigation(), but an outside address opens only on a recent press, which it spends: a
+    // page's script clicking links itself (a.click()) opens nothing, a press at most one.
+    Navigation navigate(const QUrl& url, bool mainFrame, bool linkClicked);
+
 private:
     QString page;
     double stamp = 0;
     bool markingSent = false;
+    QDeadlineTimer pressValid;   // expired while no press waits
 };

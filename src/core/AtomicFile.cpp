@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QDateTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +89,19 @@ bool AtomicFile::write(const QString& path, const QByteArray& data, QString* err
     return true;
 }
 
+std::optional<QString> AtomicFile::replaceEntry(const QString& path, const QByteArray& data,
+                                                QFileDevice::Permissions permissions)
+{
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open() || temp.write(data) != data.size() || !temp.flush() || !temp.setPermissions(permissions))
+        return temp.errorString();
+    // rename() replaces the entry itself, a link included, where QSaveFile would follow it.
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    temp.setAutoRemove(false);
+    return std::nullopt;
+}
+
 std::optional<QString> AtomicFile::linkOutOf(const QString& folder, const QString& path)
 {
     const QString root = QFileInfo(folder).canonicalFilePath();
@@ -132,7 +149,8 @@ std::optional<QString> AtomicFile::setAside(const QString& path, const QByteArra
                              .arg(file.suffix());
     const QString copyPath = file.dir().filePath(name);
     QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // User-only from the start: the bytes may hold the same as the state file they come from.
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivate))
         // A copy of the same second may already hold exactly these bytes.
         return read(copyPath) == bytes ? std::optional(name) : std::nullopt;
     bool kept = copy.write(bytes) == bytes.size() && copy.flush() && ::fsync(copy.handle()) == 0;

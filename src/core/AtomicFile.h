@@ -14,6 +14,13 @@ constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevi
 bool write(const QString& path, const QByteArray& data, QString* error = nullptr,
            std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
+// Like write(), but a link at `path` is replaced as an entry, never followed: its target stays
+// as it is. For files written into folders others may have prepared. The file gets
+// `permissions`. Nothing when written, else why not (errno's text).
+std::optional<QString> replaceEntry(const QString& path, const QByteArray& data,
+                                    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
 // Like write(), for a file inside `folder` (a project): written only when the file, after
 // following every link on its way, still lies inside `folder`. Else nothing is written and
 // `error` names the link that leads out.
@@ -29,7 +36,7 @@ std::optional<QString> linkOutOf(const QString& folder, const QString& path);
 void removeLeftovers(const QString& path);
 
 // Keeps the bytes of an undecodable state file `path` ("<name>.json") beside it as
-// "<name>.unlesbar-<seconds>.json" before anything replaces it. The copy's file name, or
+// "<name>.unlesbar-<seconds>.json", user-only, before anything replaces it. The copy's file name, or
 // nothing when no copy could be written.
 std::optional<QString> setAside(const QString& path, const QByteArray& bytes);
 

@@ -1,4 +1,5 @@
 #include "JsonWriter.h"
+#include "JsonTree.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,9 +25,47 @@ public:
         }
     }
 
+    void tree(const JsonTree& t, int depth)
+    {
+        switch (t.kind) {
+        case JsonTree::Kind::null: out += "null"; break;
+        case JsonTree::Kind::boolean:
+        case JsonTree::Kind::number: out += t.text.toLatin1(); break;
+        case JsonTree::Kind::string: string(t.text); break;
+        case JsonTree::Kind::array:
+            list('[', t.items, ']', depth, [this, depth](const JsonTree& item) { tree(item, depth + 1); });
+            break;
+        case JsonTree::Kind::object:
+            list('{', t.members, '}', depth, [this, depth](const std::pair<QString, JsonTree>& member) {
+                string(member.first);
+                out += opts.indented ? " : " : ":";
+                tree(member.second, depth + 1);
+            });
+            break;
+        }
+    }
+
     QByteArray out;
 
 private:
+    // Elements between brackets, one a line when indented; "[]" and "{}" when empty.
+    template <typename Items, typename Element>
+    void list(char open, const Items& items, char close, int depth, Element element)
+    {
+        out += open;
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(depth + 1);
+            element(item);
+        }
+        if (!first)
+            newline(depth);
+        out += close;
+    }
+
     void newline(int depth)
     {
         if (!opts.indented)
@@ -99,47 +138,21 @@ private:
 
     void array(const QJsonArray& a, int depth)
     {
-        if (a.isEmpty()) {
-            out += "[]";
-            return;
-        }
-        out += '[';
-        bool first = true;
-        for (const auto& element : a) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(depth + 1);
-            value(element, depth + 1);
-        }
-        newline(depth);
-        out += ']';
+        list('[', a, ']', depth, [this, depth](const QJsonValue& element) { value(element, depth + 1); });
     }
 
     void object(const QJsonObject& o, int depth)
     {
-        if (o.isEmpty()) {
-            out += "{}";
-            return;
-        }
         std::vector<std::pair<QByteArray, QJsonValue>> members;
         members.reserve(o.size());
         for (auto it = o.begin(); it != o.end(); ++it)
             members.emplace_back(it.key().toUtf8(), it.value());
         std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        out += '{';
-        bool first = true;
-        for (const auto& [key, member] : members) {
-            if (!first)
-                out += ',';
-            first = false;
-            newline(depth + 1);
-            utf8String(key);
+        list('{', members, '}', depth, [this, depth](const std::pair<QByteArray, QJsonValue>& member) {
+            utf8String(member.first);
             out += opts.indented ? " : " : ":";
-            value(member, depth + 1);
-        }
-        newline(depth);
-        out += '}';
+            value(member.second, depth + 1);
+        });
     }
 
     JsonWriter::Options opts;
@@ -151,4 +164,17 @@ QByteArray JsonWriter::write(const QJsonValue& value, Options options)
     Writer writer(options);
     writer.value(value, 0);
     return writer.out;
+}
+
+QByteArray JsonWriter::write(const JsonTree& tree, Options options)
+{
+    Writer writer(options);
+    writer.tree(tree, 0);
+    return writer.out;
+}
+
+QByteArray JsonWriter::rewrite(const QByteArray& before, const QJsonValue& edited, Options options)
+{
+    const auto old = JsonTree::parse(before);
+    return old ? write(old->keeping(edited), options) : write(edited, options);
 }

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 std::optional<QString> Text::nonEmpty(const QString& text)
 {
@@ -101,6 +102,13 @@ QString Text::clip(const QString& text, int max)
         return trimmed;
     const auto end = endOfCharacters(trimmed, max);
     return end ? trimmed.left(*end) + QStringLiteral(" …") : trimmed;
+}
+
+QString Text::verbatim(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 std::optional<QString> Text::strictUtf8(const QByteArray& bytes)

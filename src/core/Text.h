@@ -15,6 +15,10 @@ QString clip(const QString& text, int max);
 int characterCount(const QString& text);
 // The first `count` user-perceived characters.
 QString leftCharacters(const QString& text, int count);
+// For places that take a text as rich text whenever it looks like it (tooltips, item tooltips,
+// auto-format labels): the text itself when Qt would show it plainly anyway, else escaped and
+// wrapped so that its markup shows as characters and its line breaks and blanks stay.
+QString verbatim(const QString& text);
 // The bytes as UTF-8 text; nothing when they are not valid UTF-8.
 std::optional<QString> strictUtf8(const QByteArray& bytes);
 }

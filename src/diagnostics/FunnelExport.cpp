@@ -34,7 +34,7 @@ bool makeFolder(const QString& folder, QString* error)
 
 bool writeFile(const QString& path, const QByteArray& data, QString* error)
 {
-    if (AtomicFile::write(path, data))
+    if (!AtomicFile::replaceEntry(path, data))
         return true;
     const QFileInfo folder(QFileInfo(path).absolutePath());
     *error = path + QStringLiteral(": ")

@@ -12,5 +12,9 @@ bool PngFile::write(const QString& path, const QImage& image, QString* error)
         *error = QStringLiteral("Das Bild ließ sich nicht erstellen.");
         return false;
     }
-    return AtomicFile::write(path, bytes, error);
+    // The folder is the caller's: a link there is replaced, never written through.
+    const auto why = AtomicFile::replaceEntry(path, bytes);
+    if (why)
+        *error = QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, *why);
+    return !why;
 }

@@ -35,6 +35,8 @@ std::optional<QNetworkRequest> FrameworkService::request(const QString& path)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(kTimeoutMs);
+    // What comes back may be code that runs; a redirect must not hand the answer to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 

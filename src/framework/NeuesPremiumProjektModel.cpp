@@ -5,7 +5,7 @@
 #include "dashboard/DashboardSelection.h"
 #include "framework/FrameworkStore.h"
 #include "funnel/wizard/FolderCheck.h"
-#include "platform/ProcessGroup.h"
+#include "platform/Git.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectRoot.h"
@@ -14,43 +14,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <filesystem>
 
 namespace {
-constexpr int kGitLimitMs = 60 * 1000;
-constexpr int kGraceMs = 1000;
-
-// One git call without input or prompts; false when it cannot start, fails or runs too long.
-bool git(const QString& folder, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("git"));
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    ProcessGroup::leadOwnGroup(process);
-    process.start();
-    if (!process.waitForStarted(kGitLimitMs) || !ProcessGroup::finishWithin(process, kGitLimitMs, kGraceMs))
-        return false;
-    if (output)
-        *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+// Adding and committing a whole template may take a while on a slow disk.
+constexpr int kGitLimitMs = 3 * 60 * 1000;
 
 // A new repository with every file as its first commit, unless the folder lies in a work tree.
 void firstCommit(const QString& folder)
 {
-    QString inside;
-    if (git(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, &inside)
-        && inside == QLatin1String("true"))
+    const QDeadlineTimer deadline(kGitLimitMs);
+    const auto inside = Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, deadline);
+    if (inside && inside->trimmed() == QLatin1String("true"))
         return;
-    if (git(folder, {QStringLiteral("init"), QStringLiteral("-q")}) && git(folder, {QStringLiteral("add"), QStringLiteral("-A")}))
-        git(folder, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Projekt angelegt")});
+    Git::commitEverything(folder, deadline);
 }
 
 std::optional<QString> makeFolder(const QString& path)

@@ -1,4 +1,5 @@
 #include "VorlagenModel.h"
+#include "core/Text.h"
 #include "dashboard/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
 
@@ -81,7 +82,7 @@ QVariant VorlagenModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return vorlage.titel;
     if (role == Qt::ToolTipRole)
-        return vorlage.kurz;
+        return Text::verbatim(vorlage.kurz);
     return {};
 }
 

@@ -5,9 +5,7 @@
 class QObject;
 
 // What `git` says an agent changed in a folder: the short status, an empty line and the diff
-// statistics. The folder is written by agents and its repository's configuration can name
-// programs that git runs, so git runs without a shell, with the file-system monitor, outside
-// diff tools and text conversion switched off, and under a time limit.
+// statistics, read through Git, which keeps the repository's own programs from running.
 namespace ChangedFiles {
 // How long both git calls together may take before they are killed.
 inline constexpr int kLimitMs = 10000;

@@ -7,10 +7,10 @@
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "core/SerialWriter.h"
+#include "platform/Git.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectRoot.h"
-#include "projects/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,8 @@
 
 namespace {
 const QString kDomain = QStringLiteral("ProjectStore");
+// A project's git status and its first commit; a hanging git must not hold a pool thread for long.
+constexpr int kGitLimitMs = 30000;
 
 // Folder paths as the store compares them: a trailing "/" does not make another folder.
 QString withoutTrailingSlash(QString path)
@@ -72,13 +74,17 @@ QString lastCommitLine(const QString& output)
 
 GitInfo readGitStatus(const QString& folder)
 {
+    const QDeadlineTimer deadline(kGitLimitMs);
+    const auto git = [&folder, &deadline](const QStringList& arguments) {
+        return Git::run(folder, arguments, deadline).value_or(QString()).trimmed();
+    };
     GitInfo info;
-    info.branch = Shell::run(QStringLiteral("git rev-parse --abbrev-ref HEAD"), folder).trimmed();
-    info.changed = countNonEmptyLines(Shell::run(QStringLiteral("git status --porcelain"), folder));
+    info.branch = git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
+    info.changed = countNonEmptyLines(git({QStringLiteral("status"), QStringLiteral("--porcelain")}));
     bool ok = false;
-    const int ahead = Shell::run(QStringLiteral("git rev-list --count @{u}..HEAD 2>/dev/null"), folder).trimmed().toInt(&ok);
+    const int ahead = git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{u}..HEAD")}).toInt(&ok);
     info.ahead = ok ? ahead : 0;
-    info.lastCommit = lastCommitLine(Shell::run(QStringLiteral("git log -1 --format='%ct %s' 2>/dev/null"), folder));
+    info.lastCommit = lastCommitLine(git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct %s")}));
     return info;
 }
 }
@@ -479,8 +485,9 @@ Project ProjectStore::createProject(const QString& name, const QString& parent, 
     }
     // The first commit holds the starting files; the Steckbrief follows as an uncommitted change.
     const QUuid id = project.id;
-    Shell::runAsync(QStringLiteral("git init -q && git add -A && git commit -qm 'Projekt angelegt'"), folder, this,
-                    [this, id](const QString&) { finishCreation(id); });
+    WaitPool::run(
+        this, [folder] { return Git::commitEverything(folder, QDeadlineTimer(kGitLimitMs)); },
+        [this, id](bool) { finishCreation(id); });
     return this->project(project.id).value_or(project);
 }
 

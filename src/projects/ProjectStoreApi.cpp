@@ -51,14 +51,19 @@ Reply projectName(const Project& project)
 const QString kUnknownTask = QStringLiteral("Unbekannte Aufgabe");
 const QString kCallInProject = QStringLiteral(" `nubrik2 init` im Projektordner aufrufen.");
 
-// Every folder below a project belongs to it: the whole disk or the home folder would swallow all others.
+// Every folder below a project belongs to it: the whole disk, the home folder or a folder holding it
+// would swallow all others.
 std::optional<QString> tooWideForAProject(const QString& folder)
 {
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real == QLatin1String("/"))
         return QStringLiteral("Die ganze Festplatte („/“) kann kein Projekt sein.") + kCallInProject;
-    if (real == QFileInfo(QDir::homePath()).canonicalFilePath())
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    if (real == home)
         return QStringLiteral("Der Benutzerordner („%1“) kann kein Projekt sein.").arg(folder) + kCallInProject;
+    if (home.startsWith(real + QLatin1Char('/')))
+        return QStringLiteral("Der Ordner „%1“ enthält den Benutzerordner und kann kein Projekt sein.").arg(folder)
+            + kCallInProject;
     return std::nullopt;
 }
 

@@ -100,8 +100,11 @@ bool holdsEntryRunning(const QJsonValue& groups, const QString& command)
 
 void write(const QJsonObject& file)
 {
+    // The user's file keeps its key order and the exact text of numbers the edit left alone.
+    const QString path = CodexInstaller::hooksPath();
+    const QByteArray bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), file, {true, false});
     QString error;
-    if (!AtomicFile::write(CodexInstaller::hooksPath(), JsonWriter::write(file, {true, false}), &error))
+    if (!AtomicFile::write(path, bytes, &error))
         throw NubrikError(kFileDomain, 12, error);
 }
 

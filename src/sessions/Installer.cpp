@@ -285,8 +285,10 @@ void Installer::write(const QJsonObject& settings)
     const QString dir = QFileInfo(path).path();
     if (!QDir().mkpath(dir))
         throwFileError(7, QStringLiteral("Der Ordner ~/.claude konnte nicht angelegt werden."), dir);
+    // The user's file keeps its key order and the exact text of numbers the edit left alone.
+    const QByteArray bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), settings, {true, false});
     QString error;
-    if (!AtomicFile::write(path, JsonWriter::write(settings, {true, false}), &error))
+    if (!AtomicFile::write(path, bytes, &error))
         throw NubrikError(kFileDomain, 8, error);
 }
 

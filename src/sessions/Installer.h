@@ -54,7 +54,8 @@ void updateIfInstalled();
 
 QJsonObject stripped(const QJsonObject& settings);
 bool matches(const QJsonValue& value, bool v1);
-// Writes the settings object pretty-printed, keys sorted, slashes plain. Throws NubrikError.
+// Writes the settings object pretty-printed, slashes plain, in the file's own key order and
+// number text where it holds them (new keys sorted after them). Throws NubrikError.
 void write(const QJsonObject& settings);
 
 // The hook script as one shell word, as the agents' settings name it.

@@ -1,4 +1,5 @@
 #include "BackgroundRunTestSupport.h"
+#include "ShownText.h"
 #include "TestRegistry.h"
 #include "agents/RunListModel.h"
 #include "agents/RunStepsModel.h"
@@ -165,6 +166,21 @@ private slots:
         runs().removeForSnapshot(newer); // a selected run that is no longer listed
         QTRY_VERIFY_WITH_TIMEOUT(view()->placeholder()->isVisible(), kRunTimeout);
         QCOMPARE(RunListModel::shared().selected(), newer->id);
+    }
+
+    // A task title comes from an agent's `nubrik2 add`: list and header show it as typed.
+    void titlesOfAgentsShowAsText()
+    {
+        const QString title = "<b>Fertig</b>\n<!--\nversteckt\n-->";
+        QDir().mkpath(TestEnv::home() + "/shop");
+        const RunPtr run = runs().launch(Agent::claude, TestEnv::home() + "/shop", title, stream("claude-run.jsonl"), {},
+                                         std::nullopt, QString("abc"));
+        QVERIFY(ended(run));
+        RunWindow::show(run);
+        QCOMPARE(shownText(detail()->title()->toolTip()), title);
+        QCOMPARE(detail()->title()->textFormat(), Qt::PlainText);
+        const QAbstractItemModel* rows = view()->list()->model();
+        QCOMPARE(shownText(rows->index(0, 0).data(Qt::ToolTipRole).toString()), title);
     }
 
     void aRunningRunCanBeStoppedButNotAnswered()

@@ -130,6 +130,24 @@ private slots:
         QCOMPARE(PreviewWebState::navigation(QUrl(url), mainFrame, linkClicked), decision);
     }
 
+    // A page's script clicking links opens nothing; a real press opens one address at most.
+    void outsideAddressesNeedAPressEach()
+    {
+        PreviewWebState state;
+        const QUrl outside("https://example.org/kurs");
+        QCOMPARE(state.navigate(outside, true, true), Navigation::cancel);
+        QCOMPARE(state.navigate(QUrl("nbvorschau://projekt/danke.html"), true, true), Navigation::allow);
+        state.pressed();
+        QCOMPARE(state.navigate(QUrl("mailto:a@example.org"), true, true), Navigation::cancel);
+        QCOMPARE(state.navigate(outside, true, false), Navigation::cancel);
+        QCOMPARE(state.navigate(outside, true, true), Navigation::openOutside);
+        QCOMPARE(state.navigate(outside, true, true), Navigation::cancel);
+        state.pressed();
+        state.pressed();
+        QCOMPARE(state.navigate(outside, true, true), Navigation::openOutside);
+        QCOMPARE(state.navigate(outside, true, true), Navigation::cancel);
+    }
+
     void markingCallsAreGuarded()
     {
         QCOMPARE(PreviewWebState::markCall(true), "window.__nbMark && window.__nbMark(true)");

@@ -168,11 +168,33 @@ private slots:
                                   "rgb(4, 5, 6)", kEngineTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.documentElement.style.cursor").toString(), "crosshair", kTimeout);
 
-        // Marking off: the outline goes; an https link goes to the browser, the preview stays.
+        // Marking off: the outline goes. Links the page's own script clicks open nothing; after a
+        // real press one https link goes to the browser, and the preview stays. Each round of
+        // clicks ends with a move to one of the site's pages, so the clicks before it are decided.
         view->markButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.documentElement.style.cursor").toString(), "", kTimeout);
-        evaluate(page, "document.getElementById('aussen').click()");
-        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(openLog).trimmed(), "https://example.org/kurs", kTimeout);
+        QWebEngineView* web = view->desktopWeb()->webView();
+        const auto press = [web] {
+            QVERIFY(web->focusProxy());
+            QTest::mouseClick(web->focusProxy(), Qt::LeftButton, {}, QPoint(2, 2));
+        };
+        const auto clicks = [page](const QString& address, const QString& then = {}) {
+            evaluate(page, QString("(a => { for (let i = 0; i < 25; ++i) a.click(); })(Object.assign("
+                                   "document.body.appendChild(document.createElement('a')), {href: '%1'}));%2")
+                               .arg(address, then.isEmpty() ? QString() : "location.href = '" + then + "'"));
+        };
+        clicks("https://example.org/kurs", "nbvorschau://projekt/danke.html");
+        QTRY_COMPARE_WITH_TIMEOUT(page->url().toString(), "nbvorschau://projekt/danke.html", kEngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.readyState").toString(), "complete", kEngineTimeout);
+        press();
+        clicks("https://example.org/zwei");
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(openLog), "https://example.org/zwei\n", kTimeout);
+        clicks("https://example.org/kurs", "nbvorschau://projekt/index.html");
+        QTRY_COMPARE_WITH_TIMEOUT(page->url().toString(), "nbvorschau://projekt/index.html", kEngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, "document.readyState").toString(), "complete", kEngineTimeout);
+        press();
+        clicks("https://example.org/drei");
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(openLog), "https://example.org/zwei\nhttps://example.org/drei\n", kTimeout);
         QCOMPARE(page->url().toString(), "nbvorschau://projekt/index.html");
         PreviewWindow::window(project.id)->close();
     }

@@ -4,10 +4,13 @@
 #include "board/views/PublishSheet.h"
 #include "core/AppEvents.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using QualityCheck::Issue;
 using QualityCheck::Report;
@@ -123,6 +126,29 @@ private slots:
                                      "Die Seite wird über dein Vercel-Konto für alle erreichbar."}));
         QVERIFY(!sheet.model().isBusy());
         QVERIFY(!sheet.model().message());
+    }
+
+    // The question names the project as typed: a name with markup reads as those characters.
+    void theQuestionShowsTheNameAsText()
+    {
+        Project project = plainProject(TestEnv::home());
+        project.name = "<b>Praxis</b><!-- versteckt -->";
+        PublishSheet sheet(project);
+        sheet.model().setVercelFound(true);
+        sheet.model().showReport(reportWith(0));
+        std::optional<Qt::TextFormat> format;
+        QString text;
+        QTimer::singleShot(0, &sheet, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            text = box->text();
+            box->reject();
+        });
+        sheet.vercelButton()->click();
+        QCOMPARE(format, std::optional(Qt::PlainText));
+        QCOMPARE(text, "„<b>Praxis</b><!-- versteckt -->“ jetzt öffentlich ins Internet stellen?");
+        QVERIFY(!sheet.model().isBusy());
     }
 
     void outcomesShowAddressAndMessage()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 // Writes into a project folder: links inside it are followed, links out of it stop the write.
@@ -76,6 +77,50 @@ private slots:
         QVERIFY(QFile::link(project(), alias));
         QVERIFY(AtomicFile::writeInside(alias, alias + "/CLAUDE.md", "neu"));
         QCOMPARE(TestEnv::readBytes(project() + "/CLAUDE.md"), QByteArray("neu"));
+    }
+
+    // A link where the file goes is replaced, not written through: its target keeps its bytes.
+    void replaceEntryNeverWritesThroughALink_data()
+    {
+        QTest::addColumn<QString>("target");   // what the entry links to, empty for no link
+        QTest::newRow("no entry yet") << "";
+        QTest::newRow("link to a file out of the folder") << "@/.bashrc";
+        QTest::newRow("dangling link") << "@/neu";
+        QTest::newRow("link to a file in the folder") << "CLAUDE.md";
+    }
+    void replaceEntryNeverWritesThroughALink()
+    {
+        QFETCH(QString, target);
+        if (!target.isEmpty())
+            link("bild.png", target.startsWith("@") ? target : project() + "/" + target);
+        const QString path = project() + "/bild.png";
+
+        QCOMPARE(AtomicFile::replaceEntry(path, "neu"), std::nullopt);
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(TestEnv::readBytes(path), QByteArray("neu"));
+        QCOMPARE(TestEnv::readBytes(outside() + "/.bashrc"), QByteArray("geheim"));
+        QCOMPARE(TestEnv::readBytes(project() + "/CLAUDE.md"), QByteArray("alt"));
+        QVERIFY(!QFile::exists(outside() + "/neu"));
+        QCOMPARE(QDir(project()).entryList(QDir::Files).filter("bild.png."), QStringList());
+    }
+
+    void replaceEntryNamesWhyItFailed()
+    {
+        const auto why = AtomicFile::replaceEntry(project() + "/fehlt/bild.png", "neu");
+        QVERIFY(why && !why->isEmpty());
+    }
+
+    // The copy of an unreadable state file is as private as the file it comes from.
+    void setAsideCopyIsUserOnly()
+    {
+        const QString state = project() + "/projects.json";
+        const auto name = AtomicFile::setAside(state, "{kaputt");
+        QVERIFY(name);
+        const QString copy = project() + "/" + *name;
+        QCOMPARE(TestEnv::readBytes(copy), QByteArray("{kaputt"));
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(copy) & (AtomicFile::kPrivate | others), AtomicFile::kPrivate);
     }
 };
 

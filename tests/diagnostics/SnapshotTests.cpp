@@ -108,10 +108,16 @@ private slots:
     }
 
     // A fresh home without the two variables: the one catalogue line, every screen at its
-    // size and none of the conditional ones; a second "--snapshot" is the folder's name.
+    // size and none of the conditional ones; a second "--snapshot" is the folder's name. A link
+    // waiting in a picture's place is replaced, and what it pointed to keeps its bytes.
     void writesEveryScreenAtItsSize()
     {
         QTemporaryDir work;
+        const QString target = work.filePath(QStringLiteral(".bashrc"));
+        TestEnv::writeFile(target, "alias ls=ls");
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("--snapshot")));
+        const QString linked = work.filePath(QStringLiteral("--snapshot/") + SnapshotPlan::screens().first().file);
+        QVERIFY(QFile::link(target, linked));
         const QString kept = QDir::currentPath();
         QDir::setCurrent(work.path());
         const NubrikRun run = NubrikRun::start({"--snapshot", "--snapshot"},
@@ -132,6 +138,8 @@ private slots:
             if (!optional)
                 QCOMPARE(QImageReader(path).size(), screen.size);
         }
+        QVERIFY(!QFileInfo(linked).isSymLink());
+        QCOMPARE(TestEnv::readBytes(target), QByteArray("alias ls=ls"));
     }
 };
 

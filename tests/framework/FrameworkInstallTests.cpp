@@ -118,6 +118,36 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // The package is code and its checksum comes with it: only the service's own origin may send it.
+    void redirectsStayAtTheServicesOrigin_data()
+    {
+        QTest::addColumn<QString>("target");   // "@" is the other server's address
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("same origin") << "/api/nubrik/framework/neu" << true;
+        QTest::newRow("other port") << "@/api/nubrik/framework/" << false;
+        QTest::newRow("other host") << "http://localhost:#/api/nubrik/framework/neu" << false;
+    }
+    void redirectsStayAtTheServicesOrigin()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, installed);
+        installTree("1.9");
+        LoopbackServer elsewhere;
+        elsewhere.answers[kPackagePath] = withZip(package("6.6.6"));
+        LoopbackServer service;
+        service.answers["/api/nubrik/framework/neu"] = withZip(package("2.0"));
+        const QString location = QString(target).replace("@", elsewhere.address()).replace("#", QString::number(service.port()));
+        service.answers[kPackagePath] = {302, {}, {{"Location", location.toUtf8()}}};
+        ServiceScope scope(service.address());
+
+        QCOMPARE(install(), std::optional(installed));
+        QCOMPARE(elsewhere.requests.size(), 0);
+        QCOMPARE(FrameworkStore::shared().installedVersion(), std::optional<QString>(installed ? "2.0" : "1.9"));
+        QCOMPARE(service.count("/api/nubrik/framework/neu"), installed ? 1 : 0);
+        if (!installed)
+            QCOMPARE(FrameworkStore::shared().error(), std::optional<QString>("KALMORA hat den Download abgelehnt (HTTP 302)."));
+    }
+
     void unreachableOrRefusedServiceFails_data()
     {
         QTest::addColumn<QString>("base");

@@ -110,6 +110,21 @@ private slots:
         QCOMPARE(store.error(), std::optional<QString>(PremiumStore::loadErrorText()));
     }
 
+    // A redirect to another origin would let that host choose the templates: it is not followed.
+    void aRedirectElsewhereIsNotFollowed()
+    {
+        LoopbackServer elsewhere;
+        elsewhere.answers[kPath] = {200, kOther};
+        LoopbackServer service;
+        service.answers[kPath] = {302, {}, {{"Location", elsewhere.address().toUtf8() + kPath}}};
+        ServiceAt api(service.address());
+        PremiumStore store;
+        refreshAndWait(store);
+        QCOMPARE(elsewhere.requests.size(), 0);
+        QCOMPARE(store.vorlagen(), QList<PremiumStore::Vorlage>());
+        QCOMPARE(store.error(), std::optional<QString>(PremiumStore::loadErrorText()));
+    }
+
     void onlySecureOrLoopbackAddressesAreAsked_data()
     {
         QTest::addColumn<QString>("base");

@@ -63,12 +63,14 @@ struct Scene {
         QDir().mkpath(outside);
     }
 
-    // Placeholders: $project, $sub, $outside, $id (short id of the last added task), $ID (the same upper case).
+    // Placeholders: $project, $sub, $outside, $above (the folder holding the home folder), $id (short id of
+    // the last added task), $ID (the same upper case).
     QString filled(QString text, const QString& id) const
     {
         return text.replace("$project", project.path)
             .replace("$sub", sub)
             .replace("$outside", outside)
+            .replace("$above", QDir::cleanPath(TestEnv::home() + "/.."))
             .replace("$home", TestEnv::home())
             .replace("$id", id)
             .replace("$ID", id.toUpper());
@@ -167,6 +169,11 @@ private slots:
              R"({"error":"Die ganze Festplatte („/“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
              R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
              R"({"error":"Der Benutzerordner („$home“) kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"([{"name":"Kunde","path":"$project","open":0}])"});
+        row("init refuses every folder holding the home folder",
+            {R"({"action":"init","cwd":"$home/.."})", R"({"action":"init","cwd":"$above/"})", R"({"action":"projects"})"},
+            {R"({"error":"Der Ordner „$above“ enthält den Benutzerordner und kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
+             R"({"error":"Der Ordner „$above“ enthält den Benutzerordner und kann kein Projekt sein. `nubrik2 init` im Projektordner aufrufen."})",
              R"([{"name":"Kunde","path":"$project","open":0}])"});
         row("init takes a given name", {R"({"action":"init","cwd":"$outside","name":"Laden"})"}, {R"({"project":"Laden"})"});
         row("init without a folder registers nothing",

@@ -76,6 +76,18 @@ private:
     bool released = false;
 };
 
+// A repository in the home with "a.txt" committed on branch "haupt" as "Erster Stand".
+QString committedRepository(const QString& name)
+{
+    const QString repo = TestEnv::home() + "/" + name;
+    QDir().mkpath(repo);
+    git(repo, {"init", "-q", "-b", "haupt"});
+    TestEnv::writeFile(repo + "/a.txt", "a");
+    git(repo, {"add", "-A"});
+    git(repo, {"commit", "-qm", "Erster Stand"});
+    return repo;
+}
+
 int count(const QString& text, const QString& part)
 {
     return int(text.count(part));
@@ -456,12 +468,7 @@ private slots:
 
     void refreshGitReadsStatus()
     {
-        const QString repo = TestEnv::home() + "/repo";
-        QDir().mkpath(repo);
-        git(repo, {"init", "-q", "-b", "haupt"});
-        QVERIFY(write(repo + "/a.txt", "a"));
-        git(repo, {"add", "-A"});
-        git(repo, {"commit", "-qm", "Erster Stand"});
+        const QString repo = committedRepository("repo");
         QVERIFY(write(repo + "/b.txt", "b"));
         QVERIFY(write(repo + "/a.txt", "geändert"));
         const QString plain = TestEnv::home() + "/plain";
@@ -477,6 +484,21 @@ private slots:
         // The age is our German one, not git's in the machine's language.
         QCOMPARE(info.lastCommit, "Erster Stand · jetzt");
         QVERIFY(!store().git().contains(withoutGit.id));
+    }
+
+    // A cloned project may name a file-system monitor of its own: reading its status runs none.
+    void refreshGitRunsNoMonitorOfTheRepository()
+    {
+        const QString repo = committedRepository("geklont");
+        const QString marker = TestEnv::home() + "/monitor-lief";
+        const QString monitor = TestEnv::writeScript("monitor", "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 1\n");
+        git(repo, {"config", "core.fsmonitor", monitor});
+        QVERIFY(write(repo + "/a.txt", "anders"));
+
+        const auto project = store().addProject("Geklont", repo, "");
+        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
+        QCOMPARE(store().git().value(project.id).changed, 1);
+        QVERIFY(!QFile::exists(marker));
     }
 
     // Saves asked for while the writer is busy end with the newest state on disk.

@@ -3,6 +3,8 @@
 #include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "core/JsonTree.h"
+#include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "sessions/CodexInstaller.h"
 #include "sessions/Installer.h"
@@ -144,6 +146,21 @@ private slots:
         CodexInstaller::installHooks(Installer::codexHookCommand());
         CodexInstaller::uninstall();
         QCOMPARE(readObject(CodexInstaller::hooksPath()), (QJsonObject{{"version", 2}, {"hooks", QJsonObject{}}}));
+    }
+
+    // QJsonDocument would round the number to 12345678901234567168 and sort the keys.
+    void theUsersFileKeepsItsNumbersAndOrder()
+    {
+        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [{"matcher": "",
+            "hooks": [{"type": "command", "command": "notify-send fertig", "timeout": 1.50}]}]}, "alpha": []})";
+        TestEnv::writeFile(CodexInstaller::hooksPath(), original);
+        CodexInstaller::installHooks(Installer::codexHookCommand());
+        const QByteArray installed = TestEnv::readBytes(CodexInstaller::hooksPath());
+        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n"));
+        QVERIFY(installed.contains("\"timeout\" : 1.50\n"));
+        QVERIFY(installed.endsWith("\"alpha\" : []\n}"));
+        CodexInstaller::uninstall();
+        QCOMPARE(TestEnv::readBytes(CodexInstaller::hooksPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
     }
 
     void brokenFileIsNeverTouched_data()

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
+#include "core/JsonTree.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
@@ -137,6 +138,20 @@ private slots:
         expected.remove("statusLine");
         QCOMPARE(settings(), expected);
         QCOMPARE(TestEnv::readBytes(Installer::backupPath()), originalBytes);
+    }
+
+    // QJsonDocument would round the number to 12345678901234567168 and sort the keys.
+    void theUsersFileKeepsItsNumbersAndOrder()
+    {
+        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [{"matcher": "",
+            "hooks": [{"type": "command", "command": "/u/bin/fertig", "timeout": 10}]}]}, "alpha": {"b": 1.50, "a": -0}})";
+        TestEnv::writeFile(Installer::settingsPath(), original);
+        Installer::install();
+        const QByteArray installed = TestEnv::readBytes(Installer::settingsPath());
+        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n"));
+        QVERIFY(installed.contains("\"alpha\" : {\n    \"b\" : 1.50,\n    \"a\" : -0\n  },\n  \"statusLine\""));
+        Installer::uninstall();
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
     }
 
     void theUsersOwnStatusLineStays()

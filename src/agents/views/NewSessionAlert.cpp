@@ -13,6 +13,7 @@ int ask(const AgentRun::Confirmation& question)
     box.setIcon(QMessageBox::Warning);
     box.setText(question.message);
     box.setInformativeText(question.informativeText);
+    box.setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
     for (const QString& title : question.buttons)
         buttons.append(box.addButton(title, QMessageBox::AcceptRole));

@@ -8,6 +8,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
 #include "board/views/PreviewWindow.h"
+#include "core/Text.h"
 #include "notch/views/StatusDot.h"
 #include "projects/ProjectStore.h"
 
@@ -234,7 +235,7 @@ void RunDetail::refresh()
 {
     const BackgroundRuns::Run& run = *shown;
     titleLabel->setText(run.title);
-    titleLabel->setToolTip(run.title);
+    titleLabel->setToolTip(Text::verbatim(run.title));
     subtitleLabel->setText(RunWindowModel::headerLine(run));
     stop->setVisible(RunWindowModel::canStop(run));
     preview->setVisible(RunWindowModel::previewProject(run).has_value());

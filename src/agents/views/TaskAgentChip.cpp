@@ -3,6 +3,7 @@
 #include "agents/AgentChoice.h"
 #include "agents/AgentResolver.h"
 #include "app/Brand.h"
+#include "core/Text.h"
 #include "projects/ProjectStore.h"
 
 TaskAgentChip::TaskAgentChip(const PipelineTask& task, QWidget* parent)
@@ -31,6 +32,6 @@ void TaskAgentChip::refresh()
     setText(shortName(agent));
     setChosen(differs, AgentChoice::chosenFill(agent));
     setClearLook(Brand::subtle, true);
-    setToolTip(AgentChoice::chipTooltip(shown));
+    setToolTip(Text::verbatim(AgentChoice::chipTooltip(shown)));
     updateGeometry();
 }

@@ -3,6 +3,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ void VerdictBadge::setReview(const AgentReview& review)
     symbol->setPixmap(Symbols::icon(look.symbol, size, look.color).pixmap(size, size));
     word->setText(look.text);
     BrandText::setColor(word, look.color);
-    setToolTip(ReviewPresentation::tooltip(review));
+    setToolTip(Text::verbatim(ReviewPresentation::tooltip(review)));
 }
 
 QString VerdictBadge::text() const

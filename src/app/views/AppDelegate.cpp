@@ -138,6 +138,7 @@ void reportStartFailure(quint16 port, const QString& error)
     if (hasDisplay()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), message);
         box.setInformativeText(detail);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     } else {
         std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(message), qUtf8Printable(detail));
@@ -293,6 +294,7 @@ bool AppDelegate::userConfirmsQuit() const
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), question->message);
     box.setInformativeText(question->detail);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* keep = box.addButton(question->keepButton, QMessageBox::RejectRole);
     QPushButton* quit = box.addButton(question->quitButton, QMessageBox::AcceptRole);
     box.setDefaultButton(keep);

@@ -28,6 +28,7 @@ IdeaDialog::IdeaDialog(const QString& text, const std::optional<QUuid>& project,
     if (project)
         projects->setCurrentIndex(projects->findData(UuidText::upper(*project)));
     idea->setTabChangesFocus(true);
+    problem->setTextFormat(Qt::PlainText);
     problem->setWordWrap(true);
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Idee"), idea);

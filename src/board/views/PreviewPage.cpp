@@ -2,9 +2,14 @@
 #include "board/PreviewWebState.h"
 #include "platform/DesktopOpener.h"
 
+PreviewPage::PreviewPage(QWebEngineProfile* profile, PreviewWebState& state, QObject* parent)
+    : QWebEnginePage(profile, parent), state(state)
+{
+}
+
 bool PreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    switch (PreviewWebState::navigation(url, isMainFrame, type == NavigationTypeLinkClicked)) {
+    switch (state.navigate(url, isMainFrame, type == NavigationTypeLinkClicked)) {
     case PreviewWebState::Navigation::allow:
         return true;
     case PreviewWebState::Navigation::openOutside:

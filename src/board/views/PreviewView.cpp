@@ -7,6 +7,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
 #include "board/PreviewNoteList.h"
+#include "core/Text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -317,7 +318,7 @@ void PreviewView::refreshToolbar(const Project& project)
     if (review) {
         accept->setText(PreviewWindowModel::acceptTitle(*review));
         accept->setEnabled(m.canAccept());
-        accept->setToolTip(m.acceptTip(*review));
+        accept->setToolTip(Text::verbatim(m.acceptTip(*review)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "board/PreviewFiles.h"
 #include "platform/Resources.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,7 @@ PreviewWeb::PreviewWeb(const QString& project, int cssWidth, QWidget* parent)
     : QWidget(parent),
       css(cssWidth),
       profile(new QWebEngineProfile(this)),
-      page(new PreviewPage(profile, this)),
+      page(new PreviewPage(profile, state, this)),
       channel(new QWebChannel(this)),
       pick(new PreviewPick(this)),
       view(new QWebEngineView(this))
@@ -41,6 +42,9 @@ PreviewWeb::PreviewWeb(const QString& project, int cssWidth, QWidget* parent)
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
     installMarkingScript();
     view->setPage(page);
+    view->installEventFilter(this);
+    for (QObject* child : view->children())
+        watchPresses(child);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -94,6 +98,21 @@ void PreviewWeb::loadFinished()
     fitZoom();
     page->runJavaScript(PreviewWebState::markCall(state.marking()), QWebEngineScript::ApplicationWorld);
     emit loaded();
+}
+
+void PreviewWeb::watchPresses(QObject* child)
+{
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool PreviewWeb::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view && event->type() == QEvent::ChildAdded)
+        watchPresses(static_cast<QChildEvent*>(event)->child());
+    else if (event->type() == QEvent::MouseButtonPress)
+        state.pressed();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewWeb::fitZoom()

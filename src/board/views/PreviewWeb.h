@@ -14,7 +14,8 @@ class QWebEngineView;
 // "nbvorschau", laid out `cssWidth` CSS pixels wide and scaled to its frame, reloads it when the
 // stamp moves, switches click-to-mark and reports the spots clicked while marking. Each has its
 // own off-the-record profile without an HTTP cache, so nothing of one project's pages reaches
-// another's and every reload reads the files anew.
+// another's and every reload reads the files anew. Mouse presses in the view are the only
+// thing that lets a link open outside.
 class PreviewWeb : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ signals:
     void loaded();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -39,13 +41,15 @@ private:
     void installMarkingScript();
     void fitZoom();
     void loadFinished();
+    // The view's input goes to a child the engine makes and may replace.
+    void watchPresses(QObject* child);
 
     int css;
+    PreviewWebState state;
     QWebEngineProfile* profile;
     PreviewPage* page;
     QWebChannel* channel;
     PreviewPick* pick;
     QWebEngineView* view;
-    PreviewWebState state;
     QTimer loadLimit;
 };

@@ -6,6 +6,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/OneLineLabel.h"
 #include "board/ProjectPageModel.h"
+#include "core/Text.h"
 #include "dashboard/views/Stat.h"
 #include "funnel/wizard/views/FlowLayout.h"
 #include "projects/ProjectStore.h"
@@ -196,7 +197,7 @@ void ProjectHeader::refresh(const Project& shown)
         mainAgent->setProjectId(project.id);
     name->setText(project.name);
     path->setFullText(project.path);
-    path->setToolTip(project.path);
+    path->setToolTip(Text::verbatim(project.path));
     // A goal of blanks is still a goal.
     const bool hasGoal = !project.goal.isEmpty();
     goal->setText(project.goal);
@@ -238,7 +239,7 @@ void ProjectHeader::refreshActions()
         autopilot->setIcon(Symbols::icon(M::autopilotSymbol(project), kControlIcon, Brand::text));
     }
     trust->setText(M::trustLabel(project));
-    trust->setToolTip(M::trustHelp(project));
+    trust->setToolTip(Text::verbatim(M::trustHelp(project)));
     const QList<M::TrustItem> items = M::trustItems(project);
     for (int i = 0; i < items.size(); ++i) {
         trustActions[i]->setText(items[i].text);

@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 #include "platform/DesktopOpener.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ bool askToPublish(QWidget* sheet, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, title, QMessageBox::NoButton, sheet);
     box.setInformativeText(text);
+    // The title holds the project's name: shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::WindowModal);
     QPushButton* go = box.addButton(PublishSheetModel::confirmButton, QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
@@ -175,7 +178,7 @@ void PublishSheet::refresh()
     showBullets();
     actions->setEnabled(m.actionsOpen());
     vercel->setEnabled(m.canPublish());
-    vercel->setToolTip(m.vercelTip());
+    vercel->setToolTip(Text::verbatim(m.vercelTip()));
     busyIndicator->setVisible(m.isBusy());
     const auto address = m.link();
     link->setVisible(address.has_value());
@@ -213,7 +216,7 @@ void PublishSheet::showBullets()
         auto* label = BrandText::label(clippedToLines(text, font, kWidth - 2 * kPadding, kBulletLines), font,
                                        BrandText::secondary());
         label->setWordWrap(true);
-        label->setToolTip(text);
+        label->setToolTip(Text::verbatim(text));
         bulletColumn->addWidget(label);
         bullets.append(label);
     }

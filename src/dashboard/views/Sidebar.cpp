@@ -5,6 +5,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/BrandWordmark.h"
 #include "app/views/ListenedTimer.h"
+#include "core/Text.h"
 #include "dashboard/DashboardSelection.h"
 #include "dashboard/SideProjects.h"
 #include "dashboard/views/PlainButton.h"
@@ -293,8 +294,8 @@ void Sidebar::refreshBadges()
         versionButton->setIcon(update ? limeDot() : QIcon());
         versionButton->setProperty("updateShown", update.has_value());
     }
-    versionButton->setToolTip(SidebarModel::versionToolTip(
-        Brand::version(), update ? std::optional(update->version.value_or(QString())) : std::nullopt));
+    versionButton->setToolTip(Text::verbatim(SidebarModel::versionToolTip(
+        Brand::version(), update ? std::optional(update->version.value_or(QString())) : std::nullopt)));
 }
 
 SideRow* Sidebar::projectRow(const Project& project, bool archived)

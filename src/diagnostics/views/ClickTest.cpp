@@ -128,9 +128,8 @@ public:
 
     void write(const QString& name, const QByteArray& data)
     {
-        QString error;
-        if (!AtomicFile::write(folder.filePath(name), data, &error))
-            fail(name, error);
+        if (const auto why = AtomicFile::replaceEntry(folder.filePath(name), data))
+            fail(name, *why);
     }
 
     void writePicture(const QString& name, const QImage& picture)

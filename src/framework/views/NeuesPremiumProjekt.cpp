@@ -4,6 +4,7 @@
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
+#include "core/Text.h"
 #include "funnel/wizard/views/FolderField.h"
 
 #include <QCheckBox>
@@ -114,7 +115,7 @@ QWidget* NeuesPremiumProjekt::editor(const QString& label, QString NeuesPremiumP
 void NeuesPremiumProjekt::sync()
 {
     preview->setText(QFontMetrics(preview->font()).elidedText(m.previewLine(), Qt::ElideMiddle, kWidth - 40));
-    preview->setToolTip(m.previewLine());
+    preview->setToolTip(Text::verbatim(m.previewLine()));
     create->setEnabled(m.canCreate());
     errorText->setText(m.error().value_or(QString()));
     errorText->setVisible(m.error().has_value());
@@ -137,6 +138,7 @@ void NeuesPremiumProjekt::run()
 bool NeuesPremiumProjekt::askReplace(const QString& question)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Projekt aus Vorlage"), question, QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* replace = box.addButton(QStringLiteral("Ersetzen"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     box.exec();

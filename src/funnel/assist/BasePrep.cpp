@@ -9,6 +9,7 @@
 #include "funnel/assist/StyleKind.h"
 #include "funnel/model/FunnelConfig.h"
 #include "funnel/model/FunnelType.h"
+#include "platform/Git.h"
 #include "projects/BuildStep.h"
 #include "projects/QualityCheck.h"
 
@@ -23,7 +24,7 @@
 namespace {
 const QString kInfoFile = QStringLiteral("/.nb/basis.json");
 constexpr double kKitSeconds = 60;
-constexpr double kGitSeconds = 20;
+constexpr int kGitLimitMs = 20000;
 // Install and first build share this limit.
 constexpr double kBuildSeconds = 240;
 constexpr int kMinTrackedFiles = 10;
@@ -113,9 +114,9 @@ std::optional<QString> fromDemo(const QString& demo, const DesignBases::ToolFind
     const auto git = find(QStringLiteral("git"));
     if (!git)
         return kUnreadable;
-    const QString listed = AgentEnv::run(*git,
-                                         {"-c", "core.quotePath=false", "-c", "core.fsmonitor=false", "-C", demo, "ls-files"},
-                                         kGitSeconds, AgentEnv::toolEnvironment());
+    const QString listed = Git::run(demo, {QStringLiteral("-c"), QStringLiteral("core.quotePath=false"), QStringLiteral("ls-files")},
+                                    QDeadlineTimer(kGitLimitMs), *git)
+                               .value_or(QString());
     const QStringList files = listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (files.size() < kMinTrackedFiles)
         return kUnreadable;

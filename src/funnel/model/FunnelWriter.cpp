@@ -16,12 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 const QString kFileName = QStringLiteral("funnel-builder.json");
@@ -138,22 +134,12 @@ QList<FunnelWriter::File> documentFiles(const FunnelConfig& written)
     return out;
 }
 
-// Into a temporary file beside the target, then renamed over it: a reader never sees half a
-// file, and a link in the target's place is replaced rather than followed. Not flushed to
-// disk, since a build can be repeated any time.
+// A reader never sees half a file, and a link in the target's place is replaced rather than
+// followed. Not flushed to disk, since a build can be repeated any time.
 void storeAtomically(const QString& folder, const QString& relative, const QByteArray& bytes)
 {
-    const QString target = folder + u'/' + relative;
-    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
-    const auto fail = [&relative](const QString& reason) {
-        return FunnelWriter::err(QStringLiteral("„%1“ konnte nicht geschrieben werden: %2").arg(relative, reason));
-    };
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush())
-        throw fail(temp.errorString());
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        throw fail(QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
+    if (const auto why = AtomicFile::replaceEntry(folder + u'/' + relative, bytes))
+        throw FunnelWriter::err(QStringLiteral("„%1“ konnte nicht geschrieben werden: %2").arg(relative, *why));
 }
 
 // The write rule and the lists it keeps.

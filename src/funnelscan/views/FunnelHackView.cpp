@@ -38,6 +38,7 @@ bool askConsent(QWidget* parent, const FunnelHackPageModel::Consent& consent)
     QMessageBox box(parent);
     box.setText(consent.message);
     box.setInformativeText(consent.informativeText);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(consent.buttons.value(0), QMessageBox::AcceptRole);
     box.addButton(consent.buttons.value(1), QMessageBox::RejectRole);
     box.exec();

@@ -4,6 +4,7 @@
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
 #include "app/views/SheetDialog.h"
+#include "core/Text.h"
 #include "core/WaitPool.h"
 #include "funnelscan/ScanStepDetailModel.h"
 #include "platform/DesktopOpener.h"
@@ -60,7 +61,7 @@ ScanStepDetail::ScanStepDetail(const FunnelScanResult::Step& step, const QString
     titles->addWidget(BrandText::label(step.kindLabel, Brand::font(17, QFont::Bold), Brand::text, this));
     auto* url = BrandText::label({}, Brand::mono(10.5), Brand::subtle, this);
     url->setText(QFontMetrics(url->font()).elidedText(step.url, Qt::ElideMiddle, 600));
-    url->setToolTip(step.url);
+    url->setToolTip(Text::verbatim(step.url));
     titles->addWidget(url);
     header->addLayout(titles);
     header->addStretch();
@@ -101,7 +102,7 @@ QWidget* ScanStepDetail::videoRow()
     layout->setSpacing(8);
     for (const ScanStepDetailModel::VideoButton& video : ScanStepDetailModel::videoButtons(step)) {
         QPushButton* play = button(video.label, video.icon, row);
-        play->setToolTip(video.toolTip);
+        play->setToolTip(Text::verbatim(video.toolTip));
         play->setProperty("caption", ScanStepDetailModel::caption(video.video));
         const FunnelScanResult::Video file = video.video;
         if (video.inApp)

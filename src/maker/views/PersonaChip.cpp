@@ -1,6 +1,7 @@
 #include "PersonaChip.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
+#include "core/Text.h"
 #include "platform/DesktopOpener.h"
 
 #include <QPainter>
@@ -29,7 +30,7 @@ PersonaChip::PersonaChip(const Persona::Link& link, const QString& where, QWidge
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(link.title);
-    setToolTip(link.sub);
+    setToolTip(Text::verbatim(link.sub));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { DesktopOpener::open(Persona::url(card.path, placement)); });
 }

@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandCard.h"
+#include "core/Text.h"
 #include "maker/PersonaLook.h"
 #include "maker/PersonaPageModel.h"
 #include "platform/DesktopOpener.h"
@@ -49,7 +50,7 @@ PersonaLinkCard::PersonaLinkCard(const Persona::Link& link, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(link.title);
-    setToolTip(link.sub);
+    setToolTip(Text::verbatim(link.sub));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

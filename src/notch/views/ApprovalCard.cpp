@@ -4,6 +4,7 @@
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/SecondTick.h"
+#include "core/Text.h"
 #include "notch/ApprovalCardModel.h"
 #include "sessions/Store.h"
 
@@ -83,7 +84,7 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, Store& store, QWidge
     summary->setContentsMargins(kSummaryPadding, kSummaryPadding, kSummaryPadding, kSummaryPadding);
     summary->setAutoFillBackground(false);
     summary->setStyleSheet(QStringLiteral("QLabel#summary { background: rgba(255, 255, 255, 18); border-radius: 7px; }"));
-    summary->setToolTip(ApprovalCardModel::fullRequest(request));
+    summary->setToolTip(Text::verbatim(ApprovalCardModel::fullRequest(request)));
     column->addWidget(summary);
     column->addWidget(reasonRow());
     column->addWidget(buttonRow());

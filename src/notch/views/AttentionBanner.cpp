@@ -4,6 +4,7 @@
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/SecondTick.h"
+#include "core/Text.h"
 #include "notch/AttentionModel.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
@@ -80,7 +81,7 @@ void AttentionBanner::setTasks(const QList<PipelineTask>& tasks)
     headline->setText(AttentionModel::headline(tasks));
     line->setText(AttentionModel::bannerLine(first, QDateTime::currentDateTimeUtc()));
     accept->setText(ReviewSheetModel::acceptLabel(first));
-    accept->setToolTip(Inbox::after(first));
+    accept->setToolTip(Text::verbatim(Inbox::after(first)));
 }
 
 void AttentionBanner::setFlush(bool flush)

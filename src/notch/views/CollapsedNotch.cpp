@@ -2,6 +2,7 @@
 #include "app/Brand.h"
 #include "app/Symbols.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 #include "notch/NotchContent.h"
 #include "notch/NotchModel.h"
 #include "notch/views/PulsingSymbol.h"
@@ -115,7 +116,7 @@ void CollapsedNotch::refresh()
     refreshLeft();
     refreshRight();
     refreshPeek();
-    setToolTip(NotchContent::pillToolTip(*store));
+    setToolTip(Text::verbatim(NotchContent::pillToolTip(*store)));
 }
 
 void CollapsedNotch::refreshLeft()

@@ -3,6 +3,7 @@
 #include "app/Symbols.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "core/Text.h"
 #include "notch/AttentionModel.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
@@ -50,8 +51,8 @@ void ResultRow::setTask(const PipelineTask& task)
 {
     shown = task;
     title->setText(task.title);
-    title->setToolTip(task.title);
+    title->setToolTip(Text::verbatim(task.title));
     line->setText(AttentionModel::rowLine(task, QDateTime::currentDateTimeUtc()));
     accept->setText(ReviewSheetModel::acceptLabel(task));
-    accept->setToolTip(Inbox::after(task));
+    accept->setToolTip(Text::verbatim(Inbox::after(task)));
 }

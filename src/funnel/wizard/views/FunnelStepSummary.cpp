@@ -115,6 +115,7 @@ void askInWindow(QWidget* anchor, const SummaryModel::Alert& alert, const Funnel
     question->setIcon(QMessageBox::Warning);
     question->setText(alert.message);
     question->setInformativeText(alert.details);
+    question->setTextFormat(Qt::PlainText);
     QList<QAbstractButton*> buttons;
     for (const QString& title : alert.buttons)
         buttons.append(question->addButton(title, QMessageBox::AcceptRole));

@@ -1,0 +1,98 @@
+#include "TestRegistry.h"
+#include "core/JsonTree.h"
+#include "core/JsonWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+constexpr JsonWriter::Options kCompact{false, false};
+constexpr JsonWriter::Options kIndented{true, false};
+
+// Any JSON value as Qt's types read it.
+QJsonValue parsed(const QByteArray& json)
+{
+    return QJsonDocument::fromJson("[" + json + "]").array().first();
+}
+}
+
+// Users' JSON files edited without losing their key order or the text of their numbers.
+class JsonTreeTests : public QObject {
+    Q_OBJECT
+private slots:
+    void treesWriteBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("unsorted keys") << QByteArray(R"({"z":1,"a":2,"m":{"y":true,"b":null}})");
+        QTest::newRow("numbers as written") << QByteArray(R"([12345678901234567890,1.50,1e2,-0,0.1,-3E-7])");
+        QTest::newRow("escapes") << QByteArray("{\"t\":\"a\\\"b\\\\c\\nd\\u0001/e\",\"ü\":\"😀\"}");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":[],"b":{},"c":[[]]})");
+        QTest::newRow("scalar") << QByteArray(R"("nur Text")");
+    }
+    void treesWriteBackAsRead()
+    {
+        QFETCH(QByteArray, json);
+        const auto tree = JsonTree::parse(json);
+        QVERIFY(tree);
+        QCOMPARE(JsonWriter::write(*tree, kCompact), json);
+        QCOMPARE(tree->toJson(), parsed(json));
+    }
+
+    void parseRefusesWhatIsNotJson_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        int row = 0;
+        for (const char* bad : {"", "{", R"({"a":1,})", "[1,]", "01", "1.", ".5", "+1", "1e", "tru", R"({"a" 1})",
+                                R"({a:1})", "[1] [2]", "\"a\nb\"", "\"\\x\"", "\"\\u12\"", "\"a", "\xff", "\"\xc3\x28\"", "NaN"})
+            QTest::addRow("%d", ++row) << QByteArray(bad);
+        QTest::newRow("too deep") << QByteArray(100000, '[') + QByteArray(100000, ']');
+    }
+    void parseRefusesWhatIsNotJson()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!JsonTree::parse(bytes));
+    }
+
+    // What an edit leaves keeps its form; what it adds follows sorted, in the writer's form.
+    void rewriteKeepsTheFilesForm_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("edited");   // the edit, as Qt's types would write it
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("nothing changed") << QByteArray(R"({"z":12345678901234567890,"a":1.50})")
+                                         << QByteArray(R"({"a":1.5,"z":12345678901234567890})")
+                                         << QByteArray(R"({"z":12345678901234567890,"a":1.50})");
+        QTest::newRow("member added and removed") << QByteArray(R"({"z":1,"y":2,"x":3})")
+                                                  << QByteArray(R"({"c":4,"b":5,"x":3,"z":1})")
+                                                  << QByteArray(R"({"z":1,"x":3,"b":5,"c":4})");
+        QTest::newRow("value changed") << QByteArray(R"({"z":1e2,"a":2})") << QByteArray(R"({"a":3,"z":100})")
+                                       << QByteArray(R"({"z":1e2,"a":3})");
+        QTest::newRow("group lost an entry")
+            << QByteArray(R"({"hooks":[{"matcher":"","hooks":[{"t":1.0},{"nb":1}]},{"z":9007199254740993}]})")
+            << QByteArray(R"({"hooks":[{"hooks":[{"t":1}],"matcher":""},{"z":9007199254740993}]})")
+            << QByteArray(R"({"hooks":[{"matcher":"","hooks":[{"t":1.0}]},{"z":9007199254740993}]})");
+        QTest::newRow("element added to a list") << QByteArray(R"([{"b":1,"a":2}])")
+                                                 << QByteArray(R"([{"a":2,"b":1},{"d":1,"c":2}])")
+                                                 << QByteArray(R"([{"b":1,"a":2},{"c":2,"d":1}])");
+        QTest::newRow("no readable file before") << QByteArray("{kaputt") << QByteArray(R"({"b":1,"a":2})")
+                                                 << QByteArray(R"({"a":2,"b":1})");
+    }
+    void rewriteKeepsTheFilesForm()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, edited);
+        QFETCH(QByteArray, written);
+        QCOMPARE(JsonWriter::rewrite(before, parsed(edited), kCompact), written);
+    }
+
+    void indentedTreesLookLikeTheWritersFiles()
+    {
+        const QByteArray json = R"({"b":[1,{"c":"/x"}],"a":{}})";
+        QCOMPARE(JsonWriter::write(*JsonTree::parse(json), kIndented),
+                 QByteArray("{\n  \"b\" : [\n    1,\n    {\n      \"c\" : \"/x\"\n    }\n  ],\n  \"a\" : {}\n}"));
+    }
+};
+
+NUBRIK_TEST(JsonTreeTests);
+#include "JsonTreeTests.moc"
