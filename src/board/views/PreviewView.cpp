@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -267,6 +268,8 @@ QAbstractButton* PreviewView::widthButton(PreviewWindowModel::Width width) const
 void PreviewView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Web views freed at the last close come back showing the same page.
+    refresh();
     m.setOnScreen(true);
 }
 
@@ -274,6 +277,17 @@ void PreviewView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m.setOnScreen(false);
+    // Each pair of web views holds hundreds of megabytes in the engine: a closed window gives
+    // them back, a minimised one (a spontaneous hide) keeps them.
+    if (!event->spontaneous())
+        dropWebs();
+}
+
+void PreviewView::dropWebs()
+{
+    delete desktop;
+    delete phone;
+    desktop = phone = nullptr;
 }
 
 void PreviewView::refresh()
