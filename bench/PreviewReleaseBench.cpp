@@ -1,8 +1,10 @@
 // Preview windows give their web engines back: resident memory of the app and the engine's
-// processes before any preview, with five preview windows of five projects open and their pages
-// loaded, and after all five are closed (goal: within 60 MB of before). Then the app quits as
-// it does for the user, with one preview window open, and every Qt warning printed meanwhile
-// is counted (goal: none). Offscreen, in a temporary home.
+// processes before any preview, once the engine has started (one preview window opened and
+// closed), with five preview windows of five projects open and their pages loaded, and after
+// all five are closed (goal: within 60 MB of the started engine). Then the app quits as it does
+// for the user, with one preview window open: its pages must be gone before the engine shuts
+// down, and every Qt warning printed meanwhile is counted (goal: none for both). Offscreen, in
+// a temporary home.
 #include "ProcessMemory.h"
 #include "board/views/PreviewEngine.h"
 #include "board/views/PreviewView.h"
@@ -14,8 +16,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -83,6 +89,23 @@ bool openLoaded(const Project& project)
     return waitUntil([&loads] { return loads >= 2; }, 60000);
 }
 
+// Opens every project's preview, waits until all pages loaded, closes them all and lets the
+// engine's renderer processes end.
+bool openAndClose(const QList<Project>& projects)
+{
+    for (const Project& project : projects)
+        if (!openLoaded(project)) {
+            std::fprintf(stderr, "a preview did not load\n");
+            return false;
+        }
+    settle(2000);
+    printMemory(projects.size() == 1 ? "one preview window open:" : "five preview windows open:");
+    for (const Project& project : projects)
+        PreviewWindow::window(project.id)->close();
+    settle(5000);
+    return true;
+}
+
 int run(const QString& home)
 {
     QList<Project> projects;
@@ -90,28 +113,32 @@ int run(const QString& home)
         projects.append(siteProject(home, number));
     settle(1000);
     printMemory("before any preview:");
+    const long cold = totalMb();
+    // The engine's start (its browser side in this process, its zygote processes) stays until
+    // the app quits; what a window costs must come back.
+    if (!openAndClose({projects.first()}))
+        return 1;
+    printMemory("engine started, no preview open:");
     const long before = totalMb();
-
-    for (const Project& project : projects)
-        if (!openLoaded(project)) {
-            std::fprintf(stderr, "a preview did not load\n");
-            return 1;
-        }
-    settle(2000);
-    printMemory("five preview windows open:");
-    for (const Project& project : projects)
-        PreviewWindow::window(project.id)->close();
-    // The engine's renderer processes end a moment after their pages.
-    settle(5000);
+    if (!openAndClose(projects))
+        return 1;
     printMemory("all five closed again:");
     const long after = totalMb();
-    std::printf("after closing: %+ld MB against before (goal: at most %ld MB)\n", after - before, kGoalMb);
+    std::printf("after closing five: %+ld MB against the started engine (goal: at most %ld MB), %+ld MB against no "
+                "engine\n",
+                after - before, kGoalMb, after - cold);
 
     if (!openLoaded(projects.first()))
         return 1;
+    auto* view = PreviewWindow::window(projects.first().id)->findChild<PreviewView*>();
+    const QList<QPointer<QWebEnginePage>> pages{view->desktopWeb()->webView()->page(), view->phoneWeb()->webView()->page()};
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { quitting = true; });
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // What is left now meets the engine's shutdown, which warns about it.
+    std::printf("pages still there when the engine shuts down: %lld (goal: none)\n",
+                qlonglong(std::count_if(pages.begin(), pages.end(), [](const auto& page) { return !page.isNull(); })));
+    return status;
 }
 }
 

@@ -7,6 +7,7 @@
 #include "app/views/BrandText.h"
 #include "app/views/MicButton.h"
 #include "board/PreviewNoteList.h"
+#include "platform/HeapTrim.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -285,9 +286,12 @@ void PreviewView::hideEvent(QHideEvent* event)
 
 void PreviewView::dropWebs()
 {
+    if (!desktop)
+        return;
     delete desktop;
     delete phone;
     desktop = phone = nullptr;
+    HeapTrim::soon();
 }
 
 void PreviewView::refresh()
