@@ -3,6 +3,7 @@
 // phone view, from the new stamp to both loads finished (median of 20), the first page of the
 // first view pair (engine cold), and the memory of the app and the engine's processes with one
 // and three pairs of views. Offscreen, in a temporary folder.
+#include "ProcessMemory.h"
 #include "board/PreviewFiles.h"
 #include "board/views/PreviewEngine.h"
 #include "board/views/PreviewWeb.h"
@@ -96,40 +97,6 @@ bool waitForLoads(const int& loads, int wanted)
     return loads >= wanted;
 }
 
-long residentKb(const QString& pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// The app's resident memory and that of every process below it (the engine's).
-std::pair<long, long> memoryKb()
-{
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    long engine = 0;
-    QList<QString> parents{self};
-    while (!parents.isEmpty()) {
-        const QString parent = parents.takeFirst();
-        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!pid.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1] == parent.toLatin1()) {
-                engine += residentKb(pid);
-                parents.append(pid);
-            }
-        }
-    }
-    return {residentKb(self), engine};
-}
-
 struct Pair {
     std::unique_ptr<PreviewWeb> desktop;
     std::unique_ptr<PreviewWeb> phone;
@@ -161,7 +128,7 @@ void benchReload(const QString& root)
         return;
     }
     std::printf("first page of the first pair (engine cold): %lld ms (goal <= 3000 ms)\n", cold.elapsed());
-    const auto [app1, engine1] = memoryKb();
+    const auto [app1, engine1] = ProcessMemory::appAndChildrenKb();
 
     std::vector<double> times;
     for (int run = 0; run < 20; ++run) {
@@ -180,7 +147,7 @@ void benchReload(const QString& root)
     for (int more = 0; more < 2; ++more)
         pairs.push_back(openPair(root, loads));
     waitForLoads(loads, 2 + 40 + 4);
-    const auto [app3, engine3] = memoryKb();
+    const auto [app3, engine3] = ProcessMemory::appAndChildrenKb();
     std::printf("memory with 1 pair: app %ld MB, engine %ld MB; with 3 pairs: app %ld MB, engine %ld MB\n", app1 / 1024,
                 engine1 / 1024, app3 / 1024, engine3 / 1024);
 }

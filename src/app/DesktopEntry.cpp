@@ -3,7 +3,6 @@
 #include "core/WaitPool.h"
 #include "platform/AppIdentity.h"
 #include "platform/Resources.h"
-#include "platform/SchemeHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,11 +39,9 @@ QByteArray DesktopEntry::content(const QString& executable)
     return QString::fromUtf8(*entry).replace(QStringLiteral("@EXEC@"), execValue(executable)).toUtf8();
 }
 
-bool DesktopEntry::installForLauncher()
+bool DesktopEntry::install(const QString& executable, std::function<void(SchemeHandler::Result)> done)
 {
-    if (!AppIdentity::isApp())
-        return true;
-    const QByteArray wanted = content(QCoreApplication::applicationFilePath());
+    const QByteArray wanted = content(executable);
     const QString file = userFile();
     if (wanted.isEmpty())
         return true;
@@ -53,8 +50,16 @@ bool DesktopEntry::installForLauncher()
         if (!AtomicFile::write(file, wanted))
             return false;
     }
-    // xdg-mime asks the desktop's own tools: never on the main thread.
-    WaitPool::run(QCoreApplication::instance(), [] { return SchemeHandler::claim(kFileName, kLinkType); },
-                  [](SchemeHandler::Result) {});
+    // The user's mimeapps.list and update-desktop-database: never on the main thread.
+    WaitPool::run(QCoreApplication::instance(), [file] { return SchemeHandler::claim(file, kLinkType); },
+                  [done = std::move(done)](SchemeHandler::Result result) {
+                      if (done)
+                          done(result);
+                  });
     return true;
+}
+
+bool DesktopEntry::installForLauncher()
+{
+    return !AppIdentity::isApp() || install(QCoreApplication::applicationFilePath());
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/SchemeHandler.h"
+
 #include <QString>
+#include <functional>
 
 // The launcher entry "nubrik.desktop" with its quick actions ("Was wartet?", "Idee festhalten",
 // "Posteingang", "Funnel bauen", "Als Idee merken"), pointing at the running executable; it
@@ -13,8 +16,10 @@ QString execValue(const QString& executable);
 QByteArray content(const QString& executable);
 inline const QString kFileName = QStringLiteral("nubrik.desktop");
 inline const QString kLinkType = QStringLiteral("x-scheme-handler/nubrik2");
-// Writes the entry for this executable when it differs from the one there (atomically), then
-// makes it the handler of "nubrik2" links in the background; only in the `nubrik` executable.
-// False when it had to write and could not.
+// Writes the entry for `executable` when it differs from the one there (atomically), then
+// makes it the handler of "nubrik2" links in the background; `done` hears how that went, on
+// the main thread. False when it had to write and could not.
+bool install(const QString& executable, std::function<void(SchemeHandler::Result)> done = {});
+// install() for this executable, only in the `nubrik` executable.
 bool installForLauncher();
 }

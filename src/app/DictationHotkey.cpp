@@ -1,4 +1,5 @@
 #include "DictationHotkey.h"
+#include "core/AppEvents.h"
 
 namespace {
 // X11 modifier state bits.
@@ -15,18 +16,18 @@ constexpr quint32 kModifierBits = kShift | kLock | kControl | kMod1 | kMod2 | kM
 DictationHotkey::Reach current = DictationHotkey::Reach::none;
 }
 
-bool DictationHotkey::exactlyAlt(Qt::KeyboardModifiers modifiers, quint32 nativeModifiers)
+bool DictationHotkey::exactlyCtrlAlt(Qt::KeyboardModifiers modifiers, quint32 nativeModifiers)
 {
     if (nativeModifiers != 0)
-        return (nativeModifiers & kModifierBits & ~kMod2) == kMod1;
-    return (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
+        return (nativeModifiers & kModifierBits & ~kMod2) == (kControl | kMod1);
+    return (modifiers & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::AltModifier);
 }
 
 DictationHotkey::Decision DictationHotkey::decide(const KeyEvent& event, bool holding)
 {
     Decision decision;
     if (event.press) {
-        if (event.key == Qt::Key_Space && exactlyAlt(event.modifiers, event.nativeModifiers)) {
+        if (event.key == Qt::Key_Space && exactlyCtrlAlt(event.modifiers, event.nativeModifiers)) {
             decision.swallow = true;
             decision.begin = !event.autoRepeat && !holding;
         }
@@ -35,7 +36,8 @@ DictationHotkey::Decision DictationHotkey::decide(const KeyEvent& event, bool ho
     if (event.key == Qt::Key_Space && holding) {
         decision.swallow = true;
         decision.stop = !event.autoRepeat;
-    } else if ((event.key == Qt::Key_Alt || event.key == Qt::Key_Meta) && holding && !event.autoRepeat) {
+    } else if ((event.key == Qt::Key_Alt || event.key == Qt::Key_Meta || event.key == Qt::Key_Control) && holding
+               && !event.autoRepeat) {
         decision.stop = true;
     }
     return decision;
@@ -50,7 +52,10 @@ QString DictationHotkey::insertion(const QString& content, const QString& spoken
 
 void DictationHotkey::setReach(Reach reach)
 {
+    if (reach == current)
+        return;
     current = reach;
+    Q_EMIT AppEvents::shared().dictationKeyChanged();
 }
 
 DictationHotkey::Reach DictationHotkey::reach()
@@ -62,9 +67,9 @@ QString DictationHotkey::statusText()
 {
     switch (current) {
     case Reach::taken:
-        return QStringLiteral("Alt+Leertaste ist auf diesem Rechner schon belegt.");
+        return kKeyName + QStringLiteral(" ist auf diesem Rechner schon belegt.");
     case Reach::notX11:
-        return QStringLiteral("Alt+Leertaste geht nur unter X11.");
+        return kKeyName + QStringLiteral(" geht nur unter X11.");
     case Reach::none:
     case Reach::grabbed:
         break;

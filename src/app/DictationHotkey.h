@@ -2,16 +2,18 @@
 #include <QString>
 #include <Qt>
 
-// The rules of push-to-talk on Alt+Space: which key events begin or stop the hotkey's
+// The rules of push-to-talk on Ctrl+Alt+Space: which key events begin or stop the hotkey's
 // dictation and which reach the app, how its text joins a field, and what the settings page
 // says about the key. The event filter and the X11 grab in the views follow these rules.
+// Not Alt+Space: GNOME, KDE Plasma (KRunner), Xfce and openbox bind it by default, while
+// their default bindings leave Ctrl+Alt+Space free.
 namespace DictationHotkey {
 
 // How the key reaches Nubrik beyond its own windows.
 enum class Reach {
     none,      // no recogniser set: no hotkey at all
     grabbed,   // also while other programs are focused (X11 grab)
-    taken,     // the X server refused the grab: another program holds Alt+Space
+    taken,     // the X server refused the grab: another program holds the combination
     notX11,    // no X11: only inside Nubrik's windows
 };
 
@@ -29,16 +31,20 @@ struct Decision {
     bool swallow = false;   // the event does not reach the app
 };
 
-// Exactly Alt: with the X11 state, Mod1 alone (Shift, Control, Caps Lock, AltGr and Super
-// unset, Num Lock ignored); without it, Qt's Alt alone.
-bool exactlyAlt(Qt::KeyboardModifiers modifiers, quint32 nativeModifiers);
+// The combination's name wherever the app shows it.
+inline const QString kKeyName = QStringLiteral("Strg+Alt+Leertaste");
+
+// Exactly Ctrl and Alt: with the X11 state, Control and Mod1 alone (Shift, Caps Lock, AltGr
+// and Super unset, Num Lock ignored); without it, Qt's Ctrl and Alt alone.
+bool exactlyCtrlAlt(Qt::KeyboardModifiers modifiers, quint32 nativeModifiers);
 // What the event does while the hotkey is `holding` (held, its dictation begun).
 Decision decide(const KeyEvent& event, bool holding);
 // The text inserted for `spoken` into a field whose whole content is `content`: a blank first
 // unless the content is empty or ends with a blank or line break.
 QString insertion(const QString& content, const QString& spoken);
 
-// Set by whoever installs the key; read by the settings page.
+// Set by whoever installs the key; read by the settings page, which hears of every change at
+// once through AppEvents::dictationKeyChanged.
 void setReach(Reach reach);
 Reach reach();
 // The settings page's line about the key: why it works only inside Nubrik, or empty.

@@ -25,6 +25,8 @@ signals:
     void userNotice(const QString& title, const QString& body);
     // The funnel builder's build button: the summary step on screen hands it to the build runner.
     void funnelBuild();
+    // Push-to-talk's key was grabbed, refused or given back (DictationHotkey::reach()).
+    void dictationKeyChanged();
 
 private:
     AppEvents() = default;

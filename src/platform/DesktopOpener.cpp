@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -15,6 +16,12 @@ const QString kObject = QStringLiteral("/org/freedesktop/FileManager1");
 // The file manager may have to start first (bus activation); a little patience, no hang.
 constexpr int kShowTimeoutMs = 5000;
 
+QHash<QString, std::function<void(const QUrl&)>>& ownSchemes()
+{
+    static QHash<QString, std::function<void(const QUrl&)>> handlers;
+    return handlers;
+}
+
 // The folder itself, or the folder that holds a file.
 QString folderOf(const QString& path)
 {
@@ -23,8 +30,20 @@ QString folderOf(const QString& path)
 }
 }
 
+void DesktopOpener::handleScheme(const QString& scheme, std::function<void(const QUrl&)> handler)
+{
+    if (handler)
+        ownSchemes().insert(scheme, std::move(handler));
+    else
+        ownSchemes().remove(scheme);
+}
+
 bool DesktopOpener::open(const QUrl& url)
 {
+    if (const auto own = ownSchemes().constFind(url.scheme()); own != ownSchemes().cend()) {
+        (*own)(url);
+        return true;
+    }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // Hands addresses, files and folders to the user's desktop: the default application through
 // `xdg-open` (found on the app's search path), the file manager through the freedesktop
@@ -10,8 +11,14 @@
 namespace DesktopOpener {
 
 // Opens a web address or file with its default application. False when `xdg-open` is
-// missing or cannot be started; what the opened application does is not watched.
+// missing or cannot be started; what the opened application does is not watched. An address
+// of a scheme given to handleScheme() goes to its handler instead.
 bool open(const QUrl& url);
+
+// Addresses of `scheme` that this program opens go to `handler`, never to `xdg-open`: the
+// program's own links stay inside it (xdg-utils' generic opener takes "nubrik2:" for a file).
+// An empty handler gives the scheme back to the desktop.
+void handleScheme(const QString& scheme, std::function<void(const QUrl&)> handler);
 
 // Starts `program` with `arguments`, detached, its standard streams on the null device.
 // False when it cannot be started; what it does then is not watched.

@@ -8,8 +8,8 @@
 
 namespace {
 constexpr xcb_keysym_t kSpace = 0x0020;
-constexpr xcb_keysym_t kAltLeft = 0xffe9;
-constexpr xcb_keysym_t kAltRight = 0xffea;
+constexpr xcb_keysym_t kModifierKeys[] = {0xffe3, 0xffe4, 0xffe9, 0xffea};  // Control and Alt, left and right
+constexpr quint16 kCombination = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 constexpr quint16 kNumLock = XCB_MOD_MASK_2;
 
 xcb_window_t rootWindow(xcb_connection_t* connection)
@@ -59,11 +59,13 @@ HotkeyGrab::Result HotkeyGrab::grab()
     if (!symbols)
         return Result::notX11;
     spaceCodes = keycodes(symbols.get(), kSpace);
-    altCodes = keycodes(symbols.get(), kAltLeft) + keycodes(symbols.get(), kAltRight);
+    modifierCodes.clear();
+    for (const xcb_keysym_t modifier : kModifierKeys)
+        modifierCodes += keycodes(symbols.get(), modifier);
     const xcb_window_t root = rootWindow(connection);
     bool all = !spaceCodes.isEmpty();
     for (const quint8 code : spaceCodes)
-        all = all && grabOne(connection, root, code, XCB_MOD_MASK_1) && grabOne(connection, root, code, XCB_MOD_MASK_1 | kNumLock);
+        all = all && grabOne(connection, root, code, kCombination) && grabOne(connection, root, code, kCombination | kNumLock);
     grabbed = true;
     if (!all) {
         release();
@@ -82,8 +84,8 @@ void HotkeyGrab::release()
     if (xcb_connection_t* connection = Xcb::connection()) {
         const xcb_window_t root = rootWindow(connection);
         for (const quint8 code : spaceCodes) {
-            xcb_ungrab_key(connection, code, root, XCB_MOD_MASK_1);
-            xcb_ungrab_key(connection, code, root, XCB_MOD_MASK_1 | kNumLock);
+            xcb_ungrab_key(connection, code, root, kCombination);
+            xcb_ungrab_key(connection, code, root, kCombination | kNumLock);
         }
         xcb_flush(connection);
     }
@@ -115,8 +117,8 @@ bool HotkeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, q
         }
         return true;
     }
-    if (type == XCB_KEY_RELEASE && altCodes.contains(key->detail))
-        Q_EMIT altReleased();
+    if (type == XCB_KEY_RELEASE && modifierCodes.contains(key->detail))
+        Q_EMIT modifierReleased();
     return false;
 }
 

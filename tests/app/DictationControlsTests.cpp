@@ -18,6 +18,7 @@
 
 namespace {
 constexpr int kWaitMs = 10000;
+const Qt::KeyboardModifiers kCombination = Qt::ControlModifier | Qt::AltModifier;
 
 class ClipboardRecorder : public Clipboard {
 public:
@@ -29,7 +30,7 @@ private:
 };
 }
 
-// The microphone and terminal buttons and Alt+Space push-to-talk, driving the engine with a
+// The microphone and terminal buttons and Ctrl+Alt+Space push-to-talk, driving the engine with a
 // fake recogniser and microphone.
 class DictationControlsTests : public QObject {
     Q_OBJECT
@@ -166,30 +167,32 @@ private slots:
         QCOMPARE(LevelBars::heights(0, false, 20).first(), 5.0);
     }
 
-    void exactlyAlt_data()
+    void exactlyCtrlAlt_data()
     {
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<quint32>("native");
-        QTest::addColumn<bool>("alt");
-        QTest::newRow("Alt") << int(Qt::AltModifier) << 0u << true;
-        QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << 0u << false;
+        QTest::addColumn<bool>("combination");
+        QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier) << 0u << true;
+        QTest::newRow("Alt alone") << int(Qt::AltModifier) << 0u << false;
+        QTest::newRow("Ctrl+Alt+Shift") << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) << 0u << false;
         QTest::newRow("no modifier") << int(Qt::NoModifier) << 0u << false;
-        QTest::newRow("X11 Alt") << int(Qt::NoModifier) << 0x08u << true;
-        QTest::newRow("X11 Alt with Num Lock") << int(Qt::AltModifier) << 0x18u << true;
-        QTest::newRow("X11 Alt with Caps Lock") << int(Qt::AltModifier) << 0x0Au << false;
-        QTest::newRow("X11 AltGr") << int(Qt::AltModifier) << 0x88u << false;
-        QTest::newRow("X11 Alt+Control") << int(Qt::AltModifier) << 0x0Cu << false;
+        QTest::newRow("X11 Ctrl+Alt") << int(Qt::NoModifier) << 0x0Cu << true;
+        QTest::newRow("X11 Ctrl+Alt with Num Lock") << int(Qt::AltModifier) << 0x1Cu << true;
+        QTest::newRow("X11 Ctrl+Alt with Caps Lock") << int(Qt::AltModifier) << 0x0Eu << false;
+        QTest::newRow("X11 Ctrl+AltGr") << int(Qt::AltModifier) << 0x8Cu << false;
+        QTest::newRow("X11 Ctrl+Alt+Super") << int(Qt::AltModifier) << 0x4Cu << false;
+        QTest::newRow("X11 Alt alone") << int(Qt::ControlModifier | Qt::AltModifier) << 0x08u << false;
     }
-    void exactlyAlt()
+    void exactlyCtrlAlt()
     {
         QFETCH(int, modifiers);
         QFETCH(quint32, native);
-        QFETCH(bool, alt);
-        QCOMPARE(DictationHotkey::exactlyAlt(Qt::KeyboardModifiers(modifiers), native), alt);
+        QFETCH(bool, combination);
+        QCOMPARE(DictationHotkey::exactlyCtrlAlt(Qt::KeyboardModifiers(modifiers), native), combination);
     }
 
-    // Held Alt+Space dictates into the focused field with the blank rule; repeats start
-    // nothing; other modifiers type as usual.
+    // Held Ctrl+Alt+Space dictates into the focused field with the blank rule; repeats start
+    // nothing; Alt+Space alone, the desktops' window menu, types as usual.
     void hotkeyInsertsIntoTheFocusedField_data()
     {
         QTest::addColumn<QString>("content");
@@ -212,16 +215,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), line, kWaitMs);
 
-        key(&window, true, Qt::AltModifier);
+        key(&window, true, kCombination);
         QVERIFY(Dictation::shared().recording());
         QVERIFY(Dictation::shared().owner().isEmpty());
         QVERIFY(PushToTalk::instance()->overlay()->isVisible());
         QCOMPARE(line->text(), content);
-        key(&window, true, Qt::AltModifier, true);
+        key(&window, true, kCombination, true);
         QCOMPARE(fake.recognizers.size(), 1);
         QVERIFY(Dictation::shared().recording());
         fake.recognizer()->say("neu");
-        key(&window, false, Qt::AltModifier);
+        key(&window, false, kCombination);
         QVERIFY(!Dictation::shared().recording());
         QVERIFY(PushToTalk::instance()->overlay()->isVisible());
         QCOMPARE(DictationHUD::statusLine(false), QString("Wird erkannt …"));
@@ -230,24 +233,31 @@ private slots:
         QVERIFY(!PushToTalk::instance()->overlay()->isVisible());
         QVERIFY(clipboard.isEmpty());
 
-        key(&window, true, Qt::AltModifier | Qt::ShiftModifier);
+        key(&window, true, Qt::AltModifier);
         QVERIFY(!Dictation::shared().recording());
         QCOMPARE(line->text(), result + " ");
     }
 
-    // Releasing Alt first stops the dictation; with no field to take it, the text goes to the
-    // clipboard with a notification.
+    // Releasing Ctrl or Alt first stops the dictation; with no field to take it, the text goes
+    // to the clipboard with a notification.
+    void hotkeyWithoutFieldCopies_data()
+    {
+        QTest::addColumn<int>("released");
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("Ctrl") << int(Qt::Key_Control);
+    }
     void hotkeyWithoutFieldCopies()
     {
+        QFETCH(int, released);
         FakeDictation fake;
         QWidget window;
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        key(&window, true, Qt::AltModifier);
+        key(&window, true, kCombination);
         QVERIFY(Dictation::shared().recording());
         fake.recognizer()->say("hallo Welt");
-        key(&window, false, Qt::NoModifier, false, Qt::Key_Alt);
+        key(&window, false, Qt::NoModifier, false, released);
         QVERIFY(!Dictation::shared().recording());
         QVERIFY(!PushToTalk::instance()->isHolding());
         fake.recognizer()->finish("hallo Welt");
@@ -255,7 +265,7 @@ private slots:
         QCOMPARE(notices, QStringList{"Diktat kopiert: " + DictationDelivery::kNoFieldBody});
     }
 
-    // Without a recogniser Alt+Space is no hotkey: it reaches the app.
+    // Without a recogniser the combination is no hotkey: it reaches the app.
     void hotkeyNeedsARecognizer()
     {
         FakeDictation fake;
@@ -266,7 +276,7 @@ private slots:
         (new QVBoxLayout(&window))->addWidget(line);
         window.show();
         line->setFocus();
-        key(&window, true, Qt::AltModifier);
+        key(&window, true, kCombination);
         QVERIFY(!Dictation::shared().recording());
         QVERIFY(fake.recognizers.isEmpty());
     }
@@ -277,8 +287,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("grabbed") << int(DictationHotkey::Reach::grabbed) << "";
         QTest::newRow("none") << int(DictationHotkey::Reach::none) << "";
-        QTest::newRow("taken") << int(DictationHotkey::Reach::taken) << "Alt+Leertaste ist auf diesem Rechner schon belegt.";
-        QTest::newRow("no X11") << int(DictationHotkey::Reach::notX11) << "Alt+Leertaste geht nur unter X11.";
+        QTest::newRow("taken") << int(DictationHotkey::Reach::taken) << "Strg+Alt+Leertaste ist auf diesem Rechner schon belegt.";
+        QTest::newRow("no X11") << int(DictationHotkey::Reach::notX11) << "Strg+Alt+Leertaste geht nur unter X11.";
     }
     void hotkeyStatusText()
     {

@@ -118,14 +118,10 @@ private slots:
 
     void theRunningAppAnswersAndClaimsItsLinks()
     {
-        TestEnv::useFakeTools();
-        const QString log = TestEnv::home() + "/xdg-mime.log";
         ProjectStore::Snapshot snapshot{{named("alt", true)}, {}};
         TestEnv::writeFile(ProjectStore::fileURL(), snapshot.encode());
         RunningApp app;
-        QProcessEnvironment extra;
-        extra.insert(QStringLiteral("NUBRIK_XDG_MIME_LOG"), log);
-        QVERIFY(app.start(extra));
+        QVERIFY(app.start());
 
         const IntentRun blank = IntentRun::call({"merken", "--text", "   "});
         QCOMPARE(blank.status, 1);
@@ -139,9 +135,8 @@ private slots:
         QVERIFY(entry.contains(" %u\n"));
         QVERIFY(entry.contains("Exec=" + DesktopEntry::execValue(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"))
                                + " --intent merken\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(log),
-                                  QStringLiteral("query default x-scheme-handler/nubrik2\n"
-                                                 "default nubrik.desktop x-scheme-handler/nubrik2\n"),
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(SchemeHandler::listPath()),
+                                  QStringLiteral("[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop;\n"),
                                   10000);
     }
 };

@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
@@ -112,6 +114,35 @@ private slots:
         QVERIFY(showsText(gone, "Projekt nicht gefunden") && !showsText(gone, "Noch keine Seite da"));
         PreviewWindow::window(shop.id)->close();
         PreviewWindow::window(blog.id)->close();
+    }
+
+    // A closed window gives its pages and their profiles back; shown again, it has new ones
+    // on the same page, its notes and settings untouched.
+    void closingFreesThePages()
+    {
+#ifdef NUBRIK_ASAN
+        QSKIP("Qt WebEngine 6.4 does not run under AddressSanitizer");
+#endif
+        const Project project = webProject("atelier", {{"index.html", kPage}, {"danke.html", "Danke"}});
+        PreviewView* view = shownView(project);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model().pages().contains("danke.html") && view->desktopWeb(), kTimeout);
+        view->model().setPage("danke.html");
+        view->model().setText("kürzer");
+        QList<QPointer<QObject>> engine;
+        for (PreviewWeb* web : {view->desktopWeb(), view->phoneWeb()})
+            engine << web->webView()->page() << web->webView()->page()->profile() << web->webView();
+
+        PreviewWindow::window(project.id)->close();
+        QVERIFY(!view->desktopWeb() && !view->phoneWeb());
+        for (const QPointer<QObject>& gone : std::as_const(engine))
+            QVERIFY(!gone);
+
+        QCOMPARE(shownView(project), view);
+        QVERIFY(view->desktopWeb() && view->phoneWeb());
+        QCOMPARE(view->model().text(), "kürzer");
+        QTRY_COMPARE_WITH_TIMEOUT(view->desktopWeb()->webView()->page()->url().toString(),
+                                  "nbvorschau://projekt/danke.html", kEngineTimeout);
+        PreviewWindow::window(project.id)->close();
     }
 
     void aRealPageIsMarkedReloadedAndLeftForTheBrowser()

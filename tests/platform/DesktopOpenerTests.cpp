@@ -54,6 +54,18 @@ private slots:
                                   kWaitMs);
     }
 
+    // The program's own links never go through xdg-open, whose generic mode takes them for files.
+    void ownLinksStayInside()
+    {
+        QList<QUrl> handled;
+        DesktopOpener::handleScheme(QStringLiteral("nubrik2"), [&handled](const QUrl& link) { handled.append(link); });
+        QVERIFY(DesktopOpener::open(QUrl("nubrik2://inbox")));
+        QVERIFY(DesktopOpener::open(QUrl("https://kalmora.example/")));
+        QCOMPARE(handled, QList<QUrl>{QUrl("nubrik2://inbox")});
+        QTRY_COMPARE_WITH_TIMEOUT(opened(log()), QStringList{"https://kalmora.example/"}, kWaitMs);
+        DesktopOpener::handleScheme(QStringLiteral("nubrik2"), {});
+    }
+
     void revealFallsBackToTheFolderWithoutAFileManager()
     {
         const QDBusConnection noBus = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "no-bus");

@@ -4,63 +4,80 @@
 #include "platform/SchemeHandler.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
-
-Q_DECLARE_METATYPE(SchemeHandler::Result)
 
 namespace {
 const QString kType = QStringLiteral("x-scheme-handler/nubrik2");
-const QString kQuery = QStringLiteral("query default ") + kType;
-const QString kSet = QStringLiteral("default nubrik.desktop ") + kType;
+const QString kEntry = QStringLiteral("nubrik.desktop");
+
+QString entryPath()
+{
+    return TestEnv::home() + "/data/applications/nubrik.desktop";
+}
 }
 
-// Claiming a link scheme through the fake xdg-mime in tests/fixtures/bin.
+// Claiming a link scheme in the user's mimeapps.list, keeping the rest of the file.
 class SchemeHandlerTests : public QObject {
     Q_OBJECT
 
-    QByteArray path;
-
 private slots:
-    void initTestCase() { path = qgetenv("PATH"); }
+    void init() { TestEnv::freshHome(); }
 
-    void init()
+    void setsOnlyOurDefault_data()
     {
-        TestEnv::freshHome();
-        qputenv("PATH", path);
-        TestEnv::useFakeTools();
-        qputenv("NUBRIK_XDG_MIME_LOG", (TestEnv::home() + "/xdg-mime.log").toUtf8());
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("no file yet") << QByteArray() << QByteArray("[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop;\n");
+        QTest::newRow("another group only")
+            << QByteArray("[Added Associations]\ntext/html=firefox.desktop;")
+            << QByteArray("[Added Associations]\ntext/html=firefox.desktop;\n\n[Default Applications]\n"
+                          "x-scheme-handler/nubrik2=nubrik.desktop;\n");
+        QTest::newRow("group with other defaults")
+            << QByteArray("# meins\n[Default Applications]\ntext/html=firefox.desktop\n\n[Removed Associations]\n")
+            << QByteArray("# meins\n[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop;\n"
+                          "text/html=firefox.desktop\n\n[Removed Associations]\n");
+        QTest::newRow("another handler")
+            << QByteArray("[Default Applications]\nx-scheme-handler/nubrik2 = andere.desktop;nubrik.desktop;\nx=y\n")
+            << QByteArray("[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop;\nx=y\n");
+        QTest::newRow("the type in another group is not the default")
+            << QByteArray("[Added Associations]\nx-scheme-handler/nubrik2=andere.desktop;\n[Default Applications]\n")
+            << QByteArray("[Added Associations]\nx-scheme-handler/nubrik2=andere.desktop;\n[Default Applications]\n"
+                          "x-scheme-handler/nubrik2=nubrik.desktop;\n");
+        QTest::newRow("already ours") << QByteArray("[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop\n")
+                                      << QByteArray();
     }
 
-    void cleanup()
+    void setsOnlyOurDefault()
     {
-        qunsetenv("NUBRIK_XDG_MIME_DEFAULT");
-        qunsetenv("NUBRIK_XDG_MIME_LOG");
-        qputenv("PATH", path);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, changed);
+        const auto result = SchemeHandler::withDefault(list, kType, kEntry);
+        QCOMPARE(result.value_or(QByteArray()), changed);
+        if (!list.isEmpty())
+            TestEnv::writeFile(SchemeHandler::listPath(), list);
+        QCOMPARE(SchemeHandler::claim(entryPath(), kType),
+                 result ? SchemeHandler::Result::claimed : SchemeHandler::Result::already);
+        QCOMPARE(TestEnv::readBytes(SchemeHandler::listPath()), result.value_or(list));
     }
 
-    void claimsOnlyWhatIsNotAlreadyTheDefault_data()
+    void aLinkedListIsWrittenThroughItsLink()
     {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<SchemeHandler::Result>("result");
-        QTest::addColumn<QString>("calls");
-        QTest::newRow("no handler yet") << "" << SchemeHandler::Result::claimed << kQuery + "\n" + kSet + "\n";
-        QTest::newRow("another handler") << "andere.desktop" << SchemeHandler::Result::claimed << kQuery + "\n" + kSet + "\n";
-        QTest::newRow("already ours") << "nubrik.desktop" << SchemeHandler::Result::already << kQuery + "\n";
+        const QString target = TestEnv::home() + "/dotfiles/mimeapps.list";
+        TestEnv::writeFile(target, "[Default Applications]\n");
+        QVERIFY(QFile::link(target, SchemeHandler::listPath()));
+        QCOMPARE(SchemeHandler::claim(entryPath(), kType), SchemeHandler::Result::claimed);
+        QVERIFY(QFileInfo(SchemeHandler::listPath()).isSymLink());
+        QCOMPARE(TestEnv::readText(target), "[Default Applications]\nx-scheme-handler/nubrik2=nubrik.desktop;\n");
     }
 
-    void claimsOnlyWhatIsNotAlreadyTheDefault()
+    // Something that exists but cannot be read as the list is the user's business.
+    void anUnreadableListStaysUntouched()
     {
-        QFETCH(QString, current);
-        qputenv("NUBRIK_XDG_MIME_DEFAULT", current.toUtf8());
-        QTEST(SchemeHandler::claim(QStringLiteral("nubrik.desktop"), kType), "result");
-        QTEST(TestEnv::readText(TestEnv::home() + "/xdg-mime.log"), "calls");
-    }
-
-    void withoutXdgMimeNothingHappens()
-    {
-        QDir().mkpath(TestEnv::home() + "/leer");
-        qputenv("PATH", (TestEnv::home() + "/leer").toUtf8());
-        QCOMPARE(SchemeHandler::claim(QStringLiteral("nubrik.desktop"), kType), SchemeHandler::Result::noTool);
+        QVERIFY(QDir().mkpath(SchemeHandler::listPath()));
+        QCOMPARE(SchemeHandler::claim(entryPath(), kType), SchemeHandler::Result::failed);
+        QVERIFY(QFileInfo(SchemeHandler::listPath()).isDir());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "app/Brand.h"
+#include "app/DeepLink.h"
 #include "app/DesktopEntry.h"
 #include "app/Intents.h"
 #include "app/QuitGuard.h"
@@ -42,6 +43,7 @@
 #include "core/NubrikError.h"
 #include "dashboard/DashboardSelection.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/DesktopOpener.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
 #include "platform/views/SystemClipboard.h"
@@ -94,6 +96,8 @@ void wireWindows(AppDelegate* delegate)
         AppActions::openDashboard();
     });
     new AppShortcuts(delegate);
+    // Links of the app's own scheme in its texts open here, not through the desktop.
+    DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
 }
 
 // The task lifecycle tells the user through notifications, looks at live sessions and hands

@@ -78,7 +78,8 @@ PushToTalk::PushToTalk()
     connect(&grab, &HotkeyGrab::spaceReleased, this, [this](quint32 state) {
         handle({false, Qt::Key_Space, Qt::NoModifier, state, false});
     });
-    connect(&grab, &HotkeyGrab::altReleased, this, [this] { handle({false, Qt::Key_Alt, Qt::NoModifier, 0, false}); });
+    connect(&grab, &HotkeyGrab::modifierReleased, this,
+            [this] { handle({false, Qt::Key_Alt, Qt::NoModifier, 0, false}); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(Dictation::kRecognizerKey.name))
             follow();

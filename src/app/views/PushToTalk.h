@@ -9,7 +9,7 @@
 class DictationHUD;
 class QWidget;
 
-// Alt+Space push-to-talk: while the keys are held the app listens and shows its overlay; on
+// Ctrl+Alt+Space push-to-talk: while the keys are held the app listens and shows its overlay; on
 // release the text goes into the text field that had the focus, else onto the clipboard.
 // Keys come from an application-wide event filter on Nubrik's own windows and, on X11 with a
 // recogniser set, from a grab that also works while another program is focused. Installed

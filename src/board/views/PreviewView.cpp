@@ -8,11 +8,13 @@
 #include "app/views/MicButton.h"
 #include "board/PreviewNoteList.h"
 #include "core/Text.h"
+#include "platform/HeapTrim.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -269,6 +271,8 @@ QAbstractButton* PreviewView::widthButton(PreviewWindowModel::Width width) const
 void PreviewView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Web views freed at the last close come back showing the same page.
+    refresh();
     m.setOnScreen(true);
 }
 
@@ -276,6 +280,20 @@ void PreviewView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m.setOnScreen(false);
+    // Each pair of web views holds hundreds of megabytes in the engine: a closed window gives
+    // them back, a minimised one (a spontaneous hide) keeps them.
+    if (!event->spontaneous())
+        dropWebs();
+}
+
+void PreviewView::dropWebs()
+{
+    if (!desktop)
+        return;
+    delete desktop;
+    delete phone;
+    desktop = phone = nullptr;
+    HeapTrim::soon();
 }
 
 void PreviewView::refresh()

@@ -19,7 +19,8 @@ class QToolButton;
 
 // The content of a project's preview window: the toolbar (page, width, marking, reload,
 // accept), the site's page in a desktop and a phone web view, and the notes sidebar. Shows
-// its PreviewWindowModel and calls it; the web views are made when the first page exists.
+// its PreviewWindowModel and calls it; the web views are made when the first page exists and
+// freed while the window is closed, the model with its notes and settings stays.
 class PreviewView : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ public:
     QListView* noteList() const { return notes; }
     BrandPrimaryButton* sendButton() const { return send; }
     QLabel* sendLaterLabel() const { return later; }
-    // Null until the first page is found.
+    // Null until the first page is found, and while the window is closed.
     PreviewWeb* desktopWeb() const { return desktop; }
     PreviewWeb* phoneWeb() const { return phone; }
 
@@ -53,6 +54,7 @@ private:
     QWidget* makePlaceholder();
     QWidget* makeSidebar();
     void makeWebs();
+    void dropWebs();
     void refresh();
     void refreshToolbar(const Project& project);
     void refreshSidebar();

@@ -18,8 +18,10 @@ QHash<QUuid, QPointer<QWidget>>& windows()
 
 void PreviewWindow::show(const Project& project)
 {
+    // Once per filled map: the pages must go while the engine still runs, before it releases
+    // their profiles.
     if (windows().isEmpty())
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &PreviewWindow::releaseAll, Qt::UniqueConnection);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &PreviewWindow::releaseAll);
     QPointer<QWidget>& window = windows()[project.id];
     if (!window)
         window = BrandWindow::make(PreviewWindowModel::title(project), new PreviewView(project.id), kSize);

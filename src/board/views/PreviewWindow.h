@@ -4,7 +4,7 @@
 class QWidget;
 
 // The live preview window of a web project, one per project: made on first use and kept, with
-// its notes and settings, until the app quits; closing only hides it.
+// its notes and settings, until the app quits; closing hides it and frees its web pages.
 namespace PreviewWindow {
 // Opens the project's window or brings it forward (a Wayland desktop may refuse the focus).
 void show(const Project& project);

@@ -185,16 +185,24 @@ QWidget* SettingsView::dictationSection()
     row->addWidget(recognizer, 1);
     row->addWidget(choose);
     section->rows()->addLayout(row);
-    const QString hotkey = DictationHotkey::statusText();
-    hotkeyStatus = SettingsSection::caption(hotkey, section);
+    hotkeyStatus = SettingsSection::caption(QString(), section);
     hotkeyStatus->setObjectName(QStringLiteral("dictationHotkeyStatus"));
-    hotkeyStatus->setVisible(!hotkey.isEmpty());
     section->rows()->addWidget(hotkeyStatus);
+    showHotkeyStatus();
+    // Setting the recogniser grabs the key at once; a refusal shows here right away.
+    connect(&AppEvents::shared(), &AppEvents::dictationKeyChanged, this, &SettingsView::showHotkeyStatus);
     connect(recognizer, &QLineEdit::textEdited, this, [](const QString& path) {
         Defaults::shared().set(Dictation::kRecognizerKey, path.trimmed());
     });
     connect(choose, &QPushButton::clicked, this, &SettingsView::chooseRecognizer);
     return section;
+}
+
+void SettingsView::showHotkeyStatus()
+{
+    const QString text = DictationHotkey::statusText();
+    hotkeyStatus->setText(text);
+    hotkeyStatus->setVisible(!text.isEmpty());
 }
 
 void SettingsView::chooseRecognizer()

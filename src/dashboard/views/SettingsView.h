@@ -34,7 +34,8 @@ public:
     FolderField* projectFolder() const { return folder; }
     QCheckBox* tickerToggle() const { return ticker; }
     QLineEdit* recognizerField() const { return recognizer; }
-    // Left empty here: the dictation hotkey's status line is filled by dictation.
+    // Why push-to-talk's key works only inside Nubrik, following the key's state at once;
+    // hidden while there is nothing to say.
     QLabel* hotkeyStatusLabel() const { return hotkeyStatus; }
     ConnectionSettingsView* connections() const { return connectionsView; }
     // The remove button of each favourite row, in the list's order.
@@ -50,6 +51,7 @@ private:
     QWidget* dictationSection();
     QWidget* favoritesSection();
     void chooseRecognizer();
+    void showHotkeyStatus();
     void showSettings();
     void showStore();
     void showFavorites();
