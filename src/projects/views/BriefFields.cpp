@@ -28,6 +28,8 @@ BriefFields::BriefFields(QWidget* parent)
             column->addWidget(warning);
         }
     }
+    // Room the sheet has to spare stays below the fields, not between a label and its editor.
+    column->addStretch();
     setKind(kind);
     refreshWarning();
 }
