@@ -34,7 +34,7 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     take->setFlat(true);
     take->setFont(Brand::font(11.5, QFont::DemiBold));
     take->setCursor(Qt::PointingHandCursor);
-    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 2px; background: transparent; }"));
+    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     BrandText::setColor(take, Brand::lime);
     texts->addWidget(take, 0, Qt::AlignLeft);
     connect(take, &QPushButton::clicked, this, [this] {

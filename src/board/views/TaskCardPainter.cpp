@@ -44,17 +44,25 @@ void drawWrapped(QPainter& painter, const QRect& box, const QString& text, const
 }
 
 // Sizes a reused control for its current content; hidden widgets do not lay out by themselves.
-// The control's natural size, wrapped to at most `widest` when it can wrap.
-QSize fitted(QWidget* control, int widest = QWIDGETSIZE_MAX)
+// The control's natural size.
+QSize fitted(QWidget* control)
 {
     if (control->layout())
         control->layout()->activate();
-    QSize size = control->sizeHint().expandedTo(QSize(0, 0));
-    if (size.width() > widest) {
-        size.setWidth(std::max(widest, 0));
-        if (control->hasHeightForWidth())
-            size.setHeight(control->heightForWidth(size.width()));
-    }
+    const QSize size = control->sizeHint().expandedTo(QSize(0, 0));
+    control->resize(size);
+    return size;
+}
+
+// A control that wraps, given the whole `width`: its text wraps as the card's width allows. Its
+// layout is invalidated first: showing or hiding parts of a hidden widget leaves it stale.
+QSize spanning(QWidget* control, int width)
+{
+    if (control->layout())
+        control->layout()->invalidate();
+    if (!control->hasHeightForWidth())
+        return fitted(control);
+    const QSize size(std::max(width, 0), control->heightForWidth(std::max(width, 0)));
     control->resize(size);
     return size;
 }
@@ -221,7 +229,7 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     }
     if (facts.hint) {
         hint->setTask(task);
-        const QSize hintSize = fitted(hint, width - 2 * kPadding);
+        const QSize hintSize = spanning(hint, width - 2 * kPadding);
         if (!hintSize.isEmpty()) {
             g.hint = QRect(QPoint(kPadding, y), hintSize);
             y += hintSize.height() + kGap;
