@@ -28,8 +28,6 @@ BriefFields::BriefFields(QWidget* parent)
             column->addWidget(warning);
         }
     }
-    // Room the sheet has to spare stays below the fields, not between a label and its editor.
-    column->addStretch();
     setKind(kind);
     refreshWarning();
 }
@@ -50,6 +48,8 @@ QWidget* BriefFields::field(Field field)
     const int at = int(field);
     const auto wording = BriefEditorModel::wording(field, kind);
     auto* row = new QWidget;
+    // The label stays on its editor however much room the sheet has.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
