@@ -82,6 +82,7 @@ int main(int argc, char** argv)
     bool saved = look.save(page, QStringLiteral("vorlagen-page.png"));
 
     VorlageDetail detail(store.vorlagen().first());
+    detail.resize(detail.sizeHint());
     saved = look.save(detail, QStringLiteral("vorlage-detail.png")) && saved;
 
     NeuesPremiumProjekt sheet(store.vorlagen().first(), {});

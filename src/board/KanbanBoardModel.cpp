@@ -6,9 +6,16 @@
 #include <QSet>
 #include <algorithm>
 
+int KanbanBoardModel::columnsShown(int offeredWidth)
+{
+    const int columns = (offeredWidth - 2 * kPadding + kSpacing) / (kMinColumnWidth + kSpacing);
+    return std::clamp(columns, 1, kColumns);
+}
+
 int KanbanBoardModel::columnWidth(int offeredWidth)
 {
-    return std::max(kMinColumnWidth, (offeredWidth - 2 * kPadding - 4 * kSpacing) / 5);
+    const int shown = columnsShown(offeredWidth);
+    return std::max(kMinColumnWidth, (offeredWidth - 2 * kPadding - (shown - 1) * kSpacing) / shown);
 }
 
 QList<PipelineTask> KanbanBoardModel::columnTasks(const ProjectStore& store, const std::optional<QUuid>& project,

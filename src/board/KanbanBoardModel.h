@@ -18,7 +18,12 @@ inline constexpr int kMinColumnWidth = 190;
 inline constexpr int kPadding = 14;
 inline constexpr int kSpacing = 12;
 
-// The larger of 190 and what five columns get of the offered width after padding and spacing.
+inline constexpr int kColumns = 5;
+
+// How many whole columns of at least 190 the offered width shows side by side (1 to 5).
+int columnsShown(int offeredWidth);
+// The width that lets columnsShown() columns fill the offered width after padding and spacing,
+// at least 190: the board never shows part of a column while it stands still.
 int columnWidth(int offeredWidth);
 
 // The column's tasks: of the project (all projects when none), newest `updated` first, ties in

@@ -3,12 +3,15 @@
 #include "app/Brand.h"
 #include "app/views/BrandCard.h"
 #include "app/views/BrandPrimaryButton.h"
+#include "app/views/BrandProxyStyle.h"
 #include "app/views/BrandWordmark.h"
 #include "platform/Resources.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QTest>
 #include <cmath>
 
@@ -109,6 +112,58 @@ private slots:
         button.setDown(false);
         button.setEnabled(false);
         QVERIFY(qAbs(fillAlpha() - 115) <= 2);
+    }
+
+    void secondaryButtonIsRoundedAndPadded()
+    {
+        BrandProxyStyle style;
+        QPushButton button("Einrichten");
+        button.setStyle(&style);
+        const int text = QFontMetrics(button.font()).horizontalAdvance(button.text());
+        QVERIFY(button.sizeHint().width() >= text + 2 * BrandProxyStyle::kPadX);
+        button.resize(button.sizeHint());
+        const QImage image = shot(button);
+        // A pixel in from each corner: a square box or a slightly rounded one covers it.
+        const int right = button.width() - 2;
+        const int bottom = button.height() - 2;
+        for (const QPoint corner : {QPoint(1, 1), QPoint(right, 1), QPoint(1, bottom), QPoint(right, bottom)})
+            QCOMPARE(image.pixelColor(corner).alpha(), 0);
+        QVERIFY(image.pixelColor(button.width() / 2, 0).alpha() > 0);
+        QVERIFY(image.pixelColor(button.width() / 2, button.height() / 2 - 4).alpha() > 0);
+    }
+
+    void focusShowsOnlyWhenItCameFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::newRow("secondary") << false;
+        QTest::newRow("primary") << true;
+    }
+    void focusShowsOnlyWhenItCameFromTheKeyboard()
+    {
+        QFETCH(bool, primary);
+        BrandProxyStyle style;
+        QWidget window;
+        auto* before = new QPushButton("Vorher");
+        QPushButton* button = primary ? new BrandPrimaryButton("Neue Sitzung starten") : new QPushButton("Einrichten");
+        for (QPushButton* each : {before, button})
+            each->setStyle(&style);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(button);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = shot(*button);
+
+        button->setFocus(Qt::MouseFocusReason);
+        QVERIFY(button->hasFocus());
+        QCOMPARE(shot(*button), unfocused);
+
+        before->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        QVERIFY(shot(*button) != unfocused);
     }
 
     void cardOutlineFollowsHighlight()

@@ -19,7 +19,8 @@ private slots:
         QTest::addColumn<int>("offered");
         QTest::addColumn<int>("width");
         QTest::newRow("exactly five minimal columns") << 1026 << 190;
-        QTest::newRow("narrower keeps the minimum") << 800 << 190;
+        QTest::newRow("narrower fills the view with whole columns") << 800 << 249;
+        QTest::newRow("narrower than one column keeps the minimum") << 150 << 190;
         QTest::newRow("wider shares the room") << 1276 << 240;
     }
     void columnWidthFollowsTheOfferedWidth()

@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("1026") << 1026 << 190 << false;
-        QTest::newRow("800") << 800 << 190 << true;
+        QTest::newRow("800") << 800 << 249 << true;
         QTest::newRow("1276") << 1276 << 240 << false;
     }
     void columnsShareTheOfferedWidth()

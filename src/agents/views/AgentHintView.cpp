@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     : QWidget(parent)
@@ -24,14 +25,18 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     row->setSpacing(5);
     bulb->setPixmap(Symbols::icon(QStringLiteral("lightbulb"), 12, Brand::lime).pixmap(12, 12));
     row->addWidget(bulb, 0, Qt::AlignTop);
+    // The button stands under the text, so a narrow card keeps both whole.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
     text->setWordWrap(true);
-    row->addWidget(text, 1, Qt::AlignTop);
+    texts->addWidget(text);
+    row->addLayout(texts, 1);
     take->setFlat(true);
     take->setFont(Brand::font(11.5, QFont::DemiBold));
     take->setCursor(Qt::PointingHandCursor);
-    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 0 0 2px; background: transparent; }"));
+    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
     BrandText::setColor(take, Brand::lime);
-    row->addWidget(take, 0, Qt::AlignTop);
+    texts->addWidget(take, 0, Qt::AlignLeft);
     connect(take, &QPushButton::clicked, this, [this] {
         if (shownHint)
             AgentChoice::start(shown, shownHint->agent);

@@ -40,6 +40,18 @@ void BareLayout::fillWithCentredScroll(QWidget* owner, QWidget* content)
     outer->addWidget(scroll);
 }
 
+QScrollArea* BareLayout::scrollingWhenLow(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
 QWidget* BareLayout::column(int spacing, const QList<QWidget*>& widgets)
 {
     auto* box = new QWidget;

@@ -3,6 +3,7 @@
 
 class QGridLayout;
 class QLayout;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -16,6 +17,9 @@ QWidget* column(int spacing, const QList<QWidget*>& widgets);
 QGridLayout* evenGrid(QWidget* owner, int spacing);
 // A plain widget that holds `layout`.
 QWidget* holding(QLayout* layout);
+// A frameless scroll area holding `content` at its full width and at least the viewport's
+// height: it scrolls down only when the viewport is lower than the content's minimum.
+QScrollArea* scrollingWhenLow(QWidget* content);
 // Gives `owner` one vertical scroll area, always with its bar, holding `content` centred at
 // the width it allows.
 void fillWithCentredScroll(QWidget* owner, QWidget* content);

@@ -1,5 +1,6 @@
 #include "BrandPrimaryButton.h"
 #include "app/Brand.h"
+#include "app/views/KeyboardFocus.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@ BrandPrimaryButton::BrandPrimaryButton(const QString& text, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    KeyboardFocus::track(this);
     setFont(labelFont());
 }
 
@@ -60,7 +62,7 @@ void BrandPrimaryButton::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), m.radius, m.radius);
     painter.fillPath(shape, fill);
-    if (hasFocus()) {
+    if (KeyboardFocus::shown(this)) {
         painter.setPen(QPen(Brand::onLime, 1, Qt::DotLine));
         painter.drawPath(shape);
     }

@@ -4,7 +4,8 @@
 class QPainter;
 
 // The primary action of a view: dark bold text on a lime rounded fill; 80 % fill while
-// pressed, the whole button at 45 % when disabled. Compact for dense rows.
+// pressed, the whole button at 45 % when disabled; a dotted edge while focused from the
+// keyboard. Compact for dense rows.
 class BrandPrimaryButton : public QPushButton {
     Q_OBJECT
 public:

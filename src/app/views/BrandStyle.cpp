@@ -1,8 +1,8 @@
 #include "BrandStyle.h"
 #include "app/Brand.h"
+#include "app/views/BrandProxyStyle.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
@@ -67,8 +67,7 @@ void BrandStyle::applyRoot(QWidget* root)
 
 void BrandStyle::applyApplication()
 {
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new BrandProxyStyle);
     QApplication::setPalette(palette());
     QApplication::setFont(Brand::font(13));
 }

@@ -17,6 +17,7 @@ QPalette palette();
 QString styleSheet();
 // Root style of one window, panel or popup.
 void applyRoot(QWidget* root);
-// Fusion with the brand palette for the whole app, so menus and dialogs match.
+// The brand's widget style (BrandProxyStyle) and palette for the whole app, so menus,
+// dialogs and secondary buttons match.
 void applyApplication();
 }

@@ -20,6 +20,9 @@ SheetDialog::SheetDialog(QWidget* content, QWidget* parent)
 SheetDialog* SheetDialog::present(QWidget* content, QWidget* parent)
 {
     auto* dialog = new SheetDialog(content, parent);
+    // A sheet never reaches past the window it covers.
+    if (parent)
+        dialog->resize(dialog->sizeHint().boundedTo(parent->window()->size()).expandedTo(dialog->minimumSizeHint()));
     dialog->open();
     return dialog;
 }

@@ -5,7 +5,8 @@ class QHBoxLayout;
 class QPushButton;
 
 // A sheet: one content widget in a thin window-modal dialog over its caller's window, opened
-// with open() so nothing waits for it, deleted once closed. Esc closes it.
+// with open() so nothing waits for it, deleted once closed. Esc closes it. It takes its
+// content's size, but never more than the window it covers.
 class SheetDialog : public QDialog {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 KanbanBoard::KanbanBoard(const std::optional<QUuid>& project, std::function<void()> newTask, Store& store,
                          QWidget* parent)
@@ -55,8 +56,11 @@ void KanbanBoard::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, &KanbanBoard::scrollToReview);
 }
 
+// Shows "Zum Abnehmen" as the last of the whole columns in view, none of them cut.
 void KanbanBoard::scrollToReview()
 {
     widget()->layout()->activate();
-    ensureWidgetVisible(columnList.at(int(Stage::review)), KanbanBoardModel::kPadding, 0);
+    const int shown = KanbanBoardModel::columnsShown(viewport()->width());
+    const int first = std::max(0, int(Stage::review) - shown + 1);
+    horizontalScrollBar()->setValue(columnList.at(first)->x() - KanbanBoardModel::kPadding);
 }

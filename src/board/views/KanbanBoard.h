@@ -8,9 +8,9 @@
 class KanbanColumn;
 class Store;
 
-// The five stage columns side by side, for one project or for all. The columns share the offered
-// width (at least 190 each; narrower boards scroll sideways). A board that comes on screen with a
-// task in review scrolls once so "Zum Abnehmen" is fully visible.
+// The five stage columns side by side, for one project or for all. As many whole columns as fit
+// (at least 190 each) share the offered width; narrower boards scroll sideways. A board that
+// comes on screen with a task in review scrolls once so "Zum Abnehmen" is the last whole column.
 class KanbanBoard : public QScrollArea {
     Q_OBJECT
 public:

@@ -51,11 +51,13 @@ QWidget* PipelineOverview::header()
     QLabel* title = BrandText::label(QStringLiteral("Alle Aufgaben"), Brand::font(22, QFont::Black), Brand::text);
     title->setObjectName(QStringLiteral("pageTitle"));
     texts->addWidget(title);
-    texts->addWidget(BrandText::label(QStringLiteral("Alle Aufgaben aus allen Projekten. Karten per Drag & Drop "
-                                                     "verschieben, Doppelklick zum Bearbeiten."),
-                                      Brand::font(13), BrandText::secondary()));
-    line->addLayout(texts);
-    line->addStretch();
+    QLabel* subtitle = BrandText::label(QStringLiteral("Alle Aufgaben aus allen Projekten. Karten per Drag & Drop "
+                                                       "verschieben, Doppelklick zum Bearbeiten."),
+                                        Brand::font(13), BrandText::secondary());
+    // Wraps beside the buttons where the page is narrow.
+    subtitle->setWordWrap(true);
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
     QPushButton* funnel = symbolButton(QStringLiteral("Neuen Funnel bauen"), QStringLiteral("wand.and.rays"));
     funnel->setObjectName(QStringLiteral("newFunnel"));
     connect(funnel, &QPushButton::clicked, this, [] { FunnelDraft::shared().begin(); });

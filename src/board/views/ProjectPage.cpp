@@ -6,6 +6,7 @@
 #include "StepBar.h"
 #include "TaskEditor.h"
 #include "app/Brand.h"
+#include "app/views/BareLayout.h"
 #include "app/views/BrandText.h"
 #include "board/KanbanBoardModel.h"
 #include "board/ProjectPageModel.h"
@@ -53,7 +54,8 @@ ProjectPage::ProjectPage(const QString& projectId, Store& sessions, QWidget* par
     missing->setObjectName(QStringLiteral("missing"));
     missing->setAlignment(Qt::AlignCenter);
     pages->addWidget(missing);
-    pages->addWidget(contentPage());
+    contentHost = BareLayout::scrollingWhenLow(contentPage());
+    pages->addWidget(contentHost);
 
     connect(briefingTimer, &QTimer::timeout, this, [this] {
         if (requestedBriefing)
@@ -115,7 +117,7 @@ std::optional<Project> ProjectPage::shownProject() const
 
 bool ProjectPage::showsProject() const
 {
-    return pages->currentWidget() == content;
+    return pages->currentWidget() == contentHost;
 }
 
 void ProjectPage::setProjectId(const QString& projectId)
@@ -153,7 +155,7 @@ void ProjectPage::follow()
     waiting->setTasks(M::waiting(ProjectStore::shared(), project->id));
     if (!boardView)
         makeBoard();
-    pages->setCurrentWidget(content);
+    pages->setCurrentWidget(contentHost);
 }
 
 void ProjectPage::storeChanged()

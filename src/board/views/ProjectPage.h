@@ -85,6 +85,8 @@ private:
     QStackedWidget* pages;
     QLabel* missing;
     QWidget* content = nullptr;
+    // Holds `content`; scrolls it where the window is lower than the page's minimum.
+    QWidget* contentHost = nullptr;
     QVBoxLayout* contentColumn = nullptr;
     ProjectHeader* head = nullptr;
     QWidget* stepBox = nullptr;

@@ -41,6 +41,7 @@ public:
     // The context menu of a row's card; the caller owns it.
     QMenu* contextMenu(int row);
     // The card's own actions.
+    using QListView::edit;
     void edit(const PipelineTask& task);
     void showReview(const PipelineTask& task);
     void showHistory(const PipelineTask& task);

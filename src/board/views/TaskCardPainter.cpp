@@ -18,7 +18,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPencilRoom = 16;
+// What the first line leaves free at its right for the pencil (drawn 3 in from the card's edge).
+constexpr int kPencilRoom = 17;
 constexpr int kIconSize = 11;
 constexpr int kBadgeSpacing = 6;
 constexpr int kDetailsLines = 3;
@@ -43,17 +44,25 @@ void drawWrapped(QPainter& painter, const QRect& box, const QString& text, const
 }
 
 // Sizes a reused control for its current content; hidden widgets do not lay out by themselves.
-// The control's natural size, wrapped to at most `widest` when it can wrap.
-QSize fitted(QWidget* control, int widest = QWIDGETSIZE_MAX)
+// The control's natural size.
+QSize fitted(QWidget* control)
 {
     if (control->layout())
         control->layout()->activate();
-    QSize size = control->sizeHint().expandedTo(QSize(0, 0));
-    if (size.width() > widest) {
-        size.setWidth(std::max(widest, 0));
-        if (control->hasHeightForWidth())
-            size.setHeight(control->heightForWidth(size.width()));
-    }
+    const QSize size = control->sizeHint().expandedTo(QSize(0, 0));
+    control->resize(size);
+    return size;
+}
+
+// A control that wraps, given the whole `width`: its text wraps as the card's width allows. Its
+// layout is invalidated first: showing or hiding parts of a hidden widget leaves it stale.
+QSize spanning(QWidget* control, int width)
+{
+    if (control->layout())
+        control->layout()->invalidate();
+    if (!control->hasHeightForWidth())
+        return fitted(control);
+    const QSize size(std::max(width, 0), control->heightForWidth(std::max(width, 0)));
     control->resize(size);
     return size;
 }
@@ -63,6 +72,9 @@ void render(QPainter& painter, QWidget* control, const QRect& box)
     if (box.isEmpty())
         return;
     control->resize(box.size());
+    // A hidden widget's layout does not follow a resize by itself.
+    if (control->layout())
+        control->layout()->setGeometry(control->rect());
     control->render(&painter, box.topLeft(), QRegion(), QWidget::DrawChildren);
 }
 
@@ -175,8 +187,10 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
         y += height + kGap;
         return box;
     };
-    if (facts.projectName)
+    if (facts.projectName) {
         g.project = row(QFontMetrics(projectFont()).height());
+        g.project.setWidth(inner - kPencilRoom);
+    }
     g.title = row(wrappedHeight(task.title, titleFont(), inner - kPencilRoom, 0));
     g.title.setWidth(inner - kPencilRoom);
     if (!task.details.isEmpty())
@@ -192,14 +206,22 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     QSize actionSize;
     if (QWidget* control = actionControl(facts.action, task))
         actionSize = measured(control, agent);
-    const int rowHeight = std::max({chipSize.height(), actionSize.height(), QFontMetrics(smallFont()).height()});
+    const bool hasAction = actionSize.isValid() && !actionSize.isEmpty();
+    const int badges = badgesWidth(task);
+    const int besideWidth = chipSize.width() + kBadgeSpacing + badges + kGap + actionSize.width();
+    // A narrow card puts its action on a line of its own rather than over the chip.
+    const bool actionBeside = hasAction && besideWidth <= inner;
+    const int textHeight = QFontMetrics(smallFont()).height();
+    const int rowHeight = std::max({chipSize.height(), actionBeside ? actionSize.height() : 0, textHeight});
     const QRect badgeRow = row(rowHeight);
     g.chip = QRect(QPoint(badgeRow.left(), badgeRow.center().y() - chipSize.height() / 2), chipSize);
-    g.badges = QRect(g.chip.right() + 1 + kBadgeSpacing, badgeRow.top(), badgesWidth(task), rowHeight);
-    if (actionSize.isValid() && !actionSize.isEmpty())
-        g.action = QRect(QPoint(badgeRow.right() + 1 - actionSize.width(),
-                                badgeRow.center().y() - actionSize.height() / 2),
-                         actionSize);
+    g.badges = QRect(g.chip.right() + 1 + kBadgeSpacing, badgeRow.top(), badges, rowHeight);
+    if (hasAction) {
+        const QRect actionRow = actionBeside ? badgeRow : row(actionSize.height());
+        g.action = QRect(QPoint(actionRow.right() + 1 - std::min(actionSize.width(), inner),
+                                actionRow.center().y() - actionSize.height() / 2),
+                         actionSize.boundedTo(QSize(inner, actionSize.height())));
+    }
     if (facts.review) {
         verdict->setReview(*facts.review);
         g.verdict = QRect(QPoint(kPadding, y), measured(verdict, facts.review->verdict));
@@ -207,7 +229,7 @@ TaskCardPainter::Geometry TaskCardPainter::layout(const PipelineTask& task, cons
     }
     if (facts.hint) {
         hint->setTask(task);
-        const QSize hintSize = fitted(hint, width - 2 * kPadding);
+        const QSize hintSize = spanning(hint, width - 2 * kPadding);
         if (!hintSize.isEmpty()) {
             g.hint = QRect(QPoint(kPadding, y), hintSize);
             y += hintSize.height() + kGap;

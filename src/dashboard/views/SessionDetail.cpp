@@ -16,6 +16,7 @@
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventFilter.h"
 #include "dashboard/SessionEventList.h"
+#include "funnel/wizard/views/FlowLayout.h"
 #include "notch/SessionLook.h"
 #include "notch/views/SessionAttention.h"
 #include "notch/views/StatusDot.h"
@@ -174,7 +175,8 @@ QWidget* SessionDetail::tilesRow()
 QWidget* SessionDetail::actionsRow()
 {
     auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
+    // The actions wrap onto a second line where the page is narrow.
+    auto* line = new FlowLayout(8, row);
     line->setContentsMargins(0, 0, 0, 0);
     const QPointer<AgentSession> target = session;
     auto add = [&](const QString& text, const QString& icon, auto&& run) {
@@ -211,7 +213,6 @@ QWidget* SessionDetail::actionsRow()
         replay->setEnabled(installed);
         replay->setToolTip(SessionDetailModel::replayToolTip(installed));
     }
-    line->addStretch(1);
     return row;
 }
 

@@ -28,7 +28,10 @@ WayCard::WayCard(const QString& symbol, const QString& title, const QString& tex
     icon->setFixedHeight(30);
     icon->setPixmap(Symbols::icon(symbol, 24, Brand::lime).pixmap(24, 24));
     column->addWidget(icon);
-    column->addWidget(BrandText::label(title, Brand::font(17, QFont::Bold), Brand::text));
+    auto* heading = BrandText::label(title, Brand::font(17, QFont::Bold), Brand::text);
+    // A narrow window wraps the title rather than cutting it.
+    heading->setWordWrap(true);
+    column->addWidget(heading);
     auto* body = BrandText::label(text, Brand::font(12.5), BrandText::secondary());
     body->setWordWrap(true);
     column->addWidget(body);

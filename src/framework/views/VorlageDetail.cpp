@@ -34,7 +34,8 @@ VorlageDetail::VorlageDetail(PremiumStore::Vorlage vorlage, QWidget* parent)
     , block(new MarkdownBlock(v.md, 20))
 {
     BrandStyle::applyRoot(this);
-    setFixedSize(760, 640);
+    setFixedWidth(kWidth);
+    setMinimumHeight(kHeight / 2);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

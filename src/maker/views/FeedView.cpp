@@ -13,6 +13,7 @@
 #include "maker/MakerSite.h"
 #include "maker/Tresko.h"
 #include "core/Defaults.h"
+#include "funnel/wizard/views/FlowLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,9 @@ FeedView::FeedView(FeedStore& store, QWidget* parent)
 
     auto* area = new QHBoxLayout;
     area->setContentsMargins(0, 0, 0, 0);
-    area->addWidget(content, 1, Qt::AlignLeft);
+    // The content takes its full width up to the maximum; only what is left stays empty.
+    area->addWidget(content, 1);
+    area->addStretch();
     page->addLayout(area, 1);
     page->addWidget(footer());
     syncFooter();
@@ -116,19 +119,22 @@ QWidget* FeedView::channelRow()
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    // The chips wrap onto a second line where the page is narrow.
+    auto* chips = new QWidget;
+    auto* flow = new FlowLayout(6, chips);
+    flow->setContentsMargins(0, 0, 0, 0);
     for (const FeedPageModel::Chip& chip : FeedPageModel::chips(store)) {
         auto* button = new FeedChip(chip);
         connect(button, &QAbstractButton::clicked, this, [this, kanal = chip.kanal] { select(kanal); });
         chipButtons.append(button);
-        layout->addWidget(button);
+        flow->addWidget(button);
     }
-    layout->addStretch();
+    layout->addWidget(chips, 1);
     auto* site = plainButton(FeedPageModel::siteButtonLabel(), Brand::font(11.5));
     site->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), 12, Brand::subtle));
     site->setLayoutDirection(Qt::RightToLeft);
     connect(site, &QPushButton::clicked, this, [this] { MakerSite::openInBrowser(FeedPageModel::siteLink(kanal)); });
-    layout->addWidget(site);
+    layout->addWidget(site, 0, Qt::AlignTop);
     return row;
 }
 

@@ -61,7 +61,7 @@ TreskoBar::TreskoBar(bool compact, QWidget* parent)
     column->addLayout(titleRow);
     auto* pitch = BrandText::label(QStringLiteral("Von 0 auf 5-stellige Monatsumsätze mit Taktwerk 3.0. PDF + digitale Version."),
                                    Brand::font(11.5), Brand::muted);
-    pitch->setWordWrap(compact);
+    pitch->setWordWrap(true);
     column->addWidget(pitch);
     column->addStretch();
     row->addLayout(column, 1);

@@ -58,6 +58,8 @@ BriefEditor::BriefEditor(const Project& project, QWidget* parent)
     saveButton = new BrandPrimaryButton(QStringLiteral("Speichern"));
     saveButton->setObjectName(QStringLiteral("save"));
     connect(saveButton, &QPushButton::clicked, this, &BriefEditor::save);
+    // Room the sheet has to spare stays above its buttons.
+    column->addStretch(1);
     column->addLayout(SheetDialog::buttonRow(cancel, saveButton));
     refresh();
 }

@@ -48,6 +48,8 @@ QWidget* BriefFields::field(Field field)
     const int at = int(field);
     const auto wording = BriefEditorModel::wording(field, kind);
     auto* row = new QWidget;
+    // The label stays on its editor however much room the sheet has.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);

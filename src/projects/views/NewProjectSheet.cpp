@@ -94,6 +94,8 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     createButton = new BrandPrimaryButton(QStringLiteral("Anlegen"));
     createButton->setObjectName(QStringLiteral("create"));
     connect(createButton, &QPushButton::clicked, this, &NewProjectSheet::create);
+    // Room the sheet has to spare stays above its buttons.
+    column->addStretch(1);
     column->addLayout(SheetDialog::buttonRow(cancel, createButton));
     refresh();
 }

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -89,8 +90,10 @@ FunnelBuilderView::FunnelBuilderView(FunnelDraft& draft, FunnelBuildRunner& runn
     column->addWidget(divider(QFrame::HLine));
     column->addWidget(footer());
     page->addWidget(left, 1);
-    page->addWidget(divider(QFrame::VLine));
-    page->addWidget(rightColumn());
+    sideDivider = divider(QFrame::VLine);
+    page->addWidget(sideDivider);
+    side = rightColumn();
+    page->addWidget(side);
 
     connect(&draft, &FunnelDraft::changed, this, &FunnelBuilderView::refresh);
     refresh();
@@ -206,6 +209,14 @@ QWidget* FunnelBuilderView::footer()
     connect(forward, &QPushButton::clicked, this, [this] { BuilderNav::forward(draft); });
     row->addWidget(forward);
     return box;
+}
+
+void FunnelBuilderView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool roomy = event->size().width() >= kLeftMinimum + sideDivider->sizeHint().width() + kRightWidth;
+    side->setVisible(roomy);
+    sideDivider->setVisible(roomy);
 }
 
 QWidget* FunnelBuilderView::rightColumn()

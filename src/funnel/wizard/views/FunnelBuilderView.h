@@ -43,6 +43,8 @@ public:
 protected:
     // Return moves on, as "Weiter" does; multi-line editors keep it for their line breaks.
     void keyPressEvent(QKeyEvent* event) override;
+    // The side column shows only where the form keeps its minimum width beside it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class Piece { strength, start, type, content, proof, brand, summary };
@@ -73,4 +75,6 @@ private:
     QAction* variant = nullptr;
     QAction* duplicate = nullptr;
     FunnelPreview* mockup = nullptr;
+    QWidget* side = nullptr;
+    QWidget* sideDivider = nullptr;
 };
