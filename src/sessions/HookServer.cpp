@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -240,7 +240,8 @@ private:
             ::close(fd);
             return;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        int nonBlocking = 1;
+        ::ioctl(fd, FIONBIO, &nonBlocking); // one system call where fcntl needs two
         const quint64 id = ++lastId;
         Connection& connection = connections[id];
         connection.fd = fd;
