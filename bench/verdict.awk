@@ -1,8 +1,8 @@
 # One table row per output line of a benchmark that names its goal ("goal", "goals", "Ziel"):
-# the measured figure (the first number before the goal), the goal, and the verdict. A line that
+# the measured figure (the last number before the goal), the goal, and the verdict. A line that
 # says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken at its word; otherwise the
-# figure is compared with the goal's bound ("≤", "<", "at most", "under", "within" for an upper
-# bound, "≥", ">=", "at least" for a lower one). Without any such line the exit status decides.
+# figure is compared with the goal's first number: a lower bound after "≥", ">=" or "at least",
+# else an upper one. Without any such line the exit status decides.
 # Variables: name (the program), rc (its exit status).
 
 function number(text) {
@@ -14,13 +14,20 @@ function number(text) {
     return ""
 }
 
+function lastNumber(text,    found) {
+    found = ""
+    while (match(text, /[0-9]+([.][0-9]+)?/)) {
+        found = substr(text, RSTART, RLENGTH) + 0
+        text = substr(text, RSTART + RLENGTH)
+    }
+    return found
+}
+
 function judge(line, figure, goal,    bound, limit) {
     if (line ~ /TOO SLOW|verfehlt|MISSED|missed/) return "verfehlt"
     if (line ~ /[ (]ok\)?$|erreicht|[ (]met\)?$/) return "erreicht"
     if (figure == "") return "?"
-    if (goal ~ /(≥|>=|at least|mindestens)/) bound = "lower"
-    else if (goal ~ /(≤|<=|<|at most|höchstens|under|unter|within|innerhalb)/) bound = "upper"
-    else return "?"
+    bound = goal ~ /(≥|>=|at least|mindestens)/ ? "lower" : "upper"
     limit = number(goal)
     if (limit == "") return "?"
     if (bound == "upper") return figure <= limit ? "erreicht" : "verfehlt"
@@ -40,7 +47,7 @@ function cut(text, width) {
     gsub(/^\(|\)$/, "", goal)
     sub(/\).*$/, "", goal)
     rows++
-    printf "%-26s | %-70s | %-34s | %s\n", name, cut(before, 70), cut(goal, 34), judge($0, number(before), goal)
+    printf "%-26s | %-70s | %-34s | %s\n", name, cut(before, 70), cut(goal, 34), judge($0, lastNumber(before), goal)
 }
 
 END {
