@@ -1,4 +1,4 @@
-# One table row per output line of a benchmark that names its goal ("goal", "goals", "Ziel"):
+# One table row per output line of a benchmark that names its goal ("goal", "Ziel", "limit"):
 # the measured figure (the last number before the goal), the goal, and the verdict. A line that
 # says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken at its word; otherwise the
 # figure is compared with the goal's first number: a lower bound after "≥", ">=" or "at least",
@@ -40,7 +40,7 @@ function cut(text, width) {
 }
 
 {
-    at = match($0, /[(]?(goals?|Ziele?)[: ]/)
+    at = match($0, /[(]?(goals?|Ziele?|limit)[: ]/)
     if (!at) { last = $0; next }
     before = substr($0, 1, at - 1)
     goal = substr($0, at)
