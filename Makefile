@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 # DEBUG_INFO=0 builds without debug information: much less disk and faster links (CI).
 DEBUG_INFO ?= 1
 NO_DEBUG_INFO = $(if $(filter 0,$(DEBUG_INFO)),-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+# BENCH=1 builds the benchmarks in bench/ too, from the same objects (CI compiles them, never runs them).
+BENCH ?= 0
+WITH_BENCH = $(if $(filter 1,$(BENCH)),-DNUBRIK_BENCH=ON)
 
 .PHONY: run test build deps configure clean look
 
@@ -18,7 +21,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 configure: deps
-	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(NO_DEBUG_INFO)
+	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(NO_DEBUG_INFO) $(WITH_BENCH)
 
 deps:
 	@sh scripts/install-deps

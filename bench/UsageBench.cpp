@@ -294,8 +294,8 @@ int main(int argc, char** argv)
 
     const Measured scan = best({QString::fromLocal8Bit(argv[0]), QStringLiteral("--scan")}, home, kRuns);
     const PerDay reference = ours(scan.output);
-    std::printf("nubrik  %7.2f s  %7.1f MB peak  (%lld days with usage)\n", scan.seconds, scan.peakMegabytes,
-                (long long)reference.size());
+    std::printf("nubrik  %7.2f s  (%lld days with usage), peak memory %.1f MB (goal under 64 MB)\n", scan.seconds,
+                (long long)reference.size(), scan.peakMegabytes);
 
     const QString since = QDate::currentDate().addDays(1 - kDays).toString(QStringLiteral("yyyyMMdd"));
     for (int i = 2; i < argc; ++i) {
@@ -305,8 +305,8 @@ int main(int argc, char** argv)
         const PerDay report = theirs(other.output);
         std::printf("ccusage %7.2f s  %7.1f MB peak  (%s, exit %d)\n", other.seconds, other.peakMegabytes, argv[i],
                     other.status);
-        std::printf("        nubrik is %.1f times faster; per-day totals %s\n", other.seconds / scan.seconds,
-                    report == reference ? "equal" : "DIFFER");
+        std::printf("        per-day totals %s; nubrik faster by %.1f times (goal at least 5)\n",
+                    report == reference ? "equal" : "DIFFER", other.seconds / scan.seconds);
         if (report != reference) {
             for (auto it = reference.begin(); it != reference.end(); ++it) {
                 const Totals t = report.value(it.key());

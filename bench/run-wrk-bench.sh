@@ -2,16 +2,18 @@
 # Hook server against a minimal C server, both measured with wrk (Debian package "wrk") in
 # the same run: 16 clients, 2 KB bodies, one connection per request. Prints requests per
 # second and p99 latency of each and Nubrik's share of the minimal server's throughput.
-# Goals for Nubrik: at least 10,000 requests/s, p99 under 2 ms. Run from the source tree:
-#   bench/run-wrk-bench.sh [seconds, default 10]
+# Goals for Nubrik: at least the minimal server's throughput, p99 under 2 ms. Run from the
+# source tree:  bench/run-wrk-bench.sh [seconds, default 10]
+# NUBRIK_NO_BUILD=1 uses the build as it is (bench/run-all.sh).
 set -eu
 seconds=${1:-10}
 build=${BUILD_DIR:-build-bench}
 port=${NUBRIK2_PORT:-48624}
 minimal_port=$((port + 1))
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIK_BENCH=ON >/dev/null
-cmake --build "$build" --target nubrik >/dev/null
-cc -O2 -o "$build/bin/minimal-hook-server" bench/MinimalHookServer.c
+if [ "${NUBRIK_NO_BUILD:-0}" != 1 ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIK_BENCH=ON >/dev/null
+    cmake --build "$build" --target nubrik minimal-hook-server >/dev/null
+fi
 
 HOME=$(mktemp -d)
 export HOME NUBRIK2_PORT=$port QT_QPA_PLATFORM=offscreen
@@ -38,6 +40,6 @@ set -- $(measure "$port")
 nubrik_rps=$1 nubrik_p99=$2 nubrik_bad=$3
 set -- $(measure "$minimal_port")
 minimal_rps=$1 minimal_p99=$2
-echo "nubrik:  $nubrik_rps requests/s, p99 $nubrik_p99 ms, $nubrik_bad answers not 200 (goals >= 10000, < 2 ms)"
-echo "minimal: $minimal_rps requests/s, p99 $minimal_p99 ms"
-awk -v a="$nubrik_rps" -v b="$minimal_rps" 'BEGIN { printf "nubrik / minimal throughput: %.2f\n", a / b }'
+echo "nubrik:  $nubrik_rps requests/s, $nubrik_bad answers not 200; minimal: $minimal_rps requests/s, p99 $minimal_p99 ms"
+echo "nubrik p99 at 16 clients: $nubrik_p99 ms (goal under 2 ms)"
+awk -v a="$nubrik_rps" -v b="$minimal_rps" 'BEGIN { printf "nubrik / minimal throughput: %.2f (goal at least 1.0)\n", a / b }'

@@ -97,9 +97,10 @@ int main(int argc, char** argv)
     const double idlePercent = 100.0 * cpuUsed / (double(idle.elapsed()) / 1000.0);
     const QByteArray peak = procField(nubrik.processId(), "status", "VmHWM:");
 
-    std::printf("start-up to listening: %lld ms\n", startMs);
-    std::printf("resident memory when idle: %s (peak %s)\n", rss.constData(), peak.constData());
-    std::printf("idle CPU over %d s: %.3f %% of one core (%.3f s)\n", idleSeconds, idlePercent, cpuUsed);
+    const double rssMegabytes = rss.trimmed().split(' ').first().toDouble() / 1024;
+    std::printf("start-up to listening: %lld ms (goal under 100 ms)\n", startMs);
+    std::printf("resident memory when idle: %.1f MB (goal under 80 MB; peak %s)\n", rssMegabytes, peak.constData());
+    std::printf("idle CPU over %d s, %% of one core: %.3f (goal under 0.5; %.3f s)\n", idleSeconds, idlePercent, cpuUsed);
 
     nubrik.terminate();
     nubrik.waitForFinished(5000);

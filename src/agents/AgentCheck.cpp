@@ -97,7 +97,9 @@ bool AgentCheck::ensure(Agent agent)
     const QString name = rawValue(agent);
     if (AgentEnv::find(name))
         return true;
-    AgentEnv::resetCaches();
+    // Looks at the files again on the known search path; asking the login shell for a fresh one
+    // would hold the main thread for seconds, so the setup assistant's own check does that.
+    AgentEnv::forgetLookups();
     if (AgentEnv::find(name))
         return true;
     Q_EMIT AppEvents::shared().openSetupAssistant(name);

@@ -33,8 +33,10 @@ public:
     // Checks all three tools in the background; a request while one runs is dropped.
     void refresh(bool freshPATH);
 
-    // True when the agent's executable is found (after one retry with a fresh search path);
-    // otherwise asks for the setup assistant on that agent and returns false.
+    // True when the agent's executable is found (after one retry that looks at the files of the
+    // known search path again); otherwise asks for the setup assistant on that agent, whose
+    // check probes a fresh search path in the background, and returns false. Never waits for
+    // the login shell once the search path is known.
     static bool ensure(Agent agent);
 
 signals:

@@ -188,6 +188,13 @@ QProcessEnvironment AgentEnv::toolEnvironment()
     return environment;
 }
 
+void AgentEnv::forgetLookups()
+{
+    Caches& state = caches();
+    std::lock_guard guard(state.lock);
+    state.found.clear();
+}
+
 void AgentEnv::resetCaches()
 {
     Caches& state = caches();

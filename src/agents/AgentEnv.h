@@ -39,6 +39,8 @@ Outcome runIn(const QString& folder, const QString& executable, const QStringLis
 // The app's environment with PATH set to `path()`: what every agent and tool start uses.
 QProcessEnvironment toolEnvironment();
 
+// Forgets every lookup but keeps the search path, so the next `find` only looks at files.
+void forgetLookups();
 // Forgets the search path and every lookup (after an install, or when an agent is missing).
 void resetCaches();
 }

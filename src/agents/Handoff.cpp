@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
+#include "core/WaitPool.h"
 #include "projects/ProjectStore.h"
 #include "platform/Git.h"
 #include "sessions/AgentSession.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 const QString Handoff::kPrompt =
@@ -94,6 +96,30 @@ QStringList openPoints(const PipelineTask& task)
     return points;
 }
 
+// Writes the note in the wait pool, since git and the disk may take their time, then goes on with
+// `then` on the main thread; a note that cannot be written reaches the user as a notice. The
+// project store carries the answer home: it outlives whatever screen asked.
+void writeThen(const QString& folder, Agent from, Agent to, const QString& title, const QString& details,
+               const std::optional<QString>& lastMessage, const QStringList& open, std::function<void()> then)
+{
+    WaitPool::run(
+        &ProjectStore::shared(),
+        [=]() -> std::optional<QString> {
+            try {
+                Handoff::write(folder, from, to, title, details, lastMessage, open);
+                return std::nullopt;
+            } catch (const NubrikError& error) {
+                return error.message;
+            }
+        },
+        [then = std::move(then)](const std::optional<QString>& failure) {
+            if (failure)
+                notify(kFailedTitle, *failure);
+            else
+                then();
+        });
+}
+
 // Writes the note for the task as it now stands and starts the receiving agent on it. The open
 // points come from before a stop, so the stopped run's own comment is not handed on as one.
 void handOver(const QUuid& taskId, Agent from, Agent to, const QStringList& open)
@@ -103,14 +129,11 @@ void handOver(const QUuid& taskId, Agent from, Agent to, const QStringList& open
     const auto project = task ? store.project(task->projectID) : std::nullopt;
     if (!project)
         return;
-    try {
-        Handoff::write(project->path, from, to, task->title, task->details, lastMessageOf(*task), open);
-    } catch (const NubrikError& error) {
-        notify(kFailedTitle, error.message);
-        return;
-    }
-    if (!store.run(*task, to, Handoff::kPrompt))
-        notify(kFailedTitle, notStarted(to));
+    writeThen(project->path, from, to, task->title, task->details, lastMessageOf(*task), open, [taskId, to] {
+        const auto written = ProjectStore::shared().task(taskId);
+        if (written && !ProjectStore::shared().run(*written, to, Handoff::kPrompt))
+            notify(kFailedTitle, notStarted(to));
+    });
 }
 
 // Calls `then` once the task has left "running" (or is gone), or `timedOut` after kStopWaitMs.
@@ -197,15 +220,11 @@ void Handoff::session(const AgentSession& session)
     const QString title = session.lastPrompt && Text::nonEmpty(*session.lastPrompt)
         ? *session.lastPrompt
         : QStringLiteral("Sitzung in ") + (component.isEmpty() ? session.cwd : component) + QStringLiteral(" fortsetzen");
-    try {
-        write(session.cwd, from, to, title, QString(), session.lastMessage, {});
-    } catch (const NubrikError& error) {
-        notify(kFailedTitle, error.message);
-        return;
-    }
-    AgentRun::Options options;
-    options.prompt = kPrompt;
-    options.name = QStringLiteral("Übergabe");
-    if (!AgentRun::start(to, session.cwd, options))
-        notify(kFailedTitle, notStarted(to));
+    writeThen(session.cwd, from, to, title, QString(), session.lastMessage, {}, [to, folder = session.cwd] {
+        AgentRun::Options options;
+        options.prompt = kPrompt;
+        options.name = QStringLiteral("Übergabe");
+        if (!AgentRun::start(to, folder, options))
+            notify(kFailedTitle, notStarted(to));
+    });
 }

@@ -8,7 +8,7 @@ class AgentSession;
 struct PipelineTask;
 
 // Hands a piece of work from one agent to the other: writes the hand-over note ".nb/HANDOFF.md"
-// into the project and starts the other agent with a prompt that sends it there. Main thread only.
+// into the project and starts the other agent with a prompt that sends it there. Called on the main thread.
 namespace Handoff {
 
 // What the receiving agent is told.
@@ -18,14 +18,17 @@ inline constexpr int kStopWaitMs = 10000;
 
 // Writes the note into `folder` (replacing an older one), makes sure AGENTS.md carries the
 // project block, and gives the note's path. Throws NubrikError when the note cannot be written.
+// Runs git and writes files, so callers keep it off the main thread.
 QString write(const QString& folder, Agent from, Agent to, const QString& title, const QString& details,
               const std::optional<QString>& lastMessage, const QStringList& open);
 
-// Hands the task to the other agent. A task that still runs is stopped first; the user is told
-// when the other agent could not be started.
+// Hands the task to the other agent. A task that still runs is stopped first; the note is
+// written in the background and the other agent starts once it is there. The user is told when
+// the note could not be written or the other agent could not be started.
 void task(const PipelineTask& task);
 
-// Hands the session's work to the other agent; a session of a pipeline task hands over that task.
+// Hands the session's work to the other agent, as `task` does; a session of a pipeline task
+// hands over that task.
 void session(const AgentSession& session);
 
 }

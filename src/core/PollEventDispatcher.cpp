@@ -60,9 +60,13 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 
 void PollEventDispatcher::drainWakeUps()
 {
+    if (!wakeUpPending.load())
+        return;
     eventfd_t count = 0;
-    while (::eventfd_read(wakeFd, &count) == 0) {
-    }
+    ::eventfd_read(wakeFd, &count);
+    // Cleared only after the read: a wake-up that came between them finds its event handled
+    // by the sendPostedEvents that follows.
+    wakeUpPending = false;
 }
 
 int PollEventDispatcher::msUntilNextTimer() const
@@ -180,7 +184,9 @@ int PollEventDispatcher::remainingTime(int timerId)
 
 void PollEventDispatcher::wakeUp()
 {
-    ::eventfd_write(wakeFd, 1);
+    // One write until the loop has seen it: posts in a burst cost one system call.
+    if (!wakeUpPending.exchange(true))
+        ::eventfd_write(wakeFd, 1);
 }
 
 void PollEventDispatcher::interrupt()

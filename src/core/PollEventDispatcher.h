@@ -46,6 +46,7 @@ private:
 
     int wakeFd = -1;
     std::atomic_bool interrupted{false};
+    std::atomic_bool wakeUpPending{false};
     QHash<QSocketNotifier*, int> notifiers;
     QHash<int, Timer> timers;
 };

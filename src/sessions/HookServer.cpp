@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -57,7 +57,9 @@ QString germanListenError(const QTcpServer& server)
 // after the one request, and a peer that finishes sending still gets its reply.
 class HookServer::Worker : public QObject {
 public:
-    // Lets reply functions, which may outlive the server, post to its thread safely.
+    // Lets reply functions, which may outlive the server, hand their answers to its thread
+    // safely. Answers given while earlier ones still wait go with them: one wake-up of the
+    // server thread for the lot, not one per answer.
     class Outbox {
     public:
         explicit Outbox(Worker* worker) : worker(worker) {}
@@ -69,13 +71,55 @@ public:
         void send(quint64 id, const QByteArray& body)
         {
             QMutexLocker lock(&mutex);
-            if (worker)
-                QMetaObject::invokeMethod(worker, [w = worker, id, body] { w->respond(id, 200, body); }, Qt::QueuedConnection);
+            if (!worker)
+                return;
+            answers.push_back({id, body});
+            if (answers.size() == 1)
+                QMetaObject::invokeMethod(worker, [w = worker] { w->respondAll(); }, Qt::QueuedConnection);
+        }
+        std::vector<std::pair<quint64, QByteArray>> take()
+        {
+            QMutexLocker lock(&mutex);
+            return std::exchange(answers, {});
         }
 
     private:
         QMutex mutex;
         Worker* worker;
+        std::vector<std::pair<quint64, QByteArray>> answers;
+    };
+
+    // Requests for the handler on the owner's thread; like the outbox, one wake-up for the
+    // requests that arrive while earlier ones still wait.
+    class Inbox : public std::enable_shared_from_this<Inbox> {
+    public:
+        struct Item {
+            QJsonObject request;
+            Reply reply;
+        };
+        void post(HookServer* owner, Item item)
+        {
+            QMutexLocker lock(&mutex);
+            items.push_back(std::move(item));
+            if (items.size() == 1)
+                QMetaObject::invokeMethod(owner, [owner, self = shared_from_this()] { self->deliverAll(owner); },
+                                          Qt::QueuedConnection);
+        }
+
+    private:
+        void deliverAll(HookServer* owner)
+        {
+            std::vector<Item> taken;
+            {
+                QMutexLocker lock(&mutex);
+                taken = std::exchange(items, {});
+            }
+            for (const Item& item : taken)
+                owner->deliver(item.request, item.reply);
+        }
+
+        QMutex mutex;
+        std::vector<Item> items;
     };
 
     Worker(HookServer* owner, TokenProvider token, std::chrono::milliseconds idleTimeout,
@@ -111,6 +155,13 @@ public:
         connect(sweep, &QTimer::timeout, this, &Worker::dropSilent);
         sweep->start(std::min<std::chrono::milliseconds>({idleTimeout / 2, requestDeadline / 2, std::chrono::seconds(1)}));
         return boundPort;
+    }
+
+    // Sends every answer the outbox holds.
+    void respondAll()
+    {
+        for (const auto& [id, body] : outbox->take())
+            respond(id, 200, body);
     }
 
     // Sends the status and body, then closes; nothing when the connection is gone or answered.
@@ -189,7 +240,8 @@ private:
             ::close(fd);
             return;
         }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        int nonBlocking = 1;
+        ::ioctl(fd, FIONBIO, &nonBlocking); // one system call where fcntl needs two
         const quint64 id = ++lastId;
         Connection& connection = connections[id];
         connection.fd = fd;
@@ -299,12 +351,7 @@ private:
         auto routed = route(request, token(), boundPort);
         if (const auto* answer = std::get_if<Answer>(&routed))
             return respond(id, answer->status, answer->body);
-        QMetaObject::invokeMethod(
-            owner,
-            [owner = owner, request = std::get<QJsonObject>(std::move(routed)), reply = makeReply(id)] {
-                owner->deliver(request, reply);
-            },
-            Qt::QueuedConnection);
+        inbox->post(owner, {std::get<QJsonObject>(std::move(routed)), makeReply(id)});
     }
 
     Reply makeReply(quint64 id) const
@@ -394,6 +441,7 @@ private:
     const std::size_t maxConnections;
     const qsizetype maxBuffered;
     const std::shared_ptr<Outbox> outbox;
+    const std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
     Listener* listener = nullptr;
     quint16 boundPort = 0;
     quint64 lastId = 0;

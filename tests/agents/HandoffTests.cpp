@@ -61,6 +61,7 @@ private slots:
         store().update(task);
 
         Handoff::task(task);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         QCOMPARE(undatedLines(noteOf(project)),
                  QStringList({"# Übergabe von Claude Code an Codex",
                               "",
@@ -114,6 +115,7 @@ private slots:
         rig.addSession("sitzung-7", project.path, Agent::codex)->lastMessage = liveMessage;
 
         Handoff::task(task);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         const QString note = noteOf(project);
         QVERIFY(note.startsWith("# Übergabe von Codex an Claude Code\n"));
         QCOMPARE(section(note, "## Akzeptanzkriterien und Details"), QString("Formular mit Name und E-Mail"));
@@ -127,8 +129,29 @@ private slots:
         const Project project = LifecycleRig::project("Kunde", Agent::codex);
         const PipelineTask task = handedTask(project, Stage::ready);
         Handoff::task(task);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         QVERIFY(noteOf(project).startsWith("# Übergabe von Codex an Claude Code\n"));
         QCOMPARE(rig.r.starts.first().agent, Agent::claude);
+    }
+
+    void aSlowGitHoldsNeitherTheCallNorTheScreen()
+    {
+        const Project project = LifecycleRig::project();
+        QVERIFY(QDir().mkpath(project.path + "/.git"));
+        const QString released = TestEnv::home() + "/git-darf-antworten";
+        const QString fakeGit = TestEnv::writeScript("git", "#!/bin/sh\nwhile [ ! -e '" + released.toUtf8()
+                                                                       + "' ]; do sleep 0.05; done\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFileInfo(fakeGit).path().toUtf8() + ":" + path);
+
+        Handoff::task(handedTask(project));
+        // Back while git still runs: no note yet and no start.
+        QVERIFY(!QFileInfo::exists(project.path + "/.nb/HANDOFF.md"));
+        QVERIFY(rig.r.starts.isEmpty());
+        QVERIFY(write(released, ""));
+        QTRY_COMPARE(rig.r.starts.size(), 1);
+        qputenv("PATH", path);
+        QVERIFY(QFileInfo::exists(project.path + "/.nb/HANDOFF.md"));
     }
 
     void gitChangesAreFenced()
@@ -169,6 +192,7 @@ private slots:
         session->lastMessage = "Startseite fertig.";
 
         Handoff::session(*session);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         const QString note = QString::fromUtf8(read(session->cwd + ".nb/HANDOFF.md"));
         QCOMPARE(section(note, "## Aufgabe"), QString("Sitzung in kunde-a fortsetzen"));
         QCOMPARE(section(note, "## Was schon erledigt ist (letzte Nachricht von Claude)"), QString("Startseite fertig."));
@@ -188,6 +212,7 @@ private slots:
         task.agent = Agent::claude;
         store().update(task);
         Handoff::session(*rig.addSession("task-sitzung", project.path, Agent::claude));
+        QTRY_COMPARE(rig.r.starts.size(), 2);
         QCOMPARE(section(noteOf(project), "## Aufgabe"), QString("Kontaktseite bauen"));
         QCOMPARE(LifecycleRig::stored(task).agent, std::optional(Agent::codex));
     }
@@ -202,7 +227,7 @@ private slots:
 
         Handoff::task(task);
         QCOMPARE(rig.r.stopRequests, QList<QUuid>{task.id});
-        QCOMPARE(rig.r.starts.size(), 1);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         const PipelineTask after = LifecycleRig::stored(task);
         QCOMPARE(after.stage, Stage::running);
         QCOMPARE(after.agent, std::optional(Agent::codex));
@@ -225,7 +250,7 @@ private slots:
         QVERIFY(rig.r.starts.isEmpty());
 
         store().aborted(LifecycleRig::stored(task), "Von dir gestoppt.");
-        QCOMPARE(rig.r.starts.size(), 1);
+        QTRY_COMPARE(rig.r.starts.size(), 1);
         QCOMPARE(rig.r.starts.first().agent, Agent::claude);
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);
         // The note lists what was open when the hand-over was asked for, not the stop's own comment.
@@ -242,7 +267,7 @@ private slots:
         // The note cannot be written: a file stands where its folder belongs.
         QVERIFY(write(project.path + "/.nb", "kein Ordner"));
         Handoff::task(task);
-        QCOMPARE(rig.r.notices.size(), 1);
+        QTRY_COMPARE(rig.r.notices.size(), 1);
         QCOMPARE(rig.r.notices.first().title, QString("Übergabe fehlgeschlagen"));
         QVERIFY(rig.r.starts.isEmpty());
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::review);
@@ -251,7 +276,7 @@ private slots:
         QVERIFY(QFile::remove(project.path + "/.nb"));
         AgentRun::links() = {};
         Handoff::task(task);
-        QCOMPARE(rig.r.notices.size(), 2);
+        QTRY_COMPARE(rig.r.notices.size(), 2);
         QCOMPARE(rig.r.notices.last().title, QString("Übergabe fehlgeschlagen"));
         QVERIFY(rig.r.notices.last().body.startsWith("Codex konnte nicht gestartet werden."));
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::review);
@@ -277,7 +302,7 @@ private slots:
         QVERIFY(QFile::link(outside + target, project.path + "/" + link));
 
         Handoff::task(handedTask(project));
-        QCOMPARE(rig.r.notices.size(), 1);
+        QTRY_COMPARE(rig.r.notices.size(), 1);
         QCOMPARE(rig.r.notices.first().title, QString("Übergabe fehlgeschlagen"));
         QVERIFY2(rig.r.notices.first().body.contains("„" + project.path + "/" + link + "“ verweist aus dem Projektordner"),
                  qPrintable(rig.r.notices.first().body));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 
 using Depth = QMap<QString, QString>;
@@ -82,6 +83,16 @@ std::optional<QString> entry(const FunnelDraft& draft, const QString& key)
     return draft.c().depth->value(key);
 }
 
+// A section kit in the fresh home, recognised by its build script; gives its folder.
+QString makeKit()
+{
+    const QString kit = TestEnv::home() + "/kit";
+    QDir().mkpath(kit + "/tools/bramell");
+    QFile script(kit + "/tools/bramell/projekt-bauen.mjs");
+    script.open(QIODevice::WriteOnly);
+    return kit;
+}
+
 class Recorder : public Clipboard {
 public:
     explicit Recorder(QStringList& texts) : texts(texts) {}
@@ -137,17 +148,30 @@ private slots:
 
     void aKitNamedInTheSettingsJoinsTheBases()
     {
-        const QString kit = TestEnv::home() + "/kit";
-        QVERIFY(QDir().mkpath(kit + "/tools/bramell"));
-        QFile script(kit + "/tools/bramell/projekt-bauen.mjs");
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.close();
+        const QString kit = makeKit();
         FunnelDraft draft;
         draft.setC(withDepth({}));
         DesignBasePicker picker(draft, node);
         QCOMPARE(cardsIn(picker, "Design-Grundlage").size(), 2);
         Defaults::shared().set({"bramellPath", Defaults::Type::String, QVariant()}, kit);
-        QCOMPARE(titles(cardsIn(picker, "Design-Grundlage")).first(), DesignBases::title(DesignBase::bausteine));
+        QTRY_COMPARE(titles(cardsIn(picker, "Design-Grundlage")).first(), DesignBases::title(DesignBase::bausteine));
+    }
+
+    void thePickerShowsBeforeASlowLookUpAnswers()
+    {
+        Defaults::shared().set({"bramellPath", Defaults::Type::String, QVariant()}, makeKit());
+        QSemaphore answer;
+        FunnelDraft draft;
+        draft.setC(withDepth({}));
+        DesignBasePicker picker(draft, [&answer](const QString& name) {
+            answer.acquire();
+            return node(name);
+        });
+        // Made while the search for node still waits: only the bases that need none are offered.
+        QCOMPARE(titles(cardsIn(picker, "Design-Grundlage")),
+                 (QStringList{DesignBases::title(DesignBase::prompt), DesignBases::title(DesignBase::frei)}));
+        answer.release(100);
+        QTRY_COMPARE(titles(cardsIn(picker, "Design-Grundlage")).first(), DesignBases::title(DesignBase::bausteine));
     }
 
     void toneIsLightUntilChosen()

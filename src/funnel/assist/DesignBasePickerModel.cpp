@@ -14,8 +14,9 @@ const QString kPrompt = QStringLiteral("designprompt");
 }
 
 DesignBasePickerModel::DesignBasePickerModel(FunnelDraft& draft, const DesignBases::ToolFinder& find, QObject* parent)
-    : QObject(parent), draft(draft), find(find)
+    : QObject(parent), draft(draft), find(find), offered(allCases<DesignBase>())
 {
+    offered.removeIf(&DesignBases::isTemplate);
     lookUpBases();
     connect(&draft, &FunnelDraft::changed, this, [this] {
         lookUpBases();
@@ -27,9 +28,23 @@ DesignBasePickerModel::DesignBasePickerModel(FunnelDraft& draft, const DesignBas
     });
 }
 
+// The look-up may wait for the login shell's search path (seconds on a first call), so it runs in
+// the wait pool; one at a time, and a change meanwhile asks for one more once it is back.
 void DesignBasePickerModel::lookUpBases()
 {
-    offered = DesignBases::offered(find);
+    if (std::exchange(lookingUp, true)) {
+        lookAgain = true;
+        return;
+    }
+    WaitPool::run(this, [find = find] { return DesignBases::offered(find); }, [this](const QList<DesignBase>& bases) {
+        lookingUp = false;
+        if (std::exchange(lookAgain, false))
+            lookUpBases();
+        if (bases == offered)
+            return;
+        offered = bases;
+        Q_EMIT changed();
+    });
 }
 
 std::optional<QString> DesignBasePickerModel::value(const QString& key) const

@@ -21,7 +21,8 @@ public:
     // Writes depth[key], or removes it without a value, in one change of the draft.
     void set(const QString& key, const std::optional<QString>& value);
 
-    // The bases offered on this machine, looked up again when the draft or the settings change.
+    // The bases offered on this machine, looked up in the background at first and again when the
+    // draft or the settings change; until the first answer only those that need no look-up.
     const QList<DesignBase>& bases() const { return offered; }
     DesignBase base() const;
     void chooseBase(DesignBase base);
@@ -66,6 +67,8 @@ private:
     FunnelDraft& draft;
     DesignBases::ToolFinder find;
     QList<DesignBase> offered;
+    bool lookingUp = false;
+    bool lookAgain = false;
     QList<DesignPrompts::Item> proposals;
     bool running = false;
     std::optional<QString> message;

@@ -1,0 +1,56 @@
+# One table row per output line of a benchmark that names its goal ("goal", "Ziel", "limit"):
+# the measured figure (the last number before the goal), the goal, and the verdict. A line that
+# says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken at its word; otherwise the
+# figure is compared with the goal's first number: a lower bound after "≥", ">=" or "at least",
+# else an upper one. Without any such line the exit status decides.
+# Variables: name (the program), rc (its exit status).
+
+function number(text) {
+    if (match(text, /[0-9]+([.,][0-9]+)?/)) {
+        value = substr(text, RSTART, RLENGTH)
+        gsub(",", ".", value)
+        return value + 0
+    }
+    return ""
+}
+
+function lastNumber(text,    found) {
+    found = ""
+    while (match(text, /[0-9]+([.][0-9]+)?/)) {
+        found = substr(text, RSTART, RLENGTH) + 0
+        text = substr(text, RSTART + RLENGTH)
+    }
+    return found
+}
+
+function judge(line, figure, goal,    bound, limit) {
+    if (line ~ /TOO SLOW|verfehlt|MISSED|missed/) return "verfehlt"
+    if (line ~ /[ (]ok\)?$|erreicht|[ (]met\)?$/) return "erreicht"
+    if (figure == "") return "?"
+    bound = goal ~ /(≥|>=|at least|mindestens)/ ? "lower" : "upper"
+    limit = number(goal)
+    if (limit == "") return "?"
+    if (bound == "upper") return figure <= limit ? "erreicht" : "verfehlt"
+    return figure >= limit ? "erreicht" : "verfehlt"
+}
+
+function cut(text, width) {
+    gsub(/^[ \t]+|[ \t]+$/, "", text)
+    return length(text) > width ? substr(text, 1, width - 1) "…" : text
+}
+
+{
+    at = match($0, /[(]?(goals?|Ziele?|limit)[: ]/)
+    if (!at) { last = $0; next }
+    before = substr($0, 1, at - 1)
+    goal = substr($0, at)
+    gsub(/^\(|\)$/, "", goal)
+    sub(/\).*$/, "", goal)
+    rows++
+    printf "%-26s | %-70s | %-34s | %s\n", name, cut(before, 70), cut(goal, 34), judge($0, lastNumber(before), goal)
+}
+
+END {
+    if (!rows)
+        printf "%-26s | %-70s | %-34s | %s\n", name, cut(last, 70), "(Exit-Status)", rc == 0 ? "erreicht" : rc == 127 ? "nicht gebaut" : "verfehlt (" rc ")"
+}
