@@ -19,6 +19,9 @@ signals:
     // The open main window should show its new-project or new-session sheet.
     void newProject();
     void newSession();
+    // The main window should open, then show its new-project or new-session sheet.
+    void openNewProject();
+    void openNewSession();
     // The notch panel should fold out or in.
     void toggleNotch();
     // A short message for the user, shown as a notification.

@@ -8,6 +8,7 @@
 #include "maker/PersonaAboutModel.h"
 #include "maker/views/PersonaAboutView.h"
 #include "platform/DesktopOpener.h"
+#include "ui/views/BringToFront.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -85,24 +86,6 @@ void AppActions::openDashboard(const QString& sessionID)
     if (!window)
         window = new DashboardWindow;
     bringToFront(window);
-}
-
-void AppActions::bringToFront(QWidget* window)
-{
-    if (!window)
-        return;
-    auto front = [window = QPointer<QWidget>(window)] {
-        if (!window)
-            return;
-        if (window->isMinimized())
-            window->showNormal();
-        window->show();
-        window->raise();
-        window->activateWindow();
-    };
-    front();
-    // Some window managers refuse the first activation of a window that was just mapped.
-    QTimer::singleShot(0, window, front);
 }
 
 void AppActions::newProject()

@@ -17,8 +17,6 @@ QWidget* about();
 
 // Shows the dashboard, making it once; a session id first selects that session's page.
 void openDashboard(const QString& sessionID = QString());
-// Restores, raises and activates the window, and again on the next event-loop turn.
-void bringToFront(QWidget* window);
 // Open the dashboard, then 150 ms later ask it for its new-project / new-session sheet.
 void newProject();
 void newSessionPrompt();

@@ -85,6 +85,8 @@ void wireWindows(AppDelegate* delegate)
 {
     QObject::connect(&AppEvents::shared(), &AppEvents::openDashboard, delegate,
                      [](const QString& sessionID) { AppActions::openDashboard(sessionID); });
+    QObject::connect(&AppEvents::shared(), &AppEvents::openNewProject, delegate, [] { AppActions::newProject(); });
+    QObject::connect(&AppEvents::shared(), &AppEvents::openNewSession, delegate, [] { AppActions::newSessionPrompt(); });
     QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::quitLink() = [delegate] { delegate->requestQuit(); };

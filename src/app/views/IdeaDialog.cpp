@@ -1,11 +1,11 @@
 #include "IdeaDialog.h"
 #include "app/Intents.h"
-#include "app/views/AppActions.h"
 #include "app/views/BrandStyle.h"
 #include "core/AppEvents.h"
 #include "core/UuidText.h"
 #include "platform/DisplayPlatform.h"
 #include "projects/ProjectStore.h"
+#include "ui/views/BringToFront.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -49,7 +49,7 @@ bool IdeaDialog::ask(const QString& text, const std::optional<QUuid>& project)
         return false;
     auto* dialog = new IdeaDialog(text, project);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    AppActions::bringToFront(dialog);
+    bringToFront(dialog);
     return true;
 }
 

@@ -1,11 +1,11 @@
 #include "SelectionIdeaDialog.h"
 #include "app/Brand.h"
 #include "app/SelectionIdea.h"
-#include "app/views/AppActions.h"
 #include "app/views/BrandStyle.h"
 #include "app/views/BrandText.h"
 #include "platform/DisplayPlatform.h"
 #include "projects/ProjectStore.h"
+#include "ui/views/BringToFront.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -50,7 +50,7 @@ bool SelectionIdeaDialog::ask(const QString& text)
         return false;
     auto* dialog = new SelectionIdeaDialog(text);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    AppActions::bringToFront(dialog);
+    bringToFront(dialog);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "PersonaWelcome.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
-#include "app/views/AppActions.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
+#include "core/AppEvents.h"
 #include "dashboard/DashboardSelection.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
@@ -45,7 +45,7 @@ PersonaWelcome::PersonaWelcome(FeedStore& feedStore, LiveEvents& liveEvents, QWi
 
     auto* start = new BrandPrimaryButton(QStringLiteral("Neue Sitzung starten …"));
     start->setCompact(true);
-    connect(start, &QPushButton::clicked, this, [] { AppActions::newSessionPrompt(); });
+    connect(start, &QPushButton::clicked, this, [] { Q_EMIT AppEvents::shared().openNewSession(); });
     column->addWidget(start, 0, Qt::AlignHCenter);
 
     news->setObjectName(QStringLiteral("personaNews"));
@@ -100,5 +100,5 @@ void PersonaWelcome::openNews()
         return;
     }
     DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::feed));
-    AppActions::openDashboard();
+    Q_EMIT AppEvents::shared().openDashboard(QString());
 }

@@ -1,8 +1,8 @@
 #include "SetupAssistant.h"
 #include "SetupView.h"
-#include "app/views/AppActions.h"
 #include "app/views/BrandWindow.h"
 #include "sessions/SetupModel.h"
+#include "ui/views/BringToFront.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ void SetupAssistant::show(std::optional<Agent> missing)
     QPointer<QWidget>& window = stored();
     if (!window)
         window = makeWindow();
-    AppActions::bringToFront(window);
+    bringToFront(window);
 }
 
 QWidget* SetupAssistant::window()

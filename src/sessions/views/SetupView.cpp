@@ -4,12 +4,12 @@
 #include "agents/AgentCheck.h"
 #include "app/Brand.h"
 #include "app/Symbols.h"
-#include "app/views/AppActions.h"
 #include "app/views/BrandCard.h"
 #include "app/views/BrandPrimaryButton.h"
 #include "app/views/BrandText.h"
 #include "app/views/BrandWordmark.h"
 #include "app/views/SegmentedControl.h"
+#include "core/AppEvents.h"
 #include "core/Defaults.h"
 #include "dashboard/DashboardSelection.h"
 #include "framework/FrameworkStore.h"
@@ -41,7 +41,7 @@ QLabel* wrapping(QLabel* label)
 void openDashboardOn(SidebarItem::Kind kind)
 {
     DashboardSelection::shared().setItem(SidebarItem(kind));
-    AppActions::openDashboard();
+    Q_EMIT AppEvents::shared().openDashboard(QString());
 }
 }
 
@@ -280,7 +280,7 @@ void SetupView::press(Kind kind)
         model.connectAgents(facts.claude.installed, facts.codex.installed);
         break;
     case Kind::project:
-        AppActions::newProject();
+        Q_EMIT AppEvents::shared().openNewProject();
         break;
     case Kind::framework:
         if (facts.frameworkInstalled)

@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Restores, raises and activates the window, and again on the next event-loop turn.
+void bringToFront(QWidget* window);
