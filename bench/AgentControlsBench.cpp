@@ -4,12 +4,12 @@
 // 100 ms and at most 16 ms. That a redraw asks no file system is checked by removing the fake
 // agents after the first round: the labels must not change. How to run it: bench/README.md.
 #include "agents/AgentEnv.h"
-#include "agents/views/AgentHintView.h"
-#include "agents/views/HandoffSplitButton.h"
-#include "agents/views/TaskAgentChip.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandStyle.h"
+#include "runs/views/AgentHintView.h"
+#include "runs/views/HandoffSplitButton.h"
+#include "runs/views/TaskAgentChip.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandStyle.h"
 #include "dashboard/views/SettingsView.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"

@@ -5,7 +5,7 @@
 //                               log equals the output byte for byte.
 //   nubrik-runs-bench restore   restore(30) over 30 logs of 20 MB; prints time and peak memory.
 // Both work in a temporary HOME. Goals: no stall over 16 ms, at most 4 change signals a second.
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "core/JsonWriter.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 //
 //   nubrik-board-bench
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "board/views/KanbanBoard.h"
 #include "board/views/KanbanColumn.h"
 #include "board/views/PipelineOverview.h"

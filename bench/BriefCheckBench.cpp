@@ -7,7 +7,7 @@
 
 #include "funnel/assist/BriefCheck.h"
 #include "funnel/assist/FunnelDepth.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -4,7 +4,7 @@
 //
 //   nubrik-dashboard-bench [rounds, default 20]
 
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/views/DashboardView.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"

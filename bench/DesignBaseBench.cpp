@@ -4,7 +4,7 @@
 // The leftover check of a demo project over a 200 MB demo "public" folder and a 200 MB built
 // site: its time, and the process's peak memory, goal under 64 MB.
 #include "core/Defaults.h"
-#include "funnel/assist/BasePrep.h"
+#include "projects/BasePrep.h"
 #include "funnel/assist/FontFetch.h"
 
 #include <QCoreApplication>

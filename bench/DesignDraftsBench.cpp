@@ -4,7 +4,7 @@
 // without coming round to its event loop (goal at most 16 ms).
 #include "agents/AgentEnv.h"
 #include "funnel/assist/DesignDrafts.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>

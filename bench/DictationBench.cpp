@@ -2,7 +2,7 @@
 // longest main-thread stall while a recogniser program takes 60 s of synthetic speech at real
 // time (goal ≤ 16 ms). The recogniser is a shell stand-in that reads all audio and prints a
 // growing line every half second, like a real one would.
-#include "app/Dictation.h"
+#include "ui/Dictation.h"
 #include "core/Defaults.h"
 #include "platform/AudioInput.h"
 

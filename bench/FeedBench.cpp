@@ -1,8 +1,8 @@
 // The maker channel's feed: parsing a feed of 500 entries, opening the feed page with them,
 // scrolling it frame by frame and hover frames of the guide banner. Prints each time beside
 // its goal (parse ≤ 10 ms, open ≤ 100 ms, frames ≤ 16 ms).
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "core/Defaults.h"
 #include "maker/FeedStore.h"
 #include "maker/views/FeedView.h"

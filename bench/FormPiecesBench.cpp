@@ -5,8 +5,8 @@
 //
 //   nubrik-form-bench [rounds, default 2000]
 
-#include "funnel/wizard/FolderCheck.h"
-#include "funnel/wizard/views/FlowLayout.h"
+#include "ui/FolderCheck.h"
+#include "ui/views/FlowLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

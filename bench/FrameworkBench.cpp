@@ -2,7 +2,7 @@
 // unpacking, swap), its time and the growth of resident memory; then reload() over 100
 // skills, 100 prompts and 50 chapters. Prints each beside its goal (install ≤ 3 s and
 // ≤ 32 MB, reload ≤ 20 ms).
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,10 +1,10 @@
 // The framework page with 100 skills, 100 prompts, 50 chapters and 200 projects: showing it
 // (reload and first paint), switching tabs, and a keystroke in a placeholder field (finished
 // prompt and repaint). Prints each time beside its goal (100 ms, 50 ms, 16 ms).
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "core/AppHome.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "framework/views/FrameworkPrompts.h"
 #include "framework/views/FrameworkView.h"
 #include "projects/ProjectStore.h"

@@ -11,7 +11,7 @@
 // every 0.1 s with the event loop running: at most 1 ms of main-thread time per keystroke, no
 // draft write while typing and one after the pause. Reading a 4 MB page as text, also one with
 // 10,000 unclosed script tags: at most 500 ms each.
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/SerialWriter.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/model/FunnelWriter.h"

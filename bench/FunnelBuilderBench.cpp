@@ -11,7 +11,7 @@
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelBuild.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/wizard/FunnelBuildRunner.h"
 #include "funnel/wizard/FunnelStepContentModel.h"
 #include "funnel/wizard/views/FunnelBuilderView.h"

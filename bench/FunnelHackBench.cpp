@@ -2,9 +2,9 @@
 // bytes in videos that do not compress (time and growth of peak resident memory; goals ≤ 10 s
 // and ≤ 64 MB), then `builderConfig` and `analysisPrompt` of a 30-step scan (best of 50 each;
 // goal ≤ 2 ms).
-#include "funnelscan/FunnelHack.h"
-#include "funnelscan/FunnelScanResult.h"
-#include "projects/Project.h"
+#include "funnel/scan/FunnelHack.h"
+#include "funnel/scan/FunnelScanResult.h"
+#include "records/Project.h"
 
 #include <QCoreApplication>
 #include <QDir>

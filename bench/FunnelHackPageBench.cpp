@@ -2,10 +2,10 @@
 // opened (built, shown and painted once, scans read cold) and then scrolled 40 px a frame.
 // Prints each time beside its goal (open ≤ 100 ms, scroll frame ≤ 16 ms), and the main thread's
 // own CPU time for it, which a busy machine does not inflate.
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "core/Defaults.h"
-#include "funnelscan/FunnelHack.h"
+#include "funnel/scan/FunnelHack.h"
 #include "funnelscan/ScanResultCache.h"
 #include "funnelscan/views/FunnelHackResultView.h"
 #include "funnelscan/views/FunnelHackView.h"

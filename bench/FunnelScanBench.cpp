@@ -1,7 +1,7 @@
 // The app side of the funnel scan: 10,000 progress lines arriving at once (the longest stall of
 // the main thread while they are handled; goal ≤ 16 ms) and `FunnelScanResult::load` of a
 // 30-step scan (best of 20; goal ≤ 5 ms).
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FunnelScanResult.h"
 #include "funnelscan/FunnelScanRun.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The persona page made and painted once at 1000 × 820 with the fonts registered: the first
 // page of the process (which also loads the font faces and the SVG reader) and the median of
 // 20 more. Goal: median ≤ 100 ms.
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "maker/LiveEvents.h"
 #include "maker/views/PersonaView.h"
 

@@ -2,8 +2,8 @@
 // running line takes over a stretch of real time (60 s unless the first argument says other
 // seconds), and the repaints while the pointer rests on it. Goals: a frame ≤ 1 ms, ≤ 2 % of
 // one core, no repaint while hovered.
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "maker/views/PersonaTicker.h"
 #include "platform/ReduceMotion.h"
 

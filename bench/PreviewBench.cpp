@@ -4,9 +4,9 @@
 // first view pair (engine cold), and the memory of the app and the engine's processes with one
 // and three pairs of views. Offscreen, in a temporary folder.
 #include "ProcessMemory.h"
-#include "board/PreviewFiles.h"
-#include "board/views/PreviewEngine.h"
-#include "board/views/PreviewWeb.h"
+#include "preview/PreviewFiles.h"
+#include "preview/views/PreviewEngine.h"
+#include "preview/views/PreviewWeb.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -6,10 +6,10 @@
 // down, and every Qt warning printed meanwhile is counted (goal: none for both). Offscreen, in
 // a temporary home.
 #include "ProcessMemory.h"
-#include "board/views/PreviewEngine.h"
-#include "board/views/PreviewView.h"
-#include "board/views/PreviewWeb.h"
-#include "board/views/PreviewWindow.h"
+#include "preview/views/PreviewEngine.h"
+#include "preview/views/PreviewView.h"
+#include "preview/views/PreviewWeb.h"
+#include "preview/views/PreviewWindow.h"
 #include "projects/ProjectStore.h"
 
 #include <QApplication>

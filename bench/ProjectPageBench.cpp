@@ -7,7 +7,7 @@
 //
 //   nubrik-project-page-bench
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "board/views/ProjectPage.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"

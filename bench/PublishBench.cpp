@@ -9,8 +9,8 @@
 //   nubrik-publish-bench
 
 #include "board/PublishSheetModel.h"
-#include "board/views/QualityBox.h"
-#include "board/views/ScreenshotTile.h"
+#include "notch/views/QualityBox.h"
+#include "notch/views/ScreenshotTile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // the first finished paint, and whether the check was still running then (it must be: the
 // window never waits for it). Goal: at most 150 ms. How to build and run it: bench/README.md.
 #include "agents/AgentCheck.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "sessions/views/SetupAssistant.h"
 
 #include <QApplication>

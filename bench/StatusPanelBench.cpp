@@ -3,7 +3,7 @@
 // widgets, laid out; goal ≤ 50 ms) and to rebuild the tray menu's live section (goal ≤ 5 ms),
 // and exits with status 1 when a median misses its goal.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bin/nubrik-status-panel-bench
-#include "app/views/StatusPanel.h"
+#include "status/views/StatusPanel.h"
 #include "app/views/TrayMenu.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"

@@ -1,11 +1,11 @@
 // The template catalogue: opening its page over 1,000 templates, a keystroke in its search
 // field (filter and repaint), and a 100 KB building plan in the Markdown view (parse and first
 // paint). Prints each time beside its goal (open ≤ 100 ms, keystroke ≤ 16 ms, Markdown ≤ 50 ms).
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 #include "framework/views/MarkdownBlock.h"
 #include "framework/views/VorlagenView.h"
 

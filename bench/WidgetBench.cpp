@@ -3,7 +3,7 @@
 // time from each write to the first paint that shows it (or a later one), the CPU time used
 // while nothing changes, resident memory after 100 and after 1,000 changes, and the time of
 // one paint of the large size. How to build and run it: bench/README.md.
-#include "app/WidgetFeed.h"
+#include "widget/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/JsonWriter.h"

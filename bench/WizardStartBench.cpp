@@ -5,8 +5,8 @@
 //
 //   nubrik-wizard-start-bench [projects, default 300]
 
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/views/FunnelStepStart.h"
 #include "projects/ProjectStore.h"

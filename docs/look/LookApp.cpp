@@ -1,7 +1,7 @@
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "board/views/PreviewEngine.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "preview/views/PreviewEngine.h"
 
 #include <QImage>
 #include <QWidget>

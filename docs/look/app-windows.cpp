@@ -2,9 +2,9 @@
 // menu, the About window and the dialog "Idee festhalten" (see README.md here).
 #include "LookApp.h"
 #include "app/AppMenu.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "app/views/AppActions.h"
-#include "app/views/BrandStyle.h"
+#include "ui/views/BrandStyle.h"
 #include "app/views/DashboardWindow.h"
 #include "app/views/IdeaDialog.h"
 #include "app/views/MenuBuilder.h"

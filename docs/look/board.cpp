@@ -5,7 +5,7 @@
 // handed-in task with its comments and the agent's result).
 #include "LookApp.h"
 #include "agents/Karvex.h"
-#include "app/views/PulseClock.h"
+#include "ui/views/PulseClock.h"
 #include "board/views/KanbanBoard.h"
 #include "board/views/PipelineOverview.h"
 #include "board/views/TaskEditor.h"

@@ -1,8 +1,8 @@
 // Renders docs/look/session-detail.png, new-session.png and templates.png: the page of the
 // demo session "snap-claude" with a few events, the new-session sheet and the templates page.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/PulseClock.h"
+#include "ui/Brand.h"
+#include "ui/views/PulseClock.h"
 #include "dashboard/TemplateStore.h"
 #include "dashboard/views/NewSessionSheet.h"
 #include "dashboard/views/SessionDetail.h"

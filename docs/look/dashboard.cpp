@@ -3,10 +3,10 @@
 // and docs/look/start.png, the home page at 980 × 820 over the same projects, in a temporary
 // home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/PulseClock.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/PulseClock.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/views/DashboardView.h"
 #include "dashboard/views/StartView.h"
 #include "diagnostics/ScreenshotDemo.h"

@@ -4,14 +4,14 @@
 // forms, idle and recording), with a
 // stand-in recogniser and microphone, in a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/Dictation.h"
-#include "app/views/DictationHUD.h"
-#include "app/views/MicButton.h"
-#include "app/views/TerminalDictationButton.h"
+#include "ui/Brand.h"
+#include "ui/Dictation.h"
+#include "status/views/DictationHUD.h"
+#include "ui/views/MicButton.h"
+#include "sessions/views/TerminalDictationButton.h"
 #include "platform/AudioInput.h"
 #include "platform/Recognizer.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QApplication>
 #include <QGridLayout>

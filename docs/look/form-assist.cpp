@@ -2,7 +2,7 @@
 // docs/look/form-service-box.png (Brevo with an address it would not take, and its warning),
 // over a draft that is never saved and a sender that sends nothing.
 #include "LookApp.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/assist/FormServiceBoxModel.h"
 #include "funnel/assist/views/FormServiceBox.h"
 #include "funnel/assist/views/QuestionFitBar.h"

@@ -3,16 +3,16 @@
 // and a "Weiter" button; folder fields with the lines "will be created", "holds a project" and
 // "is a file"; an empty and a set file field; a chain of six pages that wraps.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
 #include "core/Defaults.h"
-#include "funnel/wizard/RecentFolders.h"
+#include "ui/RecentFolders.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/FileField.h"
 #include "funnel/wizard/views/FlowChain.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QApplication>

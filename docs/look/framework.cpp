@@ -2,7 +2,7 @@
 // prompts tab with a filled template, the knowledge tab with a chapter and the skills tab (see README.md here).
 #include "LookApp.h"
 #include "core/AtomicFile.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "framework/views/FrameworkDocs.h"
 #include "framework/views/FrameworkPrompts.h"
 #include "framework/views/FrameworkView.h"

@@ -4,14 +4,14 @@
 // demo build, its result card in view), over drafts that are never saved. The build writes
 // into the look's temporary home, without fonts, framework or agent start.
 #include "LookApp.h"
-#include "funnel/assist/BasePrep.h"
+#include "projects/BasePrep.h"
 #include "funnel/model/FunnelBuild.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/wizard/FunnelBuildRunner.h"
 #include "funnel/wizard/views/FunnelBuilderView.h"
 #include "funnel/wizard/views/FunnelStepSummary.h"
-#include "app/views/BrandCard.h"
+#include "ui/views/BrandCard.h"
 
 #include <QApplication>
 #include <QEventLoop>

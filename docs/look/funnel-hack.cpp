@@ -4,9 +4,9 @@
 // (docs/look/funnel-hack-step.png) and the player of an MP4 scroll video, loaded and not started
 // (docs/look/funnel-hack-player.png), from scans written into a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/Defaults.h"
-#include "funnelscan/FunnelHack.h"
+#include "funnel/scan/FunnelHack.h"
 #include "funnelscan/FunnelHackPageModel.h"
 #include "funnelscan/ScanResultCache.h"
 #include "funnelscan/views/FunnelHackResultView.h"

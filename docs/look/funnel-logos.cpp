@@ -2,8 +2,8 @@
 // PNG renderer draws it beside its SVG drawn by Qt Svg, on the default dark palette and on
 // "Papier & Tinte", with the favicon. A dashed line marks each mark's middle (y 32).
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "funnel/model/FunnelPresets.h"
+#include "ui/Brand.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/model/LogoMaker.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // request, a question, two projects' results and older tasks, and docs/look/abnehmen.png, the
 // review sheet of a structure step with its texts, in a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "notch/views/InboxView.h"
 #include "notch/views/ReviewSheet.h"
 #include "projects/ProjectStore.h"

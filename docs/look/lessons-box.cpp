@@ -1,9 +1,9 @@
 // Renders docs/look/lessons-box.png: the box "Regel merken?" with two proposed client
 // preferences and one confirmed rule, its group open, in a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "funnel/assist/Lessons.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "projects/Lessons.h"
 #include "funnel/assist/views/LessonsBox.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // notice, a running live event, unread entries and the guide banner, and the guide banner in
 // its compact form (see README.md here).
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "core/Defaults.h"
 #include "maker/FeedStore.h"
 #include "maker/views/FeedView.h"

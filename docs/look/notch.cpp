@@ -2,7 +2,7 @@
 // work), notch-hinweis.png (the pill peeking at a waiting request) and notch-offen.png (open,
 // nothing running), under a 38-high bar.
 #include "LookApp.h"
-#include "app/views/PulseClock.h"
+#include "ui/views/PulseClock.h"
 #include "diagnostics/ScreenshotDemo.h"
 #include "notch/NotchController.h"
 #include "notch/NotchModel.h"

@@ -2,9 +2,9 @@
 // block with an update, the sidebar's persona row while its page is selected, the persona
 // page with the next webinar and the About window's content (see README.md here).
 #include "LookApp.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/Defaults.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "maker/views/PersonaAboutView.h"

@@ -2,9 +2,9 @@
 // marking on (a heading outlined in both views, its spot in the sidebar), two notes and a
 // design step waiting to be accepted, in a temporary home folder.
 #include "LookApp.h"
-#include "board/views/PreviewView.h"
-#include "board/views/PreviewWeb.h"
-#include "board/views/PreviewWindow.h"
+#include "preview/views/PreviewView.h"
+#include "preview/views/PreviewWeb.h"
+#include "preview/views/PreviewWindow.h"
 #include "projects/ProjectStore.h"
 
 #include <QDeadlineTimer>

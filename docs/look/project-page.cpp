@@ -3,7 +3,7 @@
 // done and the design in review, the waiting banner and the board) and plan-sheet.png (the sheet
 // "Von Claude planen lassen" with an intention typed).
 #include "LookApp.h"
-#include "app/views/PulseClock.h"
+#include "ui/views/PulseClock.h"
 #include "board/views/PlanSheet.h"
 #include "board/views/ProjectPage.h"
 #include "projects/ProjectStore.h"

@@ -6,7 +6,7 @@
 #include "projects/ProjectStore.h"
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
-#include "projects/views/NewProjectSheet.h"
+#include "sessions/views/NewProjectSheet.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

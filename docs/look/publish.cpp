@@ -3,10 +3,10 @@
 // quality box of a handed-in page step with its summary, the visitors' verdict and both
 // screenshots, drawn as demo pages in a temporary project folder.
 #include "LookApp.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "board/views/PublishSheet.h"
-#include "board/views/QualityBox.h"
-#include "board/views/ScreenshotTile.h"
+#include "notch/views/QualityBox.h"
+#include "notch/views/ScreenshotTile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // result note, above the profile row, over a draft that is never saved.
 #include "LookApp.h"
 #include "agents/AgentEnv.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/model/QuickStartModel.h"
 #include "funnel/model/views/ProfileButton.h"

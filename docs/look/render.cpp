@@ -1,11 +1,11 @@
 // Renders the look reference images of docs/look/ (see README.md there).
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/StatusController.h"
-#include "app/views/BrandCard.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandWordmark.h"
+#include "ui/Brand.h"
+#include "status/StatusController.h"
+#include "ui/views/BrandCard.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandWordmark.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Renders docs/look/run-window.png: the run window with three demo runs (one working, one
 // finished, one failed), replayed from the recorded agent streams of the tests.
 #include "LookApp.h"
-#include "agents/BackgroundRuns.h"
-#include "agents/views/RunWindow.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "runs/BackgroundRuns.h"
+#include "runs/views/RunWindow.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // with three captured pages, and docs/look/scan-progress-no-chrome.png: the card after the
 // script found no browser (exit 3). A stand-in script plays the scan in a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnelscan/FunnelScanRun.h"
 #include "funnelscan/views/ScanProgressView.h"
 

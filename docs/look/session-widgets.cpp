@@ -1,11 +1,11 @@
 // Renders docs/look/session-widgets.png: the approval card, the notch's session rows, the limit
 // chips, a sidebar section and the agent badges, on demo values in a temporary home folder.
 #include "LookApp.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/PulseClock.h"
-#include "dashboard/DashboardSelection.h"
-#include "dashboard/views/AgentTag.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/PulseClock.h"
+#include "ui/DashboardSelection.h"
+#include "agents/views/AgentTag.h"
 #include "dashboard/views/SideHeader.h"
 #include "dashboard/views/SideRow.h"
 #include "dashboard/views/SidebarSessionRow.h"

@@ -10,7 +10,7 @@
 #include "diagnostics/ScreenshotDemo.h"
 #include "diagnostics/views/SnapshotScreens.h"
 #include "projects/ProjectStore.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 #include "sessions/Store.h"
 
 #include <QDir>

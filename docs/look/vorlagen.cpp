@@ -4,7 +4,7 @@
 #include "LookApp.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 #include "framework/views/NeuesPremiumProjekt.h"
 #include "framework/views/VorlageDetail.h"
 #include "framework/views/VorlagenView.h"

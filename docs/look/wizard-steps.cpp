@@ -4,10 +4,10 @@
 // half-filled briefing) and docs/look/wizard-tech.png (the technique panel with the framework
 // installed), each over a demo draft that is never saved.
 #include "LookApp.h"
-#include "framework/FrameworkStore.h"
-#include "framework/PremiumStore.h"
+#include "projects/FrameworkStore.h"
+#include "projects/PremiumStore.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/wizard/FunnelStepStartModel.h"
 #include "funnel/wizard/FunnelStepTypeModel.h"
 #include "funnel/wizard/views/BriefStrength.h"

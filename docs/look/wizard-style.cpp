@@ -4,7 +4,7 @@
 // the taste answers and two material files), over a draft that is never saved.
 #include "LookApp.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/wizard/LogoGeneratorPanelModel.h"
 #include "funnel/wizard/views/FunnelStepBrand.h"
 

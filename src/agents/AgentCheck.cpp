@@ -1,6 +1,6 @@
 #include "AgentCheck.h"
 #include "core/WaitPool.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include "agents/AgentEnv.h"
 #include "core/AppEvents.h"

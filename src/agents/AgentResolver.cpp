@@ -1,7 +1,7 @@
 #include "AgentResolver.h"
 
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "agents/AgentCheck.h"
 #include "core/AppEvents.h"
-#include "projects/Project.h"
-#include "projects/Shell.h"
-#include "sessions/AgentSession.h"
+#include "records/Project.h"
+#include "platform/Shell.h"
+#include "agents/AgentSession.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
-#include "agents/Agent.h"
-#include "projects/BuildStep.h"
+#include "records/Agent.h"
+#include "records/BuildStep.h"
 
 #include <QDateTime>
 #include <QStringList>

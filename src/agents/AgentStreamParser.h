@@ -1,6 +1,6 @@
 #pragma once
-#include "agents/Agent.h"
-#include "agents/BackgroundRunStep.h"
+#include "records/Agent.h"
+#include "records/BackgroundRunStep.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "ReviewPresentation.h"
 #include "agents/Karvex.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QLocale>
 

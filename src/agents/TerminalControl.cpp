@@ -3,7 +3,7 @@
 #include "core/NubrikError.h"
 #include "platform/TerminalEmulator.h"
 #include "platform/Tmux.h"
-#include "projects/Shell.h"
+#include "platform/Shell.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/Intent.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QUuid>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "TrayLiveSection.h"
-#include "agents/BackgroundRuns.h"
-#include "app/VoiceBridge.h"
+#include "runs/BackgroundRuns.h"
+#include "widget/VoiceBridge.h"
 #include "notch/Inbox.h"
 
 using Entry = TrayLiveSection::Entry;

@@ -1,6 +1,6 @@
 #pragma once
-#include "projects/PipelineTask.h"
-#include "projects/Stage.h"
+#include "records/PipelineTask.h"
+#include "records/Stage.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "platform/DesktopOpener.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectStore.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QDir>
 #include <QUrl>

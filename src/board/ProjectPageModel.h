@@ -1,8 +1,8 @@
 #pragma once
-#include "agents/Agent.h"
+#include "records/Agent.h"
 #include "projects/GitInfo.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QDateTime>
 #include <QList>

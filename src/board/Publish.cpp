@@ -1,6 +1,6 @@
 #include "Publish.h"
 #include "agents/AgentEnv.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 #include "projects/ProjectRoot.h"
 #include "projects/QualityCheck.h"
 

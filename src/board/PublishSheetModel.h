@@ -1,5 +1,5 @@
 #pragma once
-#include "projects/Project.h"
+#include "records/Project.h"
 #include "projects/QualityCheck.h"
 
 #include <QObject>

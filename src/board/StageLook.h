@@ -1,5 +1,5 @@
 #pragma once
-#include "projects/Stage.h"
+#include "records/Stage.h"
 
 #include <QString>
 

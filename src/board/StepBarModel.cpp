@@ -1,5 +1,5 @@
 #include "StepBarModel.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
 #include "projects/ProjectStore.h"
 

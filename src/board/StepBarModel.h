@@ -1,7 +1,7 @@
 #pragma once
-#include "projects/BuildStep.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/BuildStep.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,12 +1,12 @@
 #include "TaskCardModel.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
-#include "agents/Handoff.h"
+#include "runs/Handoff.h"
 #include "agents/Karvex.h"
 #include "agents/TerminalControl.h"
 #include "core/AppEvents.h"
 #include "projects/ProjectStore.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 TaskCardModel::Facts TaskCardModel::facts(const PipelineTask& task, bool showProject, const ProjectStore& store,
                                           const AgentSession* session, bool hasRun, const Karvex& karvex)

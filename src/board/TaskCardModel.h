@@ -1,9 +1,9 @@
 #pragma once
-#include "agents/Agent.h"
+#include "records/Agent.h"
 #include "agents/AgentReview.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
-#include "sessions/SessionState.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
+#include "records/SessionState.h"
 
 #include <QList>
 #include <QString>

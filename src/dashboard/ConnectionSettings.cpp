@@ -1,7 +1,7 @@
 #include "ConnectionSettings.h"
 
 #include "core/NubrikError.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "SessionDetailModel.h"
 
 #include "agents/AgentRun.h"
-#include "app/Brand.h"
-#include "sessions/AgentSession.h"
+#include "ui/Brand.h"
+#include "agents/AgentSession.h"
 #include "sessions/Store.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "agents/Agent.h"
-#include "sessions/SessionEvent.h"
+#include "records/Agent.h"
+#include "records/SessionEvent.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "SessionEventList.h"
 
 #include "SessionDetailModel.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 SessionEventList::SessionEventList(AgentSession* session, QObject* parent)
     : QAbstractListModel(parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "sessions/SessionEvent.h"
+#include "records/SessionEvent.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "SettingsModel.h"
 
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "maker/MakerSite.h"
 #include "projects/ProjectRoot.h"
 #include "projects/QualityCheck.h"

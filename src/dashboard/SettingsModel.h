@@ -1,5 +1,5 @@
 #pragma once
-#include "agents/AgentSettingsModel.h"
+#include "dashboard/AgentSettingsModel.h"
 #include "core/Defaults.h"
 
 #include <QList>

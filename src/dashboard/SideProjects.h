@@ -1,7 +1,7 @@
 #pragma once
-#include "dashboard/SidebarItem.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "ui/SidebarItem.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QList>
 #include <optional>

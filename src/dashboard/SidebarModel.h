@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Defaults.h"
-#include "dashboard/SidebarItem.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "ui/SidebarItem.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QDateTime>
 #include <QHash>

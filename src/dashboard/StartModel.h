@@ -1,8 +1,8 @@
 #pragma once
-#include "agents/BackgroundRuns.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
-#include "projects/ProjectKind.h"
+#include "runs/BackgroundRuns.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
+#include "records/ProjectKind.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "UsageModel.h"
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/RelativeDate.h"
 
 #include <cmath>

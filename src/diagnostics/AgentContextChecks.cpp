@@ -5,9 +5,9 @@
 #include "core/NubrikError.h"
 #include "core/UuidText.h"
 #include "projects/AgentContext.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
-#include "projects/ProjectKind.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
+#include "records/ProjectKind.h"
 #include "projects/ProjectStore.h"
 
 #include <QJsonObject>

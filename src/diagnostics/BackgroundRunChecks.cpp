@@ -1,14 +1,14 @@
 #include "BackgroundRunChecks.h"
 #include "SelfTest.h"
 #include "agents/AgentStreamParser.h"
-#include "agents/BackgroundRunProcess.h"
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRunProcess.h"
+#include "runs/BackgroundRuns.h"
 #include "core/NubrikError.h"
 #include "core/SerialWriter.h"
 #include "core/UuidText.h"
-#include "projects/Project.h"
-#include "projects/Shell.h"
-#include "projects/TrustLevel.h"
+#include "records/Project.h"
+#include "platform/Shell.h"
+#include "records/TrustLevel.h"
 
 #include <QDir>
 #include <QFile>

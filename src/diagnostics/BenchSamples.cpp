@@ -1,8 +1,8 @@
 #include "BenchSamples.h"
 #include "core/RawValue.h"
-#include "funnel/assist/DesignBase.h"
+#include "projects/DesignBase.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 namespace {
 const QString kPianoOffer = QStringLiteral("Klavierstimmen bei Kunden zu Hause in Göttingen");

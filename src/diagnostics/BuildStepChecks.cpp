@@ -5,7 +5,7 @@
 #include "core/NubrikError.h"
 #include "projects/AgentContext.h"
 #include "projects/Briefing.h"
-#include "projects/BuildStep.h"
+#include "records/BuildStep.h"
 #include "projects/ProjectStore.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "CodexChecks.h"
 #include "SelfTest.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 #include "sessions/Store.h"
 
 #include <QJsonArray>

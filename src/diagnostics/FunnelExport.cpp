@@ -1,6 +1,6 @@
 #include "FunnelExport.h"
 #include "core/AtomicFile.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/model/FunnelSchema.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "FunnelHackChecks.h"
 #include "SelfTest.h"
 #include "funnel/model/FunnelBriefing.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnelscan/FreeFonts.h"
-#include "funnelscan/FunnelHack.h"
-#include "funnelscan/FunnelScanResult.h"
-#include "projects/Project.h"
+#include "projects/FunnelPresets.h"
+#include "funnel/scan/FreeFonts.h"
+#include "funnel/scan/FunnelHack.h"
+#include "funnel/scan/FunnelScanResult.h"
+#include "records/Project.h"
 
 namespace {
 // A site that does not exist: the steps' addresses are never opened.

@@ -2,7 +2,7 @@
 #include "FunnelHackTestChecks.h"
 #include "SelfTest.h"
 #include "TestRoot.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 
 #include <QFileInfo>
 #include <memory>

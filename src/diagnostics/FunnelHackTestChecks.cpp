@@ -5,11 +5,11 @@
 #include "core/NubrikError.h"
 #include "core/RawValue.h"
 #include "funnel/model/ColorMath.h"
-#include "funnelscan/FreeFonts.h"
-#include "funnelscan/FunnelHack.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "funnel/scan/FreeFonts.h"
+#include "funnel/scan/FunnelHack.h"
+#include "projects/FunnelScanEngine.h"
 #include "funnelscan/ScanStepDetailModel.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "core/RawValue.h"
 #include "funnel/model/ColorMath.h"
 #include "funnel/model/FunnelFamily.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/FunnelWriter.h"
 #include "funnel/model/LogoMaker.h"
 

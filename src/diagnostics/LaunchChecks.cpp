@@ -3,14 +3,14 @@
 #include "SelfTest.h"
 #include "agents/AgentResolver.h"
 #include "agents/AgentRun.h"
-#include "agents/AgentSuggest.h"
-#include "agents/Handoff.h"
+#include "runs/AgentSuggest.h"
+#include "runs/Handoff.h"
 #include "core/NubrikError.h"
 #include "core/UuidText.h"
 #include "notch/NotchController.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
-#include "projects/Shell.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
+#include "platform/Shell.h"
 
 #include <QFile>
 

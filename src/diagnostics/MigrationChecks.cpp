@@ -1,11 +1,11 @@
 #include "MigrationChecks.h"
 #include "ScratchFolder.h"
 #include "SelfTest.h"
-#include "app/Dictation.h"
+#include "ui/Dictation.h"
 #include "core/AtomicFile.h"
 #include "core/JsonWriter.h"
-#include "sessions/CodexInstaller.h"
-#include "sessions/Installer.h"
+#include "agents/CodexInstaller.h"
+#include "agents/Installer.h"
 #include "sessions/Migration.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "PreviewChecks.h"
 #include "ScratchFolder.h"
 #include "SelfTest.h"
-#include "board/PreviewFiles.h"
+#include "preview/PreviewFiles.h"
 #include "board/Publish.h"
 #include "core/AtomicFile.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SampleFunnel.h"
 #include "core/RawValue.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/FunnelWriter.h"
 #include "funnel/model/LogoMaker.h"
 

@@ -1,7 +1,7 @@
 #include "ScreenshotDemo.h"
 #include "diagnostics/SampleFunnel.h"
-#include "funnel/model/FunnelType.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "projects/FunnelType.h"
+#include "funnel/scan/FunnelScanResult.h"
 #include "notch/NotchModel.h"
 #include "sessions/Store.h"
 

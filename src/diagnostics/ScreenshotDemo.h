@@ -1,9 +1,9 @@
 #pragma once
-#include "agents/Agent.h"
-#include "agents/BackgroundRuns.h"
-#include "funnel/model/FunnelConfig.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/Agent.h"
+#include "runs/BackgroundRuns.h"
+#include "projects/FunnelConfig.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QDateTime>
 #include <QJsonObject>

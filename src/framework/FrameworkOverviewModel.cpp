@@ -1,6 +1,6 @@
 #include "FrameworkOverviewModel.h"
-#include "FrameworkService.h"
-#include "FrameworkStore.h"
+#include "projects/FrameworkService.h"
+#include "projects/FrameworkStore.h"
 #include "core/NubrikError.h"
 #include "projects/ProjectStore.h"
 

@@ -1,5 +1,5 @@
 #include "FrameworkPromptsModel.h"
-#include "FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "agents/AgentRun.h"
 #include "core/NubrikError.h"
 #include "platform/Clipboard.h"

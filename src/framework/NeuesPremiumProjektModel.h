@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 
 #include <QString>
 #include <functional>

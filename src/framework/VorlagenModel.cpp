@@ -1,6 +1,6 @@
 #include "VorlagenModel.h"
 #include "core/Text.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
 
 VorlagenModel::VorlagenModel(PremiumStore& store, QObject* parent)

@@ -2,7 +2,7 @@
 
 #include "agents/AgentEnv.h"
 #include "core/AppEvents.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanProcess.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "ScanProgressModel.h"
 
 #include "core/WaitPool.h"
-#include "funnelscan/FunnelScanEngine.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "projects/FunnelScanEngine.h"
+#include "funnel/scan/FunnelScanResult.h"
 #include "funnelscan/FunnelScanRun.h"
 #include "platform/DesktopOpener.h"
 

@@ -1,12 +1,12 @@
 #include "ScanResultPresenter.h"
-#include "FunnelHack.h"
-#include "FunnelScanEngine.h"
+#include "funnel/scan/FunnelHack.h"
+#include "projects/FunnelScanEngine.h"
 #include "agents/AgentRun.h"
 #include "core/NubrikError.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "funnel/model/ColorMath.h"
 #include "funnel/model/FunnelDraft.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 #include "projects/ProjectStore.h"
 
 #include <QFileInfo>

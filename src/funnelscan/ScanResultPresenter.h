@@ -1,6 +1,6 @@
 #pragma once
-#include "FunnelScanResult.h"
-#include "agents/Agent.h"
+#include "funnel/scan/FunnelScanResult.h"
+#include "records/Agent.h"
 
 #include <QColor>
 #include <QList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "FunnelScanResult.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QList>
 #include <QString>

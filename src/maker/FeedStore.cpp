@@ -1,6 +1,6 @@
 #include "FeedStore.h"
-#include "app/Brand.h"
-#include "framework/FrameworkStore.h"
+#include "ui/Brand.h"
+#include "projects/FrameworkStore.h"
 #include "maker/MakerSite.h"
 #include "maker/SiteRequest.h"
 

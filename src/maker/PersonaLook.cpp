@@ -1,5 +1,5 @@
 #include "PersonaLook.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 PersonaLook::Outline PersonaLook::avatarOutline(qreal size, bool ring)
 {

@@ -1,5 +1,5 @@
 #include "ApprovalCardModel.h"
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "core/Text.h"
 #include "notch/InboxActions.h"
 #include "sessions/Store.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "projects/PipelineTask.h"
+#include "records/PipelineTask.h"
 #include "sessions/PendingApproval.h"
 
 #include <QDateTime>

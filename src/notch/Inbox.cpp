@@ -1,5 +1,5 @@
 #include "Inbox.h"
-#include "funnel/assist/Lessons.h"
+#include "projects/Lessons.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 

@@ -1,9 +1,9 @@
 #include "InboxActions.h"
 #include "agents/TerminalControl.h"
 #include "core/AppEvents.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 InboxActions::Links& InboxActions::links()
 {

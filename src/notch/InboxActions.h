@@ -1,5 +1,5 @@
 #pragma once
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 
 #include <QString>
 #include <functional>

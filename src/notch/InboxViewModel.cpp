@@ -1,5 +1,5 @@
 #include "InboxViewModel.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QList>
 #include <QString>

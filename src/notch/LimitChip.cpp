@@ -1,5 +1,5 @@
 #include "LimitChip.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/RelativeDate.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "NotchContent.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "core/AppEvents.h"
 #include "notch/ApprovalCardModel.h"
 #include "notch/Inbox.h"

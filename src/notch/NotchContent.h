@@ -1,7 +1,7 @@
 #pragma once
-#include "agents/Agent.h"
-#include "projects/PipelineTask.h"
-#include "sessions/RateLimits.h"
+#include "records/Agent.h"
+#include "records/PipelineTask.h"
+#include "records/RateLimits.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "ReviewSheetModel.h"
-#include "agents/Handoff.h"
+#include "runs/Handoff.h"
 #include "platform/DesktopOpener.h"
 #include "projects/ProjectStore.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "agents/Agent.h"
-#include "agents/BackgroundRuns.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/Agent.h"
+#include "runs/BackgroundRuns.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QString>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "VoiceTile.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 QString VoiceTile::symbol(const VoiceState& state)
 {

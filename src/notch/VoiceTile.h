@@ -1,5 +1,5 @@
 #pragma once
-#include "app/VoiceState.h"
+#include "ui/VoiceState.h"
 
 #include <QColor>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "AgentContext.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
-#include "framework/FrameworkStore.h"
-#include "funnel/assist/BasePrep.h"
-#include "funnel/assist/Lessons.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
-#include "projects/ProjectFile.h"
+#include "projects/FrameworkStore.h"
+#include "projects/BasePrep.h"
+#include "projects/Lessons.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
+#include "core/ProjectFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
-#include "projects/Project.h"
-#include "projects/ProjectKind.h"
+#include "records/Project.h"
+#include "records/ProjectKind.h"
 
 #include <QString>
 

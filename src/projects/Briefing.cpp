@@ -2,8 +2,8 @@
 #include "core/NubrikError.h"
 #include "core/Text.h"
 #include "projects/AgentContext.h"
-#include "projects/Project.h"
-#include "projects/ProjectFile.h"
+#include "records/Project.h"
+#include "core/ProjectFile.h"
 #include "projects/ProjectStore.h"
 
 #include <QDir>

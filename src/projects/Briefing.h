@@ -1,5 +1,5 @@
 #pragma once
-#include "projects/ProjectKind.h"
+#include "records/ProjectKind.h"
 
 #include <QList>
 #include <QMap>

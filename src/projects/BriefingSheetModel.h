@@ -1,6 +1,6 @@
 #pragma once
 #include "projects/Briefing.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QString>
 #include <optional>

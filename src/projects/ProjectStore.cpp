@@ -9,7 +9,7 @@
 #include "core/SerialWriter.h"
 #include "platform/Git.h"
 #include "projects/AgentContext.h"
-#include "projects/ProjectFile.h"
+#include "core/ProjectFile.h"
 #include "projects/ProjectRoot.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
-#include "agents/Agent.h"
+#include "records/Agent.h"
 #include "agents/AgentRun.h"
-#include "projects/BuildStep.h"
+#include "records/BuildStep.h"
 #include "projects/GitInfo.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,5 +1,5 @@
 #include "ProjectStore.h"
-#include "projects/ProjectFile.h"
+#include "core/ProjectFile.h"
 
 #include <QDir>
 

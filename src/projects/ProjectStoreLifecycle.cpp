@@ -4,11 +4,11 @@
 #include "agents/AgentStreamParser.h"
 #include "core/Text.h"
 #include "core/UuidText.h"
-#include "funnel/assist/Critic.h"
+#include "projects/Critic.h"
 #include "platform/Clipboard.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectRoot.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "agents/AgentEnv.h"
 #include "core/AtomicFile.h"
 #include "core/JsonReader.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 #include "platform/Resources.h"
 
 #include <QDebug>

@@ -1,5 +1,5 @@
 #include "CodexLimitScan.h"
-#include "CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include <QCoreApplication>
 #include <QPointer>

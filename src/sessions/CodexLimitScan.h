@@ -1,5 +1,5 @@
 #pragma once
-#include "RateLimits.h"
+#include "records/RateLimits.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "core/Defaults.h"
 #include "platform/AppIdentity.h"
 #include "projects/ProjectStore.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 
 #include <QDir>
 #include <QFile>

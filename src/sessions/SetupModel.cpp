@@ -7,8 +7,8 @@
 #include "core/NubrikError.h"
 #include "core/WaitPool.h"
 #include "platform/DesktopOpener.h"
-#include "sessions/CodexInstaller.h"
-#include "sessions/Installer.h"
+#include "agents/CodexInstaller.h"
+#include "agents/Installer.h"
 #include "sessions/Migration.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "SetupSteps.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "projects/ProjectStore.h"
 #include "sessions/SetupModel.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "agents/Agent.h"
+#include "records/Agent.h"
 #include "agents/AgentCheck.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "Store.h"
 #include "HookFields.h"
-#include "CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 #include "SummarizeTool.h"
 #include "UsageScanner.h"
 #include "core/AppEvents.h"

@@ -1,11 +1,11 @@
 #pragma once
-#include "AgentSession.h"
-#include "Coalescer.h"
+#include "agents/AgentSession.h"
+#include "records/Coalescer.h"
 #include "CodexLimitScan.h"
 #include "DayUsage.h"
 #include "PendingApproval.h"
 #include "ProjectServices.h"
-#include "RateLimits.h"
+#include "records/RateLimits.h"
 #include "core/Defaults.h"
 #include "platform/DesktopNotifier.h"
 

@@ -1,5 +1,5 @@
 #include "WidgetTimeline.h"
-#include "app/WidgetFeed.h"
+#include "widget/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "core/JsonReader.h"
 #include "core/NubrikError.h"

@@ -1,16 +1,16 @@
 #include "../projects/LifecycleRig.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "agents/AgentChoice.h"
+#include "runs/AgentChoice.h"
 #include "agents/AgentEnv.h"
 #include "agents/views/AgentCapsule.h"
-#include "agents/views/AgentHintView.h"
-#include "agents/views/HandoffSplitButton.h"
-#include "agents/views/MainAgentToggle.h"
-#include "agents/views/TaskAgentChip.h"
-#include "app/views/BrandPrimaryButton.h"
+#include "runs/views/AgentHintView.h"
+#include "runs/views/HandoffSplitButton.h"
+#include "runs/views/MainAgentToggle.h"
+#include "runs/views/TaskAgentChip.h"
+#include "ui/views/BrandPrimaryButton.h"
 #include "core/AppEvents.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include "TestRegistry.h"
 #include "agents/AgentRun.h"
 #include "core/AppEvents.h"
-#include "projects/Project.h"
-#include "sessions/AgentSession.h"
+#include "records/Project.h"
+#include "agents/AgentSession.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "agents/AgentSettingsModel.h"
-#include "agents/AgentSuggest.h"
-#include "agents/views/AgentSettingsSection.h"
+#include "dashboard/AgentSettingsModel.h"
+#include "runs/AgentSuggest.h"
+#include "dashboard/views/AgentSettingsSection.h"
 #include "core/AppEvents.h"
 #include "notch/NotchContent.h"
 

@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentResolver.h"
-#include "agents/AgentSuggest.h"
+#include "runs/AgentSuggest.h"
 #include "core/NubrikError.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "agents/Agent.h"
+#include "records/Agent.h"
 
 #include <QTest>
 

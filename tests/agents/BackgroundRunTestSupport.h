@@ -1,7 +1,7 @@
 #pragma once
 #include "FakeAgents.h"
 #include "TestEnv.h"
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "projects/ProjectStore.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "BackgroundRunTestSupport.h"
 #include "TestRegistry.h"
 #include "agents/AgentStreamParser.h"
-#include "agents/BackgroundRunProcess.h"
+#include "runs/BackgroundRunProcess.h"
 #include "core/JsonReader.h"
 #include "core/Text.h"
-#include "projects/Shell.h"
+#include "platform/Shell.h"
 #include "sessions/Store.h"
 
 #include <QJsonDocument>

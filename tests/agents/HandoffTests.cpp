@@ -2,7 +2,7 @@
 #include "../projects/ProjectTestFiles.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "agents/Handoff.h"
+#include "runs/Handoff.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "agents/ReviewPresentation.h"
 #include "agents/views/KarvexBox.h"
 #include "agents/views/VerdictBadge.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QLabel>
 #include <QProgressBar>

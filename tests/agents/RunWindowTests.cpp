@@ -1,14 +1,14 @@
 #include "BackgroundRunTestSupport.h"
 #include "ShownText.h"
 #include "TestRegistry.h"
-#include "agents/RunListModel.h"
-#include "agents/RunStepsModel.h"
-#include "agents/RunWindowModel.h"
-#include "agents/views/RunDetail.h"
-#include "agents/views/RunWindow.h"
-#include "agents/views/RunsView.h"
-#include "agents/views/StepView.h"
-#include "board/views/PreviewWindow.h"
+#include "runs/RunListModel.h"
+#include "runs/RunStepsModel.h"
+#include "runs/RunWindowModel.h"
+#include "runs/views/RunDetail.h"
+#include "runs/views/RunWindow.h"
+#include "runs/views/RunsView.h"
+#include "runs/views/StepView.h"
+#include "preview/views/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>

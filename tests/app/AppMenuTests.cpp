@@ -7,7 +7,7 @@
 #include "app/views/MenuBuilder.h"
 #include "core/AppEvents.h"
 #include "core/Defaults.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
-#include "app/views/BrandCard.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandProxyStyle.h"
-#include "app/views/BrandWordmark.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandCard.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandProxyStyle.h"
+#include "ui/views/BrandWordmark.h"
 #include "platform/Resources.h"
 
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "agents/views/RunWindow.h"
-#include "app/DeepLink.h"
+#include "runs/views/RunWindow.h"
+#include "status/DeepLink.h"
 #include "app/Intents.h"
 #include "core/AppEvents.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "notch/InboxActions.h"
 #include "projects/ProjectStore.h"
 

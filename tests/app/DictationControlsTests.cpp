@@ -1,14 +1,14 @@
 #include "DictationFakes.h"
 #include "TestRegistry.h"
-#include "app/DictationDelivery.h"
-#include "app/DictationHotkey.h"
-#include "app/views/DictationHUD.h"
-#include "app/views/LevelBars.h"
-#include "app/views/MicButton.h"
+#include "sessions/DictationDelivery.h"
+#include "ui/DictationHotkey.h"
+#include "status/views/DictationHUD.h"
+#include "ui/views/LevelBars.h"
+#include "ui/views/MicButton.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/TerminalDictationButton.h"
+#include "sessions/views/TerminalDictationButton.h"
 #include "platform/Clipboard.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QApplication>
 #include <QLineEdit>

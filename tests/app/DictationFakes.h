@@ -1,6 +1,6 @@
 #pragma once
 #include "TestEnv.h"
-#include "app/Dictation.h"
+#include "ui/Dictation.h"
 #include "core/Defaults.h"
 #include "platform/AudioInput.h"
 #include "platform/Recognizer.h"

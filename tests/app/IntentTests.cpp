@@ -2,10 +2,10 @@
 #include "TestRegistry.h"
 #include "app/Intent.h"
 #include "app/Intents.h"
-#include "app/WaitingIntent.h"
+#include "status/WaitingIntent.h"
 #include "core/AppEvents.h"
 #include "core/UuidText.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "FunnelStepRig.h"
 #include "RunningApp.h"
 #include "TestRegistry.h"
-#include "funnel/assist/Lessons.h"
+#include "projects/Lessons.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/QuickIdea.h"
+#include "status/QuickIdea.h"
 #include "projects/ProjectStore.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "sessions/Store.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "app/DesktopEntry.h"
 #include "app/Intents.h"
-#include "app/SelectionIdea.h"
+#include "status/SelectionIdea.h"
 #include "app/views/SelectionIdeaDialog.h"
 #include "platform/Clipboard.h"
 #include "projects/ProjectStore.h"

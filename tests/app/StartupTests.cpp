@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 #include "projects/QualityCheck.h"
 
 #include <QDir>

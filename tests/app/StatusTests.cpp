@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
-#include "app/StatusController.h"
-#include "app/WidgetFeed.h"
+#include "ui/Brand.h"
+#include "status/StatusController.h"
+#include "widget/WidgetFeed.h"
 #include "core/JsonReader.h"
 #include "platform/AppIdentity.h"
 

@@ -1,10 +1,10 @@
 #include "DictationFakes.h"
 #include "TestRegistry.h"
-#include "app/DictationDelivery.h"
-#include "app/views/TerminalDictationButton.h"
+#include "sessions/DictationDelivery.h"
+#include "sessions/views/TerminalDictationButton.h"
 #include "platform/Clipboard.h"
 #include "platform/Tmux.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/views/SegmentedControl.h"
+#include "ui/views/SegmentedControl.h"
 #include "core/Defaults.h"
 #include "dashboard/views/NewSessionSheet.h"
 #include "funnel/assist/DesignBasePickerModel.h"

@@ -3,7 +3,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
-#include "app/VoiceBridge.h"
+#include "widget/VoiceBridge.h"
 #include "core/AppHome.h"
 
 #include <QDir>

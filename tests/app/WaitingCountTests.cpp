@@ -1,7 +1,7 @@
 #include "RunningApp.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/WidgetFeed.h"
+#include "widget/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "projects/ProjectStore.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "board/PreviewAnswer.h"
-#include "board/PreviewFiles.h"
+#include "preview/PreviewAnswer.h"
+#include "preview/PreviewFiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "board/PreviewWebState.h"
+#include "preview/PreviewWebState.h"
 
 #include <QTest>
 

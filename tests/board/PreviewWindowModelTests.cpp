@@ -1,7 +1,7 @@
 #include "../projects/LifecycleRig.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "board/PreviewWindowModel.h"
+#include "preview/PreviewWindowModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

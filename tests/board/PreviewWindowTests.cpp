@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "board/views/PreviewView.h"
-#include "board/views/PreviewWeb.h"
-#include "board/views/PreviewWindow.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "preview/views/PreviewView.h"
+#include "preview/views/PreviewWeb.h"
+#include "preview/views/PreviewWindow.h"
 #include "projects/ProjectStore.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,11 @@
 #include "../agents/FakeAgents.h"
 #include "BoardTestKit.h"
 #include "TestRegistry.h"
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "board/ProjectPageModel.h"
 #include "core/Defaults.h"
 #include "projects/AgentContext.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
 #include "../projects/LifecycleRig.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/views/BrandPrimaryButton.h"
 #include "board/views/PlanSheet.h"
 #include "board/views/ProjectHeader.h"
 #include "board/views/ProjectPage.h"
 #include "board/views/StepBar.h"
 #include "board/views/StepChip.h"
-#include "dashboard/views/Stat.h"
+#include "ui/views/Stat.h"
 #include "sessions/Store.h"
 
 #include <QAction>

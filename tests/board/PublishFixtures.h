@@ -1,7 +1,7 @@
 #pragma once
 #include "TestEnv.h"
 #include "agents/AgentEnv.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "board/QualityBoxModel.h"
-#include "board/ScreenshotCache.h"
-#include "board/views/QualityBox.h"
-#include "board/views/ScreenshotTile.h"
+#include "notch/QualityBoxModel.h"
+#include "funnel/ScreenshotCache.h"
+#include "notch/views/QualityBox.h"
+#include "notch/views/ScreenshotTile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "board/StepBarModel.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "board/TaskCardModel.h"
 #include "board/views/TaskCardPainter.h"
 #include "core/AppEvents.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QSignalSpy>
 #include <QTest>

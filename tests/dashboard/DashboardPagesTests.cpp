@@ -5,7 +5,7 @@
 #include "dashboard/views/PromptEditor.h"
 #include "dashboard/views/TemplateEditor.h"
 #include "dashboard/views/TemplatesView.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 #include "sessions/Store.h"
 
 #include <QDialog>

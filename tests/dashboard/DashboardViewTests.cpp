@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "core/AppEvents.h"
 #include "board/views/ProjectPage.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/views/DashboardView.h"
 #include "dashboard/views/SessionDetail.h"

@@ -6,8 +6,8 @@
 #include "dashboard/SessionEventFilter.h"
 #include "dashboard/SessionEventList.h"
 #include "dashboard/views/SessionDetail.h"
-#include "dashboard/views/Stat.h"
-#include "sessions/AgentSession.h"
+#include "ui/views/Stat.h"
+#include "agents/AgentSession.h"
 #include "sessions/Store.h"
 
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/SideProjects.h"
 #include "dashboard/SidebarModel.h"
-#include "dashboard/SidebarItem.h"
+#include "ui/SidebarItem.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #include "TestRegistry.h"
-#include "dashboard/DashboardSelection.h"
-#include "dashboard/views/AgentTag.h"
+#include "ui/DashboardSelection.h"
+#include "agents/views/AgentTag.h"
 #include "dashboard/views/SideHeader.h"
 #include "dashboard/views/SideRow.h"
 #include "dashboard/views/SidebarSessionRow.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QSignalSpy>
 #include <QTest>

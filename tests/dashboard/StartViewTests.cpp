@@ -2,15 +2,15 @@
 #include "TestRegistry.h"
 #include "../sessions/StoreTestKit.h"
 #include "core/AppEvents.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/StartModel.h"
 #include "dashboard/views/DashboardView.h"
 #include "dashboard/views/StartRow.h"
 #include "dashboard/views/StartView.h"
 #include "dashboard/views/WayCard.h"
-#include "projects/NewProjectModel.h"
+#include "sessions/NewProjectModel.h"
 #include "projects/ProjectStore.h"
-#include "projects/views/NewProjectSheet.h"
+#include "sessions/views/NewProjectSheet.h"
 
 #include <QApplication>
 #include <QLabel>

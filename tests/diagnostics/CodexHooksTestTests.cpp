@@ -1,7 +1,7 @@
 #include "NubrikRun.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include <QDir>
 #include <QFileInfo>

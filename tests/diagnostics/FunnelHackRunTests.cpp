@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
 #include "diagnostics/FunnelHackTest.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "diagnostics/BenchOutput.h"
 #include "diagnostics/BenchSamples.h"
 #include "diagnostics/FunnelBenchmarks.h"
-#include "funnel/assist/DesignBase.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/DesignBase.h"
+#include "projects/FunnelType.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "core/RawValue.h"
 #include "diagnostics/SampleFunnel.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "diagnostics/ScreenshotDemo.h"
 #include "diagnostics/SnapshotPlan.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -3,7 +3,7 @@
 #include "TestEnv.h"
 #include "ZipMaker.h"
 #include "core/AppHome.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "FrameworkFixture.h"
 #include "TestRegistry.h"
 #include "framework/FrameworkOverviewModel.h"
-#include "framework/FrameworkService.h"
+#include "projects/FrameworkService.h"
 #include "projects/ProjectStore.h"
 
 #include <QDir>

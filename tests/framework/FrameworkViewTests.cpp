@@ -1,6 +1,6 @@
 #include "FrameworkFixture.h"
 #include "TestRegistry.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "framework/views/FrameworkDocs.h"
 #include "framework/views/FrameworkOverview.h"
 #include "framework/views/FrameworkPrompts.h"
@@ -8,7 +8,7 @@
 #include "framework/views/FrameworkSkills.h"
 #include "framework/views/FrameworkView.h"
 #include "framework/views/MarkdownBlock.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 #include "projects/ProjectStore.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentRun.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "framework/NeuesPremiumProjektModel.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"

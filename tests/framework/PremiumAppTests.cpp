@@ -1,7 +1,7 @@
 #include "../app/RunningApp.h"
 #include "LoopbackServer.h"
 #include "TestRegistry.h"
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 
 namespace {
 constexpr int kWaitMs = 20000;

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "framework/VorlagenModel.h"
 #include "funnel/model/FunnelDraft.h"
 

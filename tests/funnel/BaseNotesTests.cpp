@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnel/assist/BasePrep.h"
-#include "funnel/model/FunnelConfig.h"
-#include "projects/BuildStep.h"
+#include "projects/BasePrep.h"
+#include "projects/FunnelConfig.h"
+#include "records/BuildStep.h"
 
 #include <QDir>
 #include <QTest>

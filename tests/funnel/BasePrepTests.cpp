@@ -3,9 +3,9 @@
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "core/JsonWriter.h"
-#include "funnel/assist/BasePrep.h"
-#include "funnel/model/FunnelConfig.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/BasePrep.h"
+#include "projects/FunnelConfig.h"
+#include "projects/FunnelType.h"
 
 #include <QDirIterator>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 #include "funnel/assist/BriefCheck.h"
 #include "funnel/assist/FunnelDepth.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/views/BrandPrimaryButton.h"
 #include "core/AppHome.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/BuilderNav.h"

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 #include "funnel/model/ColorMath.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/model/FunnelDraft.h"
-#include "app/views/SegmentedControl.h"
+#include "ui/views/SegmentedControl.h"
 #include "funnel/wizard/DepthFieldModel.h"
 #include "funnel/wizard/FunnelStepContentModel.h"
 #include "funnel/wizard/views/DepthField.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/FunnelStepContent.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "../agents/FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnel/assist/Critic.h"
-#include "funnel/assist/Visitors.h"
+#include "projects/Critic.h"
+#include "projects/Visitors.h"
 
 #include <QJsonDocument>
 #include <QTest>

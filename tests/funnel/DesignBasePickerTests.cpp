@@ -6,7 +6,7 @@
 #include "funnel/assist/views/DesignBasePicker.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "platform/Clipboard.h"
 
 #include <QLabel>

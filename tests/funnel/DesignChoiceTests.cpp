@@ -2,9 +2,9 @@
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "funnel/assist/ArtDirection.h"
-#include "funnel/assist/DesignBase.h"
-#include "funnel/assist/StyleKind.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/DesignBase.h"
+#include "projects/StyleKind.h"
+#include "projects/FunnelConfig.h"
 
 #include <QTest>
 

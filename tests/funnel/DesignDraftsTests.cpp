@@ -1,7 +1,7 @@
 #include "DraftProject.h"
 #include "TestRegistry.h"
 #include "core/WaitPool.h"
-#include "funnel/assist/BasePrep.h"
+#include "projects/BasePrep.h"
 
 #include <QFileInfo>
 #include <QTest>

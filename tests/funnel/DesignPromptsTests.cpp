@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/assist/DesignPrompts.h"
-#include "funnel/assist/StyleKind.h"
+#include "projects/StyleKind.h"
 #include "funnel/model/FunnelBriefing.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "DraftProject.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/WaitPool.h"
 #include "funnel/assist/views/DraftsSheet.h"
 

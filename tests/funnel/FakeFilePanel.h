@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/wizard/FilePanel.h"
+#include "ui/FilePanel.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/wizard/FlowChainModel.h"
-#include "funnel/wizard/FlowGeometry.h"
+#include "ui/FlowGeometry.h"
 #include "funnel/wizard/PreviewFont.h"
 #include "funnel/wizard/views/FlowChain.h"
-#include "funnel/wizard/views/FlowLayout.h"
+#include "ui/views/FlowLayout.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "FakeFilePanel.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
-#include "funnel/wizard/FolderCheck.h"
-#include "funnel/wizard/FolderFieldModel.h"
-#include "funnel/wizard/RecentFolders.h"
+#include "ui/Brand.h"
+#include "ui/FolderCheck.h"
+#include "ui/FolderFieldModel.h"
+#include "ui/RecentFolders.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "FakeFilePanel.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnel/wizard/RecentFolders.h"
+#include "ui/RecentFolders.h"
 #include "funnel/wizard/views/FileField.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 
 #include <QDir>
 #include <QDropEvent>

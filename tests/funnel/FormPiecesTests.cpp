@@ -1,8 +1,8 @@
 #include "TestRegistry.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QGraphicsOpacityEffect>

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "funnel/assist/FormServiceBoxModel.h"
 #include "funnel/assist/views/FormServiceBox.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/model/FunnelDraft.h"
 
 #include <QLabel>

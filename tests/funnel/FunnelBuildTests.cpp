@@ -1,7 +1,7 @@
 #include "../projects/LifecycleRig.h"
 #include "TestRegistry.h"
 #include "funnel/model/FunnelBuild.h"
-#include "funnel/wizard/RecentFolders.h"
+#include "ui/RecentFolders.h"
 #include "sessions/Store.h"
 
 #include <QTest>

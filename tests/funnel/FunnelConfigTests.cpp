@@ -1,11 +1,11 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/NubrikError.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/FunnelWriter.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "ui/FolderCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "core/SerialWriter.h"
-#include "framework/PremiumStore.h"
+#include "projects/PremiumStore.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/FunnelWriter.h"
 #include "projects/ProjectRoot.h"
 

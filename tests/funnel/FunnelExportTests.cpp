@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "diagnostics/FunnelExport.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/model/FunnelSchema.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "app/Brand.h"
-#include "funnel/model/FunnelPresets.h"
+#include "ui/Brand.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/model/FunnelWriter.h"
 #include "funnel/model/LogoMaker.h"
 

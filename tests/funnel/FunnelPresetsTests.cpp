@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

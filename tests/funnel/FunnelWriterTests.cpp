@@ -1,11 +1,11 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/Defaults.h"
 #include "core/IsoDate.h"
 #include "core/NubrikError.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "funnel/model/FunnelWriter.h"
 
 #include <QDir>

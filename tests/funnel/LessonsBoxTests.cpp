@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnel/assist/Lessons.h"
+#include "projects/Lessons.h"
 #include "funnel/assist/views/LessonsBox.h"
 #include "projects/ProjectStore.h"
 

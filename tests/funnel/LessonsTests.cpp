@@ -4,8 +4,8 @@
 #include "core/AppHome.h"
 #include "core/SerialWriter.h"
 #include "core/WaitPool.h"
-#include "funnel/assist/Lessons.h"
-#include "projects/Project.h"
+#include "projects/Lessons.h"
+#include "records/Project.h"
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>

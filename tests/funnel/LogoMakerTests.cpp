@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/model/LogoMaker.h"
 
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "funnel/assist/BriefCheck.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/Prefill.h"
 #include "funnel/model/QuickStartModel.h"
 #include "funnel/model/views/QuickStartBox.h"

@@ -5,7 +5,7 @@
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/FunnelStepProofModel.h"
 #include "funnel/wizard/views/DepthField.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/FunnelStepProof.h"
 
 #include <QPushButton>

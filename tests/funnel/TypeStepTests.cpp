@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/wizard/FunnelStepTypeModel.h"
 #include "funnel/wizard/views/FBChoice.h"
 #include "funnel/wizard/views/FunnelStepType.h"

@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
-#include "funnelscan/FreeFonts.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FreeFonts.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QTest>
 

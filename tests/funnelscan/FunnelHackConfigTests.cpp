@@ -1,11 +1,11 @@
 #include "SampleScan.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
-#include "funnel/model/FunnelType.h"
-#include "funnelscan/FunnelHack.h"
-#include "funnelscan/FunnelScanEngine.h"
-#include "funnelscan/FunnelScanResult.h"
-#include "projects/Project.h"
+#include "projects/FunnelType.h"
+#include "funnel/scan/FunnelHack.h"
+#include "projects/FunnelScanEngine.h"
+#include "funnel/scan/FunnelScanResult.h"
+#include "records/Project.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 #include "TestRegistry.h"
 #include "ZipMaker.h"
 #include "core/NubrikError.h"
-#include "funnelscan/FunnelHack.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FunnelHack.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QDir>
 #include <QTemporaryDir>

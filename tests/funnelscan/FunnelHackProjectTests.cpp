@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "core/NubrikError.h"
-#include "funnelscan/FunnelHack.h"
+#include "funnel/scan/FunnelHack.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectRoot.h"
 #include "projects/ProjectStore.h"

@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
-#include "funnelscan/FunnelHack.h"
+#include "funnel/scan/FunnelHack.h"
 #include "funnelscan/views/FunnelHackResultView.h"
 #include "funnelscan/views/FunnelHackView.h"
 #include "projects/ProjectRoot.h"

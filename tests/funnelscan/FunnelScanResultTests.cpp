@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "funnelscan/FunnelScanEngine.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "projects/FunnelScanEngine.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QDir>
 #include <QFile>

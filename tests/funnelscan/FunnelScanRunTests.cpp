@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
 #include "core/AppEvents.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanProcess.h"
 #include "funnelscan/FunnelScanRun.h"
 

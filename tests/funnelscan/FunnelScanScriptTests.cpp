@@ -2,8 +2,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
-#include "funnelscan/FunnelScanEngine.h"
-#include "funnelscan/FunnelScanResult.h"
+#include "projects/FunnelScanEngine.h"
+#include "funnel/scan/FunnelScanResult.h"
 #include "funnelscan/FunnelScanRun.h"
 
 #include <QDir>

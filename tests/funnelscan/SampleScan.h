@@ -1,5 +1,5 @@
 #pragma once
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 // The scans the funnel-scan tests share.
 namespace SampleScan {

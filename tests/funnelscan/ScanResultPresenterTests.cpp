@@ -4,13 +4,13 @@
 #include "TestRegistry.h"
 #include "agents/AgentRun.h"
 #include "core/Defaults.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnelscan/FunnelHack.h"
+#include "funnel/scan/FunnelHack.h"
 #include "funnelscan/ScanResultPresenter.h"
 #include "projects/ProjectRoot.h"
 #include "projects/ProjectStore.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // byte the log is padded so the tail is cut inside the input, where a character or a line
 // may be split. Reading never crashes, and what it finds are real percentages and times.
 #include "FuzzCheck.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "maker/MakerSite.h"
 #include "maker/Persona.h"
 #include "maker/PersonaTickerState.h"

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/Defaults.h"
 #include "maker/FeedStore.h"
 #include "maker/Persona.h"

@@ -2,7 +2,7 @@
 #include "OpenLog.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "app/views/AppActions.h"
 #include "core/Defaults.h"
 #include "maker/LiveEvents.h"

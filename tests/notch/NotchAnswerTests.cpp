@@ -1,7 +1,7 @@
 #include "HeldRequests.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/views/PulseClock.h"
+#include "ui/views/PulseClock.h"
 #include "notch/NotchModel.h"
 #include "notch/views/ExpandedNotch.h"
 #include "notch/views/NotchPanel.h"

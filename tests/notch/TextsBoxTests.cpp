@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "notch/TextsBoxModel.h"
 #include "notch/views/TextsBox.h"
 

@@ -1,7 +1,7 @@
 #include "ProjectTestFiles.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "projects/AgentContext.h"
 #include "projects/ProjectStore.h"
 

@@ -4,7 +4,7 @@
 #include "agents/AgentRun.h"
 #include "platform/Clipboard.h"
 #include "projects/ProjectStore.h"
-#include "sessions/AgentSession.h"
+#include "agents/AgentSession.h"
 
 #include <QDir>
 #include <memory>

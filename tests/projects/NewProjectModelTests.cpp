@@ -1,8 +1,8 @@
 #include "LifecycleRig.h"
 #include "ProjectTestFiles.h"
 #include "TestRegistry.h"
-#include "dashboard/DashboardSelection.h"
-#include "projects/NewProjectModel.h"
+#include "ui/DashboardSelection.h"
+#include "sessions/NewProjectModel.h"
 #include "projects/ProjectRoot.h"
 #include "sessions/Store.h"
 

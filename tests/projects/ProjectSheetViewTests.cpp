@@ -4,8 +4,8 @@
 #include "projects/ProjectStore.h"
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
-#include "projects/views/NewProjectSheet.h"
-#include "app/views/SegmentedControl.h"
+#include "sessions/views/NewProjectSheet.h"
+#include "ui/views/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
 #include "core/Defaults.h"
-#include "funnelscan/FunnelScanEngine.h"
+#include "projects/FunnelScanEngine.h"
 #include "projects/QualityCheck.h"
 
 #include <QDir>

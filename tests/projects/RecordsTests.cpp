@@ -2,8 +2,8 @@
 #include "TestRegistry.h"
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QDir>
 #include <QFile>

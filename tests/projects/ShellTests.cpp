@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "projects/Shell.h"
+#include "platform/Shell.h"
 
 #include <QDir>
 #include <QSignalSpy>

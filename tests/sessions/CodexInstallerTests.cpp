@@ -6,8 +6,8 @@
 #include "core/JsonTree.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
-#include "sessions/CodexInstaller.h"
-#include "sessions/Installer.h"
+#include "agents/CodexInstaller.h"
+#include "agents/Installer.h"
 
 #include <QJsonArray>
 #include <QThreadPool>

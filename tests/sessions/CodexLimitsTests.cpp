@@ -1,7 +1,7 @@
 #include "CodexTestTools.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 #include "sessions/CodexLimitScan.h"
 
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 #include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "sessions/CodexInstaller.h"
-#include "sessions/Installer.h"
+#include "agents/CodexInstaller.h"
+#include "agents/Installer.h"
 
 #include <QJsonArray>
 

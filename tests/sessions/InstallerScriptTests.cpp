@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "core/AppHome.h"
 #include "sessions/HookServer.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 
 #include <QDir>
 #include <QJsonDocument>

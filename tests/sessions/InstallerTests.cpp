@@ -5,7 +5,7 @@
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 
 #include <QDir>
 #include <QFile>

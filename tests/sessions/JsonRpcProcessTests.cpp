@@ -1,7 +1,7 @@
 #include "CodexTestTools.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "sessions/JSONRPCProcess.h"
+#include "agents/JSONRPCProcess.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

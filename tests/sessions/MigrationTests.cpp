@@ -3,7 +3,7 @@
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 #include "platform/AppIdentity.h"
-#include "sessions/Installer.h"
+#include "agents/Installer.h"
 #include "sessions/Migration.h"
 
 #include <QDir>

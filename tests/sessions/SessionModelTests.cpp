@@ -1,8 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "sessions/AgentSession.h"
-#include "sessions/Coalescer.h"
-#include "sessions/RateLimits.h"
+#include "agents/AgentSession.h"
+#include "records/Coalescer.h"
+#include "records/RateLimits.h"
 #include "sessions/SummarizeTool.h"
 
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 #include "TestRegistry.h"
 #include "core/AppEvents.h"
 #include "core/Defaults.h"
-#include "sessions/CodexInstaller.h"
-#include "sessions/Installer.h"
+#include "agents/CodexInstaller.h"
+#include "agents/Installer.h"
 #include "sessions/Migration.h"
 #include "sessions/SetupModel.h"
 

@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
-#include "sessions/CodexInstaller.h"
+#include "agents/CodexInstaller.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "core/NubrikError.h"
 #include "core/SerialWriter.h"
 #include "core/UuidText.h"
-#include "agents/BackgroundRuns.h"
+#include "runs/BackgroundRuns.h"
 #include "core/JsonReader.h"
 #include "projects/ProjectStore.h"
 

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "board/views/PreviewEngine.h"
+#include "preview/views/PreviewEngine.h"
 #include "core/StallGuard.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "app/WidgetFeed.h"
+#include "widget/WidgetFeed.h"
 
 #include <QImage>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "AgentCapsule.h"
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QPainter>
 #include <QPainterPath>

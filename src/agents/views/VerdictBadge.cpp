@@ -1,8 +1,8 @@
 #include "VerdictBadge.h"
 #include "agents/ReviewPresentation.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "core/Text.h"
 
 #include <QHBoxLayout>

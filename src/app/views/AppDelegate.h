@@ -1,6 +1,6 @@
 #pragma once
-#include "app/StatusFacts.h"
-#include "app/WidgetFeed.h"
+#include "status/StatusFacts.h"
+#include "widget/WidgetFeed.h"
 #include "platform/LauncherCount.h"
 #include "platform/UnixSignals.h"
 #include "sessions/HookServer.h"

@@ -1,7 +1,7 @@
 #include "DashboardWindow.h"
 #include "app/AppMenu.h"
 #include "app/views/AppActions.h"
-#include "app/views/BrandStyle.h"
+#include "ui/views/BrandStyle.h"
 #include "app/views/MenuBuilder.h"
 #include "core/Defaults.h"
 #include "dashboard/views/DashboardView.h"

@@ -1,6 +1,6 @@
 #include "IdeaDialog.h"
 #include "app/Intents.h"
-#include "app/views/BrandStyle.h"
+#include "ui/views/BrandStyle.h"
 #include "core/AppEvents.h"
 #include "core/UuidText.h"
 #include "platform/DisplayPlatform.h"

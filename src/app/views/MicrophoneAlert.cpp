@@ -1,5 +1,5 @@
 #include "MicrophoneAlert.h"
-#include "app/Dictation.h"
+#include "ui/Dictation.h"
 
 #include <QMessageBox>
 #include <QPointer>

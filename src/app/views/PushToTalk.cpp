@@ -1,7 +1,7 @@
 #include "PushToTalk.h"
-#include "DictationHUD.h"
-#include "app/Dictation.h"
-#include "app/DictationDelivery.h"
+#include "status/views/DictationHUD.h"
+#include "ui/Dictation.h"
+#include "sessions/DictationDelivery.h"
 
 #include <QApplication>
 #include <QKeyEvent>

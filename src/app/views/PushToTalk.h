@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DictationHotkey.h"
+#include "ui/DictationHotkey.h"
 #include "platform/HotkeyGrab.h"
 
 #include <QObject>

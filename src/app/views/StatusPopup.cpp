@@ -1,6 +1,6 @@
 #include "StatusPopup.h"
-#include "app/VoiceBridge.h"
-#include "app/views/StatusPanel.h"
+#include "widget/VoiceBridge.h"
+#include "status/views/StatusPanel.h"
 #include "platform/PopupPlacement.h"
 
 #include <QCursor>

@@ -1,12 +1,12 @@
 #include "TrayMenu.h"
-#include "agents/views/RunWindow.h"
+#include "runs/views/RunWindow.h"
 #include "app/AppMenu.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "app/TrayLiveSection.h"
-#include "app/VoiceBridge.h"
+#include "widget/VoiceBridge.h"
 #include "app/views/AppActions.h"
 #include "app/views/MenuBuilder.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "KanbanBoard.h"
 #include "KanbanColumn.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "board/KanbanBoardModel.h"
 #include "projects/ProjectStore.h"
 

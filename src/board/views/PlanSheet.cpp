@@ -1,8 +1,8 @@
 #include "PlanSheet.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SheetDialog.h"
 #include "board/ProjectPageModel.h"
 #include "projects/views/FramedEditor.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "PublishSheet.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
 

@@ -1,6 +1,6 @@
 #include "StepChip.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 
 #include <QPainter>
 #include <algorithm>

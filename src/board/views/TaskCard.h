@@ -1,7 +1,7 @@
 #pragma once
 #include "board/TaskCardModel.h"
 #include "board/views/TaskCardPainter.h"
-#include "projects/PipelineTask.h"
+#include "records/PipelineTask.h"
 
 #include <QWidget>
 

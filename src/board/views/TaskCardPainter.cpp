@@ -1,14 +1,14 @@
 #include "TaskCardPainter.h"
 #include "agents/AgentResolver.h"
-#include "agents/views/AgentHintView.h"
-#include "agents/views/HandoffSplitButton.h"
-#include "agents/views/TaskAgentChip.h"
+#include "runs/views/AgentHintView.h"
+#include "runs/views/HandoffSplitButton.h"
+#include "runs/views/TaskAgentChip.h"
 #include "agents/views/VerdictBadge.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/PulseClock.h"
-#include "notch/views/StatusDot.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/PulseClock.h"
+#include "sessions/views/StatusDot.h"
 
 #include <QHash>
 #include <QLayout>

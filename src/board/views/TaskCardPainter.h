@@ -1,6 +1,6 @@
 #pragma once
 #include "board/TaskCardModel.h"
-#include "projects/PipelineTask.h"
+#include "records/PipelineTask.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "ConnectionSettingsView.h"
 
 #include "agents/Karvex.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "dashboard/CodexJobRunner.h"
 #include "dashboard/ConnectionSettings.h"
-#include "dashboard/views/SettingsSection.h"
-#include "sessions/Installer.h"
+#include "ui/views/SettingsSection.h"
+#include "agents/Installer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

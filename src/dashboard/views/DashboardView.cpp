@@ -1,14 +1,14 @@
 #include "DashboardView.h"
-#include "app/Brand.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/views/SheetDialog.h"
 #include "core/AppEvents.h"
-#include "dashboard/DashboardSelection.h"
+#include "ui/DashboardSelection.h"
 #include "dashboard/SidebarModel.h"
 #include "dashboard/views/DashboardPages.h"
 #include "dashboard/views/NewSessionSheet.h"
 #include "dashboard/views/Sidebar.h"
 #include "projects/ProjectStore.h"
-#include "projects/views/NewProjectSheet.h"
+#include "sessions/views/NewProjectSheet.h"
 #include "sessions/Store.h"
 
 #include <QMessageBox>

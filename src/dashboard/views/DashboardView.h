@@ -1,6 +1,6 @@
 #pragma once
-#include "dashboard/SidebarItem.h"
-#include "projects/Project.h"
+#include "ui/SidebarItem.h"
+#include "records/Project.h"
 
 #include <QDialog>
 #include <QMessageBox>

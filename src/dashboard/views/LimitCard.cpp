@@ -1,7 +1,7 @@
 #include "LimitCard.h"
 
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "dashboard/UsageModel.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "NewSessionSheet.h"
 
 #include "PromptEditor.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "app/views/SegmentedControl.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SegmentedControl.h"
 #include "dashboard/TemplateStore.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 #include "sessions/Store.h"
 
 #include <QHBoxLayout>

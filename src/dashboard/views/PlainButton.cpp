@@ -1,6 +1,6 @@
 #include "PlainButton.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "PromptEditor.h"
 
-#include "app/Brand.h"
-#include "app/views/MicButton.h"
+#include "ui/Brand.h"
+#include "ui/views/MicButton.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "SessionEventDelegate.h"
 
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "dashboard/SessionDetailModel.h"
 #include "dashboard/SessionEventList.h"
 

@@ -1,7 +1,7 @@
 #include "SideHeader.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/PulseClock.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/PulseClock.h"
 #include "dashboard/SidebarRules.h"
 
 #include <QFontMetricsF>

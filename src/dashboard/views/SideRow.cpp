@@ -1,7 +1,7 @@
 #include "SideRow.h"
-#include "app/Brand.h"
-#include "dashboard/DashboardSelection.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/DashboardSelection.h"
+#include "ui/Symbols.h"
 #include "dashboard/views/SideLabelStyle.h"
 
 #include <QEnterEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "dashboard/SidebarItem.h"
+#include "ui/SidebarItem.h"
 
 #include <QAbstractButton>
 #include <optional>

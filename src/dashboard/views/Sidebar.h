@@ -1,7 +1,7 @@
 #pragma once
 #include "dashboard/SidebarModel.h"
 #include "notch/views/KeyedColumn.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QMap>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "SidebarSessionRow.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "dashboard/views/AgentTag.h"
-#include "notch/SessionLook.h"
-#include "notch/views/StatusDot.h"
-#include "sessions/AgentSession.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "agents/views/AgentTag.h"
+#include "sessions/SessionLook.h"
+#include "sessions/views/StatusDot.h"
+#include "agents/AgentSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "TemplateEditor.h"
 
 #include "PromptEditor.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "dashboard/TemplateStore.h"
 #include "dashboard/TemplatesModel.h"
 

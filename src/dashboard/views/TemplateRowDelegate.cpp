@@ -1,7 +1,7 @@
 #include "TemplateRowDelegate.h"
 
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "dashboard/TemplateListModel.h"
 
 #include <QPainter>

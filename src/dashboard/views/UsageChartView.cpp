@@ -1,6 +1,6 @@
 #include "UsageChartView.h"
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "dashboard/UsageChart.h"
 
 #include <QPainter>

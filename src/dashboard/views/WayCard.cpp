@@ -1,7 +1,7 @@
 #include "WayCard.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "PreviewLiveCheck.h"
-#include "board/PreviewWebState.h"
-#include "board/views/PreviewWeb.h"
+#include "preview/PreviewWebState.h"
+#include "preview/views/PreviewWeb.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "SnapshotRenderer.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "diagnostics/PngFile.h"
 #include "diagnostics/SelfTest.h"
 #include "diagnostics/SnapshotPlan.h"

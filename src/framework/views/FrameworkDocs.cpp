@@ -1,9 +1,9 @@
 #include "FrameworkDocs.h"
 #include "FrameworkRowDelegate.h"
 #include "MarkdownBlock.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "framework/FrameworkStore.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "projects/FrameworkStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/FrameworkPackage.h"
+#include "projects/FrameworkPackage.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
 #include "FrameworkPrompts.h"
 #include "FrameworkRowDelegate.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
-#include "app/views/MicButton.h"
-#include "framework/FrameworkStore.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/MicButton.h"
+#include "projects/FrameworkStore.h"
+#include "ui/views/FolderField.h"
 #include "projects/ProjectStore.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "FrameworkRowDelegate.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandCard.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandCard.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "FrameworkSkills.h"
 #include "FrameworkRowDelegate.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 
 #include <QStandardItemModel>
 

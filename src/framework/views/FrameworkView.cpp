@@ -3,11 +3,11 @@
 #include "FrameworkOverview.h"
 #include "FrameworkPrompts.h"
 #include "FrameworkSkills.h"
-#include "app/Brand.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
-#include "app/views/Hairline.h"
-#include "framework/FrameworkStore.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/Hairline.h"
+#include "projects/FrameworkStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "MarkdownBlock.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "framework/MarkdownInline.h"
 #include "platform/DesktopOpener.h"
 

@@ -1,11 +1,11 @@
 #include "NeuesPremiumProjekt.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
-#include "app/views/MicButton.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/MicButton.h"
 #include "core/Text.h"
-#include "funnel/wizard/views/FolderField.h"
+#include "ui/views/FolderField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

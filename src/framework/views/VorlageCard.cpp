@@ -1,5 +1,5 @@
 #include "VorlageCard.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "framework/VorlagenModel.h"
 
 #include <QPainter>

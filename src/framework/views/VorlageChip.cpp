@@ -1,5 +1,5 @@
 #include "VorlageChip.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QPainter>
 

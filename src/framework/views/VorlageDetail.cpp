@@ -1,11 +1,11 @@
 #include "VorlageDetail.h"
 #include "MarkdownBlock.h"
 #include "NeuesPremiumProjekt.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SheetDialog.h"
 #include "framework/VorlagenModel.h"
 
 #include <QFrame>

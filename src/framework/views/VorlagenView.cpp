@@ -3,11 +3,11 @@
 #include "VorlageCard.h"
 #include "VorlageDetail.h"
 #include "VorlagenGrid.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SheetDialog.h"
 #include "framework/VorlagenModel.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "ArtDirection.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 namespace {
 bool lookIsOpen(const FunnelConfig& config)

@@ -1,7 +1,7 @@
 #include "BriefCheck.h"
 #include "core/Text.h"
 #include "funnel/assist/FunnelDepth.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QStringMatcher>
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "core/Defaults.h"
 #include "core/Text.h"
 #include "core/WaitPool.h"
-#include "funnel/assist/BasePrep.h"
+#include "projects/BasePrep.h"
 #include "funnel/model/FunnelDraft.h"
 #include "platform/Clipboard.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "funnel/assist/DesignBase.h"
+#include "projects/DesignBase.h"
 #include "funnel/assist/DesignPrompts.h"
-#include "funnel/assist/StyleKind.h"
+#include "projects/StyleKind.h"
 
 #include <QObject>
 #include <optional>

@@ -4,8 +4,8 @@
 #include "core/AtomicFile.h"
 #include "core/Text.h"
 #include "core/WaitPool.h"
-#include "funnel/assist/BasePrep.h"
-#include "projects/Project.h"
+#include "projects/BasePrep.h"
+#include "records/Project.h"
 #include "projects/ProjectStore.h"
 #include "projects/QualityCheck.h"
 

@@ -1,7 +1,7 @@
 #include "DesignPrompts.h"
 #include "agents/OneShot.h"
 #include "core/Text.h"
-#include "funnel/assist/StyleKind.h"
+#include "projects/StyleKind.h"
 #include "funnel/model/FunnelBriefing.h"
 
 #include <QJsonArray>

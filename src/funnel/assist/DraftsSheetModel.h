@@ -1,6 +1,6 @@
 #pragma once
 #include "funnel/assist/DesignDrafts.h"
-#include "projects/Project.h"
+#include "records/Project.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "FormService.h"
 #include "core/Text.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 namespace {
 QString fieldName(FormService service)

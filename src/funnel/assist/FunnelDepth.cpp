@@ -1,6 +1,6 @@
 #include "FunnelDepth.h"
 #include "core/Text.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 QList<DepthQuestion> FunnelDepth::forType(FunnelType type)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 #include <QList>
 #include <QSet>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Lessons.h"
+#include "projects/Lessons.h"
 
 #include <QString>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "FunnelBriefing.h"
 #include "core/Text.h"
 #include "funnel/assist/ArtDirection.h"
-#include "funnel/assist/BasePrep.h"
+#include "projects/BasePrep.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelDocuments.h"
 #include "funnel/model/FunnelLogoFiles.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
+#include "ui/FolderCheck.h"
 
 #include <QDir>
 #include <QFileInfo>

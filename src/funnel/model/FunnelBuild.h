@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 #include "funnel/model/FunnelWriter.h"
 
 // Hands a written funnel project into the pipeline: registers its folder (or takes the project

@@ -2,7 +2,7 @@
 #include "core/JsonWriter.h"
 #include "core/Text.h"
 #include "funnel/model/FunnelLogoFiles.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

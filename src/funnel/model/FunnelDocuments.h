@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QByteArray>
 #include <QString>

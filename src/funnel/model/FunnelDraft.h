@@ -1,6 +1,6 @@
 #pragma once
-#include "framework/PremiumStore.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/PremiumStore.h"
+#include "projects/FunnelConfig.h"
 #include "funnel/model/FunnelWriter.h"
 
 #include <QFileInfo>

@@ -5,13 +5,13 @@
 #include "core/JsonReader.h"
 #include "core/JsonWriter.h"
 #include "core/Text.h"
-#include "framework/FrameworkStore.h"
+#include "projects/FrameworkStore.h"
 #include "funnel/assist/ArtDirection.h"
 #include "funnel/assist/FontFetch.h"
 #include "funnel/model/FunnelBriefing.h"
 #include "funnel/model/FunnelDocuments.h"
 #include "funnel/model/FunnelFamily.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "ui/FolderCheck.h"
 
 #include <QDir>
 #include <QFile>

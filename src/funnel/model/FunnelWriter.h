@@ -1,6 +1,6 @@
 #pragma once
 #include "core/NubrikError.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 #include "funnel/model/FunnelLogoFiles.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 #include "core/Text.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 #include <QEventLoop>
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 #include "funnel/assist/BriefCheck.h"
 #include "funnel/assist/QuestionFit.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/model/Prefill.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "BriefStrengthModel.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/model/FunnelDraft.h"
 
 BriefStrengthModel::Reading BriefStrengthModel::read(const FunnelConfig& config)

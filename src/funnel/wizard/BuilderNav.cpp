@@ -1,7 +1,7 @@
 #include "BuilderNav.h"
 #include "core/Text.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "ui/FolderCheck.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "FileFieldModel.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "ui/FolderCheck.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #include "FlowChainModel.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 QList<FlowChainModel::Chip> FlowChainModel::chips(const QList<FunnelConfig::Page>& pages)
 {

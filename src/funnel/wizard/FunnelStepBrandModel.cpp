@@ -1,7 +1,7 @@
 #include "FunnelStepBrandModel.h"
-#include "funnel/assist/DesignBase.h"
+#include "projects/DesignBase.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelPresets.h"
+#include "projects/FunnelPresets.h"
 #include "funnel/wizard/DepthFieldModel.h"
 #include "funnel/wizard/PreviewFont.h"
 

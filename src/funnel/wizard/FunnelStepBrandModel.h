@@ -2,7 +2,7 @@
 #include "funnel/assist/ArtDirection.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/ColorMath.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QColor>
 #include <QList>

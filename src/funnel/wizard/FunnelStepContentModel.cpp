@@ -1,6 +1,6 @@
 #include "FunnelStepContentModel.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 
 QString FunnelStepContentModel::typeTitle(const QString& rawType)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "framework/PremiumStore.h"
-#include "projects/Project.h"
+#include "projects/PremiumStore.h"
+#include "records/Project.h"
 
 #include <QList>
 #include <QString>

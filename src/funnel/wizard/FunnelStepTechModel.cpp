@@ -1,5 +1,5 @@
 #include "FunnelStepTechModel.h"
-#include "agents/Agent.h"
+#include "records/Agent.h"
 #include "funnel/model/FunnelDraft.h"
 
 namespace {

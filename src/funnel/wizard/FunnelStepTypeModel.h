@@ -1,6 +1,6 @@
 #pragma once
-#include "funnel/model/FunnelConfig.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelConfig.h"
+#include "projects/FunnelType.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "MaterialFieldModel.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/wizard/FilePanel.h"
+#include "ui/FilePanel.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #include "PreviewFont.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QFontDatabase>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 #include "funnel/model/ColorMath.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 #include "funnel/assist/ArtDirection.h"
 #include "funnel/model/FunnelDocuments.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelPresets.h"
-#include "funnel/model/FunnelType.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "projects/FunnelPresets.h"
+#include "projects/FunnelType.h"
+#include "ui/FolderCheck.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 #include "funnel/assist/BriefCheck.h"
-#include "funnel/model/FunnelConfig.h"
+#include "projects/FunnelConfig.h"
 #include "funnel/model/FunnelWriter.h"
 
 #include <QList>

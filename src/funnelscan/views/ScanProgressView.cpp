@@ -1,9 +1,9 @@
 #include "ScanProgressView.h"
 
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
 #include "funnelscan/FunnelScanRun.h"
 #include "funnelscan/ScanProgressModel.h"
 #include "funnelscan/ScanThumbsModel.h"

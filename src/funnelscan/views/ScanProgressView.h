@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/BrandCard.h"
+#include "ui/views/BrandCard.h"
 
 class FunnelScanRun;
 class QHBoxLayout;

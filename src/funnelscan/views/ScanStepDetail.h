@@ -1,5 +1,5 @@
 #pragma once
-#include "funnelscan/FunnelScanResult.h"
+#include "funnel/scan/FunnelScanResult.h"
 
 #include <QWidget>
 

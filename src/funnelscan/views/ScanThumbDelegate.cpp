@@ -1,6 +1,6 @@
 #include "ScanThumbDelegate.h"
 
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnelscan/ScanThumbsModel.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "FeedCardDelegate.h"
 #include "FeedCardList.h"
 #include "StatusPill.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "maker/FeedPageModel.h"
 #include "maker/FeedStore.h"
 

@@ -4,16 +4,16 @@
 #include "FeedChip.h"
 #include "TreskoBar.h"
 #include "UpdateBanner.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
 #include "maker/FeedPageModel.h"
 #include "maker/FeedStore.h"
 #include "maker/MakerSite.h"
 #include "maker/Tresko.h"
 #include "core/Defaults.h"
-#include "funnel/wizard/views/FlowLayout.h"
+#include "ui/views/FlowLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "PersonaChip.h"
 #include "PersonaClaim.h"
 #include "PersonaSignature.h"
-#include "app/views/BrandText.h"
-#include "app/views/BrandWordmark.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/BrandWordmark.h"
 #include "maker/Persona.h"
 
 #include <QHBoxLayout>

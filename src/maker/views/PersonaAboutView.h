@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "maker/PersonaAboutModel.h"
 
 #include <QWidget>

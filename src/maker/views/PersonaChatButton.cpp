@@ -1,6 +1,6 @@
 #include "PersonaChatButton.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "maker/Persona.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/views/BrandPrimaryButton.h"
 
 // The persona page's "Frage per WhatsApp an Jorin": a primary button with the chat symbol
 // before its text that opens a WhatsApp chat with the maker, prefilled with the greeting.

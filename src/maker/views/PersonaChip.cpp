@@ -1,6 +1,6 @@
 #include "PersonaChip.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
 

@@ -1,5 +1,5 @@
 #include "PersonaClaim.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 PersonaClaim::PersonaClaim(qreal size, QWidget* parent)
     : QLabel(parent)

@@ -1,5 +1,5 @@
 #include "PersonaPortrait.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "maker/Persona.h"
 #include "maker/PersonaPageModel.h"
 

@@ -1,6 +1,6 @@
 #include "PersonaSocialCard.h"
-#include "app/Brand.h"
-#include "app/views/BrandCard.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandCard.h"
 #include "maker/MakerSite.h"
 #include "maker/PersonaPageModel.h"
 

@@ -1,6 +1,6 @@
 #include "PersonaTicker.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "maker/MakerSite.h"

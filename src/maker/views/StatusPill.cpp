@@ -1,5 +1,5 @@
 #include "StatusPill.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "maker/FeedPageModel.h"
 
 #include <QFontMetricsF>

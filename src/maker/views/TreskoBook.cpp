@@ -1,5 +1,5 @@
 #include "TreskoBook.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "UpdateBanner.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
 #include "maker/FeedPageModel.h"
 
 #include <QHBoxLayout>

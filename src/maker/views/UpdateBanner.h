@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/BrandCard.h"
+#include "ui/views/BrandCard.h"
 #include "maker/FeedItem.h"
 
 class QLabel;

@@ -1,5 +1,5 @@
 #include "AgentLimitChip.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "notch/LimitChip.h"
 
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 #pragma once
-#include "sessions/RateLimits.h"
+#include "records/RateLimits.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "notch/views/ReviewSheet.h"
-#include "projects/PipelineTask.h"
+#include "records/PipelineTask.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "CollapsedNotch.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "core/Text.h"
 #include "notch/NotchContent.h"
 #include "notch/NotchModel.h"
 #include "notch/views/PulsingSymbol.h"
-#include "notch/views/StatusDot.h"
+#include "sessions/views/StatusDot.h"
 #include "sessions/Store.h"
 
 #include <QHBoxLayout>

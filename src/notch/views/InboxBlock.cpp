@@ -1,6 +1,6 @@
 #include "InboxBlock.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "notch/views/ResultRow.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "NotchPanel.h"
-#include "app/Brand.h"
-#include "app/views/PulseClock.h"
+#include "ui/Brand.h"
+#include "ui/views/PulseClock.h"
 #include "notch/NotchModel.h"
 #include "notch/views/CollapsedNotch.h"
 #include "notch/views/ExpandedNotch.h"

@@ -1,5 +1,5 @@
 #include "NotchVoice.h"
-#include "app/Symbols.h"
+#include "ui/Symbols.h"
 #include "notch/VoiceTile.h"
 
 namespace {

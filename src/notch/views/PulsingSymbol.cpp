@@ -1,6 +1,6 @@
 #include "PulsingSymbol.h"
-#include "app/Symbols.h"
-#include "app/views/PulseClock.h"
+#include "ui/Symbols.h"
+#include "ui/views/PulseClock.h"
 
 #include <QPainter>
 

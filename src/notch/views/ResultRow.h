@@ -1,6 +1,6 @@
 #pragma once
-#include "app/views/BrandCard.h"
-#include "projects/PipelineTask.h"
+#include "ui/views/BrandCard.h"
+#include "records/PipelineTask.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "agents/Agent.h"
-#include "projects/PipelineTask.h"
-#include "projects/Project.h"
+#include "records/Agent.h"
+#include "records/PipelineTask.h"
+#include "records/Project.h"
 
 #include <QWidget>
 #include <optional>

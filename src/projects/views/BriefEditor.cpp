@@ -1,10 +1,10 @@
 #include "BriefEditor.h"
 #include "BriefFields.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
-#include "app/views/SegmentedControl.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SegmentedControl.h"
+#include "ui/views/SheetDialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "BriefFields.h"
 #include "FramedEditor.h"
-#include "app/views/SegmentedControl.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/views/SegmentedControl.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

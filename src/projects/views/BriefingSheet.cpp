@@ -1,9 +1,9 @@
 #include "BriefingSheet.h"
 #include "FramedEditor.h"
-#include "app/Brand.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
-#include "app/views/SheetDialog.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SheetDialog.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

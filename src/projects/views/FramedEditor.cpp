@@ -1,6 +1,6 @@
 #include "FramedEditor.h"
-#include "app/Brand.h"
-#include "app/views/MicButton.h"
+#include "ui/Brand.h"
+#include "ui/views/MicButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

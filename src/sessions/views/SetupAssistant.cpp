@@ -1,6 +1,6 @@
 #include "SetupAssistant.h"
 #include "SetupView.h"
-#include "app/views/BrandWindow.h"
+#include "ui/views/BrandWindow.h"
 #include "sessions/SetupModel.h"
 #include "ui/views/BringToFront.h"
 

@@ -1,7 +1,7 @@
 #include "SetupStepCard.h"
 #include "SetupMark.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "WidgetMain.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "core/NubrikError.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/SingleInstance.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/WidgetSnapshot.h"
+#include "widget/WidgetSnapshot.h"
 #include "widget/WidgetFace.h"
 #include "widget/WidgetPainter.h"
 

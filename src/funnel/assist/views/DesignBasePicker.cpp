@@ -1,11 +1,11 @@
 #include "DesignBasePicker.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
-#include "app/views/SegmentedControl.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SegmentedControl.h"
 #include "funnel/assist/DesignBasePickerModel.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/assist/DesignBase.h"
+#include "projects/DesignBase.h"
 #include "funnel/assist/DesignPrompts.h"
 
 #include <QWidget>

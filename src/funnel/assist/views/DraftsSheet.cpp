@@ -1,10 +1,10 @@
 #include "DraftsSheet.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandStyle.h"
-#include "app/views/BrandText.h"
-#include "board/ScreenshotCache.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandStyle.h"
+#include "ui/views/BrandText.h"
+#include "funnel/ScreenshotCache.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

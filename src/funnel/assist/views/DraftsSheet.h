@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/views/BrandPrimaryButton.h"
 #include "funnel/assist/DraftsSheetModel.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "FormServiceBox.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "funnel/assist/FormServiceBoxModel.h"
 
 #include <QComboBox>

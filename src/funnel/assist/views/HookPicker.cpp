@@ -1,10 +1,10 @@
 #include "HookPicker.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "funnel/assist/HookPickerModel.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 
 #include <QHBoxLayout>

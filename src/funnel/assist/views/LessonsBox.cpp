@@ -1,9 +1,9 @@
 #include "LessonsBox.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandCard.h"
-#include "app/views/BrandPrimaryButton.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandCard.h"
+#include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandText.h"
 #include "funnel/assist/LessonsBoxModel.h"
 
 #include <QHBoxLayout>

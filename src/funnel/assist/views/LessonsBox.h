@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/assist/Lessons.h"
+#include "projects/Lessons.h"
 
 #include <QHash>
 #include <QWidget>

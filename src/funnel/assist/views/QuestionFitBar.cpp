@@ -1,6 +1,6 @@
 #include "QuestionFitBar.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "funnel/assist/QuestionFitBarModel.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 

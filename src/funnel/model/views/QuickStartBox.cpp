@@ -1,7 +1,7 @@
 #include "QuickStartBox.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "app/views/MicButton.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/MicButton.h"
 #include "funnel/model/QuickStartModel.h"
 #include "funnel/wizard/views/TrailingIconButton.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 class FunnelDraft;
 class QLabel;

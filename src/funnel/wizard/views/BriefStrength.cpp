@@ -1,8 +1,8 @@
 #include "BriefStrength.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
-#include "app/views/PanelButton.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/PanelButton.h"
 #include "funnel/model/FunnelDraft.h"
 
 #include <QBoxLayout>

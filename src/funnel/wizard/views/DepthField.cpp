@@ -1,7 +1,7 @@
 #include "DepthField.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "funnel/wizard/DepthFieldModel.h"
 #include "funnel/wizard/views/AnswerEditor.h"
 

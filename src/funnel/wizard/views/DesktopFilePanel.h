@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/wizard/FilePanel.h"
+#include "ui/FilePanel.h"
 
 // The open panels as the desktop's file dialogs, modal to the active window.
 class DesktopFilePanel : public FilePanel {

@@ -1,5 +1,5 @@
 #include "FBChoice.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,8 @@
 #include "FileField.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "funnel/wizard/FileFieldModel.h"
-#include "funnel/wizard/FolderCheck.h"
+#include "ui/FolderCheck.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>

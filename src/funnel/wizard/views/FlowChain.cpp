@@ -1,8 +1,8 @@
 #include "FlowChain.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
 #include "funnel/wizard/FlowChainModel.h"
-#include "funnel/wizard/views/FlowLayout.h"
+#include "ui/views/FlowLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "funnel/assist/DesignBase.h"
+#include "projects/DesignBase.h"
 #include "funnel/model/ColorMath.h"
 #include "funnel/wizard/FunnelStepBrandModel.h"
 

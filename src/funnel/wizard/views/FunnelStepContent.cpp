@@ -1,8 +1,8 @@
 #include "FunnelStepContent.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "app/views/MicButton.h"
-#include "app/views/SegmentedControl.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/MicButton.h"
+#include "ui/views/SegmentedControl.h"
 #include "funnel/assist/views/FormServiceBox.h"
 #include "funnel/assist/views/QuestionFitBar.h"
 #include "funnel/model/FunnelDraft.h"
@@ -10,7 +10,7 @@
 #include "funnel/wizard/FunnelStepContentModel.h"
 #include "funnel/wizard/views/AnswerEditor.h"
 #include "funnel/wizard/views/DepthField.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "FunnelStepProof.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/wizard/FunnelStepProofModel.h"
 #include "funnel/wizard/views/DepthField.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "FunnelStepTech.h"
-#include "app/views/BareLayout.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
-#include "app/views/SegmentedControl.h"
-#include "framework/FrameworkStore.h"
+#include "ui/views/BareLayout.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
+#include "ui/views/SegmentedControl.h"
+#include "projects/FrameworkStore.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/FunnelStepTechModel.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "FunnelStepType.h"
-#include "app/views/BareLayout.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/views/BareLayout.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "funnel/model/FunnelDraft.h"
-#include "funnel/model/FunnelType.h"
+#include "projects/FunnelType.h"
 #include "funnel/wizard/FunnelStepTypeModel.h"
 #include "funnel/wizard/views/FBChoice.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
 #include "LogoGeneratorPanel.h"
-#include "app/Brand.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandText.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/LogoGeneratorPanelModel.h"
 #include "funnel/wizard/views/FBChoice.h"

@@ -1,10 +1,10 @@
 #include "MaterialField.h"
-#include "app/Brand.h"
-#include "app/Symbols.h"
-#include "app/views/BrandText.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/MaterialFieldModel.h"
-#include "funnel/wizard/views/FBSection.h"
+#include "ui/views/FBSection.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "PreviewCard.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/wizard/FunnelStepBrandModel.h"
 #include "funnel/wizard/ImageCache.h"
 #include "funnel/wizard/PreviewFont.h"

@@ -1,5 +1,5 @@
 #include "TrailingIcon.h"
-#include "app/Symbols.h"
+#include "ui/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "TrailingIconButton.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 #include "funnel/wizard/views/TrailingIcon.h"
 
 TrailingIconButton::TrailingIconButton(const QString& text, const QString& symbol, QWidget* parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/views/BrandPrimaryButton.h"
+#include "ui/views/BrandPrimaryButton.h"
 
 // A primary button whose symbol follows its text, for forward actions ("Weiter" →).
 class TrailingIconButton : public BrandPrimaryButton {

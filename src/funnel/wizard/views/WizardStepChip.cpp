@@ -1,5 +1,5 @@
 #include "WizardStepChip.h"
-#include "app/Brand.h"
+#include "ui/Brand.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,0 +1,70 @@
+#include "AgentHintView.h"
+
+#include "runs/AgentChoice.h"
+#include "ui/Brand.h"
+#include "ui/Symbols.h"
+#include "ui/views/BrandText.h"
+#include "core/Defaults.h"
+#include "projects/ProjectStore.h"
+#include "sessions/Store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
+    : QWidget(parent)
+    , shown(task)
+    , bulb(new QLabel(this))
+    , text(BrandText::label(QString(), Brand::font(11.5), Brand::muted, this))
+    , take(new QPushButton(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    bulb->setPixmap(Symbols::icon(QStringLiteral("lightbulb"), 12, Brand::lime).pixmap(12, 12));
+    row->addWidget(bulb, 0, Qt::AlignTop);
+    // The button stands under the text, so a narrow card keeps both whole.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    text->setWordWrap(true);
+    texts->addWidget(text);
+    row->addLayout(texts, 1);
+    take->setFlat(true);
+    take->setFont(Brand::font(11.5, QFont::DemiBold));
+    take->setCursor(Qt::PointingHandCursor);
+    take->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    BrandText::setColor(take, Brand::lime);
+    texts->addWidget(take, 0, Qt::AlignLeft);
+    connect(take, &QPushButton::clicked, this, [this] {
+        if (shownHint)
+            AgentChoice::start(shown, shownHint->agent);
+    });
+    connect(&Store::shared(), &Store::changed, this, &AgentHintView::refresh);
+    connect(&Defaults::shared(), &Defaults::changed, this, &AgentHintView::refresh);
+    connect(&ProjectStore::shared(), &ProjectStore::changed, this, [this] {
+        if (const auto stored = ProjectStore::shared().task(shown.id))
+            shown = *stored;
+        refresh();
+    });
+    refresh();
+}
+
+void AgentHintView::setTask(const PipelineTask& task)
+{
+    shown = task;
+    refresh();
+}
+
+void AgentHintView::refresh()
+{
+    shownHint = AgentChoice::hint(shown);
+    const bool visible = shownHint.has_value();
+    bulb->setVisible(visible);
+    text->setVisible(visible);
+    take->setVisible(visible);
+    text->setText(visible ? shownHint->text : QString());
+    take->setText(visible ? AgentChoice::hintButton(*shownHint) : QString());
+    updateGeometry();
+}
