@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#ifndef NUBRIK_NO_SCREENS
 #include "preview/views/PreviewEngine.h"
+#endif
 #include "core/StallGuard.h"
 
 #include <QApplication>
@@ -25,7 +27,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
+#ifndef NUBRIK_NO_SCREENS
     PreviewEngine::prepare();
+#endif
     QApplication app(argc, argv);
     // A test that blocks the main thread says where in its log.
     StallGuard::install();
