@@ -65,6 +65,8 @@ double millisecondsPerPair(const FunnelConfig& config, int pairs)
 }
 }
 
+constexpr double kGoalMs = 0.2;
+
 int main(int argc, char** argv)
 {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
@@ -75,10 +77,10 @@ int main(int argc, char** argv)
         const FunnelConfig config = filledFreebie(words);
         const double ms = millisecondsPerPair(config, pairs);
         worst = std::max(worst, ms);
-        std::printf("Antworten mit %d Wörtern (%lld Fragen, %lld Lücken, Stärke %d): %.4f ms je Paar\n", words,
-                    qint64(FunnelDepth::active(config).size()), qint64(BriefCheck::gaps(config).size()),
-                    BriefCheck::score(config), ms);
+        std::printf("Antworten mit %d Wörtern (%lld Fragen, %lld Lücken, Stärke %d): %.4f ms je Paar "
+                    "(Ziel: höchstens %.1f ms je Paar)\n",
+                    words, qint64(FunnelDepth::active(config).size()), qint64(BriefCheck::gaps(config).size()),
+                    BriefCheck::score(config), ms, kGoalMs);
     }
-    std::printf("Ziel: höchstens 0.2 ms je Paar\n");
-    return worst <= 0.2 ? 0 : 1;
+    return worst <= kGoalMs ? 0 : 1;
 }

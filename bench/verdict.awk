@@ -1,8 +1,9 @@
 # One table row per output line of a benchmark that names its goal ("goal", "Ziel", "limit"):
 # the measured figure (the last number before the goal), the goal, and the verdict. A line that
 # says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken at its word; otherwise the
-# figure is compared with the goal's first number: a lower bound after "≥", ">=" or "at least",
-# else an upper one. Without any such line the exit status decides.
+# figure is compared with the goal's number: a lower bound after "≥", ">=" or "at least", else an
+# upper one, the number after "at most" or "höchstens" where the goal names one ("about 6 s, at
+# most 7 s"), and zero for "none". Without any such line the exit status decides.
 # Variables: name (the program), rc (its exit status).
 
 function number(text) {
@@ -23,12 +24,18 @@ function lastNumber(text,    found) {
     return found
 }
 
+function limitOf(goal) {
+    if (match(goal, /(at most|höchstens)[^0-9]*[0-9]/)) return number(substr(goal, RSTART))
+    if (goal ~ /: (none|keine)$/) return 0
+    return number(goal)
+}
+
 function judge(line, figure, goal,    bound, limit) {
     if (line ~ /TOO SLOW|verfehlt|MISSED|missed/) return "verfehlt"
     if (line ~ /[ (]ok\)?$|erreicht|[ (]met\)?$/) return "erreicht"
     if (figure == "") return "?"
     bound = goal ~ /(≥|>=|at least|mindestens)/ ? "lower" : "upper"
-    limit = number(goal)
+    limit = limitOf(goal)
     if (limit == "") return "?"
     if (bound == "upper") return figure <= limit ? "erreicht" : "verfehlt"
     return figure >= limit ? "erreicht" : "verfehlt"
