@@ -124,6 +124,14 @@ private slots:
         QTest::newRow("start anew") << 1 << 1;
         QTest::newRow("cancel") << 2 << 0;
     }
+    void steckbriefReachesClaudeMdWithoutAStart()
+    {
+        build(funnel("Mehr Ruhe im Alltag"));
+        QTRY_VERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("## Steckbrief"));
+        QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("Funnel (Freebie / Leadpage): Mehr Ruhe im Alltag"));
+        QVERIFY(rig.r.starts.isEmpty());
+    }
+
     // The agent reads its Steckbrief from CLAUDE.md, so nothing starts before it is written.
     void startWaitsForTheBriefAndTheSessionQuestion()
     {
