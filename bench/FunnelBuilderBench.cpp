@@ -57,12 +57,20 @@ double p95(std::vector<double> times)
     return times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))];
 }
 
+// One turn of the app's event loop. Outside a running loop Qt holds deferred deletes back until
+// one starts, so the step views replaced before the build would all be torn down at its start.
+void settle()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double timed(const std::function<void()>& change)
 {
     QElapsedTimer timer;
     timer.start();
     change();
-    QApplication::processEvents();
+    settle();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -108,7 +116,7 @@ int main(int argc, char** argv)
     FunnelConfig last = draft.c();
     last.step = 6;
     draft.setC(last);
-    QApplication::processEvents();
+    settle();
     runner.setStartAgent(false);
     runner.setWork(
         [](const FunnelConfig& config, bool overwrite) {

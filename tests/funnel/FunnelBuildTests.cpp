@@ -117,26 +117,38 @@ private slots:
         QCOMPARE(open().size(), 2);
     }
 
-    void startWaitsForTheSessionQuestion_data()
+    void startWaitsForTheBriefAndTheSessionQuestion_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("starts");
         QTest::newRow("start anew") << 1 << 1;
         QTest::newRow("cancel") << 2 << 0;
     }
-    void startWaitsForTheSessionQuestion()
+    void steckbriefReachesClaudeMdWithoutAStart()
+    {
+        build(funnel("Mehr Ruhe im Alltag"));
+        QTRY_VERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("## Steckbrief"));
+        QVERIFY(TestEnv::readText(folder + "/CLAUDE.md").contains("Funnel (Freebie / Leadpage): Mehr Ruhe im Alltag"));
+        QVERIFY(rig.r.starts.isEmpty());
+    }
+
+    // The agent reads its Steckbrief from CLAUDE.md, so nothing starts before it is written.
+    void startWaitsForTheBriefAndTheSessionQuestion()
     {
         QFETCH(int, answer);
         QFETCH(int, starts);
         AgentSession* live = rig.addSession("s1", folder, Agent::claude);
         AgentRun::links().liveSessions = [live] { return QList<AgentSession*>{live}; };
         int asked = 0;
+        bool briefThere = false;
         AgentRun::links().ask = [&](const AgentRun::Confirmation&) {
             ++asked;
+            briefThere = TestEnv::readText(folder + "/CLAUDE.md").contains("## Steckbrief");
             return answer;
         };
         const Project project = build(funnel("Ruhe"), {"BRIEFING.md"}, true);
-        QCOMPARE(asked, 1);
+        QTRY_COMPARE(asked, 1);
+        QVERIFY(briefThere);
         QCOMPARE(rig.r.starts.size(), starts);
         const PipelineTask structure = *ProjectStore::shared().stepTask(project, BuildStep::structure);
         QCOMPARE(structure.stage, starts ? Stage::running : Stage::ready);

@@ -1,6 +1,7 @@
 #include "FunnelBuild.h"
 #include "agents/AgentRun.h"
 #include "core/Text.h"
+#include "core/WaitPool.h"
 #include "funnel/model/FunnelFamily.h"
 #include "projects/FunnelType.h"
 #include "ui/RecentFolders.h"
@@ -83,6 +84,17 @@ void takeOverDesign(ProjectStore& store, const Project& project, const FunnelCon
     store.update(*design);
 }
 
+// The project may have been removed while its brief was written.
+void startFirstStep(const QUuid& id, const QString& folder)
+{
+    ProjectStore& store = ProjectStore::shared();
+    const auto project = store.project(id);
+    if (!project || !AgentRun::confirmNewSession(folder))
+        return;
+    if (const auto next = store.nextStep(*project))
+        store.run(*next);
+}
+
 void remember(const QString& folder)
 {
     Store& sessions = Store::shared();
@@ -108,10 +120,12 @@ void FunnelBuild::finish(const FunnelConfig& config, const FunnelWriter::Result&
     askForBriefingChanges(store, project, result);
     store.createSteps(project);
     takeOverDesign(store, project, config);
-    AgentContext::writeBrief(project);
     remember(result.folder);
-    if (!startAgent || !AgentRun::confirmNewSession(result.folder))
-        return;
-    if (const auto next = store.nextStep(project))
-        store.run(*next);
+    // Writing the Steckbrief into CLAUDE.md flushes to disk; the agent reads it, so it starts after.
+    WaitPool::run(
+        &store, [project] { return AgentContext::writeBrief(project); },
+        [id = project.id, folder = result.folder, startAgent](bool) {
+            if (startAgent)
+                startFirstStep(id, folder);
+        });
 }
