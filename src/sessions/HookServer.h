@@ -102,6 +102,9 @@ public:
         bool failed() const { return headInvalid; }
 
     private:
+        // The request if `bytes`, all bytes taken so far, complete one.
+        std::optional<Request> take(QByteArrayView bytes);
+
         struct Head {
             Request request;
             qsizetype bodyStart = 0;
