@@ -34,9 +34,11 @@ QByteArray reasonPhrase(int status)
 
 QByteArray response(int status, const QByteArray& body)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
-        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
+    QByteArray out;
+    out.reserve(128 + body.size());
+    out.append("HTTP/1.1 ").append(QByteArray::number(status)).append(' ').append(reasonPhrase(status));
+    out.append("\r\nContent-Type: application/json\r\nContent-Length: ").append(QByteArray::number(body.size()));
+    return out.append("\r\nConnection: close\r\n\r\n").append(body);
 }
 
 void epollAdd(int epoll, int fd, quint32 events, quint64 tag)
