@@ -147,6 +147,9 @@ void HookSocketLoop::run()
 
 int HookSocketLoop::msUntilDue() const
 {
+    // Nothing to sweep: an idle app does not wake.
+    if (connections.empty() && accepting)
+        return -1;
     auto due = nextSweep;
     if (!accepting)
         due = std::min(due, resumeAccepting);
