@@ -110,9 +110,11 @@ HookSocketLoop::~HookSocketLoop()
 
 void HookSocketLoop::stop(Clock::time_point deadline)
 {
-    if (stopping.exchange(true))
+    if (stopping)
         return;
+    // The deadline first: the loop may see the stop before the wake-up.
     drainDeadline = deadline;
+    stopping = true;
     ::eventfd_write(wakeFd, 1);
 }
 

@@ -35,7 +35,8 @@ public:
     HookSocketLoop& operator=(const HookSocketLoop&) = delete;
 
     // Stops accepting; replies handed over by then still go out until `deadline`, then
-    // every connection closes. Returns at once; the destructor waits.
+    // every connection closes. Returns at once; the destructor waits. Only the thread that
+    // made the loop calls it.
     void stop(std::chrono::steady_clock::time_point deadline);
 
 private:
