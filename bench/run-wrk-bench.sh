@@ -8,7 +8,9 @@
 set -eu
 seconds=${1:-10}
 build=${BUILD_DIR:-build-bench}
-port=${NUBRIK2_PORT:-48624}
+# Below 32768: ports in the range Linux hands out to outgoing connections (32768-60999)
+# are sometimes still held by the connections of earlier wrk runs.
+port=${NUBRIK2_PORT:-31824}
 minimal_port=$((port + 1))
 if [ "${NUBRIK_NO_BUILD:-0}" != 1 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNUBRIK_BENCH=ON >/dev/null

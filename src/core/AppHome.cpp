@@ -11,7 +11,9 @@
 namespace {
 std::mutex tokenLock;
 QString cachedToken;
-QString cachedTokenPath;
+// The home folder comes from $HOME alone; comparing the variable as it is spares making
+// the path again for every hook request.
+QByteArray cachedHomeVariable;
 
 QString readToken(const QString& path)
 {
@@ -60,10 +62,11 @@ QString AppHome::ensureSupportDir()
 
 QString AppHome::token()
 {
+    const QByteArray homeVariable = qgetenv("HOME");
     std::lock_guard guard(tokenLock);
-    const QString path = tokenPath();
-    if (!cachedToken.isEmpty() && cachedTokenPath == path)
+    if (!cachedToken.isEmpty() && cachedHomeVariable == homeVariable)
         return cachedToken;
+    const QString path = tokenPath();
     QString token = readToken(path);
     if (!token.isEmpty()) {
         QFile::setPermissions(path, AtomicFile::kPrivate);
@@ -74,6 +77,6 @@ QString AppHome::token()
             return {};
     }
     cachedToken = token;
-    cachedTokenPath = path;
+    cachedHomeVariable = homeVariable;
     return token;
 }

@@ -3,19 +3,22 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
+
+class HookConnectionTable;
+class HookSocketLoop;
 
 // The app's only network listener: minimal HTTP/1.1 on 127.0.0.1, one request per
 // connection. "GET /ping" answers {"ok":true}; a POST to a path beginning with "/hook",
 // "/status" or "/api" must carry the hook token and a JSON object body, which goes with
 // the server's own keys ("_path", "_agent", "_tty", "_task") to the handler on the main
-// thread. The listener and every connection live on one server thread with its own
-// event loop (a plain poll loop, not glib's); replies are handed back to it.
+// thread. A few socket threads, each with its own epoll loop, share the listener and own
+// the connections they accept; replies are handed back to the thread of their connection.
 class HookServer : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +102,9 @@ public:
         bool failed() const { return headInvalid; }
 
     private:
+        // The request if `bytes`, all bytes taken so far, complete one.
+        std::optional<Request> take(QByteArrayView bytes);
+
         struct Head {
             Request request;
             qsizetype bodyStart = 0;
@@ -130,7 +136,7 @@ public:
     static bool constantTimeEqual(const QString& a, const QString& b);
 
 private:
-    class Worker;
+    class Inbox;
     void deliver(const QJsonObject& request, const Reply& reply);
 
     const quint16 askedPort;
@@ -141,6 +147,8 @@ private:
     std::chrono::milliseconds requestDeadline = kRequestDeadline;
     std::size_t maxConnections = kMaxConnections;
     qsizetype maxBuffered = kMaxBuffered;
-    QThread thread;
-    Worker* worker = nullptr;
+    int listener = -1;
+    std::unique_ptr<HookConnectionTable> table;
+    std::shared_ptr<Inbox> inbox;
+    std::vector<std::unique_ptr<HookSocketLoop>> loops;
 };

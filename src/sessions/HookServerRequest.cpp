@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 bool isAsciiDigits(QStringView text)
@@ -54,19 +55,57 @@ std::optional<HookServer::Request> parseHead(QByteArrayView bytes)
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const QStringList words = lines.first().split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2)
+    // Views into the text: a head has a dozen lines, each a copy with split().
+    const auto lines = QStringView(text).tokenize(u"\r\n");
+    auto line = lines.begin();
+    if (line == lines.end())
         return std::nullopt;
-    HookServer::Request request{words[0], words[1], {}, {}};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        const qsizetype colon = line.indexOf(u':', 1);
-        if (colon < 0 || colon == line.size() - 1)
+    QStringView words[2];
+    qsizetype count = 0;
+    for (const QStringView word : line->tokenize(u' ', Qt::SkipEmptyParts)) {
+        words[count] = word;
+        if (++count == 2)
+            break;
+    }
+    if (count < 2)
+        return std::nullopt;
+    HookServer::Request request{words[0].toString(), words[1].toString(), {}, {}};
+    for (++line; line != lines.end(); ++line) {
+        const qsizetype colon = line->indexOf(u':', 1);
+        if (colon < 0 || colon == line->size() - 1)
             continue;
-        request.headers.insert(line.left(colon).toLower(), trimSpacesAndTabs(QStringView(line).mid(colon + 1)));
+        request.headers.insert(line->first(colon).toString().toLower(), trimSpacesAndTabs(line->sliced(colon + 1)));
     }
     return request;
+}
+
+// Equal when letters are lower-cased; `lower` is ASCII and lower-case. No other letter
+// lower-cases to one of the letters of the names below.
+bool equalsLowered(QStringView text, QLatin1StringView lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != char16_t(lower[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// "127.0.0.1" or "localhost", alone or with this port, letters in any case.
+bool isOwnHost(QStringView host, quint16 port)
+{
+    char withPort[8];
+    const int size = std::snprintf(withPort, sizeof withPort, ":%u", unsigned(port));
+    for (const QLatin1StringView name : {QLatin1StringView("127.0.0.1"), QLatin1StringView("localhost")}) {
+        if (host.size() < name.size() || !equalsLowered(host.first(name.size()), name))
+            continue;
+        const QStringView rest = host.sliced(name.size());
+        if (rest.isEmpty() || rest == QLatin1StringView(withPort, size))
+            return true;
+    }
+    return false;
 }
 
 // Terminal device names as Linux and the agents' scripts write them.
@@ -99,16 +138,28 @@ void addServerKeys(QJsonObject& object, const HookServer::Request& request)
 
 std::optional<HookServer::Request> HookServer::Reader::append(QByteArrayView bytes)
 {
+    // Most requests come whole in one piece: those are read where they are, without a copy.
+    if (buffer.isEmpty()) {
+        auto request = take(bytes);
+        if (!request)
+            buffer = bytes.toByteArray();
+        return request;
+    }
     buffer.append(bytes);
+    return take(buffer);
+}
+
+std::optional<HookServer::Request> HookServer::Reader::take(QByteArrayView bytes)
+{
     if (!head && !headInvalid) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n", scanFrom);
+        const qsizetype end = bytes.indexOf("\r\n\r\n", scanFrom);
         if (end < 0) {
             // Past this size the head can no longer end within kMaxHead.
-            headInvalid = buffer.size() >= kMaxHead + 3;
-            scanFrom = std::max<qsizetype>(0, buffer.size() - 3);
+            headInvalid = bytes.size() >= kMaxHead + 3;
+            scanFrom = std::max<qsizetype>(0, bytes.size() - 3);
             return std::nullopt;
         }
-        if (auto request = end < kMaxHead ? parseHead(QByteArrayView(buffer).first(end)) : std::nullopt) {
+        if (auto request = end < kMaxHead ? parseHead(bytes.first(end)) : std::nullopt) {
             const auto length = contentLength(request->headers);
             head = Head{std::move(*request), end + 4, length};
             refused = admit && !admit(head->request);
@@ -121,9 +172,9 @@ std::optional<HookServer::Request> HookServer::Reader::append(QByteArrayView byt
         head->request.body.reset();
         return head->request;
     }
-    if (buffer.size() - head->bodyStart < *head->length)
+    if (bytes.size() - head->bodyStart < *head->length)
         return std::nullopt;
-    head->request.body = buffer.mid(head->bodyStart, *head->length);
+    head->request.body = bytes.sliced(head->bodyStart, *head->length).toByteArray();
     return head->request;
 }
 
@@ -158,13 +209,8 @@ std::optional<int> HookServer::reject(const QString& method, const QString& path
     if (headers.contains(QStringLiteral("origin")))
         return 403;
     const auto host = headers.constFind(QStringLiteral("host"));
-    if (host != headers.constEnd()) {
-        const QString name = host->toLower();
-        const QString withPort = QStringLiteral(":%1").arg(port);
-        if (name != QLatin1String("127.0.0.1") && name != QLatin1String("localhost")
-            && name != QLatin1String("127.0.0.1") + withPort && name != QLatin1String("localhost") + withPort)
-            return 403;
-    }
+    if (host != headers.constEnd() && !isOwnHost(*host, port))
+        return 403;
     if (method == QLatin1String("GET") && path == QLatin1String("/ping"))
         return std::nullopt;
     if (method == QLatin1String("POST")
@@ -179,12 +225,10 @@ std::optional<int> HookServer::reject(const QString& method, const QString& path
 
 bool HookServer::constantTimeEqual(const QString& a, const QString& b)
 {
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    if (x.size() != y.size())
+    if (a.size() != b.size())
         return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        difference |= static_cast<unsigned char>(x[i] ^ y[i]);
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= a[i].unicode() ^ b[i].unicode();
     return difference == 0;
 }

@@ -311,6 +311,54 @@ private slots:
         QCOMPARE(silent.readAll(), QByteArray());
     }
 
+    // Replies given in any order reach their own clients, whichever thread read them.
+    void manyClientsAtOnceEachGetTheirOwnReply()
+    {
+        answer = Answer::hold;
+        constexpr int kClients = 48;
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < kClients; ++i) {
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            QVERIFY(connectAndSend(*sockets.back(), post("/hook", "{\"session_id\":\"" + QByteArray::number(i) + "\"}")));
+        }
+        QTRY_COMPARE(held.size(), kClients);
+        for (qsizetype i = held.size() - 1; i >= 0; --i)
+            held[i](received[i].value("session_id").toString());
+        for (int i = 0; i < kClients; ++i) {
+            QTRY_COMPARE(sockets[i]->state(), QAbstractSocket::UnconnectedState);
+            QCOMPARE(sockets[i]->readAll(), http(200, "OK", QByteArray::number(i)));
+        }
+    }
+
+    // A request read whole from one piece is the same as one gathered byte by byte.
+    void readerGivesTheSameRequestInAnyPieces_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<bool>("admitted");
+        QTest::newRow("post") << post("/hook?x=1", R"({"a":1})", "X-A:\t a b \r\nX-a: again\r\nnoColon\r\nX-B:\r\n") << true;
+        QTest::newRow("get without body") << QByteArray("GET  /ping   HTTP/1.1\r\nHost: localhost\r\n\r\n") << true;
+        QTest::newRow("refused head") << post("/hook", R"({"a":1})") << false;
+        QTest::newRow("body longer than announced") << post("/hook", "{}") + "extra" << true;
+        QTest::newRow("one word") << QByteArray("GET\r\n\r\n") << true;
+        QTest::newRow("not UTF-8") << QByteArray("GET /\xff HTTP/1.1\r\n\r\n") << true;
+        QTest::newRow("head too long") << "GET / HTTP/1.1\r\nX: " + QByteArray(HookServer::kMaxHead, 'x') + "\r\n\r\n" << true;
+    }
+    void readerGivesTheSameRequestInAnyPieces()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, admitted);
+        const auto admit = [admitted](const HookServer::Request&) { return admitted; };
+        HookServer::Reader whole(admit);
+        const auto fromWhole = whole.append(raw);
+        HookServer::Reader pieces(admit);
+        std::optional<HookServer::Request> fromPieces;
+        for (qsizetype i = 0; i < raw.size() && !fromPieces; ++i)
+            fromPieces = pieces.append(QByteArrayView(raw).sliced(i, 1));
+        QCOMPARE(fromWhole, fromPieces);
+        QCOMPARE(whole.failed(), pieces.failed());
+        QCOMPARE(whole.admitted(), pieces.admitted());
+    }
+
     void secondReplyIsNotSent()
     {
         answer = Answer::twice;
