@@ -11,6 +11,7 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,7 +22,8 @@
 #endif
 
 namespace {
-constexpr qint64 kChunk = 1 << 20;
+// Small enough to stay in the core's cache from the copy out of the page cache to the scans.
+constexpr qint64 kChunk = 128 << 10;
 // A longer line is skipped unread, so a runaway line cannot take the memory; lines that
 // carry usage are a few kilobytes.
 constexpr qint64 kMaxLine = 16 << 20;
@@ -253,72 +255,157 @@ private:
     bool valid = true;
 };
 
-// What one log holds: its usage lines in file order, to be counted later in walk order.
+// A stretch of one log: the lines that start inside [begin, end). Large logs are cut into
+// several pieces so that all cores share them; the last piece reads on to the end of the file.
+struct LogPiece {
+    QString path;
+    qint64 begin = 0;
+    qint64 end = 0;
+    bool last = true;
+};
+
+// What one piece holds: its usage lines in file order, to be counted later in walk order.
 struct Entry {
     std::string key;  // message id ":" request id; empty when the line has neither
     int day = -1;     // -1 outside the window
     Counts counts;
 };
-struct LogContent {
-    bool readable = false;  // read to the end and valid UTF-8
+struct PieceContent {
+    bool readable = false;  // read to the end of its lines, and these are valid UTF-8
+    bool last = true;       // the log's last piece
     std::vector<Entry> entries;
+};
+
+// Room for the unfinished line at its front plus one more chunk; not zero-filled.
+class ReadBuffer {
+public:
+    char* room(qint64 carried)
+    {
+        if (capacity < carried + kChunk) {
+            auto grown = std::make_unique_for_overwrite<char[]>(size_t(std::max(carried + kChunk, capacity * 2)));
+            if (carried > 0)
+                std::memcpy(grown.get(), bytes.get(), size_t(carried));
+            bytes = std::move(grown);
+            capacity = std::max(carried + kChunk, capacity * 2);
+        }
+        return bytes.get();
+    }
+
+private:
+    std::unique_ptr<char[]> bytes;
+    qint64 capacity = 0;
 };
 
 class LogReader {
 public:
     explicit LogReader(const Window& window) : window(window) {}
 
-    // Reads the file in chunks and looks at every line that mentions "usage".
-    LogContent read(const QString& path)
+    // Reads the piece in chunks and looks at every line that mentions "usage".
+    PieceContent read(const LogPiece& piece)
     {
-        LogContent content;
-        QFile file(path);
+        PieceContent content;
+        content.last = piece.last;
+        QFile file(piece.path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return content;
         entries = &content.entries;
-        Utf8Check utf8;
-        std::vector<char> buffer(static_cast<size_t>(kChunk));
-        qint64 carried = 0;
-        bool skipping = false;  // inside a line longer than kMaxLine
-        for (;;) {
-            if (qint64(buffer.size()) < carried + kChunk)
-                buffer.resize(size_t(carried + kChunk));
-            const qint64 got = file.read(buffer.data() + carried, kChunk);
-            if (got < 0)
-                return content;
-            if (got == 0)
-                break;
-            utf8.feed(buffer.data() + carried, got);
-            const char* data = buffer.data();
-            const qint64 size = carried + got;
-            qint64 begin = 0;
-            if (skipping) {
-                const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size_t(size)));
-                if (!newline) {
-                    carried = 0;
-                    continue;
-                }
-                skipping = false;
-                begin = newline - data + 1;
-            }
-            const auto* last = static_cast<const char*>(memrchr(data + begin, '\n', size_t(size - begin)));
-            const qint64 complete = last ? last - data + 1 : begin;
-            lines(data + begin, complete - begin);
-            carried = size - complete;
-            if (carried > kMaxLine) {
-                skipping = true;
-                carried = 0;
-            } else {
-                std::memmove(buffer.data(), data + complete, size_t(carried));
-            }
-        }
-        if (!skipping && carried > 0)
-            lines(buffer.data(), carried);
-        content.readable = utf8.complete();
+        const qint64 start = firstLineStart(file, piece);
+        if (start < 0)
+            return content;
+        content.readable = start >= piece.end || (file.seek(start) && readLines(file, start, piece.end));
         return content;
     }
 
 private:
+    // Where the piece's first line starts (its end when none starts inside it), -1 when the
+    // file cannot be read. The line running into the piece belongs to the piece before.
+    static qint64 firstLineStart(QFile& file, const LogPiece& piece)
+    {
+        if (piece.begin == 0)
+            return 0;
+        if (!file.seek(piece.begin - 1))
+            return -1;
+        char chunk[4096];
+        for (qint64 at = piece.begin - 1; at < piece.end - 1;) {
+            const qint64 got = file.read(chunk, std::min<qint64>(sizeof chunk, piece.end - 1 - at));
+            if (got < 0)
+                return -1;
+            if (got == 0)
+                break;
+            if (const auto* newline = static_cast<const char*>(std::memchr(chunk, '\n', size_t(got))))
+                return at + (newline - chunk) + 1;
+            at += got;
+        }
+        return piece.end;
+    }
+
+    // The end of the whole lines in data[begin, size) that start before `end` (relative to
+    // the data), and whether a line starting at or after `end` was seen.
+    static std::pair<qint64, bool> ownedLines(const char* data, qint64 begin, qint64 size, qint64 end)
+    {
+        if (begin >= end)
+            return {begin, true};
+        const qint64 from = std::max(begin, end - 1);
+        if (from < size) {
+            if (const auto* newline = static_cast<const char*>(std::memchr(data + from, '\n', size_t(size - from))))
+                return {newline - data + 1, true};
+        }
+        const auto* last = static_cast<const char*>(memrchr(data + begin, '\n', size_t(size - begin)));
+        return {last ? last - data + 1 : begin, false};
+    }
+
+    // Reads the lines from `at` on until one starts at or after `end`; false when the file
+    // cannot be read or these lines are not UTF-8.
+    bool readLines(QFile& file, qint64 at, qint64 end)
+    {
+        Utf8Check utf8;
+        ReadBuffer buffer;
+        char* data = nullptr;
+        qint64 carried = 0;     // the unfinished line at the buffer's front, starting at `at`
+        bool skipping = false;  // inside a line longer than kMaxLine
+        for (;;) {
+            data = buffer.room(carried);
+            const qint64 got = file.read(data + carried, kChunk);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            const qint64 size = carried + got;
+            qint64 begin = 0;
+            if (skipping) {
+                const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size_t(size)));
+                begin = newline ? newline - data + 1 : size;
+                utf8.feed(data, begin);
+                if (!newline) {
+                    at += size;
+                    carried = 0;
+                    continue;
+                }
+                skipping = false;
+            }
+            const auto [complete, finished] = ownedLines(data, begin, size, end - at);
+            utf8.feed(data + begin, complete - begin);
+            lines(data + begin, complete - begin);
+            if (finished)
+                return utf8.complete();
+            carried = size - complete;
+            at += complete;
+            if (carried > kMaxLine) {
+                utf8.feed(data + complete, carried);
+                skipping = true;
+                at += carried;
+                carried = 0;
+            } else if (complete > 0) {
+                std::memmove(data, data + complete, size_t(carried));
+            }
+        }
+        if (carried > 0) {
+            utf8.feed(data, carried);
+            lines(data, carried);
+        }
+        return utf8.complete();
+    }
+
     // Lines that hold the quoted word "usage"; every other line costs only this search.
     void lines(const char* data, qint64 size)
     {
@@ -339,6 +426,8 @@ private:
 
     void line(const char* data, qint64 size)
     {
+        if (size > kMaxLine)
+            return;
         const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(data, size));
         const QJsonObject object = document.object();
         const QJsonValue message = object.value(QLatin1String("message"));
@@ -372,15 +461,29 @@ private:
 // The sums, built from the logs in the order of the folder walk: a message seen before
 // under the same message id and request id (in any log) counts once; a line with neither
 // id always counts, and a key is remembered even when its day lies outside the window.
+// A log's pieces arrive one after the other and count only once all of them were readable.
 struct Tally {
     std::vector<Counts> days;
     std::unordered_set<std::string> seen;
+    std::vector<Entry> pending;  // the current log's entries so far
+    bool pendingReadable = true;
 
-    void addLog(const LogContent& log)
+    void addPiece(const PieceContent& piece)
     {
-        if (!log.readable)
+        pendingReadable = pendingReadable && piece.readable;
+        if (pendingReadable)
+            pending.insert(pending.end(), piece.entries.begin(), piece.entries.end());
+        if (!piece.last)
             return;
-        for (const Entry& entry : log.entries) {
+        if (pendingReadable)
+            addLog(pending);
+        pending.clear();
+        pendingReadable = true;
+    }
+
+    void addLog(const std::vector<Entry>& entries)
+    {
+        for (const Entry& entry : entries) {
             if (!entry.key.empty() && !seen.insert(entry.key).second)
                 continue;
             if (entry.day >= 0)
@@ -394,10 +497,10 @@ bool isLog(const QString& name)
     return name.endsWith(QLatin1String(".jsonl")) && name.size() > 6;
 }
 
-// The logs below ~/.claude/projects modified since `since`, in walk order.
-QStringList recentLogs(qint64 since)
+// The logs below ~/.claude/projects modified since `since`, in walk order, cut into pieces.
+std::vector<LogPiece> recentLogs(qint64 since)
 {
-    QStringList paths;
+    std::vector<LogPiece> pieces;
     QDirIterator walk(AppHome::home() + QStringLiteral("/.claude/projects"),
                       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -406,10 +509,15 @@ QStringList recentLogs(qint64 since)
         if (!isLog(info.fileName()))
             continue;
         const QDateTime modified = info.lastModified();
-        if (modified.isValid() && modified.toMSecsSinceEpoch() >= since)
-            paths.append(info.filePath());
+        if (!modified.isValid() || modified.toMSecsSinceEpoch() < since)
+            continue;
+        const QString path = info.filePath();
+        qint64 begin = 0;
+        for (; begin + UsageScanner::pieceBytes < info.size(); begin += UsageScanner::pieceBytes)
+            pieces.push_back(LogPiece{path, begin, begin + UsageScanner::pieceBytes, false});
+        pieces.push_back(LogPiece{path, begin, std::numeric_limits<qint64>::max(), true});
     }
-    return paths;
+    return pieces;
 }
 }
 
@@ -418,14 +526,14 @@ QList<DayUsage> UsageScanner::scan(int days)
     if (days <= 0)
         return {};
     const Window window(days);
-    // Logs are read side by side; their counts are merged strictly in walk order, so the
-    // result is the same as reading one after the other.
+    // Pieces are read side by side; their counts are merged strictly in walk order, so the
+    // result is the same as reading the logs one after the other.
     QThreadPool readers;
     readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     const Tally tally = QtConcurrent::blockingMappedReduced(
-        &readers, recentLogs(window.first()), [&window](const QString& path) { return LogReader(window).read(path); },
-        [](Tally& total, const LogContent& log) { total.addLog(log); },
-        Tally{std::vector<Counts>(size_t(days)), {}}, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
+        &readers, recentLogs(window.first()), [&window](const LogPiece& piece) { return LogReader(window).read(piece); },
+        [](Tally& total, const PieceContent& piece) { total.addPiece(piece); },
+        Tally{std::vector<Counts>(size_t(days)), {}, {}, true}, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
 
     QList<DayUsage> result;
     for (int i = 0; i < window.size(); ++i) {
