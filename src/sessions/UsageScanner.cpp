@@ -1,18 +1,16 @@
 #include "UsageScanner.h"
+#include "UsageLine.h"
+#include "Utf8Check.h"
 #include "core/AppHome.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QThreadPool>
-#include <QtEndian>
 #include <QtConcurrent>
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -79,78 +77,6 @@ void add(Counts& to, const Counts& from)
     to.messages = saturatingAdd(to.messages, from.messages);
 }
 
-// Whole numbers only; anything else counts 0.
-qint64 counter(const QJsonObject& usage, QLatin1String key)
-{
-    const QJsonValue value = usage.value(key);
-    if (!value.isDouble() || value.toDouble() != std::trunc(value.toDouble()))
-        return 0;
-    return value.toInteger(0);
-}
-
-int digits(QStringView text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-qint64 daysFromCivil(qint64 year, int month, int day)
-{
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// "2026-03-01T09:15:00.123Z" or with "±hh:mm": milliseconds since 1970. The fraction of a
-// second is required; a timestamp without one is not read.
-std::optional<qint64> parseTimestamp(QStringView text)
-{
-    if (text.size() < 22 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
-        || text[16] != u':' || text[19] != u'.')
-        return std::nullopt;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 59 || day > QDate(year, month, 1).daysInMonth())
-        return std::nullopt;
-    qsizetype at = 20;
-    int millis = 0, fractionDigits = 0;
-    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
-        if (fractionDigits++ < 3)
-            millis = millis * 10 + (text[at].unicode() - u'0');
-        ++at;
-    }
-    if (fractionDigits == 0)
-        return std::nullopt;
-    for (int i = fractionDigits; i < 3; ++i)
-        millis *= 10;
-    int offsetMinutes = 0;
-    const QStringView zone = text.sliced(at);
-    if (zone == u"Z") {
-        offsetMinutes = 0;
-    } else if (zone.size() == 6 && (zone[0] == u'+' || zone[0] == u'-') && zone[3] == u':') {
-        const int hours = digits(zone, 1, 2), minutes = digits(zone, 4, 2);
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-            return std::nullopt;
-        offsetMinutes = (zone[0] == u'+' ? 1 : -1) * (hours * 60 + minutes);
-    } else {
-        return std::nullopt;
-    }
-    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
-        - offsetMinutes * 60;
-    return seconds * 1000 + millis;
-}
-
 // The next quoted word "usage" in [from, end), or nullptr. With SSE2, sixteen places are
 // tested at once for a quote, a "u" and a quote six bytes on before the full comparison.
 const char* findUsageKey(const char* from, const char* end)
@@ -172,88 +98,6 @@ const char* findUsageKey(const char* from, const char* end)
 #endif
     return static_cast<const char*>(memmem(from, size_t(end - from), kUsageKey, kUsageKeyLength));
 }
-
-// Checks UTF-8 as it streams by, so a file is judged whole without being held whole.
-class Utf8Check {
-public:
-    void feed(const char* data, qint64 size)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-        qint64 i = 0;
-        while (i < size && valid) {
-            if (need == 0)
-                i = skipAscii(bytes, i, size);
-            if (i < size)
-                step(bytes[i++]);
-        }
-    }
-    bool complete() const { return valid && need == 0; }
-
-private:
-    // The index of the first byte at or after `i` that is not plain ASCII, 16 or 8 at a time.
-    static qint64 skipAscii(const unsigned char* bytes, qint64 i, qint64 size)
-    {
-#ifdef __SSE2__
-        while (i + 16 <= size) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
-            if (high)
-                return i + __builtin_ctz(unsigned(high));
-            i += 16;
-        }
-#endif
-        constexpr quint64 highBits = 0x8080808080808080ULL;
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, bytes + i, 8);
-            word = qFromLittleEndian(word);  // the first byte in the lowest bits
-            if (word & highBits)
-                return i + __builtin_ctzll(word & highBits) / 8;
-            i += 8;
-        }
-        while (i < size && bytes[i] < 0x80)
-            ++i;
-        return i;
-    }
-
-    void step(unsigned char b)
-    {
-        if (need > 0) {
-            if (b < low || b > high) {
-                valid = false;
-                return;
-            }
-            --need;
-            low = 0x80;
-            high = 0xBF;
-            return;
-        }
-        if (b < 0x80)
-            return;
-        low = 0x80;
-        high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            if (b == 0xE0)
-                low = 0xA0;  // no overlong forms
-            if (b == 0xED)
-                high = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            if (b == 0xF0)
-                low = 0x90;
-            if (b == 0xF4)
-                high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            valid = false;
-        }
-    }
-
-    int need = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    bool valid = true;
-};
 
 // A stretch of one log: the lines that start inside [begin, end). Large logs are cut into
 // several pieces so that all cores share them; the last piece reads on to the end of the file.
@@ -428,29 +272,13 @@ private:
     {
         if (size > kMaxLine)
             return;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(data, size));
-        const QJsonObject object = document.object();
-        const QJsonValue message = object.value(QLatin1String("message"));
-        const QJsonValue usage = message.toObject().value(QLatin1String("usage"));
-        const QJsonValue timestamp = object.value(QLatin1String("timestamp"));
-        if (!message.isObject() || !usage.isObject() || !timestamp.isString())
+        const std::optional<UsageLine> found = UsageLine::read(QByteArrayView(data, size));
+        if (!found)
             return;
-        const auto ms = parseTimestamp(timestamp.toString());
-        if (!ms)
-            return;
-        Entry entry;
-        const QString id = message.toObject().value(QLatin1String("id")).toString();
-        const QString requestId = object.value(QLatin1String("requestId")).toString();
-        if (!id.isEmpty() || !requestId.isEmpty())
-            entry.key = (id + QLatin1Char(':') + requestId).toStdString();
-        entry.day = window.dayOf(*ms);
+        Entry entry{found->key, window.dayOf(found->at),
+                    Counts{found->input, found->output, found->cacheRead, found->cacheWrite, 1}};
         if (entry.day < 0 && entry.key.empty())
             return;
-        const QJsonObject counters = usage.toObject();
-        entry.counts = Counts{counter(counters, QLatin1String("input_tokens")),
-                              counter(counters, QLatin1String("output_tokens")),
-                              counter(counters, QLatin1String("cache_read_input_tokens")),
-                              counter(counters, QLatin1String("cache_creation_input_tokens")), 1};
         entries->push_back(std::move(entry));
     }
 
@@ -463,6 +291,8 @@ private:
 // id always counts, and a key is remembered even when its day lies outside the window.
 // A log's pieces arrive one after the other and count only once all of them were readable.
 struct Tally {
+    explicit Tally(int days) : days(size_t(days)) {}
+
     std::vector<Counts> days;
     std::unordered_set<std::string> seen;
     std::vector<Entry> pending;  // the current log's entries so far
@@ -531,9 +361,10 @@ QList<DayUsage> UsageScanner::scan(int days)
     QThreadPool readers;
     readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     const Tally tally = QtConcurrent::blockingMappedReduced(
-        &readers, recentLogs(window.first()), [&window](const LogPiece& piece) { return LogReader(window).read(piece); },
-        [](Tally& total, const PieceContent& piece) { total.addPiece(piece); },
-        Tally{std::vector<Counts>(size_t(days)), {}, {}, true}, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
+        &readers, recentLogs(window.first()),
+        [&window](const LogPiece& piece) { return LogReader(window).read(piece); },
+        [](Tally& total, const PieceContent& piece) { total.addPiece(piece); }, Tally(days),
+        QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
 
     QList<DayUsage> result;
     for (int i = 0; i < window.size(); ++i) {
