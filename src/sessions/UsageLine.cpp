@@ -1,16 +1,13 @@
 #include "UsageLine.h"
+#include "core/JsonQuickScan.h"
 
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 int digits(QStringView text, qsizetype from, qsizetype count)
@@ -87,7 +84,7 @@ qint64 counter(const QJsonObject& usage, QLatin1String key)
 
 // The fields the quick reading looks for, by the object they sit in.
 enum Field { message, timestamp, requestId, id, usage, input, output, cacheRead, cacheWrite, fieldCount };
-enum class Place { top, message, usage, elsewhere };
+enum class Place { top, message, usage };
 
 Field fieldNamed(Place place, std::string_view name)
 {
@@ -105,259 +102,68 @@ Field fieldNamed(Place place, std::string_view name)
             : name == "cache_read_input_tokens"        ? cacheRead
             : name == "cache_creation_input_tokens"    ? cacheWrite
                                                        : fieldCount;
-    case Place::elsewhere:
-        break;
     }
     return fieldCount;
 }
 
-// One pass over a line that accepts only plain JSON which Qt's parser reads the same way
-// (strict grammar, common escapes, numbers that convert exactly, nesting up to 64) and notes
-// the fields day usage needs. Whatever it does not accept, it leaves to Qt.
-class QuickReader {
-public:
-    enum class Kind { missing, object, string, number, other };
-    struct Value {
-        Kind kind = Kind::missing;
-        std::string_view text;  // a string's bytes or a number's text
-    };
-
-    explicit QuickReader(QByteArrayView line) : at(line.data()), end(line.data() + line.size()) {}
-
-    // The fields, or nothing when the line is not one it is sure of.
-    std::optional<std::array<Value, fieldCount>> read()
-    {
-        space();
-        if (at == end || *at != '{')
-            return std::nullopt;
-        ++at;
-        if (!object(0, Place::top))
-            return std::nullopt;
-        space();
-        if (at != end)
-            return std::nullopt;
-        return fields;
-    }
-
-private:
-    void space()
-    {
-        while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
-            ++at;
-    }
-
-    bool take(char c)
-    {
-        space();
-        if (at == end || *at != c)
-            return false;
-        ++at;
-        return true;
-    }
-
-    // After the opening brace.
-    bool object(int depth, Place place)
-    {
-        if (take('}'))
-            return true;
-        unsigned seen = 0;
-        do {
-            std::string_view name;
-            bool escaped = false;
-            if (!take('"') || !string(&name, &escaped) || (escaped && place != Place::elsewhere) || !take(':'))
-                return false;
-            const Field field = fieldNamed(place, name);
-            if (field == fieldCount) {
-                if (!value(depth))
-                    return false;
-                continue;
-            }
-            if (seen & (1u << field))
-                return false;  // Qt keeps the last of repeated names; rare enough to leave to it
-            seen |= 1u << field;
-            if (!noted(depth, field))
-                return false;
-        } while (take(','));
-        return take('}');
-    }
-
-    bool noted(int depth, Field field)
-    {
-        space();
-        Value& found = fields[field];
-        if (at == end)
-            return false;
-        if (*at == '{' && (field == message || field == usage)) {
-            ++at;
-            found.kind = Kind::object;
-            return depth < kDepth && object(depth + 1, field == message ? Place::message : Place::usage);
-        }
-        if (*at == '"') {
-            ++at;
-            bool escaped = false;
-            found.kind = Kind::string;
-            return string(&found.text, &escaped) && !escaped;
-        }
-        if (*at == '-' || (*at >= '0' && *at <= '9')) {
-            found.kind = Kind::number;
-            return number(&found.text);
-        }
-        found.kind = Kind::other;
-        return value(depth);
-    }
-
-    bool value(int depth)
-    {
-        space();
-        if (at == end)
-            return false;
-        const char c = *at++;
-        switch (c) {
-        case '{':
-            return depth < kDepth && object(depth + 1, Place::elsewhere);
-        case '[':
-            return depth < kDepth && array(depth + 1);
-        case '"': {
-            std::string_view text;
-            bool escaped = false;
-            return string(&text, &escaped);
-        }
-        case 't':
-            return word("rue");
-        case 'f':
-            return word("alse");
-        case 'n':
-            return word("ull");
-        default:
-            --at;
-            std::string_view text;
-            return number(&text);
-        }
-    }
-
-    bool array(int depth)
-    {
-        if (take(']'))
-            return true;
-        do {
-            if (!value(depth))
-                return false;
-        } while (take(','));
-        return take(']');
-    }
-
-    bool word(std::string_view rest)
-    {
-        if (end - at < qsizetype(rest.size()) || std::memcmp(at, rest.data(), rest.size()) != 0)
-            return false;
-        at += rest.size();
-        return true;
-    }
-
-    // After the opening quote; the text between the quotes, and whether it holds escapes.
-    bool string(std::string_view* text, bool* escaped)
-    {
-        const char* start = at;
-        for (;;) {
-            at = special(at, end);
-            if (at == end)
-                return false;
-            if (*at == '"')
-                break;
-            if (*at != '\\' || !escape())
-                return false;  // a control character or an escape Qt reads its own way
-            *escaped = true;
-        }
-        *text = std::string_view(start, size_t(at - start));
-        ++at;
-        return true;
-    }
-
-    bool escape()
-    {
-        if (end - at < 2)
-            return false;
-        const char c = at[1];
-        if (c == 'u') {
-            if (end - at < 6)
-                return false;
-            for (int i = 2; i < 6; ++i) {
-                if (!std::isxdigit(static_cast<unsigned char>(at[i])))
-                    return false;
-            }
-            at += 6;
-            return true;
-        }
-        if (!std::strchr("\"\\/bfnrt", c) || c == '\0')
-            return false;
-        at += 2;
-        return true;
-    }
-
-    // The first quote, backslash or control character at or after `from`.
-    static const char* special(const char* from, const char* end)
-    {
-#ifdef __SSE2__
-        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
-        while (end - from >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
-            const __m128i hits = _mm_or_si128(quotes, _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return from + __builtin_ctz(unsigned(mask));
-            from += 16;
-        }
-#endif
-        while (from < end && *from != '"' && *from != '\\' && static_cast<unsigned char>(*from) >= 0x20)
-            ++from;
-        return from;
-    }
-
-    // A number of the strict grammar whose parts are short enough to convert without loss
-    // or overflow (no more than 18 digits before and after the point, 2 in the exponent).
-    bool number(std::string_view* text)
-    {
-        const char* start = at;
-        if (at < end && *at == '-')
-            ++at;
-        const char* whole = at;
-        if (!digitRun(18) || (*whole == '0' && at - whole > 1))
-            return false;
-        if (at < end && *at == '.') {
-            ++at;
-            if (!digitRun(18))
-                return false;
-        }
-        if (at < end && (*at == 'e' || *at == 'E')) {
-            ++at;
-            if (at < end && (*at == '+' || *at == '-'))
-                ++at;
-            if (!digitRun(2))
-                return false;
-        }
-        *text = std::string_view(start, size_t(at - start));
-        return true;
-    }
-
-    bool digitRun(qsizetype most)
-    {
-        const char* start = at;
-        while (at < end && *at >= '0' && *at <= '9')
-            ++at;
-        return at > start && at - start <= most;
-    }
-
-    static constexpr int kDepth = 64;
-    const char* at;
-    const char* end;
-    std::array<Value, fieldCount> fields{};
+struct Value {
+    bool present = false;
+    JsonQuickScan::Kind kind = JsonQuickScan::Kind::end;
+    std::string_view text;  // a string's bytes (without escapes) or a number's text
 };
+using Fields = std::array<Value, fieldCount>;
+
+bool members(JsonQuickScan& scan, Place place, Fields& fields);
+
+// A field's value: strings and numbers keep their text, the objects "message" and "usage"
+// are read for their own fields, anything else is passed over.
+bool note(JsonQuickScan& scan, Field field, Fields& fields)
+{
+    Value& value = fields[field];
+    if (value.present)
+        return false;  // Qt keeps the last of repeated names; rare enough to leave to it
+    value.present = true;
+    value.kind = scan.next();
+    bool escaped = false;
+    switch (value.kind) {
+    case JsonQuickScan::Kind::object:
+        if (field == message || field == usage)
+            return members(scan, field == message ? Place::message : Place::usage, fields);
+        return scan.skip();
+    case JsonQuickScan::Kind::string:
+        return scan.string(&value.text, &escaped) && !escaped;
+    case JsonQuickScan::Kind::number:
+        return scan.number(&value.text);
+    default:
+        return scan.skip();
+    }
+}
+
+bool members(JsonQuickScan& scan, Place place, Fields& fields)
+{
+    return scan.object([&](std::string_view name, bool escaped) {
+        if (escaped)
+            return false;  // the name might read as one of the fields
+        const Field field = fieldNamed(place, name);
+        return field == fieldCount ? scan.skip() : note(scan, field, fields);
+    });
+}
+
+// The fields of a line the quick reading is sure of.
+std::optional<Fields> quickFields(QByteArrayView line)
+{
+    JsonQuickScan scan(line);
+    Fields fields;
+    if (scan.next() != JsonQuickScan::Kind::object || !members(scan, Place::top, fields) || !scan.finished())
+        return std::nullopt;
+    return fields;
+}
 
 // A counter read quickly: a whole number written with digits alone is exact; other numbers
 // are left to Qt (nothing), anything that is not a number counts 0.
-std::optional<qint64> quickCounter(const QuickReader::Value& value)
+std::optional<qint64> quickCounter(const Value& value)
 {
-    if (value.kind != QuickReader::Kind::number)
+    if (value.kind != JsonQuickScan::Kind::number)
         return 0;
     qint64 n = 0;
     for (const char c : value.text) {
@@ -379,9 +185,9 @@ std::string keyOf(std::string_view id, std::string_view requestId)
 }
 
 // The line from the quick reading's fields; nothing in `sure` when Qt has to decide.
-std::optional<UsageLine> fromFields(const std::array<QuickReader::Value, fieldCount>& fields, bool* sure)
+std::optional<UsageLine> fromFields(const Fields& fields, bool* sure)
 {
-    using Kind = QuickReader::Kind;
+    using Kind = JsonQuickScan::Kind;
     if (fields[message].kind != Kind::object || fields[usage].kind != Kind::object
         || fields[timestamp].kind != Kind::string)
         return std::nullopt;
@@ -418,7 +224,7 @@ std::optional<UsageLine> fromFields(const std::array<QuickReader::Value, fieldCo
 
 std::optional<UsageLine> UsageLine::read(QByteArrayView line)
 {
-    if (const auto fields = QuickReader(line).read()) {
+    if (const auto fields = quickFields(line)) {
         bool sure = true;
         auto quick = fromFields(*fields, &sure);
         if (sure)
