@@ -70,7 +70,7 @@ JsonQuickScan::Kind JsonQuickScan::next()
     case '-':
         return Kind::number;
     default:
-        return *at >= '0' && *at <= '9' ? Kind::number : Kind::other;
+        return *at >= '0' && *at <= '9' ? Kind::number : Kind::literal;
     }
 }
 
@@ -119,6 +119,18 @@ bool JsonQuickScan::number(std::string_view* text)
     return true;
 }
 
+bool JsonQuickScan::literal(std::string_view* word)
+{
+    blanks();
+    for (const std::string_view known : {"true", "false", "null"}) {
+        if (match(known)) {
+            *word = known;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool JsonQuickScan::skip()
 {
     std::string_view ignored;
@@ -132,8 +144,8 @@ bool JsonQuickScan::skip()
         return string(&ignored, &escapes);
     case Kind::number:
         return number(&ignored);
-    case Kind::other:
-        return word("true") || word("false") || word("null");
+    case Kind::literal:
+        return literal(&ignored);
     case Kind::end:
         break;
     }
@@ -223,7 +235,7 @@ bool JsonQuickScan::digits(int most)
     return at > start && at - start <= most;
 }
 
-bool JsonQuickScan::word(std::string_view rest)
+bool JsonQuickScan::match(std::string_view rest)
 {
     if (end - at < qsizetype(rest.size()) || std::memcmp(at, rest.data(), rest.size()) != 0)
         return false;

@@ -12,7 +12,7 @@
 // check the text whole first. Repeated names are the caller's to notice (Qt keeps the last).
 class JsonQuickScan {
 public:
-    enum class Kind { object, array, string, number, other, end };
+    enum class Kind { object, array, string, number, literal, end };  // literal: true, false or null
 
     explicit JsonQuickScan(QByteArrayView text) : at(text.data()), end(text.data() + text.size()) {}
 
@@ -29,6 +29,8 @@ public:
     bool string(std::string_view* raw, bool* escaped);
     // A number: its text as written.
     bool number(std::string_view* text);
+    // true, false or null.
+    bool literal(std::string_view* word);
     // Any value.
     bool skip();
     // Whether only blanks are left.
@@ -45,7 +47,7 @@ private:
     bool enter();
     bool escape();
     bool digits(int most);
-    bool word(std::string_view rest);
+    bool match(std::string_view rest);
 
     const char* at;
     const char* end;
