@@ -237,11 +237,6 @@ bool members(Scan& scan, NotedOf notedOf, Inside inside)
     });
 }
 
-bool skipInside(Scan& scan)
-{
-    return scan.skip();
-}
-
 bool readInput(Scan& scan, QuickBlock& block)
 {
     return members(
@@ -253,7 +248,7 @@ bool readInput(Scan& scan, QuickBlock& block)
             }
             return nullptr;
         },
-        [&](Noted&) { return skipInside(scan); });
+        [&](Noted&) { return scan.skip(); });
 }
 
 bool readBlock(Scan& scan, QuickBlock& block)
@@ -268,7 +263,7 @@ bool readBlock(Scan& scan, QuickBlock& block)
                                   : nullptr;
         },
         [&](Noted& noted) {
-            return &noted == &block.input && noted.kind == Scan::Kind::object ? readInput(scan, block) : skipInside(scan);
+            return &noted == &block.input && noted.kind == Scan::Kind::object ? readInput(scan, block) : scan.skip();
         });
 }
 
@@ -289,9 +284,9 @@ bool readEvent(Scan& scan, QuickEvent& event)
             return members(
                 scan, [&](std::string_view name) { return name == "content" ? &event.content : nullptr; },
                 [&](Noted& content) {
-                    return content.kind == Scan::Kind::array ? readContent(scan, event.blocks) : skipInside(scan);
+                    return content.kind == Scan::Kind::array ? readContent(scan, event.blocks) : scan.skip();
                 });
-        return skipInside(scan);
+        return scan.skip();
     };
     return members(
         scan,

@@ -42,6 +42,8 @@ public:
 private:
     static constexpr int kDepth = 64;
 
+    template <typename Item>
+    bool sequence(char open, char close, Item item);
     void blanks();
     bool take(char c);
     bool enter();
@@ -57,33 +59,30 @@ private:
 template <typename Member>
 bool JsonQuickScan::object(Member member)
 {
-    if (!take('{') || !enter())
-        return false;
-    if (!take('}')) {
-        do {
-            std::string_view name;
-            bool escaped = false;
-            if (!string(&name, &escaped) || !take(':') || !member(name, escaped))
-                return false;
-        } while (take(','));
-        if (!take('}'))
-            return false;
-    }
-    --depth;
-    return true;
+    return sequence('{', '}', [&] {
+        std::string_view name;
+        bool escaped = false;
+        return string(&name, &escaped) && take(':') && member(name, escaped);
+    });
 }
 
 template <typename Item>
 bool JsonQuickScan::array(Item item)
 {
-    if (!take('[') || !enter())
+    return sequence('[', ']', item);
+}
+
+template <typename Item>
+bool JsonQuickScan::sequence(char open, char close, Item item)
+{
+    if (!take(open) || !enter())
         return false;
-    if (!take(']')) {
+    if (!take(close)) {
         do {
             if (!item())
                 return false;
         } while (take(','));
-        if (!take(']'))
+        if (!take(close))
             return false;
     }
     --depth;
