@@ -73,10 +73,38 @@ AgentStreamParser::Parsed plainLine(const QByteArray& line)
     return {{BackgroundRunStep::make(Kind::info, trimmed)}, std::nullopt};
 }
 
+// The label of a tool call; `field(key)` gives the text under a key of its input ("" when
+// there is none).
+template <typename Field>
+QString labelOf(const QString& name, Field field)
+{
+    const QString fileName = lastPathPart(field("file_path"));
+
+    if (name == QLatin1String("Read"))
+        return QStringLiteral("Liest ") + fileName;
+    if (name == QLatin1String("Write"))
+        return QStringLiteral("Schreibt ") + fileName;
+    if (name == QLatin1String("Edit") || name == QLatin1String("MultiEdit"))
+        return QStringLiteral("Ändert ") + fileName;
+    if (name == QLatin1String("Bash"))
+        return commandLabel(field("command"));
+    if (name == QLatin1String("Glob") || name == QLatin1String("Grep"))
+        return QStringLiteral("Sucht ") + field("pattern");
+    if (name == QLatin1String("WebFetch"))
+        return QStringLiteral("Lädt ") + field("url");
+    if (name == QLatin1String("WebSearch"))
+        return QStringLiteral("Sucht im Web: ") + field("query");
+    if (name == QLatin1String("TodoWrite"))
+        return QStringLiteral("Aktualisiert die Aufgabenliste");
+    if (name == QLatin1String("Task") || name == QLatin1String("Agent"))
+        return QStringLiteral("Startet Hilfs-Agent: ") + field("description");
+    return name;
+}
+
 // The step of one content block of an assistant message, if it makes one. The block's fields
 // are asked for only as its type needs them.
-template <typename Text, typename Name, typename Input>
-std::optional<BackgroundRunStep> blockStep(const QString& type, Text text, Name name, Input input)
+template <typename Text, typename Label>
+std::optional<BackgroundRunStep> blockStep(const QString& type, Text text, Label label)
 {
     if (type == QLatin1String("text")) {
         const QString trimmed = text().trimmed();
@@ -85,7 +113,7 @@ std::optional<BackgroundRunStep> blockStep(const QString& type, Text text, Name 
         return BackgroundRunStep::make(Kind::text, trimmed);
     }
     if (type == QLatin1String("tool_use"))
-        return BackgroundRunStep::make(Kind::tool, AgentStreamParser::toolLabel(name(), input()));
+        return BackgroundRunStep::make(Kind::tool, label());
     return std::nullopt;
 }
 
@@ -98,8 +126,10 @@ QList<BackgroundRunStep> assistantSteps(const QJsonObject& event)
     for (const QJsonObject& block : objectsOf(message.toObject().value(QLatin1String("content")))) {
         const auto step = blockStep(
             stringOf(block.value(QLatin1String("type"))), [&] { return stringOf(block.value(QLatin1String("text"))); },
-            [&] { return stringOf(block.value(QLatin1String("name"))); },
-            [&] { return block.value(QLatin1String("input")).toObject(); });
+            [&] {
+                return AgentStreamParser::toolLabel(stringOf(block.value(QLatin1String("name"))),
+                                                    block.value(QLatin1String("input")).toObject());
+            });
         if (step)
             steps.append(*step);
     }
@@ -186,6 +216,7 @@ struct Noted {
     }
 };
 
+// Every key of a tool call's input that labelOf asks for.
 constexpr const char* kInputFields[] = {"file_path", "command", "pattern", "url", "query", "description"};
 
 struct QuickBlock {
@@ -307,17 +338,16 @@ QList<BackgroundRunStep> quickAssistantSteps(const QuickEvent& event)
     if (event.message.kind != Scan::Kind::object)
         return steps;
     for (const QuickBlock& block : event.blocks) {
+        const auto field = [&](const char* key) {
+            for (size_t i = 0; i < std::size(kInputFields); ++i) {
+                if (qstrcmp(key, kInputFields[i]) == 0)
+                    return block.inputFields[i].string().value_or(QString());
+            }
+            return QString();
+        };
         const auto step = blockStep(
             block.type.string().value_or(QString()), [&] { return block.text.string().value_or(QString()); },
-            [&] { return block.name.string().value_or(QString()); },
-            [&] {
-                QJsonObject input;
-                for (size_t i = 0; i < std::size(kInputFields); ++i) {
-                    if (const std::optional<QString> value = block.inputFields[i].string())
-                        input.insert(QLatin1String(kInputFields[i]), *value);
-                }
-                return input;
-            });
+            [&] { return labelOf(block.name.string().value_or(QString()), field); });
         if (step)
             steps.append(*step);
     }
@@ -387,28 +417,7 @@ AgentStreamParser::Parsed AgentStreamParser::parse(const QByteArray& line, Agent
 
 QString AgentStreamParser::toolLabel(const QString& name, const QJsonObject& input)
 {
-    auto field = [&](const char* key) { return stringOf(input.value(QLatin1String(key))); };
-    const QString fileName = lastPathPart(field("file_path"));
-
-    if (name == QLatin1String("Read"))
-        return QStringLiteral("Liest ") + fileName;
-    if (name == QLatin1String("Write"))
-        return QStringLiteral("Schreibt ") + fileName;
-    if (name == QLatin1String("Edit") || name == QLatin1String("MultiEdit"))
-        return QStringLiteral("Ändert ") + fileName;
-    if (name == QLatin1String("Bash"))
-        return commandLabel(field("command"));
-    if (name == QLatin1String("Glob") || name == QLatin1String("Grep"))
-        return QStringLiteral("Sucht ") + field("pattern");
-    if (name == QLatin1String("WebFetch"))
-        return QStringLiteral("Lädt ") + field("url");
-    if (name == QLatin1String("WebSearch"))
-        return QStringLiteral("Sucht im Web: ") + field("query");
-    if (name == QLatin1String("TodoWrite"))
-        return QStringLiteral("Aktualisiert die Aufgabenliste");
-    if (name == QLatin1String("Task") || name == QLatin1String("Agent"))
-        return QStringLiteral("Startet Hilfs-Agent: ") + field("description");
-    return name;
+    return labelOf(name, [&](const char* key) { return stringOf(input.value(QLatin1String(key))); });
 }
 
 QString AgentStreamParser::friendlyError(const QString& raw)
