@@ -130,13 +130,9 @@ NUBRIK_AVX2 bool checkBlocks(const unsigned char* bytes, qint64 count, unsigned 
     __m256i errors = _mm256_setzero_si256();
     for (qint64 i = 0; i < count; ++i) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * i));
-        if (_mm256_movemask_epi8(block) == 0) {
-            errors = _mm256_or_si256(errors, open);
-            open = _mm256_setzero_si256();
-        } else {
-            errors = _mm256_or_si256(errors, blockErrors(block, before));
-            open = endsInside(block);
-        }
+        // No shortcut for ASCII blocks: with an umlaut every few words it would mostly guess wrong.
+        errors = _mm256_or_si256(errors, blockErrors(block, before));
+        open = endsInside(block);
         before = block;
     }
     _mm256_store_si256(reinterpret_cast<__m256i*>(previous), before);
