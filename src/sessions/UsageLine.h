@@ -15,7 +15,8 @@ struct UsageLine {
     // object under "usage", and a "timestamp" text with a fraction of a second and a zone.
     // Most lines are read in one pass over their UTF-8 bytes; a line that pass is not sure of
     // (escapes where fields are named, unusual numbers, repeated fields, or not plain JSON)
-    // is read the way Qt's JSON parser reads it, as fromJson does.
+    // is read the way Qt's JSON parser reads it, as fromJson does. The line must be UTF-8 (the
+    // scanner leaves out logs that are not), so the quick pass need not check it again.
     static std::optional<UsageLine> read(QByteArrayView line);
     static std::optional<UsageLine> fromJson(const QJsonObject& line);
 
