@@ -42,14 +42,21 @@ __attribute__((target("avx2"))) const char* findUsageKeyWide(const char* from, c
     return from;
 }
 
-const bool wideSearch = __builtin_cpu_supports("avx2");
+bool wideSearch()
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();  // in case no constructor has set up the CPU model yet
+        return __builtin_cpu_supports("avx2");
+    }();
+    return avx2;
+}
 #endif
 
 // The next quoted word "usage" in [from, end), or nullptr.
 const char* findUsageKey(const char* from, const char* end)
 {
 #ifdef NUBRIK_WIDE_SEARCH
-    if (wideSearch) {
+    if (wideSearch()) {
         const char* hit = nullptr;
         from = findUsageKeyWide(from, end, &hit);
         if (hit)
