@@ -4,9 +4,10 @@
 #include <QThread>
 #include <algorithm>
 
+// While pieces are still being added, one core is left to the thread that finds them.
 LogPieceQueue::LogPieceQueue()
 {
-    readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
 LogPieceQueue::~LogPieceQueue()
@@ -27,6 +28,7 @@ void LogPieceQueue::add(const LogPiece& piece)
 
 void LogPieceQueue::close()
 {
+    readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     {
         const std::lock_guard guard(lock);
         closed = true;
