@@ -1,9 +1,13 @@
 #include "AgentStreamParser.h"
 
+#include "core/JsonQuickScan.h"
 #include "core/Text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,6 +73,50 @@ AgentStreamParser::Parsed plainLine(const QByteArray& line)
     return {{BackgroundRunStep::make(Kind::info, trimmed)}, std::nullopt};
 }
 
+// The label of a tool call; `field(key)` gives the text under a key of its input ("" when
+// there is none).
+template <typename Field>
+QString labelOf(const QString& name, Field field)
+{
+    const QString fileName = lastPathPart(field("file_path"));
+
+    if (name == QLatin1String("Read"))
+        return QStringLiteral("Liest ") + fileName;
+    if (name == QLatin1String("Write"))
+        return QStringLiteral("Schreibt ") + fileName;
+    if (name == QLatin1String("Edit") || name == QLatin1String("MultiEdit"))
+        return QStringLiteral("Ändert ") + fileName;
+    if (name == QLatin1String("Bash"))
+        return commandLabel(field("command"));
+    if (name == QLatin1String("Glob") || name == QLatin1String("Grep"))
+        return QStringLiteral("Sucht ") + field("pattern");
+    if (name == QLatin1String("WebFetch"))
+        return QStringLiteral("Lädt ") + field("url");
+    if (name == QLatin1String("WebSearch"))
+        return QStringLiteral("Sucht im Web: ") + field("query");
+    if (name == QLatin1String("TodoWrite"))
+        return QStringLiteral("Aktualisiert die Aufgabenliste");
+    if (name == QLatin1String("Task") || name == QLatin1String("Agent"))
+        return QStringLiteral("Startet Hilfs-Agent: ") + field("description");
+    return name;
+}
+
+// The step of one content block of an assistant message, if it makes one. The block's fields
+// are asked for only as its type needs them.
+template <typename Text, typename Label>
+std::optional<BackgroundRunStep> blockStep(const QString& type, Text text, Label label)
+{
+    if (type == QLatin1String("text")) {
+        const QString trimmed = text().trimmed();
+        if (trimmed.isEmpty())
+            return std::nullopt;
+        return BackgroundRunStep::make(Kind::text, trimmed);
+    }
+    if (type == QLatin1String("tool_use"))
+        return BackgroundRunStep::make(Kind::tool, label());
+    return std::nullopt;
+}
+
 QList<BackgroundRunStep> assistantSteps(const QJsonObject& event)
 {
     QList<BackgroundRunStep> steps;
@@ -76,28 +124,23 @@ QList<BackgroundRunStep> assistantSteps(const QJsonObject& event)
     if (!message.isObject())
         return steps;
     for (const QJsonObject& block : objectsOf(message.toObject().value(QLatin1String("content")))) {
-        const QString type = stringOf(block.value(QLatin1String("type")));
-        if (type == QLatin1String("text")) {
-            const QString text = stringOf(block.value(QLatin1String("text"))).trimmed();
-            if (!text.isEmpty())
-                steps.append(BackgroundRunStep::make(Kind::text, text));
-        } else if (type == QLatin1String("tool_use")) {
-            const QString name = stringOf(block.value(QLatin1String("name")));
-            const QJsonObject input = block.value(QLatin1String("input")).toObject();
-            steps.append(BackgroundRunStep::make(Kind::tool, AgentStreamParser::toolLabel(name, input)));
-        }
+        const auto step = blockStep(
+            stringOf(block.value(QLatin1String("type"))), [&] { return stringOf(block.value(QLatin1String("text"))); },
+            [&] {
+                return AgentStreamParser::toolLabel(stringOf(block.value(QLatin1String("name"))),
+                                                    block.value(QLatin1String("input")).toObject());
+            });
+        if (step)
+            steps.append(*step);
     }
     return steps;
 }
 
-QList<BackgroundRunStep> resultSteps(const QJsonObject& event)
+QList<BackgroundRunStep> resultSteps(bool isError, const std::optional<QString>& result)
 {
-    const QJsonValue result = event.value(QLatin1String("result"));
-    if (event.value(QLatin1String("is_error")) == QJsonValue(true)) {
-        const QString raw = result.isString() ? result.toString() : QStringLiteral("Fehler");
-        return {BackgroundRunStep::make(Kind::error, AgentStreamParser::friendlyError(raw))};
-    }
-    const QString text = stringOf(result).trimmed();
+    if (isError)
+        return {BackgroundRunStep::make(Kind::error, AgentStreamParser::friendlyError(result.value_or(QStringLiteral("Fehler"))))};
+    const QString text = result.value_or(QString()).trimmed();
     if (text.isEmpty())
         return {};
     return {BackgroundRunStep::make(Kind::result, text)};
@@ -153,6 +196,187 @@ QList<BackgroundRunStep> failureSteps(const QJsonObject& event)
     return {BackgroundRunStep::make(Kind::error, AgentStreamParser::friendlyError(message.value_or(QStringLiteral("Fehler"))))};
 }
 
+// ---- the quick reading of claude's events --------------------------------------------------
+
+using Scan = JsonQuickScan;
+
+// A value the quick reading noted by its name: its kind, a string's raw bytes, a literal's truth.
+struct Noted {
+    bool present = false;
+    Scan::Kind kind = Scan::Kind::end;
+    std::string_view raw;
+    bool escaped = false;
+    bool isTrue = false;
+
+    std::optional<QString> string() const
+    {
+        if (kind != Scan::Kind::string)
+            return std::nullopt;
+        return Scan::text(raw, escaped);
+    }
+};
+
+// Every key of a tool call's input that labelOf asks for.
+constexpr const char* kInputFields[] = {"file_path", "command", "pattern", "url", "query", "description"};
+
+struct QuickBlock {
+    Noted type, text, name, input;
+    Noted inputFields[std::size(kInputFields)];
+};
+
+struct QuickEvent {
+    Noted type, session, result, isError, message, content;
+    std::vector<QuickBlock> blocks;
+};
+
+// Notes a value once (a repeated name is left to Qt, which keeps the last); objects and
+// arrays are read by `inside`.
+template <typename Inside>
+bool note(Scan& scan, Noted& noted, Inside inside)
+{
+    if (noted.present)
+        return false;
+    noted.present = true;
+    noted.kind = scan.next();
+    std::string_view word;
+    switch (noted.kind) {
+    case Scan::Kind::string:
+        return scan.string(&noted.raw, &noted.escaped);
+    case Scan::Kind::literal:
+        if (!scan.literal(&word))
+            return false;
+        noted.isTrue = word == "true";
+        return true;
+    case Scan::Kind::object:
+    case Scan::Kind::array:
+        return inside();
+    default:
+        return scan.skip();
+    }
+}
+
+// The members of an object whose names `noted(name)` maps to the values to note; an escaped
+// name might read as one of them, so it is left to Qt.
+template <typename NotedOf, typename Inside>
+bool members(Scan& scan, NotedOf notedOf, Inside inside)
+{
+    return scan.object([&](std::string_view name, bool escaped) {
+        if (escaped)
+            return false;
+        Noted* noted = notedOf(name);
+        return noted ? note(scan, *noted, [&] { return inside(*noted); }) : scan.skip();
+    });
+}
+
+bool readInput(Scan& scan, QuickBlock& block)
+{
+    return members(
+        scan,
+        [&](std::string_view name) -> Noted* {
+            for (size_t i = 0; i < std::size(kInputFields); ++i) {
+                if (name == kInputFields[i])
+                    return &block.inputFields[i];
+            }
+            return nullptr;
+        },
+        [&](Noted&) { return scan.skip(); });
+}
+
+bool readBlock(Scan& scan, QuickBlock& block)
+{
+    return members(
+        scan,
+        [&](std::string_view name) -> Noted* {
+            return name == "type" ? &block.type
+                : name == "text"  ? &block.text
+                : name == "name"  ? &block.name
+                : name == "input" ? &block.input
+                                  : nullptr;
+        },
+        [&](Noted& noted) {
+            return &noted == &block.input && noted.kind == Scan::Kind::object ? readInput(scan, block) : scan.skip();
+        });
+}
+
+bool readContent(Scan& scan, std::vector<QuickBlock>& blocks)
+{
+    return scan.array([&] {
+        if (scan.next() != Scan::Kind::object)
+            return scan.skip();  // only objects are blocks
+        blocks.emplace_back();
+        return readBlock(scan, blocks.back());
+    });
+}
+
+bool readEvent(Scan& scan, QuickEvent& event)
+{
+    const auto inside = [&](Noted& noted) {
+        if (&noted == &event.message && noted.kind == Scan::Kind::object)
+            return members(
+                scan, [&](std::string_view name) { return name == "content" ? &event.content : nullptr; },
+                [&](Noted& content) {
+                    return content.kind == Scan::Kind::array ? readContent(scan, event.blocks) : scan.skip();
+                });
+        return scan.skip();
+    };
+    return members(
+        scan,
+        [&](std::string_view name) -> Noted* {
+            return name == "type"        ? &event.type
+                : name == "session_id"   ? &event.session
+                : name == "result"       ? &event.result
+                : name == "is_error"     ? &event.isError
+                : name == "message"      ? &event.message
+                                         : nullptr;
+        },
+        inside);
+}
+
+QList<BackgroundRunStep> quickAssistantSteps(const QuickEvent& event)
+{
+    QList<BackgroundRunStep> steps;
+    if (event.message.kind != Scan::Kind::object)
+        return steps;
+    for (const QuickBlock& block : event.blocks) {
+        const auto field = [&](const char* key) {
+            for (size_t i = 0; i < std::size(kInputFields); ++i) {
+                if (qstrcmp(key, kInputFields[i]) == 0)
+                    return block.inputFields[i].string().value_or(QString());
+            }
+            return QString();
+        };
+        const auto step = blockStep(
+            block.type.string().value_or(QString()), [&] { return block.text.string().value_or(QString()); },
+            [&] { return labelOf(block.name.string().value_or(QString()), field); });
+        if (step)
+            steps.append(*step);
+    }
+    return steps;
+}
+
+// Claude's events read in one pass, without Qt's parser; nothing for a line this reading is
+// not sure of and for codex's events, which the full reading handles.
+std::optional<AgentStreamParser::Parsed> quickParse(const QByteArray& line)
+{
+    if (!QByteArrayView(line).isValidUtf8())
+        return std::nullopt;
+    Scan scan(line);
+    QuickEvent event;
+    if (scan.next() != Scan::Kind::object || !readEvent(scan, event) || !scan.finished())
+        return std::nullopt;
+    const QString type = event.type.string().value_or(QString());
+    const std::optional<QString> session = event.session.string();
+    if (type == QLatin1String("assistant"))
+        return AgentStreamParser::Parsed{quickAssistantSteps(event), session};
+    if (type == QLatin1String("result"))
+        return AgentStreamParser::Parsed{
+            resultSteps(event.isError.kind == Scan::Kind::literal && event.isError.isTrue, event.result.string()), session};
+    if (type == QLatin1String("thread.started") || type == QLatin1String("item.completed")
+        || type == QLatin1String("item.started") || type == QLatin1String("turn.failed") || type == QLatin1String("error"))
+        return std::nullopt;
+    return AgentStreamParser::Parsed{{}, session};
+}
+
 bool containsAny(const QString& text, std::initializer_list<const char*> needles)
 {
     for (const char* needle : needles)
@@ -165,6 +389,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> needles
 
 AgentStreamParser::Parsed AgentStreamParser::parse(const QByteArray& line, Agent)
 {
+    if (std::optional<Parsed> quick = quickParse(line))
+        return std::move(*quick);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -177,7 +403,9 @@ AgentStreamParser::Parsed AgentStreamParser::parse(const QByteArray& line, Agent
     if (type == QLatin1String("assistant"))
         return {assistantSteps(event), session};
     if (type == QLatin1String("result"))
-        return {resultSteps(event), session};
+        return {resultSteps(event.value(QLatin1String("is_error")) == QJsonValue(true),
+                            optionalString(event.value(QLatin1String("result")))),
+                session};
     if (type == QLatin1String("thread.started"))
         return {{}, optionalString(event.value(QLatin1String("thread_id")))};
     if (type == QLatin1String("item.completed") || type == QLatin1String("item.started"))
@@ -189,28 +417,7 @@ AgentStreamParser::Parsed AgentStreamParser::parse(const QByteArray& line, Agent
 
 QString AgentStreamParser::toolLabel(const QString& name, const QJsonObject& input)
 {
-    auto field = [&](const char* key) { return stringOf(input.value(QLatin1String(key))); };
-    const QString fileName = lastPathPart(field("file_path"));
-
-    if (name == QLatin1String("Read"))
-        return QStringLiteral("Liest ") + fileName;
-    if (name == QLatin1String("Write"))
-        return QStringLiteral("Schreibt ") + fileName;
-    if (name == QLatin1String("Edit") || name == QLatin1String("MultiEdit"))
-        return QStringLiteral("Ändert ") + fileName;
-    if (name == QLatin1String("Bash"))
-        return commandLabel(field("command"));
-    if (name == QLatin1String("Glob") || name == QLatin1String("Grep"))
-        return QStringLiteral("Sucht ") + field("pattern");
-    if (name == QLatin1String("WebFetch"))
-        return QStringLiteral("Lädt ") + field("url");
-    if (name == QLatin1String("WebSearch"))
-        return QStringLiteral("Sucht im Web: ") + field("query");
-    if (name == QLatin1String("TodoWrite"))
-        return QStringLiteral("Aktualisiert die Aufgabenliste");
-    if (name == QLatin1String("Task") || name == QLatin1String("Agent"))
-        return QStringLiteral("Startet Hilfs-Agent: ") + field("description");
-    return name;
+    return labelOf(name, [&](const char* key) { return stringOf(input.value(QLatin1String(key))); });
 }
 
 QString AgentStreamParser::friendlyError(const QString& raw)

@@ -1,33 +1,17 @@
 #include "UsageScanner.h"
+#include "LogPieceQueue.h"
 #include "core/AppHome.h"
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QThreadPool>
-#include <QtEndian>
-#include <QtConcurrent>
 #include <algorithm>
+#include <iterator>
 #include <limits>
-#include <cmath>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
-constexpr qint64 kChunk = 1 << 20;
-// A longer line is skipped unread, so a runaway line cannot take the memory; lines that
-// carry usage are a few kilobytes.
-constexpr qint64 kMaxLine = 16 << 20;
-constexpr char kUsageKey[] = "\"usage\"";
-constexpr size_t kUsageKeyLength = sizeof kUsageKey - 1;
-
 // The local days of the scan, as milliseconds since 1970 at each local midnight.
 class Window {
 public:
@@ -77,316 +61,48 @@ void add(Counts& to, const Counts& from)
     to.messages = saturatingAdd(to.messages, from.messages);
 }
 
-// Whole numbers only; anything else counts 0.
-qint64 counter(const QJsonObject& usage, QLatin1String key)
-{
-    const QJsonValue value = usage.value(key);
-    if (!value.isDouble() || value.toDouble() != std::trunc(value.toDouble()))
-        return 0;
-    return value.toInteger(0);
-}
-
-int digits(QStringView text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-qint64 daysFromCivil(qint64 year, int month, int day)
-{
-    year -= month <= 2;
-    const qint64 era = (year >= 0 ? year : year - 399) / 400;
-    const qint64 yearOfEra = year - era * 400;
-    const qint64 dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// "2026-03-01T09:15:00.123Z" or with "±hh:mm": milliseconds since 1970. The fraction of a
-// second is required; a timestamp without one is not read.
-std::optional<qint64> parseTimestamp(QStringView text)
-{
-    if (text.size() < 22 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
-        || text[16] != u':' || text[19] != u'.')
-        return std::nullopt;
-    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
-    const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 59 || day > QDate(year, month, 1).daysInMonth())
-        return std::nullopt;
-    qsizetype at = 20;
-    int millis = 0, fractionDigits = 0;
-    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
-        if (fractionDigits++ < 3)
-            millis = millis * 10 + (text[at].unicode() - u'0');
-        ++at;
-    }
-    if (fractionDigits == 0)
-        return std::nullopt;
-    for (int i = fractionDigits; i < 3; ++i)
-        millis *= 10;
-    int offsetMinutes = 0;
-    const QStringView zone = text.sliced(at);
-    if (zone == u"Z") {
-        offsetMinutes = 0;
-    } else if (zone.size() == 6 && (zone[0] == u'+' || zone[0] == u'-') && zone[3] == u':') {
-        const int hours = digits(zone, 1, 2), minutes = digits(zone, 4, 2);
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-            return std::nullopt;
-        offsetMinutes = (zone[0] == u'+' ? 1 : -1) * (hours * 60 + minutes);
-    } else {
-        return std::nullopt;
-    }
-    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
-        - offsetMinutes * 60;
-    return seconds * 1000 + millis;
-}
-
-// The next quoted word "usage" in [from, end), or nullptr. With SSE2, sixteen places are
-// tested at once for a quote, a "u" and a quote six bytes on before the full comparison.
-const char* findUsageKey(const char* from, const char* end)
-{
-#ifdef __SSE2__
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i u = _mm_set1_epi8('u');
-    while (end - from >= 16 + qint64(kUsageKeyLength) - 1) {
-        const auto at = [from](int offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + offset)); };
-        const __m128i candidates = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(0), quote), _mm_cmpeq_epi8(at(1), u)),
-                                                 _mm_cmpeq_epi8(at(int(kUsageKeyLength) - 1), quote));
-        for (unsigned mask = unsigned(_mm_movemask_epi8(candidates)); mask; mask &= mask - 1) {
-            const char* candidate = from + __builtin_ctz(mask);
-            if (std::memcmp(candidate, kUsageKey, kUsageKeyLength) == 0)
-                return candidate;
-        }
-        from += 16;
-    }
-#endif
-    return static_cast<const char*>(memmem(from, size_t(end - from), kUsageKey, kUsageKeyLength));
-}
-
-// Checks UTF-8 as it streams by, so a file is judged whole without being held whole.
-class Utf8Check {
-public:
-    void feed(const char* data, qint64 size)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-        qint64 i = 0;
-        while (i < size && valid) {
-            if (need == 0)
-                i = skipAscii(bytes, i, size);
-            if (i < size)
-                step(bytes[i++]);
-        }
-    }
-    bool complete() const { return valid && need == 0; }
-
-private:
-    // The index of the first byte at or after `i` that is not plain ASCII, 16 or 8 at a time.
-    static qint64 skipAscii(const unsigned char* bytes, qint64 i, qint64 size)
-    {
-#ifdef __SSE2__
-        while (i + 16 <= size) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
-            if (high)
-                return i + __builtin_ctz(unsigned(high));
-            i += 16;
-        }
-#endif
-        constexpr quint64 highBits = 0x8080808080808080ULL;
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, bytes + i, 8);
-            word = qFromLittleEndian(word);  // the first byte in the lowest bits
-            if (word & highBits)
-                return i + __builtin_ctzll(word & highBits) / 8;
-            i += 8;
-        }
-        while (i < size && bytes[i] < 0x80)
-            ++i;
-        return i;
-    }
-
-    void step(unsigned char b)
-    {
-        if (need > 0) {
-            if (b < low || b > high) {
-                valid = false;
-                return;
-            }
-            --need;
-            low = 0x80;
-            high = 0xBF;
-            return;
-        }
-        if (b < 0x80)
-            return;
-        low = 0x80;
-        high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            if (b == 0xE0)
-                low = 0xA0;  // no overlong forms
-            if (b == 0xED)
-                high = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            if (b == 0xF0)
-                low = 0x90;
-            if (b == 0xF4)
-                high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            valid = false;
-        }
-    }
-
-    int need = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    bool valid = true;
-};
-
-// What one log holds: its usage lines in file order, to be counted later in walk order.
-struct Entry {
-    std::string key;  // message id ":" request id; empty when the line has neither
-    int day = -1;     // -1 outside the window
-    Counts counts;
-};
-struct LogContent {
-    bool readable = false;  // read to the end and valid UTF-8
-    std::vector<Entry> entries;
-};
-
-class LogReader {
-public:
-    explicit LogReader(const Window& window) : window(window) {}
-
-    // Reads the file in chunks and looks at every line that mentions "usage".
-    LogContent read(const QString& path)
-    {
-        LogContent content;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return content;
-        entries = &content.entries;
-        Utf8Check utf8;
-        std::vector<char> buffer(static_cast<size_t>(kChunk));
-        qint64 carried = 0;
-        bool skipping = false;  // inside a line longer than kMaxLine
-        for (;;) {
-            if (qint64(buffer.size()) < carried + kChunk)
-                buffer.resize(size_t(carried + kChunk));
-            const qint64 got = file.read(buffer.data() + carried, kChunk);
-            if (got < 0)
-                return content;
-            if (got == 0)
-                break;
-            utf8.feed(buffer.data() + carried, got);
-            const char* data = buffer.data();
-            const qint64 size = carried + got;
-            qint64 begin = 0;
-            if (skipping) {
-                const auto* newline = static_cast<const char*>(std::memchr(data, '\n', size_t(size)));
-                if (!newline) {
-                    carried = 0;
-                    continue;
-                }
-                skipping = false;
-                begin = newline - data + 1;
-            }
-            const auto* last = static_cast<const char*>(memrchr(data + begin, '\n', size_t(size - begin)));
-            const qint64 complete = last ? last - data + 1 : begin;
-            lines(data + begin, complete - begin);
-            carried = size - complete;
-            if (carried > kMaxLine) {
-                skipping = true;
-                carried = 0;
-            } else {
-                std::memmove(buffer.data(), data + complete, size_t(carried));
-            }
-        }
-        if (!skipping && carried > 0)
-            lines(buffer.data(), carried);
-        content.readable = utf8.complete();
-        return content;
-    }
-
-private:
-    // Lines that hold the quoted word "usage"; every other line costs only this search.
-    void lines(const char* data, qint64 size)
-    {
-        const char* end = data + size;
-        const char* from = data;
-        while (from < end) {
-            const char* hit = findUsageKey(from, end);
-            if (!hit)
-                return;
-            const auto* before = static_cast<const char*>(memrchr(from, '\n', size_t(hit - from)));
-            const char* lineStart = before ? before + 1 : from;
-            const auto* after = static_cast<const char*>(std::memchr(hit, '\n', size_t(end - hit)));
-            const char* lineEnd = after ? after : end;
-            line(lineStart, lineEnd - lineStart);
-            from = lineEnd + 1;
-        }
-    }
-
-    void line(const char* data, qint64 size)
-    {
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(data, size));
-        const QJsonObject object = document.object();
-        const QJsonValue message = object.value(QLatin1String("message"));
-        const QJsonValue usage = message.toObject().value(QLatin1String("usage"));
-        const QJsonValue timestamp = object.value(QLatin1String("timestamp"));
-        if (!message.isObject() || !usage.isObject() || !timestamp.isString())
-            return;
-        const auto ms = parseTimestamp(timestamp.toString());
-        if (!ms)
-            return;
-        Entry entry;
-        const QString id = message.toObject().value(QLatin1String("id")).toString();
-        const QString requestId = object.value(QLatin1String("requestId")).toString();
-        if (!id.isEmpty() || !requestId.isEmpty())
-            entry.key = (id + QLatin1Char(':') + requestId).toStdString();
-        entry.day = window.dayOf(*ms);
-        if (entry.day < 0 && entry.key.empty())
-            return;
-        const QJsonObject counters = usage.toObject();
-        entry.counts = Counts{counter(counters, QLatin1String("input_tokens")),
-                              counter(counters, QLatin1String("output_tokens")),
-                              counter(counters, QLatin1String("cache_read_input_tokens")),
-                              counter(counters, QLatin1String("cache_creation_input_tokens")), 1};
-        entries->push_back(std::move(entry));
-    }
-
-    const Window& window;
-    std::vector<Entry>* entries = nullptr;
-};
-
 // The sums, built from the logs in the order of the folder walk: a message seen before
 // under the same message id and request id (in any log) counts once; a line with neither
 // id always counts, and a key is remembered even when its day lies outside the window.
-struct Tally {
-    std::vector<Counts> days;
-    std::unordered_set<std::string> seen;
+// A log's pieces arrive one after the other and count only once all of them were readable.
+class Tally {
+public:
+    explicit Tally(const Window& window) : window(window), days(size_t(window.size())) {}
 
-    void addLog(const LogContent& log)
+    void addPiece(LogPieceContent&& piece)
     {
-        if (!log.readable)
+        readable = readable && piece.readable;
+        if (readable && pending.empty())
+            pending = std::move(piece.lines);
+        else if (readable)
+            std::move(piece.lines.begin(), piece.lines.end(), std::back_inserter(pending));
+        if (!piece.last)
             return;
-        for (const Entry& entry : log.entries) {
-            if (!entry.key.empty() && !seen.insert(entry.key).second)
+        if (readable)
+            addLog(pending);
+        pending.clear();
+        readable = true;
+    }
+
+    const Counts& day(int index) const { return days[size_t(index)]; }
+
+private:
+    void addLog(std::vector<UsageLine>& lines)
+    {
+        for (UsageLine& line : lines) {
+            if (!line.key.empty() && !seen.insert(std::move(line.key)).second)
                 continue;
-            if (entry.day >= 0)
-                add(days[size_t(entry.day)], entry.counts);
+            const int day = window.dayOf(line.at);
+            if (day >= 0)
+                add(days[size_t(day)], Counts{line.input, line.output, line.cacheRead, line.cacheWrite, 1});
         }
     }
+
+    const Window& window;
+    std::vector<Counts> days;
+    std::unordered_set<std::string> seen;
+    std::vector<UsageLine> pending;  // the current log's lines so far
+    bool readable = true;
 };
 
 bool isLog(const QString& name)
@@ -394,10 +110,10 @@ bool isLog(const QString& name)
     return name.endsWith(QLatin1String(".jsonl")) && name.size() > 6;
 }
 
-// The logs below ~/.claude/projects modified since `since`, in walk order.
-QStringList recentLogs(qint64 since)
+// Hands the logs below ~/.claude/projects modified since `since` to the queue in walk order,
+// cut into pieces.
+void walkRecentLogs(qint64 since, LogPieceQueue& queue)
 {
-    QStringList paths;
     QDirIterator walk(AppHome::home() + QStringLiteral("/.claude/projects"),
                       QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
@@ -406,10 +122,15 @@ QStringList recentLogs(qint64 since)
         if (!isLog(info.fileName()))
             continue;
         const QDateTime modified = info.lastModified();
-        if (modified.isValid() && modified.toMSecsSinceEpoch() >= since)
-            paths.append(info.filePath());
+        if (!modified.isValid() || modified.toMSecsSinceEpoch() < since)
+            continue;
+        const QString path = info.filePath();
+        qint64 begin = 0;
+        for (; begin + UsageScanner::pieceBytes < info.size(); begin += UsageScanner::pieceBytes)
+            queue.add(LogPiece{path, begin, begin + UsageScanner::pieceBytes, false});
+        queue.add(LogPiece{path, begin, std::numeric_limits<qint64>::max(), true});
     }
-    return paths;
+    queue.close();
 }
 }
 
@@ -418,18 +139,17 @@ QList<DayUsage> UsageScanner::scan(int days)
     if (days <= 0)
         return {};
     const Window window(days);
-    // Logs are read side by side; their counts are merged strictly in walk order, so the
-    // result is the same as reading one after the other.
-    QThreadPool readers;
-    readers.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    const Tally tally = QtConcurrent::blockingMappedReduced(
-        &readers, recentLogs(window.first()), [&window](const QString& path) { return LogReader(window).read(path); },
-        [](Tally& total, const LogContent& log) { total.addLog(log); },
-        Tally{std::vector<Counts>(size_t(days)), {}}, QtConcurrent::OrderedReduce | QtConcurrent::SequentialReduce);
+    // Pieces are read side by side while the walk goes on; their counts are merged strictly
+    // in walk order, so the result is the same as reading the logs one after the other.
+    LogPieceQueue queue;
+    walkRecentLogs(window.first(), queue);
+    Tally tally(window);
+    while (std::optional<LogPieceContent> piece = queue.next())
+        tally.addPiece(std::move(*piece));
 
     QList<DayUsage> result;
     for (int i = 0; i < window.size(); ++i) {
-        const Counts& c = tally.days[size_t(i)];
+        const Counts& c = tally.day(i);
         result.append(DayUsage{QDateTime::fromMSecsSinceEpoch(window.start(i)), c.input, c.output, c.cacheRead,
                                c.cacheWrite, c.messages});
     }

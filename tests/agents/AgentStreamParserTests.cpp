@@ -129,6 +129,33 @@ private slots:
         QTest::newRow("invalid UTF-8") << QByteArray("ab\xff\xfe") << QStringList{} << kNone;
         QTest::newRow("JSON array") << QByteArray("[1,2]") << QStringList{"info: [1,2]"} << kNone;
         QTest::newRow("JSON fragment") << QByteArray("\"nur Text\"") << QStringList{"info: \"nur Text\""} << kNone;
+        // Lines a quick one-pass reading could read otherwise than Qt's parser.
+        QTest::newRow("escapes in a text")
+            << QByteArray("{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"a\\n\\\"b\\\" \\u00e4\\ud83d\\ude00\"}]}}")
+            << QStringList{QString::fromUtf8("text: a\n\"b\" ä😀")} << kNone;
+        QTest::newRow("escaped name") << QByteArray("{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"\\u0074ext\":\"Hallo\"}]}}")
+                                      << QStringList{"text: Hallo"} << kNone;
+        QTest::newRow("repeated name: the last")
+            << QByteArray("{\"type\":\"result\",\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"A\"}]}}")
+            << QStringList{"text: A"} << kNone;
+        QTest::newRow("lenient escape") << QByteArray("{\"type\":\"result\",\"result\":\"\\x\"}") << QStringList{"result: x"}
+                                        << kNone;
+        QTest::newRow("escaped command")
+            << QByteArray("{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"tool_use\",\"name\":\"Bash\",\"input\":{\"command\":\"echo \\\"hi\\\"\",\"x\":[1.5,-2e10,null]}}]}}")
+            << QStringList{"tool: Befehl: echo \"hi\""} << kNone;
+        QTest::newRow("not UTF-8 in a text")
+            << QByteArray("{\"type\":\"assistant\",\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"Gr\xfc\xdf\"}]}}")
+            << QStringList{} << kNone;
+        QTest::newRow("number out of range") << QByteArray("{\"type\":\"result\",\"result\":\"OK\",\"n\":1e999}")
+                                             << QStringList{"info: {\"type\":\"result\",\"result\":\"OK\",\"n\":1e999}"} << kNone;
+        QTest::newRow("deeply nested") << "{\"type\":\"result\",\"result\":\"OK\",\"n\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}"
+                                       << QStringList{"result: OK"} << kNone;
+        QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{\"type\":\"result\",\"result\":\"OK\"}")
+                                         << QStringList{"result: OK"} << kNone;
+        QTest::newRow("tool result adds nothing")
+            << QByteArray("{\"type\":\"user\",\"message\":{\"content\":[{\"type\":\"tool_result\",\"content\":\"viel\"}]},\"session_id\":\"s7\"}")
+            << QStringList{} << "s7";
+        QTest::newRow("session not a text") << QByteArray("{\"type\":\"user\",\"session_id\":[\"s\"]}") << QStringList{} << kNone;
     }
     void lines()
     {

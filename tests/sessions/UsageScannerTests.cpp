@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <ctime>
@@ -198,6 +199,68 @@ private slots:
         file.write(entry(today, "c", "c", usage(0, 0, 1, 0)));  // last line without a line feed
         file.close();
         QCOMPARE(UsageScanner::scan(1), QList<DayUsage>{day(0, 1, 1, 1, 0, 3)});
+    }
+
+    // A large log is read in pieces side by side and still counts line by line, as one file.
+    void largeLogsCountAsOneFile_data()
+    {
+        QTest::addColumn<qint64>("start");  // where the second counted line starts
+        QTest::addColumn<qint64>("longest");  // the longest line of text before it
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<QString>("secondId");  // empty: counted each time it is read
+        QTest::addColumn<int>("secondText");  // bytes of text in the second line
+        QTest::addColumn<QByteArray>("tail");  // a last line
+        QTest::addColumn<qint64>("output");
+        QTest::addColumn<qint64>("messages");
+        const qint64 cut = UsageScanner::pieceBytes;
+        const qint64 lines = 999'999;  // line starts fall between the reading chunks
+        const QByteArray lf = "\n", crlf = "\r\n", plain = "{\"type\":\"user\"}";
+        QTest::newRow("across the cut") << cut - 100 << lines << lf << "b" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("one byte before the cut") << cut - 1 << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("right at the cut") << cut << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("one byte after the cut") << cut + 1 << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("right at the second cut") << 2 * cut << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("before the second cut") << 2 * cut - 1 << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("after the second cut") << 2 * cut + 1 << lines << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("CRLF across the cut") << cut - 100 << lines << crlf << "b" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("CRLF at the second cut") << 2 * cut - 1 << lines << crlf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("a piece without a line start") << 2 * cut + 10 << 3 * cut << lf << "" << 0 << plain << 1LL << 2LL;
+        QTest::newRow("counted line over two cuts") << cut - 100 << lines << lf << "b" << int(cut + 1000) << plain
+                                                   << 1LL << 2LL;
+        QTest::newRow("repeated in the next piece") << cut + 1000 << lines << lf << "a" << 0 << plain << 0LL << 1LL;
+        QTest::newRow("not UTF-8 after the cut") << cut + 1000 << lines << lf << "b" << 0
+                                                << QByteArray("{\"text\":\"Gr\374\337\"}") << 0LL << 1LL;
+        QTest::newRow("cut short at the end") << cut + 1000 << lines << lf << "b" << 0 << QByteArray("\"\342\202")
+                                             << 0LL << 1LL;
+    }
+    void largeLogsCountAsOneFile()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, longest);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(QString, secondId);
+        QFETCH(int, secondText);
+        QFETCH(QByteArray, tail);
+        QFETCH(qint64, output);
+        QFETCH(qint64, messages);
+        const QString today = todayAt(12, 0);
+        QByteArray log = entry(today, "a", "a", usage(1, 0, 0, 0)) + lineEnd;
+        const QByteArray head = "{\"type\":\"user\",\"text\":\"", foot = "\"}" + lineEnd;
+        const qint64 shortest = head.size() + foot.size();
+        while (log.size() < start) {
+            const qint64 room = start - log.size();
+            const qint64 length = room <= longest ? room : std::min(longest, room - shortest);
+            QVERIFY(length >= shortest);
+            log += head + QByteArray(length - shortest, 'x') + foot;
+        }
+        QCOMPARE(qint64(log.size()), start);
+        QJsonObject second = QJsonDocument::fromJson(entry(today, secondId, secondId, usage(0, 1, 0, 0))).object();
+        second["text"] = QString(secondText, 'x');
+        log += JsonWriter::compact(second) + lineEnd + tail;
+        writeLog("p/large.jsonl", {log});
+        // The first message again in a small log: it counts once, here or there.
+        writeLog("q/small.jsonl", {entry(today, "a", "a", usage(1, 0, 0, 0))});
+        QCOMPARE(UsageScanner::scan(1), QList<DayUsage>{day(0, 1, output, 0, 0, messages)});
     }
 };
 
