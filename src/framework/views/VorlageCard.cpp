@@ -53,7 +53,7 @@ const QPixmap& ground(const QSizeF& size, bool hover, qreal scale)
 // keystroke in the search repaints every card in sight.
 const QList<QStaticText>& linesOf(const QString& text, const QFont& font, qreal width, int maxLines)
 {
-    static QCache<QString, QList<QStaticText>> kept(4000);
+    static QCache<QString, QList<QStaticText>> kept(1000);
     const QString key = text + QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f)
         + QString::number(maxLines);
     if (const QList<QStaticText>* lines = kept.object(key))
