@@ -71,6 +71,9 @@ void MarkdownBlock::setMd(const QString& md)
         first = false;
     }
     cursor.endEditBlock();
+    // A null page size spares the layout the view would make without a width: setDocument
+    // lays the text out again at the view's width straight after.
+    doc->setPageSize(QSizeF(0, 0));
     QTextDocument* previous = built;
     setDocument(doc);
     built = doc;
