@@ -107,8 +107,10 @@ void FrameworkStore::reload()
 
 void FrameworkStore::reloadInBackground()
 {
-    WaitPool::run(this, [folder = root()] { return read(folder); }, [this](const Contents& contents) {
-        if (take(contents))
+    const quint64 asked = ++reads;
+    WaitPool::run(this, [folder = root()] { return read(folder); }, [this, asked](const Contents& contents) {
+        // A later read, install or removal knows better than this one.
+        if (asked == reads && take(contents))
             emit changed();
     });
 }
@@ -129,6 +131,7 @@ FrameworkStore::Contents FrameworkStore::read(const QString& folder)
 // Views rebuild on `changed`, so a read that found nothing new is not published.
 bool FrameworkStore::take(const Contents& contents)
 {
+    ++reads;
     const bool same = contents.version == installedVersion() && contents.skills == skillList
         && contents.prompts == promptList && contents.docs == docList && contents.linked == linkedNames;
     setInstalledVersion(contents.version);

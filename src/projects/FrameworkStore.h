@@ -124,6 +124,7 @@ private:
     QList<Prompt> promptList;
     QList<Doc> docList;
     QSet<QString> linkedNames;
+    quint64 reads = 0; // counts reads asked for and taken, so a stale one is dropped
     std::optional<QString> setupOutput;
     bool installing = false;
     QNetworkAccessManager network;
