@@ -71,6 +71,8 @@ int main(int argc, char** argv)
     VorlagenView page(store);
     page.resize(1100, 900);
     page.show();
+    // The offscreen window is exposed, and so first painted, only once events run.
+    QApplication::processEvents();
     page.repaint();
     report("open the page (1,000 templates)", since(timer), 100);
 

@@ -3,7 +3,6 @@
 #include "core/Text.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -59,13 +58,28 @@ QString body(const QString& text)
     return end < 0 ? QString() : text.mid(from, end - from);
 }
 
+bool isNameChar(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'Ä' || c == u'Ö' || c == u'Ü';
+}
+
+// The names in "{{NAME}}" marks, each once, sorted. A scan by hand: a prompt has hundreds of
+// marks and a regular expression's match objects made reloading the page slow.
 QStringList placeholders(const QString& body)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\{\\{([A-ZÄÖÜ0-9_]+)\\}\\}"));
     QStringList names;
-    for (const QRegularExpressionMatch& match : pattern.globalMatch(body))
-        if (!names.contains(match.captured(1)))
-            names.append(match.captured(1));
+    const QStringView text(body);
+    for (qsizetype open = text.indexOf(u"{{"); open >= 0; open = text.indexOf(u"{{", open + 1)) {
+        qsizetype end = open + 2;
+        while (end < text.size() && isNameChar(text[end]))
+            ++end;
+        if (end == open + 2 || !text.mid(end).startsWith(u"}}"))
+            continue;
+        const QStringView name = text.mid(open + 2, end - open - 2);
+        if (!names.contains(name))
+            names.append(name.toString());
+        open = end + 1;
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -101,14 +101,45 @@ int FrameworkStore::compareVersions(const QString& a, const QString& b)
 
 void FrameworkStore::reload()
 {
-    const QString folder = root();
-    const std::optional<QString> read = FrameworkPackage::version(folder);
-    setInstalledVersion(read);
-    skillList = read ? FrameworkPackage::skills(folder) : QList<Skill>();
-    promptList = read ? FrameworkPackage::prompts(folder) : QList<Prompt>();
-    docList = read ? FrameworkPackage::docs(folder) : QList<Doc>();
-    linkedNames = readLinkedSkills();
-    emit changed();
+    if (take(read(root())))
+        emit changed();
+}
+
+void FrameworkStore::reloadInBackground()
+{
+    const quint64 asked = ++reads;
+    WaitPool::run(this, [folder = root()] { return read(folder); }, [this, asked](const Contents& contents) {
+        // A later read, install or removal knows better than this one.
+        if (asked == reads && take(contents))
+            emit changed();
+    });
+}
+
+FrameworkStore::Contents FrameworkStore::read(const QString& folder)
+{
+    Contents contents;
+    contents.version = FrameworkPackage::version(folder);
+    if (contents.version) {
+        contents.skills = FrameworkPackage::skills(folder);
+        contents.prompts = FrameworkPackage::prompts(folder);
+        contents.docs = FrameworkPackage::docs(folder);
+    }
+    contents.linked = linkedAmong(contents.skills);
+    return contents;
+}
+
+// Views rebuild on `changed`, so a read that found nothing new is not published.
+bool FrameworkStore::take(const Contents& contents)
+{
+    ++reads;
+    const bool same = contents.version == installedVersion() && contents.skills == skillList
+        && contents.prompts == promptList && contents.docs == docList && contents.linked == linkedNames;
+    setInstalledVersion(contents.version);
+    skillList = contents.skills;
+    promptList = contents.prompts;
+    docList = contents.docs;
+    linkedNames = contents.linked;
+    return !same;
 }
 
 void FrameworkStore::setInstalledVersion(const std::optional<QString>& read)
@@ -148,7 +179,10 @@ void FrameworkStore::checkRemote()
         reply->deleteLater();
         // A fast answer can be whole before its progress is heard, so the cap is checked here too.
         const QByteArray body = reply->readAll();
-        remote = body.size() > kMaxInfoBytes ? std::nullopt : offeredVersion(body);
+        const std::optional<QString> offered = body.size() > kMaxInfoBytes ? std::nullopt : offeredVersion(body);
+        if (offered == remote)
+            return;
+        remote = offered;
         emit changed();
     });
 }
@@ -206,12 +240,11 @@ void FrameworkStore::finishInstall(const std::optional<QString>& failure, const 
     installing = false;
     busyText.reset();
     errorText = failure;
-    if (failure) {
-        emit changed();
-    } else {
-        reload();
+    if (!failure) {
+        take(read(root()));
         checkRemote();
     }
+    emit changed();
     if (then)
         then(!failure);
 }

@@ -46,8 +46,10 @@ public:
     // up to 60 s; its output, or nothing when it could not be run. Blocks: off the main thread.
     static std::optional<QString> runSetup(const QStringList& arguments);
 
-    // Re-reads the installed framework from disk and publishes it.
+    // Re-reads the installed framework from disk and publishes it when it differs.
     void reload();
+    // The same, reading on the wait pool; returns at once.
+    void reloadInBackground();
 
     // Nothing while the framework is not installed. Safe from any thread.
     std::optional<QString> installedVersion() const;
@@ -95,10 +97,23 @@ signals:
 
 private:
     FrameworkStore();
+    // What the disk holds of the installed framework.
+    struct Contents {
+        std::optional<QString> version;
+        QList<Skill> skills;
+        QList<Prompt> prompts;
+        QList<Doc> docs;
+        QSet<QString> linked;
+    };
+    // Reads the framework in `folder`. Blocks: safe from any thread.
+    static Contents read(const QString& folder);
+    // Keeps `contents`; whether anything differs from before.
+    bool take(const Contents& contents);
     void setInstalledVersion(const std::optional<QString>& version);
     void finishInstall(const std::optional<QString>& failure, const std::function<void(bool)>& then);
     void refuse(const QString& reason, const std::function<void(bool)>& then);
-    QSet<QString> readLinkedSkills() const;
+    // The skills whose entry in the Claude skill folder links to this framework's copy.
+    static QSet<QString> linkedAmong(const QList<Skill>& skills);
 
     mutable QMutex versionLock;
     std::optional<QString> version;
@@ -109,6 +124,7 @@ private:
     QList<Prompt> promptList;
     QList<Doc> docList;
     QSet<QString> linkedNames;
+    quint64 reads = 0; // counts reads asked for and taken, so a stale one is dropped
     std::optional<QString> setupOutput;
     bool installing = false;
     QNetworkAccessManager network;

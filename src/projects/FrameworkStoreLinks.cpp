@@ -87,10 +87,10 @@ QStringList FrameworkStore::skillTargets()
     return targets;
 }
 
-QSet<QString> FrameworkStore::readLinkedSkills() const
+QSet<QString> FrameworkStore::linkedAmong(const QList<Skill>& skills)
 {
     QSet<QString> linked;
-    for (const Skill& skill : skillList)
+    for (const Skill& skill : skills)
         if (isOwnLink(skillsDir() + u'/' + skill.name, skill.name))
             linked.insert(skill.name);
     return linked;

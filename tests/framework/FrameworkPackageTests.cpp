@@ -75,6 +75,9 @@ private slots:
         QTest::newRow("no fence") << "#Kein Titel\n{{KUNDE}}\n" << "p.md" << "" << "" << QStringList();
         QTest::newRow("no closing fence") << "# T\n```text\n{{KUNDE}}\n" << "T" << "" << "" << QStringList();
         QTest::newRow("fence with other word") << "```js\n{{A}}\n```\n" << "p.md" << "" << "" << QStringList();
+        QTest::newRow("marks next to braces") << "```text\n{{{A}}} {{B}{{C}}{{}} {{D} }} {{E}}}\n```"
+                                              << "p.md" << "" << "{{{A}}} {{B}{{C}}{{}} {{D} }} {{E}}}"
+                                              << QStringList({"A", "C", "E"});
     }
     void promptsAreParsed()
     {

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -75,6 +76,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<FrameworkOverview*>(page.content())->cardTitles(),
                                   QStringList{"Framework installieren"}, FrameworkFixture::kWaitMs);
         QVERIFY(!QDir(FrameworkStore::root()).exists());
+    }
+
+    void showingThePageReadsTheDiskAndRebuildsOnlyOnNews()
+    {
+        installWithContents();
+        FrameworkView page;
+        QSignalSpy changes(&FrameworkStore::shared(), &FrameworkStore::changed);
+        FrameworkStore::shared().reload();
+        QCOMPARE(changes.size(), 0);
+
+        TestEnv::writeFile(FrameworkStore::root() + "/prompts/c-neu.md", "# Neu\n```text\n{{TON}}\n```\n");
+        page.show();
+        QTRY_COMPARE_WITH_TIMEOUT(page.tabs()->tabText(1), QString("Prompts (3)"), FrameworkFixture::kWaitMs);
+        QCOMPARE(FrameworkStore::shared().prompts().last().platzhalter, QStringList{"TON"});
     }
 
     void overviewPreparesTheChosenProject()

@@ -92,6 +92,24 @@ private slots:
         QVERIFY(ticker.isRunning());
     }
 
+    void tickerCapsuleLightsUpUnderThePointer()
+    {
+        PersonaTicker ticker;
+        ticker.resize(580, PersonaTicker::kHeight);
+        const auto capsule = [&ticker] {
+            QImage image(ticker.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            ticker.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image.pixel(300, 3);
+        };
+        const QRgb resting = capsule();
+        hover(ticker, true);
+        const QRgb hovered = capsule();
+        QVERIFY(qGray(hovered) > qGray(resting));
+        hover(ticker, false);
+        QCOMPARE(capsule(), resting);
+    }
+
     void tickerOpensTheSiteRoot()
     {
         const QString log = OpenLog::start();

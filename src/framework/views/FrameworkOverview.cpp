@@ -1,4 +1,5 @@
 #include "FrameworkOverview.h"
+#include "WrappedLabel.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandCard.h"
 #include "ui/views/BrandPrimaryButton.h"
@@ -20,13 +21,6 @@
 namespace {
 constexpr int kMaxWidth = 860;
 using Model = FrameworkOverviewModel;
-
-QLabel* wrapped(const QString& text, const QFont& font, const QColor& color)
-{
-    QLabel* label = BrandText::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
 }
 
 FrameworkOverview::FrameworkOverview(QWidget* parent)
@@ -77,9 +71,9 @@ void FrameworkOverview::rebuild()
     const Model::Facts facts = Model::Facts::of(store);
     addFrameworkCard(facts);
     if (store.error())
-        column->addWidget(wrapped(*store.error(), Brand::font(12), Brand::danger));
+        column->addWidget(new WrappedLabel(*store.error(), Brand::font(12), Brand::danger));
     if (store.setupLog())
-        column->addWidget(wrapped(Model::setupTail(*store.setupLog()), Brand::mono(10.5), Brand::subtle));
+        column->addWidget(new WrappedLabel(Model::setupTail(*store.setupLog()), Brand::mono(10.5), Brand::subtle));
     if (facts.installed) {
         addSkillsCard(facts);
         addProjectCard();
@@ -113,7 +107,7 @@ QWidget* FrameworkOverview::card(int n, const Model::Card& content, QBoxLayout*&
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
     texts->addWidget(BrandText::label(content.title, Brand::font(15, QFont::Bold), Brand::text));
-    texts->addWidget(wrapped(content.text, Brand::font(12), Brand::subtle));
+    texts->addWidget(new WrappedLabel(content.text, Brand::font(12), Brand::subtle));
     controls = new QHBoxLayout;
     controls->setSpacing(10);
     texts->addLayout(controls);
@@ -167,7 +161,7 @@ void FrameworkOverview::addSkillsCard(const Model::Facts& facts)
     });
     controls->addWidget(action);
     if (state.info) {
-        info = wrapped(*state.info, Brand::font(11.5), Brand::subtle);
+        info = new WrappedLabel(*state.info, Brand::font(11.5), Brand::subtle);
         controls->addWidget(info, 1);
     }
     controls->addStretch(1);

@@ -1,5 +1,6 @@
 #include "FrameworkPrompts.h"
 #include "FrameworkRowDelegate.h"
+#include "WrappedLabel.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
@@ -22,13 +23,6 @@
 namespace {
 using Model = FrameworkPromptsModel;
 const QString kMicHelp = QStringLiteral("Einsprechen (Klick: Start/Stopp, stoppt auch nach kurzer Stille)");
-
-QLabel* wrapped(const QString& text, const QFont& font, const QColor& color)
-{
-    QLabel* label = BrandText::label(text, font, color);
-    label->setWordWrap(true);
-    return label;
-}
 
 // A one-line text box that MicButton can dictate into.
 QPlainTextEdit* lineBox()
@@ -128,11 +122,11 @@ void FrameworkPrompts::showPrompt()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(14);
-    column->addWidget(wrapped(prompt.title, Brand::font(20, QFont::Black), Brand::text));
+    column->addWidget(new WrappedLabel(prompt.title, Brand::font(20, QFont::Black), Brand::text));
     if (!prompt.zweck.isEmpty())
-        column->addWidget(wrapped(prompt.zweck, Brand::font(12.5), Brand::muted));
+        column->addWidget(new WrappedLabel(prompt.zweck, Brand::font(12.5), Brand::muted));
     if (!prompt.wann.isEmpty())
-        column->addWidget(wrapped(QStringLiteral("◷ ") + prompt.wann, Brand::font(11.5), Brand::subtle));
+        column->addWidget(new WrappedLabel(QStringLiteral("◷ ") + prompt.wann, Brand::font(11.5), Brand::subtle));
 
     picker = new QComboBox;
     picker->setMaximumWidth(360);
@@ -157,7 +151,7 @@ void FrameworkPrompts::showPrompt()
         for (const QString& name : open)
             column->addWidget(placeholderInput(name));
     }
-    column->addWidget(wrapped(QStringLiteral("FRAMEWORK_PFAD und PROJEKTNAME setzt NUBRIK automatisch ein. Leere "
+    column->addWidget(new WrappedLabel(QStringLiteral("FRAMEWORK_PFAD und PROJEKTNAME setzt NUBRIK automatisch ein. Leere "
                                              "Platzhalter bleiben stehen, der Agent fragt dann nach."),
                               Brand::font(11), Brand::subtle));
 

@@ -41,14 +41,34 @@ QRect FrameworkRowDelegate::textBox(const QRect& row) const
     return row.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
 }
 
+void FrameworkRowDelegate::keepWidth(int width) const
+{
+    if (width == keptWidth)
+        return;
+    keptWidth = width;
+    heights.clear();
+    titles.clear();
+}
+
 int FrameworkRowDelegate::detailHeight(const QString& detail, int width) const
 {
     if (detail.isEmpty())
         return 0;
+    keepWidth(width);
+    if (const auto kept = heights.constFind(detail); kept != heights.constEnd())
+        return *kept;
     const QFontMetrics metrics(detailFont());
     const int height = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, detail).height();
     // Prompt rows show at most two lines of their purpose.
-    return kind == Kind::prompt ? qMin(height, 2 * metrics.lineSpacing()) : height;
+    return *heights.insert(detail, kind == Kind::prompt ? qMin(height, 2 * metrics.lineSpacing()) : height);
+}
+
+QString FrameworkRowDelegate::elidedTitle(const QString& title, int width) const
+{
+    keepWidth(width);
+    if (const auto kept = titles.constFind(title); kept != titles.constEnd())
+        return *kept;
+    return *titles.insert(title, QFontMetrics(titleFont()).elidedText(title, Qt::ElideRight, width));
 }
 
 QSize FrameworkRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -85,8 +105,7 @@ void FrameworkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(titleFont());
     painter->setPen(Brand::text);
     const QFontMetrics title(titleFont());
-    painter->drawText(box.left(), box.top() + title.ascent(),
-                      title.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, box.width()));
+    painter->drawText(box.left(), box.top() + title.ascent(), elidedTitle(index.data(Qt::DisplayRole).toString(), box.width()));
     const QString detail = index.data(kDetailRole).toString();
     if (!detail.isEmpty()) {
         painter->setFont(detailFont());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QStyledItemDelegate>
 
 // Draws the framework page's list rows: a title over an optional wrapping second line, and
@@ -23,6 +24,14 @@ private:
     // The room the texts get inside a row of `width`.
     QRect textBox(const QRect& row) const;
     int detailHeight(const QString& detail, int width) const;
+    QString elidedTitle(const QString& title, int width) const;
+    // Drops the kept measures when the rows' text width changed.
+    void keepWidth(int width) const;
 
     Kind kind;
+    // Measures of the current text width, by text: every repaint of the list asked them anew,
+    // shaping each row's texts again.
+    mutable int keptWidth = -1;
+    mutable QHash<QString, int> heights;
+    mutable QHash<QString, QString> titles;
 };

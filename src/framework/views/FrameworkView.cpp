@@ -57,7 +57,8 @@ FrameworkView::FrameworkView(QWidget* parent)
 void FrameworkView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FrameworkStore::shared().reload();
+    // Off the main thread: the page shows what the store has and follows if the disk differs.
+    FrameworkStore::shared().reloadInBackground();
     FrameworkStore::shared().checkRemote();
 }
 

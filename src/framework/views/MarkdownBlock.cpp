@@ -1,6 +1,5 @@
 #include "MarkdownBlock.h"
 #include "ui/Brand.h"
-#include "framework/MarkdownInline.h"
 #include "platform/DesktopOpener.h"
 
 #include <QFontMetricsF>
@@ -16,28 +15,24 @@ QTextCharFormat textFormat(const QFont& font, const QColor& color)
     format.setForeground(color);
     return format;
 }
+}
 
 // One line of inline Markdown in the row's font: emphasis, strong, code, strikethrough and
 // links keep their meaning, everything else takes `base`.
-void insertInline(QTextCursor& cursor, const QString& text, const QTextCharFormat& base)
+void MarkdownBlock::insertInline(QTextCursor& cursor, const QString& text, const QTextCharFormat& base, const Formats& formats)
 {
     for (const MarkdownSpan& span : MarkdownInline::spans(text)) {
-        QTextCharFormat format = base;
-        QFont font = span.code ? Brand::mono(qMax(1, base.font().pixelSize() - 1), base.font().weight()) : base.font();
-        if (span.strong)
-            font.setWeight(QFont::Bold);
-        font.setItalic(span.emphasis);
-        font.setStrikeOut(span.strike);
-        format.setFont(font);
-        if (!span.link.isEmpty()) {
-            format.setAnchor(true);
-            format.setAnchorHref(span.link);
-            format.setForeground(Brand::lime);
-            format.setFontUnderline(true);
+        if (span.link.isEmpty()) {
+            cursor.insertText(span.text, formats.styled(base, span));
+            continue;
         }
+        QTextCharFormat format = formats.styled(base, span);
+        format.setAnchor(true);
+        format.setAnchorHref(span.link);
+        format.setForeground(Brand::lime);
+        format.setFontUnderline(true);
         cursor.insertText(span.text, format);
     }
-}
 }
 
 MarkdownBlock::MarkdownBlock(const QString& md, int padding, QWidget* parent)
@@ -68,11 +63,17 @@ void MarkdownBlock::setMd(const QString& md)
     doc->setDefaultFont(Brand::font(12.5));
     const Formats formats;
     QTextCursor cursor(doc);
+    // One edit block: otherwise every insert lays its paragraph out again to place the cursor.
+    cursor.beginEditBlock();
     bool first = true;
     for (const MarkdownRow& row : MarkdownRows::rows(md)) {
         addRow(cursor, row, formats, first);
         first = false;
     }
+    cursor.endEditBlock();
+    // A null page size spares the layout the view would make without a width: setDocument
+    // lays the text out again at the view's width straight after.
+    doc->setPageSize(QSizeF(0, 0));
     QTextDocument* previous = built;
     setDocument(doc);
     built = doc;
@@ -90,7 +91,24 @@ MarkdownBlock::Formats::Formats()
     , bullet(textFormat(Brand::font(12.5), Brand::lime))
     , number(textFormat(Brand::mono(11.5, QFont::Bold), Brand::lime))
     , bulletWidth(QFontMetricsF(bullet.font()).horizontalAdvance(QStringLiteral("•") + QChar(0x2002)))
+    , numberMetrics(number.font())
 {
+}
+
+const QTextCharFormat& MarkdownBlock::Formats::styled(const QTextCharFormat& base, const MarkdownSpan& span) const
+{
+    const int kind = int(span.strong) | int(span.emphasis) << 1 | int(span.code) << 2 | int(span.strike) << 3;
+    const auto key = qMakePair(&base, kind);
+    if (const auto kept = styles.constFind(key); kept != styles.constEnd())
+        return *kept;
+    QTextCharFormat format = base;
+    QFont font = span.code ? Brand::mono(qMax(1, base.font().pixelSize() - 1), base.font().weight()) : base.font();
+    if (span.strong)
+        font.setWeight(QFont::Bold);
+    font.setItalic(span.emphasis);
+    font.setStrikeOut(span.strike);
+    format.setFont(font);
+    return *styles.insert(key, format);
 }
 
 void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, const Formats& formats, bool first)
@@ -98,39 +116,40 @@ void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, const Fo
     using Kind = MarkdownRow::Kind;
     QTextBlockFormat block;
     block.setBottomMargin(kRowSpacing);
-    QTextCharFormat base = formats.paragraph;
+    const QTextCharFormat* chosen = &formats.paragraph;
     switch (row.kind) {
     case Kind::space:
         block.setLineHeight(2, QTextBlockFormat::FixedHeight);
-        base = formats.space;
+        chosen = &formats.space;
         break;
     case Kind::heading1:
-        base = formats.heading1;
+        chosen = &formats.heading1;
         break;
     case Kind::heading2:
         block.setTopMargin(8);
-        base = formats.heading2;
+        chosen = &formats.heading2;
         break;
     case Kind::heading3:
-        base = formats.heading3;
+        chosen = &formats.heading3;
         break;
     case Kind::table:
-        base = formats.table;
+        chosen = &formats.table;
         break;
     case Kind::bullet:
     case Kind::numbered:
-        base = formats.item;
+        chosen = &formats.item;
         break;
     case Kind::paragraph:
         break;
     }
+    const QTextCharFormat& base = *chosen;
     // A bullet or number hangs in front of its text, so wrapped lines start under the text.
     const bool bullet = row.kind == Kind::bullet;
     const bool marked = bullet || row.kind == Kind::numbered;
     const QString marker = (bullet ? QStringLiteral("•") : row.number) + QChar(0x2002);
     const QTextCharFormat& markerFormat = bullet ? formats.bullet : formats.number;
     if (marked) {
-        const qreal hang = bullet ? formats.bulletWidth : QFontMetricsF(markerFormat.font()).horizontalAdvance(marker);
+        const qreal hang = bullet ? formats.bulletWidth : formats.numberMetrics.horizontalAdvance(marker);
         block.setLeftMargin(hang);
         block.setTextIndent(-hang);
     }
@@ -145,7 +164,7 @@ void MarkdownBlock::addRow(QTextCursor& cursor, const MarkdownRow& row, const Fo
         cursor.insertText(text, base);
     else if (marked) {
         cursor.insertText(marker, markerFormat);
-        insertInline(cursor, text, base);
+        insertInline(cursor, text, base, formats);
     } else if (row.kind != Kind::space)
-        insertInline(cursor, text, base);
+        insertInline(cursor, text, base, formats);
 }

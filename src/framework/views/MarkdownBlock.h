@@ -1,6 +1,10 @@
 #pragma once
 #include "framework/MarkdownRows.h"
 
+#include "framework/MarkdownInline.h"
+
+#include <QFontMetricsF>
+#include <QHash>
 #include <QTextBrowser>
 #include <QTextCharFormat>
 
@@ -22,10 +26,18 @@ private:
     // The character formats of the row kinds, made once per document.
     struct Formats {
         Formats();
+        // `base` (one of the members) with a span's styles; made once per kind of span.
+        const QTextCharFormat& styled(const QTextCharFormat& base, const MarkdownSpan& span) const;
+
         QTextCharFormat paragraph, space, heading1, heading2, heading3, table, item, bullet, number;
         qreal bulletWidth;
+        QFontMetricsF numberMetrics;
+
+    private:
+        mutable QHash<QPair<const QTextCharFormat*, int>, QTextCharFormat> styles;
     };
     static void addRow(QTextCursor& cursor, const MarkdownRow& row, const Formats& formats, bool first);
+    static void insertInline(QTextCursor& cursor, const QString& text, const QTextCharFormat& base, const Formats& formats);
 
     QString source;
     int padding;

@@ -11,6 +11,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 constexpr qreal kLead = 4, kTrail = 10, kGap = 8, kAvatar = 18, kArrow = 9, kStrip = 16;
@@ -24,6 +25,21 @@ QColor white(qreal alpha)
     QColor color(Qt::white);
     color.setAlphaF(float(alpha));
     return color;
+}
+
+// Soft edges: the line fades in on the right and out on the left. Only the edge bands are
+// touched, as the gradient's opaque middle leaves the line as it is.
+void fadeEdges(QPainter& p, const QSizeF& size)
+{
+    QLinearGradient fade(0, 0, size.width(), 0);
+    fade.setColorAt(0, Qt::transparent);
+    fade.setColorAt(0.06, Qt::black);
+    fade.setColorAt(0.94, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const qreal band = std::ceil(size.width() * 0.06) + 1;
+    p.fillRect(QRectF(0, 0, band, size.height()), fade);
+    p.fillRect(QRectF(size.width() - band, 0, band, size.height()), fade);
 }
 
 qreal rowWidth(const QStringList& lines)
@@ -77,6 +93,8 @@ void PersonaTicker::takeLines()
 {
     shown = Persona::ticker();
     clockState.contentWidth = rowWidth(shown);
+    rowCache = QPixmap();
+    groundCache = QPixmap();
     syncFrames();
     update();
 }
@@ -100,10 +118,8 @@ QRectF PersonaTicker::strip() const
 const QPixmap& PersonaTicker::row()
 {
     const qreal scale = devicePixelRatioF();
-    const QString key = shown.join(QChar('\n')) + QChar('@') + QString::number(scale);
-    if (key == rowKey)
+    if (!rowCache.isNull() && rowCache.devicePixelRatio() == scale)
         return rowCache;
-    rowKey = key;
     const qreal width = std::max<qreal>(1, clockState.contentWidth);
     rowCache = QPixmap(qCeil(width * scale), qCeil(kStrip * scale));
     rowCache.setDevicePixelRatio(scale);
@@ -145,14 +161,7 @@ void PersonaTicker::paintMarquee(QPainter& painter, const QRectF& area)
         const qreal shift = clockState.offset(now());
         p.drawPixmap(QPointF(-shift, 0), line);
         p.drawPixmap(QPointF(-shift + clockState.contentWidth, 0), line);
-        // Soft edges: the line fades in on the right and out on the left.
-        QLinearGradient fade(0, 0, area.width(), 0);
-        fade.setColorAt(0, Qt::transparent);
-        fade.setColorAt(0.06, Qt::black);
-        fade.setColorAt(0.94, Qt::black);
-        fade.setColorAt(1, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.fillRect(QRectF(QPointF(0, 0), area.size()), fade);
+        fadeEdges(p, area.size());
     }
     p.end();
     painter.drawPixmap(area.topLeft(), frame);
@@ -162,25 +171,33 @@ void PersonaTicker::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The device's ratio, not the widget's: a render into a sharper image gets a sharp ground.
+    p.drawPixmap(QPointF(0, 0), ground(p.paintEngine()->paintDevice()->devicePixelRatio()));
+    paintMarquee(p, strip());
+}
+
+// What stands still, drawn once per size and hover: the rounded capsule, the portrait and the
+// arrow's SVG cost many times more than moving the line.
+const QPixmap& PersonaTicker::ground(qreal scale)
+{
     const bool hovered = clockState.hover;
+    const QSize pixels(qCeil(width() * scale), qCeil(height() * scale));
+    if (groundCache.size() == pixels && groundCache.devicePixelRatio() == scale && groundHovered == hovered)
+        return groundCache;
+    groundHovered = hovered;
+    groundCache = QPixmap(pixels);
+    groundCache.setDevicePixelRatio(scale);
+    groundCache.fill(Qt::transparent);
+    QPainter p(&groundCache);
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(white(0.06), 1));
     p.setBrush(white(hovered ? 0.07 : 0.04));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     PersonaAvatar::paint(p, QRectF(kLead, (height() - kAvatar) / 2, kAvatar, kAvatar), true);
-    paintMarquee(p, strip());
     const QRectF arrow(width() - kTrail - kArrow, (height() - kArrow) / 2, kArrow, kArrow);
-    p.drawImage(arrow, arrowImage(hovered));
-}
-
-const QImage& PersonaTicker::arrowImage(bool hovered)
-{
-    // Drawing the symbol from its SVG costs more than the whole rest of a frame.
-    QImage& image = arrowCache[hovered ? 1 : 0];
-    if (image.isNull() || image.devicePixelRatio() != devicePixelRatioF())
-        image = Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle,
-                               devicePixelRatioF(), 2.6);
-    return image;
+    p.drawImage(arrow, Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle, scale, 2.6));
+    return groundCache;
 }
 
 void PersonaTicker::enterEvent(QEnterEvent* event)

@@ -16,7 +16,8 @@ class PersonaTicker : public QAbstractButton {
 public:
     using Clock = std::function<QDateTime()>;
     static constexpr int kHeight = 28;
-    static constexpr int kFrameMs = 33;
+    // One frame per point the line moves: a faster timer only repeats the same picture.
+    static constexpr int kFrameMs = int(1000 / PersonaTickerState::kSpeed);
 
     explicit PersonaTicker(QWidget* parent = nullptr);
 
@@ -39,15 +40,15 @@ private:
     void syncFrames();
     QRectF strip() const;
     const QPixmap& row();
+    const QPixmap& ground(qreal scale);
     void paintMarquee(QPainter& painter, const QRectF& area);
-    const QImage& arrowImage(bool hovered);
 
     Clock now;
     PersonaTickerState clockState;
     QStringList shown;
     QTimer frames;
-    QPixmap rowCache;
-    QString rowKey;
-    QImage arrowCache[2]; // at rest, hovered
+    QPixmap rowCache;     // the lines side by side; dropped when they change
+    QPixmap groundCache;  // capsule, portrait and arrow; dropped when the lines change
+    bool groundHovered = false;
     QPixmap frame;        // the faded strip, drawn anew every frame
 };
