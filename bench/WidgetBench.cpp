@@ -9,6 +9,7 @@
 #include "core/JsonWriter.h"
 #include "widget/WidgetTimeline.h"
 #include "widget/views/WidgetWindow.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,15 +34,9 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-QByteArray residentMemory()
+double residentMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed();
-    return {};
+    return double(ProcessMemory::residentKb(QStringLiteral("self"))) / 1024;
 }
 
 WidgetSnapshot demo(qint64 waiting)
@@ -122,7 +117,7 @@ int main(int argc, char** argv)
     window.showInPlace();
 
     QList<qint64> written; // ms of write i + 1
-    QByteArray memoryAt100;
+    double memoryAt100 = 0;
     QTimer writer;
     writer.setInterval(kIntervalMs);
     writer.setTimerType(Qt::PreciseTimer);
@@ -131,7 +126,7 @@ int main(int argc, char** argv)
         AtomicFile::write(WidgetFeed::file(), JsonWriter::write(demo(waiting).toJson(), {false, true}));
         written.append(clock.elapsed());
         if (waiting == 100)
-            memoryAt100 = residentMemory();
+            memoryAt100 = residentMb();
         if (waiting == kWrites) {
             writer.stop();
             QTimer::singleShot(2000, &app, &QCoreApplication::quit);
@@ -141,7 +136,7 @@ int main(int argc, char** argv)
     writer.start();
     app.exec();
     const double cpuWriting = cpuSeconds() - cpuBefore;
-    const QByteArray memoryAtEnd = residentMemory();
+    const double memoryAtEnd = residentMb();
 
     QList<qint64> latencies;
     for (int i = 0; i < written.size(); ++i) {
@@ -167,8 +162,10 @@ int main(int argc, char** argv)
                     qint64(late));
     std::printf("CPU while writing (writer included): %.3f s over %d changes, %.3f ms each\n", cpuWriting, kWrites,
                 1000 * cpuWriting / kWrites);
-    std::printf("CPU over %d s without changes: %.4f s (goal: none)\n", kIdleSeconds, cpuIdle);
-    std::printf("resident memory after 100 changes: %s, after %d: %s (goal: under 60 MB, not growing)\n",
-                memoryAt100.constData(), kWrites, memoryAtEnd.constData());
+    // Timers and the clock itself cost a trace even when nothing is drawn.
+    std::printf("CPU over %d s without changes: %.4f %% of one core (goal: none, under 0.01 %%)\n", kIdleSeconds,
+                100 * cpuIdle / kIdleSeconds);
+    std::printf("resident memory after 100 changes: %.1f MB, after %d: %.1f MB (goal: under 60 MB, not growing)\n",
+                memoryAt100, kWrites, memoryAtEnd);
     return latencies.size() == written.size() ? 0 : 1;
 }
