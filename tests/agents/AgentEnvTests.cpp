@@ -112,14 +112,14 @@ private slots:
 
         // The next login shell waits for a sign from the test.
         qputenv("SHELL", TestEnv::writeScript("login-shell",
-            "#!/bin/sh\necho start >> \"$HOME/shell-starts\"\n"
+            "#!/bin/sh\ntouch \"$HOME/probing\"\n"
             "while [ ! -e \"$HOME/go\" ]; do sleep 0.02; done\n"
             "printf '__NBPATH__" + second.path().toUtf8() + "__'\n").toUtf8());
         auto probe = QtConcurrent::run([] {
             AgentEnv::probeAgain();
             return AgentEnv::path();
         });
-        QTRY_VERIFY(QFile::exists(TestEnv::home() + "/shell-starts"));
+        QTRY_VERIFY(QFile::exists(TestEnv::home() + "/probing"));
         QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(first.path() + "/tool"));
         QVERIFY(AgentEnv::path().startsWith(first.path() + ":"));
         QVERIFY(!probe.isFinished());
