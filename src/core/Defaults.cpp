@@ -96,6 +96,8 @@ void Defaults::writePending()
             else
                 file->remove(change.key);
         }
+        // A QSettings writes its file when it goes, here on this thread: none is ever left to
+        // write on the main thread's event loop.
         file.reset();
         guard.lock();
     }
