@@ -50,7 +50,7 @@ void AgentCheck::refresh(bool freshPATH)
 AgentCheck::Results AgentCheck::runChecks(bool freshPATH)
 {
     if (freshPATH)
-        AgentEnv::resetCaches();
+        AgentEnv::probeAgain();
     Results results;
     results.node = check(QStringLiteral("node"), {QStringLiteral("--version")});
     results.npm = check(QStringLiteral("npm"), {QStringLiteral("--version")});

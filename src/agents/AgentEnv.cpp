@@ -2,12 +2,15 @@
 #include "core/Text.h"
 #include "platform/ProcessGroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QThread>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
@@ -29,8 +32,21 @@ struct Lookup {
 
 struct Caches {
     std::mutex lock;
+    std::condition_variable probed;
     std::optional<QString> cachedPath;
+    // The path of the last probe, kept while a new one runs.
+    QString lastPath;
+    bool probing = false;
+    // Counts the times the path was forgotten: a probe or lookup begun before is stale.
+    quint64 generation = 0;
     QHash<QString, Lookup> found;
+};
+
+// The search path a lookup used, and whether it is the current one.
+struct SearchPath {
+    QString folders;
+    bool current = false;
+    quint64 generation = 0;
 };
 
 Caches& caches()
@@ -97,9 +113,52 @@ QString probeSearchPath()
     return folders.join(QLatin1Char(':'));
 }
 
-std::optional<QString> searchPath(const QString& name)
+bool onMainThread()
 {
-    for (const QString& folder : AgentEnv::path().split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs the probe without the lock, so lookups need not wait for it, then publishes its path
+// unless the path was forgotten meanwhile. Called and returns with the lock held.
+QString probe(Caches& state, std::unique_lock<std::mutex>& guard)
+{
+    state.probing = true;
+    const quint64 generation = state.generation;
+    guard.unlock();
+    const QString folders = probeSearchPath();
+    guard.lock();
+    state.probing = false;
+    if (state.generation == generation) {
+        state.cachedPath = folders;
+        state.lastPath = folders;
+    }
+    state.probed.notify_all();
+    return folders;
+}
+
+SearchPath currentSearchPath()
+{
+    Caches& state = caches();
+    std::unique_lock guard(state.lock);
+    for (;;) {
+        if (state.cachedPath)
+            return {*state.cachedPath, true, state.generation};
+        if (!state.probing) {
+            const quint64 generation = state.generation;
+            const QString folders = probe(state, guard);
+            return {folders, state.generation == generation, generation};
+        }
+        // The login shell may take seconds; the main thread goes on with the last path.
+        if (onMainThread() && !state.lastPath.isEmpty())
+            return {state.lastPath, false, state.generation};
+        state.probed.wait(guard);
+    }
+}
+
+std::optional<QString> searchPath(const QString& folders, const QString& name)
+{
+    for (const QString& folder : folders.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const QString candidate = folder + QLatin1Char('/') + name;
         if (isExecutableFile(candidate))
             return candidate;
@@ -115,11 +174,7 @@ int milliseconds(double seconds)
 
 QString AgentEnv::path()
 {
-    Caches& state = caches();
-    std::lock_guard guard(state.lock);
-    if (!state.cachedPath)
-        state.cachedPath = probeSearchPath();
-    return *state.cachedPath;
+    return currentSearchPath().folders;
 }
 
 std::optional<QString> AgentEnv::find(const QString& name)
@@ -135,10 +190,13 @@ std::optional<QString> AgentEnv::find(const QString& name)
         if (stillThere && Clock::now() - hit->at < kLookupValidity)
             return hit->path;
     }
-    // Without the lock: path() takes it itself.
-    const std::optional<QString> result = searchPath(name);
+    // Without the lock: the search path takes it itself.
+    const SearchPath folders = currentSearchPath();
+    const std::optional<QString> result = searchPath(folders.folders, name);
     std::lock_guard guard(state.lock);
-    state.found.insert(name, Lookup{result, Clock::now()});
+    // Only what the current path gave is remembered; the next lookup after the probe looks anew.
+    if (folders.current && folders.generation == state.generation)
+        state.found.insert(name, Lookup{result, Clock::now()});
     return result;
 }
 
@@ -200,5 +258,20 @@ void AgentEnv::resetCaches()
     Caches& state = caches();
     std::lock_guard guard(state.lock);
     state.cachedPath.reset();
+    state.lastPath.clear();
+    ++state.generation;
     state.found.clear();
+}
+
+void AgentEnv::probeAgain()
+{
+    Caches& state = caches();
+    std::unique_lock guard(state.lock);
+    state.cachedPath.reset();
+    ++state.generation;
+    state.found.clear();
+    // A probe begun before is stale; once it is over, this thread probes unless another did.
+    state.probed.wait(guard, [&state] { return !state.probing; });
+    if (!state.cachedPath)
+        probe(state, guard);
 }

@@ -8,7 +8,8 @@
 // a time limit. Safe from any thread; the first `path()` may block for the probe (about 6 s).
 namespace AgentEnv {
 // The login shell's search path followed by the usual tool folders it lacks, colon-separated.
-// Probed once and cached; concurrent callers wait for the one probe.
+// Probed once and cached; concurrent callers wait for the one probe, except the main thread
+// while a known path is probed anew: it gets the last path meanwhile.
 QString path();
 
 // The full path of the first executable file named `name` in a folder of `path()`.
@@ -43,4 +44,7 @@ QProcessEnvironment toolEnvironment();
 void forgetLookups();
 // Forgets the search path and every lookup (after an install, or when an agent is missing).
 void resetCaches();
+// Forgets every lookup and probes the search path anew on the calling thread, which is never
+// the main one; until the probe is done, the main thread keeps using the last search path.
+void probeAgain();
 }

@@ -7,6 +7,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <optional>
+
+namespace {
+// Writes the entry when it differs from the one there, then claims the links; nothing when
+// there is no entry to write or it could not be written.
+std::optional<SchemeHandler::Result> writeAndClaim(const QString& executable)
+{
+    const QByteArray wanted = DesktopEntry::content(executable);
+    const QString file = DesktopEntry::userFile();
+    if (wanted.isEmpty())
+        return std::nullopt;
+    if (AtomicFile::read(file) != wanted) {
+        QDir().mkpath(QFileInfo(file).path());
+        if (!AtomicFile::write(file, wanted))
+            return std::nullopt;
+    }
+    return SchemeHandler::claim(file, DesktopEntry::kLinkType);
+}
+}
 
 QString DesktopEntry::userFile()
 {
@@ -39,27 +58,19 @@ QByteArray DesktopEntry::content(const QString& executable)
     return QString::fromUtf8(*entry).replace(QStringLiteral("@EXEC@"), execValue(executable)).toUtf8();
 }
 
-bool DesktopEntry::install(const QString& executable, std::function<void(SchemeHandler::Result)> done)
+void DesktopEntry::install(const QString& executable, std::function<void(SchemeHandler::Result)> done)
 {
-    const QByteArray wanted = content(executable);
-    const QString file = userFile();
-    if (wanted.isEmpty())
-        return true;
-    if (AtomicFile::read(file) != wanted) {
-        QDir().mkpath(QFileInfo(file).path());
-        if (!AtomicFile::write(file, wanted))
-            return false;
-    }
-    // The user's mimeapps.list and update-desktop-database: never on the main thread.
-    WaitPool::run(QCoreApplication::instance(), [file] { return SchemeHandler::claim(file, kLinkType); },
-                  [done = std::move(done)](SchemeHandler::Result result) {
-                      if (done)
-                          done(result);
-                  });
-    return true;
+    // The entry, the user's mimeapps.list and update-desktop-database: never on the main thread.
+    WaitPool::run(
+        QCoreApplication::instance(), [executable] { return writeAndClaim(executable); },
+        [done = std::move(done)](std::optional<SchemeHandler::Result> result) {
+            if (result && done)
+                done(*result);
+        });
 }
 
-bool DesktopEntry::installForLauncher()
+void DesktopEntry::installForLauncher()
 {
-    return !AppIdentity::isApp() || install(QCoreApplication::applicationFilePath());
+    if (AppIdentity::isApp())
+        install(QCoreApplication::applicationFilePath());
 }

@@ -16,10 +16,10 @@ QString execValue(const QString& executable);
 QByteArray content(const QString& executable);
 inline const QString kFileName = QStringLiteral("nubrik.desktop");
 inline const QString kLinkType = QStringLiteral("x-scheme-handler/nubrik2");
-// Writes the entry for `executable` when it differs from the one there (atomically), then
-// makes it the handler of "nubrik2" links in the background; `done` hears how that went, on
-// the main thread. False when it had to write and could not.
-bool install(const QString& executable, std::function<void(SchemeHandler::Result)> done = {});
+// In the background, writes the entry for `executable` when it differs from the one there
+// (atomically), then makes it the handler of "nubrik2" links; `done` hears how that went, on
+// the main thread, unless the entry could not be written.
+void install(const QString& executable, std::function<void(SchemeHandler::Result)> done = {});
 // install() for this executable, only in the `nubrik` executable.
-bool installForLauncher();
+void installForLauncher();
 }

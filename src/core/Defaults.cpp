@@ -1,12 +1,22 @@
 #include "Defaults.h"
+#include "WaitPool.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
 #include <QDir>
+#include <memory>
+#include <utility>
 
 Defaults& Defaults::shared()
 {
     static Defaults instance;
+    // Quitting writes what is asked for while the application and the wait pool still exist.
+    static const bool flushAtQuit = [] {
+        qAddPostRoutine([] { instance.flush(); });
+        return true;
+    }();
+    Q_UNUSED(flushAtQuit);
     return instance;
 }
 
@@ -15,7 +25,10 @@ Defaults::Defaults()
     reload();
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults()
+{
+    flush();
+}
 
 QString Defaults::filePath() const
 {
@@ -27,17 +40,69 @@ QString Defaults::filePath() const
 
 void Defaults::reload()
 {
+    flush();
+    const QString file = filePath();
+    QHash<QString, QVariant> read;
+    const QSettings settings(file, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys())
+        read.insert(key, settings.value(key));
     std::lock_guard guard(lock);
-    settings = std::make_unique<QSettings>(filePath(), QSettings::IniFormat);
+    path = file;
+    values = std::move(read);
+}
+
+void Defaults::flush()
+{
+    std::unique_lock guard(writeLock);
+    written.wait(guard, [this] { return pending.empty() && !writing; });
 }
 
 std::optional<QVariant> Defaults::raw(const char* name) const
 {
     std::lock_guard guard(lock);
-    const QString key = QString::fromUtf8(name);
-    if (!settings->contains(key))
+    const auto hit = values.constFind(QString::fromUtf8(name));
+    if (hit == values.cend())
         return std::nullopt;
-    return settings->value(key);
+    return *hit;
+}
+
+// Queues the change; one writer at a time takes the queue, so changes land in order.
+void Defaults::write(Change change)
+{
+    {
+        std::lock_guard guard(writeLock);
+        pending.push_back(std::move(change));
+        if (writing)
+            return;
+        writing = true;
+    }
+    WaitPool::shared().start([this] { writePending(); });
+}
+
+// Applies only the changed keys through a QSettings of its own: it merges them into what the
+// file holds now, so keys written there by others stay exactly as they are.
+void Defaults::writePending()
+{
+    std::unique_lock guard(writeLock);
+    while (!pending.empty()) {
+        const std::vector<Change> changes = std::exchange(pending, {});
+        guard.unlock();
+        std::unique_ptr<QSettings> file;
+        for (const Change& change : changes) {
+            if (!file || file->fileName() != change.path)
+                file = std::make_unique<QSettings>(change.path, QSettings::IniFormat);
+            if (change.value)
+                file->setValue(change.key, *change.value);
+            else
+                file->remove(change.key);
+        }
+        // A QSettings writes its file when it goes, here on this thread: none is ever left to
+        // write on the main thread's event loop.
+        file.reset();
+        guard.lock();
+    }
+    writing = false;
+    written.notify_all();
 }
 
 namespace {
@@ -107,20 +172,27 @@ QVariant Defaults::value(const Key& key) const
 
 void Defaults::set(const Key& key, const QVariant& value)
 {
+    const QString name = QString::fromUtf8(key.name);
+    const QVariant stored = encode(value, key.type);
+    QString file;
     {
         std::lock_guard guard(lock);
-        settings->setValue(QString::fromUtf8(key.name), encode(value, key.type));
-        settings->sync();
+        values.insert(name, stored);
+        file = path;
     }
-    emit changed(QString::fromUtf8(key.name));
+    write({file, name, stored});
+    emit changed(name);
 }
 
 void Defaults::remove(const Key& key)
 {
+    const QString name = QString::fromUtf8(key.name);
+    QString file;
     {
         std::lock_guard guard(lock);
-        settings->remove(QString::fromUtf8(key.name));
-        settings->sync();
+        values.remove(name);
+        file = path;
     }
-    emit changed(QString::fromUtf8(key.name));
+    write({file, name, std::nullopt});
+    emit changed(name);
 }

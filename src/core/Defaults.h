@@ -1,16 +1,19 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
-
-class QSettings;
+#include <vector>
 
 // The user's settings in $XDG_CONFIG_HOME/nubrik2/nubrik2.conf. Every key is declared once,
 // beside the code that owns it, as a `Defaults::Key` with its type and default; reads parse
 // strictly and fall back to the default when a stored value is missing or of another type.
+// Values are held in memory: reads never touch the disk, and a change is written to the file
+// on the wait pool, key by key and in the order asked for, so keys another writer stored
+// there stay as they are. Everything asked for is in the file before the process ends.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -23,9 +26,13 @@ public:
 
     static Defaults& shared();
 
-    // Opens the settings file anew (after XDG_CONFIG_HOME changed).
+    // Reads the settings file anew (after XDG_CONFIG_HOME changed, or another writer changed
+    // it) once every change asked for so far is in it.
     void reload();
     QString filePath() const;
+    // Blocks until every change asked for so far is in the file. Called at quit and before
+    // the file is read elsewhere.
+    void flush();
 
     // The stored value converted to the key's type; nothing when absent or mistyped.
     std::optional<QVariant> stored(const Key& key) const;
@@ -44,10 +51,25 @@ signals:
     void changed(const QString& key);
 
 private:
+    // A value to store under `key` in the file at `path`, or nothing to remove the key.
+    struct Change {
+        QString path;
+        QString key;
+        std::optional<QVariant> value;
+    };
+
     Defaults();
     ~Defaults() override;
     std::optional<QVariant> raw(const char* name) const;
+    void write(Change change);
+    void writePending();
 
     mutable std::mutex lock;
-    std::unique_ptr<QSettings> settings;
+    QString path;
+    QHash<QString, QVariant> values;
+
+    std::mutex writeLock;
+    std::condition_variable written;
+    std::vector<Change> pending;
+    bool writing = false;
 };

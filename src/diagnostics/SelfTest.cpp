@@ -5,6 +5,7 @@
 #include "FunnelModes.h"
 #include "NotchTest.h"
 #include "SelfTestSuite.h"
+#include "core/Defaults.h"
 #include "core/SerialWriter.h"
 #include "platform/DesktopNotifier.h"
 #include "sessions/Store.h"
@@ -74,6 +75,7 @@ void SelfTest::end(int status)
 {
     // Whatever a check had saved lands before the process goes.
     SerialWriter::shared().flush();
+    Defaults::shared().flush();
     std::fflush(stdout);
     std::_Exit(status);
 }

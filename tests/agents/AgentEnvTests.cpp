@@ -100,6 +100,35 @@ private slots:
         QCOMPARE(TestEnv::readText(TestEnv::home() + "/shell-starts"), QString("start\n"));
     }
 
+    // While the search path is probed anew, the main thread finds with the last one instead of
+    // waiting for the login shell, and remembers nothing it found that way.
+    void findOnTheMainThreadDoesNotWaitForAProbe()
+    {
+        QTemporaryDir first, second;
+        writeFile(first.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(second.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("SHELL", fakeLoginShell(first.path().toUtf8()).toUtf8());
+        QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(first.path() + "/tool"));
+
+        // The next login shell waits for a sign from the test.
+        qputenv("SHELL", TestEnv::writeScript("login-shell",
+            "#!/bin/sh\ntouch \"$HOME/probing\"\n"
+            "while [ ! -e \"$HOME/go\" ]; do sleep 0.02; done\n"
+            "printf '__NBPATH__" + second.path().toUtf8() + "__'\n").toUtf8());
+        auto probe = QtConcurrent::run([] {
+            AgentEnv::probeAgain();
+            return AgentEnv::path();
+        });
+        QTRY_VERIFY(QFile::exists(TestEnv::home() + "/probing"));
+        QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(first.path() + "/tool"));
+        QVERIFY(AgentEnv::path().startsWith(first.path() + ":"));
+        QVERIFY(!probe.isFinished());
+
+        TestEnv::writeFile(TestEnv::home() + "/go", "");
+        QVERIFY(probe.result().startsWith(second.path() + ":"));
+        QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(second.path() + "/tool"));
+    }
+
     void findTakesFirstExecutableAndRemembersMisses()
     {
         QTemporaryDir first, second;

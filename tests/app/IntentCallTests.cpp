@@ -95,6 +95,8 @@ private slots:
     {
         RunningApp app;
         QVERIFY(app.start());
+        // Written in the background once the app listens.
+        QTRY_VERIFY(QFile::exists(DesktopEntry::userFile()));
         const QString entry = TestEnv::readText(DesktopEntry::userFile());
         const QString exec = DesktopEntry::execValue(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"));
         QVERIFY(entry.contains("Exec=" + exec + " %u\n"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "AppCall.h"
 #include "core/AppHome.h"
+#include "core/Defaults.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,6 +21,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(extra);
         process.setProcessEnvironment(environment);
+        // The settings the test made are in the file the app reads.
+        Defaults::shared().flush();
         process.start(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"), {});
         if (!process.waitForStarted())
             return false;

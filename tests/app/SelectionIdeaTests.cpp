@@ -130,6 +130,8 @@ private slots:
         QCOMPARE(noProject.status, 1);
         QCOMPARE(noProject.err, SelectionIdea::kNoProject);
 
+        // Written in the background once the app listens.
+        QTRY_VERIFY(QFile::exists(DesktopEntry::userFile()));
         const QString entry = TestEnv::readText(DesktopEntry::userFile());
         QVERIFY(entry.contains("MimeType=x-scheme-handler/nubrik2;\n"));
         QVERIFY(entry.contains(" %u\n"));

@@ -45,6 +45,8 @@ class StartupTests : public QObject {
         environment.insert(QStringLiteral("NUBRIK2_PORT"), QString::number(port));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
+        // The settings the test made are in the file the app reads.
+        Defaults::shared().flush();
         process.start(kExecutable, arguments);
     }
 

@@ -56,8 +56,8 @@ private slots:
         });
         QCOMPARE(app.claim({}), SingleInstance::Role::primary);
         std::optional<SchemeHandler::Result> claimed;
-        QVERIFY(DesktopEntry::install(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"),
-                                      [&claimed](SchemeHandler::Result result) { claimed = result; }));
+        DesktopEntry::install(QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik"),
+                              [&claimed](SchemeHandler::Result result) { claimed = result; });
         QTRY_VERIFY_WITH_TIMEOUT(claimed.has_value(), kWaitMs);
         QCOMPARE(*claimed, SchemeHandler::Result::claimed);
 

@@ -103,6 +103,7 @@ private slots:
         QCOMPARE(d.boolValue(flag), true);
         d.set(flag, false);
         QCOMPARE(d.boolValue(flag), false);
+        d.flush();
         {
             QSettings raw(d.filePath(), QSettings::IniFormat);
             raw.setValue("someFlag", "yes");

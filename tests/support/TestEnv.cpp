@@ -29,6 +29,7 @@ void TestEnv::freshHome()
 {
     // Saves asked for by the last test land in its home, not in the next one.
     SerialWriter::shared().flush();
+    Defaults::shared().flush();
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/nubrik-test-XXXXXX");
     const QString root = dir->path();
     QDir().mkpath(root + "/config");

@@ -135,11 +135,12 @@ const QString kNoTrayTitle = QStringLiteral("NUBRIK läuft ohne Symbol in der Le
 const QString kNoTrayBody = QStringLiteral(
     "Kein Infobereich für Symbole gefunden; das Symbol erscheint, sobald einer da ist. "
     "Ein erneuter Start von „nubrik“ öffnet das Fenster „NUBRIK“.");
+}
 
 // An alert on a desktop; without a display the same words go to standard error.
-void reportStartFailure(quint16 port, const QString& error)
+void AppDelegate::reportStartFailure(const QString& error)
 {
-    const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(port);
+    const QString message = QStringLiteral("NUBRIK konnte Port %1 nicht öffnen").arg(HookServer::port());
     const QString detail = QStringLiteral("Läuft NUBRIK schon? ") + error;
     if (hasDisplay()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), message);
@@ -149,7 +150,6 @@ void reportStartFailure(quint16 port, const QString& error)
     } else {
         std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(message), qUtf8Printable(detail));
     }
-}
 }
 
 AppDelegate::AppDelegate(QObject* parent)
@@ -167,21 +167,29 @@ AppDelegate::AppDelegate(QObject* parent)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching()
+std::optional<QString> AppDelegate::listen()
 {
     Store::shared();
     AppHome::ensureSupportDir();
     // The hook token must exist before any agent script can call in.
     AppHome::token();
+    server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
+        Store::shared().handle(request, reply);
+    });
+    try {
+        server.start();
+        return std::nullopt;
+    } catch (const NubrikError& error) {
+        return error.message;
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
     wireAgentStarts();
     wireStores();
     wireWindows(this);
     DesktopEntry::installForLauncher();
-    server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) {
-        Store::shared().handle(request, reply);
-    });
-    if (!startServer())
-        return;
     // Past runs come back into the run list; those the last quit interrupted give back their tasks.
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
@@ -232,18 +240,6 @@ void AppDelegate::startUsageRefresh()
     Store::shared().refreshUsage();
     connect(&usageTimer, &QTimer::timeout, &Store::shared(), &Store::refreshUsage);
     usageTimer.start(kUsageRefreshMs);
-}
-
-bool AppDelegate::startServer()
-{
-    try {
-        server.start();
-        return true;
-    } catch (const NubrikError& error) {
-        reportStartFailure(HookServer::port(), error.message);
-        QCoreApplication::exit(1);
-        return false;
-    }
 }
 
 void AppDelegate::setupStatusItem()

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class NotchController;
 class QMenu;
@@ -26,7 +27,12 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence; runs once the event loop has started.
+    // Opens the hook server with the store behind it, before the screens are built; the
+    // reason when the port cannot be opened. Requests are handled once the event loop runs.
+    std::optional<QString> listen();
+    // Tells the user that the hook server's port could not be opened.
+    static void reportStartFailure(const QString& error);
+    // The launch sequence; runs once the event loop has started, before any hook request.
     void applicationDidFinishLaunching();
 
     // Asks first while background runs are active (on a display), then quits.
@@ -35,7 +41,6 @@ public:
     void quitNow();
 
 private:
-    bool startServer();
     bool userConfirmsQuit() const;
     void setupStatusItem();
     void startNotch();

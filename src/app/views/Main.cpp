@@ -22,7 +22,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTimer>
+#include <QScopeGuard>
+#include <QtConcurrent>
 #include <cstdio>
 
 namespace {
@@ -54,10 +55,16 @@ int Main::run(int argc, char** argv)
     AppIdentity::markAsApp();
     // Qt's own texts (shortcuts, standard buttons) in the app's language.
     QtTranslations::installGerman();
-    Brand::registerFonts();
+    // Reading the font configuration takes a while; it runs beside the start until a screen needs it.
+    QFuture<bool> fonts = QtConcurrent::run(&Brand::registerFonts);
+    // Whatever way the start ends, the fonts are in before the application goes.
+    const auto fontsIn = qScopeGuard([&fonts] { fonts.waitForFinished(); });
     // Before any store reads its file, so the project store (and the diagnostic modes) find
     // version 1's projects.
     Migration::run();
+    // Only the diagnostic modes take arguments besides links; they draw at once.
+    if (!arguments.isEmpty())
+        fonts.waitForFinished();
 
     // The diagnostic modes run instead of the app, before the single-instance claim: they
     // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
@@ -87,12 +94,22 @@ int Main::run(int argc, char** argv)
 
     if (StallGuard::wanted())
         StallGuard::install();
-    BrandStyle::applyApplication();
     AppDelegate delegate;
     instance.setHandler(Intents::answer);
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching, Qt::QueuedConnection);
     // A link that started the app is opened once it is up.
     if (const QStringList links = QApplication::arguments().mid(1); !links.isEmpty())
-        QTimer::singleShot(0, &delegate, [links] { DeepLink::open(links); });
+        QMetaObject::invokeMethod(&delegate, [links] { DeepLink::open(links); }, Qt::QueuedConnection);
+    // Agents may call in from here on; their requests wait in the event queue behind the
+    // launch sequence queued above, while the screens are prepared.
+    const std::optional<QString> portError = delegate.listen();
+    fonts.waitForFinished();
+    BrandStyle::applyApplication();
+    if (portError) {
+        // The launch sequence must not run behind the alert.
+        QCoreApplication::removePostedEvents(&delegate);
+        AppDelegate::reportStartFailure(*portError);
+        return 1;
+    }
     return app.exec();
 }
