@@ -16,5 +16,5 @@ bool SessionEventFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     const auto* list = qobject_cast<const SessionEventList*>(sourceModel());
     if (!list || sourceParent.isValid())
         return true;
-    return SessionDetailModel::matches(list->event(sourceRow), filterText);
+    return SessionDetailModel::matches(list->eventAt(sourceRow), filterText);
 }

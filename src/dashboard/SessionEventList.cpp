@@ -17,7 +17,7 @@ int SessionEventList::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(rows.size());
 }
 
-const SessionEvent& SessionEventList::event(int row) const
+const SessionEvent& SessionEventList::eventAt(int row) const
 {
     return rows.at(row);
 }

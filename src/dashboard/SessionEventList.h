@@ -19,7 +19,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // The event of a row (newest first).
-    const SessionEvent& event(int row) const;
+    const SessionEvent& eventAt(int row) const;
     // Takes over the session's log as it is now.
     void sync();
 
