@@ -64,7 +64,10 @@ void AgentHintView::refresh()
     bulb->setVisible(visible);
     text->setVisible(visible);
     take->setVisible(visible);
-    text->setText(visible ? shownHint->text : QString());
-    take->setText(visible ? AgentChoice::hintButton(*shownHint) : QString());
+    // Hidden parts keep their words: the next hint is mostly the same one, and its measures stay.
+    if (visible) {
+        text->setText(shownHint->text);
+        take->setText(AgentChoice::hintButton(*shownHint));
+    }
     updateGeometry();
 }
