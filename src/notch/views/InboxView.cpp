@@ -178,6 +178,9 @@ QWidget* InboxView::olderSection()
     connect(olderToggle, &QToolButton::toggled, this, [this](bool open) {
         olderToggle->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 12,
                                            BrandText::secondary()));
+        // Built before the list shows, so the rows show with it.
+        if (open)
+            refresh();
         olderList->setVisible(open);
     });
     return holding(column);
@@ -241,7 +244,9 @@ void InboxView::refreshResults(const QList<PipelineTask>& resultTasks, const QLi
     };
     syncBlocks(results, InboxViewModel::byProject(resultTasks), false);
     resultSection->setVisible(!resultTasks.isEmpty());
-    syncBlocks(olderBlocks, InboxViewModel::byProject(olderTasks), true);
+    // The older tasks are built when their list opens; most visits never open it.
+    if (olderToggle->isChecked())
+        syncBlocks(olderBlocks, InboxViewModel::byProject(olderTasks), true);
     olderToggle->setText(InboxViewModel::olderLabel(int(olderTasks.size())));
     older->setVisible(!olderTasks.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "core/Defaults.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -17,7 +18,7 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     : QWidget(parent)
     , shown(task)
     , bulb(new QLabel(this))
-    , text(BrandText::label(QString(), Brand::font(11.5), Brand::muted, this))
+    , text(new WrappedLabel(this))
     , take(new QPushButton(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -28,7 +29,9 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     // The button stands under the text, so a narrow card keeps both whole.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(Brand::font(11.5));
+    BrandText::setColor(text, Brand::muted);
     texts->addWidget(text);
     row->addLayout(texts, 1);
     take->setFlat(true);
