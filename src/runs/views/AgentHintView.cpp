@@ -18,7 +18,7 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     : QWidget(parent)
     , shown(task)
     , bulb(new QLabel(this))
-    , text(new WrappedLabel(this))
+    , text(BrandText::wrappedLabel(QString(), Brand::font(11.5), Brand::muted, this))
     , take(new QPushButton(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -29,9 +29,6 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     // The button stands under the text, so a narrow card keeps both whole.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(Brand::font(11.5));
-    BrandText::setColor(text, Brand::muted);
     texts->addWidget(text);
     row->addLayout(texts, 1);
     take->setFlat(true);
