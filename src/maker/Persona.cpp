@@ -5,6 +5,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/Resources.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -127,7 +128,11 @@ std::optional<QImage> Persona::image(const QString& name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         return std::nullopt;
     const QString folder = brandFolder().isEmpty() ? Resources::path(QStringLiteral("Brand")) : brandFolder();
-    const QImage loaded(folder + QLatin1Char('/') + name);
+    // A missing file would have the reader try every image format's suffix in turn.
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QImage loaded(path);
     if (loaded.isNull())
         return std::nullopt;
     imageCache().insert(name, loaded);

@@ -22,7 +22,11 @@ QString AttentionModel::bannerLine(const PipelineTask& task, const QDateTime& no
 
 QString AttentionModel::rowLine(const PipelineTask& task, const QDateTime& now)
 {
-    return Inbox::checking(task, now) ? kRowChecking : RelativeDate::named(task.updated, now.toLocalTime());
+    if (Inbox::checking(task, now))
+        return kRowChecking;
+    // Local time only counts whole days; a conversion asks the time zone each time, once per row.
+    const bool withinADay = std::abs(task.updated.secsTo(now)) < 24 * 3600;
+    return RelativeDate::named(task.updated, withinADay ? now : now.toLocalTime());
 }
 
 AttentionModel::SessionChoice AttentionModel::choose(const AgentSession& session, const Store& store)

@@ -198,11 +198,22 @@ QImage Symbols::image(const QString& name, qreal size, const QColor& color, qrea
 
 QIcon Symbols::icon(const QString& name, qreal size, const QColor& color)
 {
+    // Long lists ask for the same icon once per row; the icons share their pixmaps. Icons
+    // belong to the GUI thread, so the store needs no lock.
+    constexpr qsizetype kMaxMade = 512;
+    static QHash<QString, QIcon> made;
+    const QString key = QStringLiteral("%1|%2|%3").arg(name).arg(size).arg(color.rgba());
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
     QIcon icon;
     for (const qreal scale : {1.0, 2.0}) {
         const QImage drawn = image(name, size, color, scale);
         if (!drawn.isNull())
             icon.addPixmap(QPixmap::fromImage(drawn));
     }
+    if (made.size() >= kMaxMade)
+        made.clear();
+    made.insert(key, icon);
     return icon;
 }

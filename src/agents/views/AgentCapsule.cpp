@@ -1,6 +1,7 @@
 #include "AgentCapsule.h"
 
 #include "ui/Brand.h"
+#include "ui/ShapedText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,9 +42,8 @@ QColor AgentCapsule::labelColor() const
 
 QSize AgentCapsule::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * kPadX)),
-                 int(std::ceil(metrics.height() + 2 * kPadY)));
+    return QSize(int(std::ceil(ShapedText::width(font(), text()) + 2 * kPadX)),
+                 int(std::ceil(QFontMetricsF(font()).height() + 2 * kPadY)));
 }
 
 void AgentCapsule::paintEvent(QPaintEvent*)
@@ -64,5 +64,5 @@ void AgentCapsule::paintEvent(QPaintEvent*)
     }
     painter.setPen(labelColor());
     painter.setFont(font());
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
+    ShapedText::draw(painter, QRectF(rect()), Qt::AlignCenter, text());
 }

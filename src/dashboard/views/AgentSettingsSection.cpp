@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "core/Defaults.h"
 
 #include <QCheckBox>
@@ -104,8 +105,7 @@ QWidget* AgentSettingsSection::hintsBlock()
         auto* box = new QCheckBox(toggle.title, hints);
         column->addWidget(box);
         if (!toggle.subtitle.isEmpty()) {
-            QLabel* second = BrandText::label(toggle.subtitle, Brand::font(11), Brand::secondary, hints);
-            second->setWordWrap(true);
+            QLabel* second = BrandText::wrappedLabel(toggle.subtitle, Brand::font(11), Brand::secondary, hints);
             second->setContentsMargins(24, 0, 0, 0);
             column->addWidget(second);
         }

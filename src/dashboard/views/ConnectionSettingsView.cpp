@@ -3,6 +3,7 @@
 #include "agents/Karvex.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "dashboard/CodexJobRunner.h"
 #include "dashboard/ConnectionSettings.h"
 #include "ui/views/SettingsSection.h"
@@ -23,8 +24,7 @@ QLabel* valueLabel(QWidget* parent)
 
 QLabel* resultLine(QWidget* parent)
 {
-    QLabel* line = BrandText::label(QString(), Brand::font(11.5), Brand::text, parent);
-    line->setWordWrap(true);
+    QLabel* line = BrandText::wrappedLabel(QString(), Brand::font(11.5), Brand::text, parent);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return line;
 }

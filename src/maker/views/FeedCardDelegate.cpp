@@ -2,6 +2,7 @@
 #include "FeedCardList.h"
 #include "StatusPill.h"
 #include "ui/Brand.h"
+#include "ui/ShapedText.h"
 #include "ui/Symbols.h"
 #include "maker/FeedPageModel.h"
 #include "maker/FeedStore.h"
@@ -26,14 +27,14 @@ QFont kanalFont()
 
 qreal wrappedHeight(const QFont& font, const QString& text, qreal width, int maxLines = 0)
 {
-    const QFontMetricsF metrics(font);
-    const qreal height = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
-    return maxLines > 0 ? std::min(height, metrics.lineSpacing() * maxLines) : height;
+    // The list measures every card when it opens and again on each change of the feed.
+    const qreal height = ShapedText::height(font, text, width, Qt::TextWordWrap);
+    return maxLines > 0 ? std::min(height, QFontMetricsF(font).lineSpacing() * maxLines) : height;
 }
 
 qreal buttonWidth(const QString& label)
 {
-    return QFontMetricsF(buttonFont()).horizontalAdvance(label) + 2 * 11;
+    return ShapedText::width(buttonFont(), label) + 2 * 11;
 }
 
 void drawButton(QPainter* p, const QRectF& rect, const QString& label, bool primary)

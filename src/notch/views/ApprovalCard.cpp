@@ -3,6 +3,7 @@
 #include "ui/Symbols.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "ui/views/SecondTick.h"
 #include "core/Text.h"
 #include "notch/ApprovalCardModel.h"
@@ -75,9 +76,8 @@ ApprovalCard::ApprovalCard(const PendingApproval& approval, Store& store, QWidge
     column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     column->setSpacing(8);
     column->addWidget(header());
-    summary = BrandText::label(request.summary, Brand::mono(11.5), Brand::text);
+    summary = BrandText::wrappedLabel(request.summary, Brand::mono(11.5), Brand::text);
     summary->setObjectName(QStringLiteral("summary"));
-    summary->setWordWrap(true);
     // The card's width is the host's; a long word must not widen it.
     summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     summary->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -35,6 +35,15 @@ QString key(const std::optional<Project>& project)
 {
     return project ? project->id.toString() : QString();
 }
+
+// Shows or hides a part of the page. A part never hidden shows with the page: showing it
+// explicitly would lay out all its rows at once, before the page has its size.
+void showPart(QWidget* part, bool shown)
+{
+    if (shown && !part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    part->setVisible(shown);
+}
 }
 
 InboxView::InboxView(Store& store, QWidget* parent)
@@ -178,6 +187,9 @@ QWidget* InboxView::olderSection()
     connect(olderToggle, &QToolButton::toggled, this, [this](bool open) {
         olderToggle->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 12,
                                            BrandText::secondary()));
+        // Built before the list shows, so the rows show with it.
+        if (open)
+            refresh();
         olderList->setVisible(open);
     });
     return holding(column);
@@ -188,7 +200,7 @@ void InboxView::refresh()
     const ProjectStore& ps = ProjectStore::shared();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QList<PipelineTask> active = ps.activeTasks();
-    empty->setVisible(Inbox::count(store, ps, now) == 0);
+    showPart(empty, Inbox::count(store, ps, now) == 0);
     refreshApprovals();
     refreshQuestions();
     refreshResults(Inbox::results(active, now), Inbox::old(active, now));
@@ -198,7 +210,7 @@ void InboxView::refresh()
 void InboxView::refreshApprovals()
 {
     approvals.sync(store.approvals(), store);
-    approvalSection->setVisible(!store.approvals().isEmpty());
+    showPart(approvalSection, !store.approvals().isEmpty());
 }
 
 void InboxView::refreshQuestions()
@@ -219,7 +231,7 @@ void InboxView::refreshQuestions()
             return made;
         },
         fill);
-    questionSection->setVisible(!asking.isEmpty());
+    showPart(questionSection, !asking.isEmpty());
 }
 
 void InboxView::refreshResults(const QList<PipelineTask>& resultTasks, const QList<PipelineTask>& olderTasks)
@@ -240,10 +252,12 @@ void InboxView::refreshResults(const QList<PipelineTask>& resultTasks, const QLi
             [&](QWidget* widget, int i) { static_cast<InboxBlock*>(widget)->setBlock(blocks[i]); });
     };
     syncBlocks(results, InboxViewModel::byProject(resultTasks), false);
-    resultSection->setVisible(!resultTasks.isEmpty());
-    syncBlocks(olderBlocks, InboxViewModel::byProject(olderTasks), true);
+    showPart(resultSection, !resultTasks.isEmpty());
+    // The older tasks are built when their list opens; most visits never open it.
+    if (olderToggle->isChecked())
+        syncBlocks(olderBlocks, InboxViewModel::byProject(olderTasks), true);
     olderToggle->setText(InboxViewModel::olderLabel(int(olderTasks.size())));
-    older->setVisible(!olderTasks.isEmpty());
+    showPart(older, !olderTasks.isEmpty());
 }
 
 void InboxView::refreshDesign()
@@ -264,7 +278,7 @@ void InboxView::refreshDesign()
             return made;
         },
         fill);
-    designSection->setVisible(!choices.isEmpty());
+    showPart(designSection, !choices.isEmpty());
 }
 
 void InboxView::openReview(const PipelineTask& task)

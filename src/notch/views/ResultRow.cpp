@@ -10,8 +10,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kPadX = 12, kPadY = 9, kSpacing = 12, kEyeWidth = 20;
+}
 
 ResultRow::ResultRow(const PipelineTask& task, std::function<void()> open, QWidget* parent)
     : BrandCard(parent), title(BrandText::label({}, Brand::font(13, QFont::Medium), Brand::text)),
@@ -19,13 +24,10 @@ ResultRow::ResultRow(const PipelineTask& task, std::function<void()> open, QWidg
 {
     setObjectName(QStringLiteral("resultRow"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 9, 12, 9);
-    row->setSpacing(12);
-    auto* eye = new QLabel;
-    eye->setFixedWidth(20);
-    eye->setAlignment(Qt::AlignCenter);
-    eye->setPixmap(Symbols::icon(QStringLiteral("eye"), 15, Brand::lime).pixmap(15, 15));
-    row->addWidget(eye);
+    row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    row->setSpacing(kSpacing);
+    // The eye is painted: a page holds hundreds of rows, and a label each costs more than a card.
+    row->addSpacing(kEyeWidth + kSpacing);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     title->setObjectName(QStringLiteral("title"));
@@ -45,6 +47,15 @@ ResultRow::ResultRow(const PipelineTask& task, std::function<void()> open, QWidg
     connect(accept, &QPushButton::clicked, this, [this] { ReviewSheetModel::accept(shown); });
     row->addWidget(accept);
     setTask(task);
+}
+
+void ResultRow::paintEvent(QPaintEvent* event)
+{
+    BrandCard::paintEvent(event);
+    QPainter painter(this);
+    const QRect column(kPadX, kPadY, kEyeWidth, height() - 2 * kPadY);
+    style()->drawItemPixmap(&painter, column, Qt::AlignCenter,
+                            Symbols::icon(QStringLiteral("eye"), 15, Brand::lime).pixmap(15, 15));
 }
 
 void ResultRow::setTask(const PipelineTask& task)

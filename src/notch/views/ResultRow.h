@@ -18,6 +18,9 @@ public:
     void setTask(const PipelineTask& task);
     const PipelineTask& task() const { return shown; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     PipelineTask shown;
     QLabel* title;

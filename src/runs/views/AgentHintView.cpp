@@ -4,6 +4,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "core/Defaults.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -17,7 +18,7 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     : QWidget(parent)
     , shown(task)
     , bulb(new QLabel(this))
-    , text(BrandText::label(QString(), Brand::font(11.5), Brand::muted, this))
+    , text(BrandText::wrappedLabel(QString(), Brand::font(11.5), Brand::muted, this))
     , take(new QPushButton(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -28,7 +29,6 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     // The button stands under the text, so a narrow card keeps both whole.
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    text->setWordWrap(true);
     texts->addWidget(text);
     row->addLayout(texts, 1);
     take->setFlat(true);
@@ -64,7 +64,10 @@ void AgentHintView::refresh()
     bulb->setVisible(visible);
     text->setVisible(visible);
     take->setVisible(visible);
-    text->setText(visible ? shownHint->text : QString());
-    take->setText(visible ? AgentChoice::hintButton(*shownHint) : QString());
+    // Hidden parts keep their words: the next hint is mostly the same one, and its measures stay.
+    if (visible) {
+        text->setText(shownHint->text);
+        take->setText(AgentChoice::hintButton(*shownHint));
+    }
     updateGeometry();
 }

@@ -1,5 +1,6 @@
 #include "BrandPrimaryButton.h"
 #include "ui/Brand.h"
+#include "ui/ShapedText.h"
 #include "ui/views/KeyboardFocus.h"
 
 #include <QPainter>
@@ -42,13 +43,12 @@ QSize BrandPrimaryButton::sizeHint() const
 
 QSizeF BrandPrimaryButton::labelSize() const
 {
-    const QFontMetricsF fm(font());
-    return {fm.horizontalAdvance(text()), fm.height()};
+    return {ShapedText::width(font(), text()), QFontMetricsF(font()).height()};
 }
 
 void BrandPrimaryButton::paintLabel(QPainter& painter, const QRectF& box) const
 {
-    painter.drawText(box, Qt::AlignCenter, text());
+    ShapedText::draw(painter, box, Qt::AlignCenter, text());
 }
 
 void BrandPrimaryButton::paintEvent(QPaintEvent*)

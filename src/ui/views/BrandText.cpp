@@ -1,17 +1,31 @@
 #include "BrandText.h"
 #include "ui/Brand.h"
+#include "ui/views/WrappedLabel.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 
+namespace {
+template <typename Label>
+Label* dressed(Label* label, const QString& text, const QFont& font, const QColor& color)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    BrandText::setColor(label, color);
+    return label;
+}
+}
+
 QLabel* BrandText::label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    setColor(label, color);
-    return label;
+    return dressed(new QLabel(parent), text, font, color);
+}
+
+WrappedLabel* BrandText::wrappedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    return dressed(new WrappedLabel(parent), text, font, color);
 }
 
 void BrandText::setColor(QWidget* widget, const QColor& color)

@@ -3,6 +3,7 @@
 #include "ui/Brand.h"
 #include "ui/views/BrandCard.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +34,7 @@ QString SettingsSection::header() const
 
 QLabel* SettingsSection::caption(const QString& text, QWidget* parent)
 {
-    QLabel* label = BrandText::label(text, Brand::font(11.5), Brand::secondary, parent);
-    label->setWordWrap(true);
-    return label;
+    return BrandText::wrappedLabel(text, Brand::font(11.5), Brand::secondary, parent);
 }
 
 void SettingsSection::addLabelled(const QString& text, QWidget* control)
