@@ -1,9 +1,9 @@
 #include "FrameworkOverview.h"
-#include "WrappedLabel.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandCard.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "projects/FrameworkStore.h"
 #include "projects/PremiumStore.h"
 #include "platform/DesktopOpener.h"
@@ -71,9 +71,9 @@ void FrameworkOverview::rebuild()
     const Model::Facts facts = Model::Facts::of(store);
     addFrameworkCard(facts);
     if (store.error())
-        column->addWidget(new WrappedLabel(*store.error(), Brand::font(12), Brand::danger));
+        column->addWidget(BrandText::wrappedLabel(*store.error(), Brand::font(12), Brand::danger));
     if (store.setupLog())
-        column->addWidget(new WrappedLabel(Model::setupTail(*store.setupLog()), Brand::mono(10.5), Brand::subtle));
+        column->addWidget(BrandText::wrappedLabel(Model::setupTail(*store.setupLog()), Brand::mono(10.5), Brand::subtle));
     if (facts.installed) {
         addSkillsCard(facts);
         addProjectCard();
@@ -107,7 +107,7 @@ QWidget* FrameworkOverview::card(int n, const Model::Card& content, QBoxLayout*&
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
     texts->addWidget(BrandText::label(content.title, Brand::font(15, QFont::Bold), Brand::text));
-    texts->addWidget(new WrappedLabel(content.text, Brand::font(12), Brand::subtle));
+    texts->addWidget(BrandText::wrappedLabel(content.text, Brand::font(12), Brand::subtle));
     controls = new QHBoxLayout;
     controls->setSpacing(10);
     texts->addLayout(controls);
@@ -161,7 +161,7 @@ void FrameworkOverview::addSkillsCard(const Model::Facts& facts)
     });
     controls->addWidget(action);
     if (state.info) {
-        info = new WrappedLabel(*state.info, Brand::font(11.5), Brand::subtle);
+        info = BrandText::wrappedLabel(*state.info, Brand::font(11.5), Brand::subtle);
         controls->addWidget(info, 1);
     }
     controls->addStretch(1);

@@ -1,9 +1,9 @@
 #include "FrameworkPrompts.h"
 #include "FrameworkRowDelegate.h"
-#include "WrappedLabel.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 #include "ui/views/MicButton.h"
 #include "projects/FrameworkStore.h"
 #include "ui/views/FolderField.h"
@@ -122,11 +122,11 @@ void FrameworkPrompts::showPrompt()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(14);
-    column->addWidget(new WrappedLabel(prompt.title, Brand::font(20, QFont::Black), Brand::text));
+    column->addWidget(BrandText::wrappedLabel(prompt.title, Brand::font(20, QFont::Black), Brand::text));
     if (!prompt.zweck.isEmpty())
-        column->addWidget(new WrappedLabel(prompt.zweck, Brand::font(12.5), Brand::muted));
+        column->addWidget(BrandText::wrappedLabel(prompt.zweck, Brand::font(12.5), Brand::muted));
     if (!prompt.wann.isEmpty())
-        column->addWidget(new WrappedLabel(QStringLiteral("◷ ") + prompt.wann, Brand::font(11.5), Brand::subtle));
+        column->addWidget(BrandText::wrappedLabel(QStringLiteral("◷ ") + prompt.wann, Brand::font(11.5), Brand::subtle));
 
     picker = new QComboBox;
     picker->setMaximumWidth(360);
@@ -151,7 +151,7 @@ void FrameworkPrompts::showPrompt()
         for (const QString& name : open)
             column->addWidget(placeholderInput(name));
     }
-    column->addWidget(new WrappedLabel(QStringLiteral("FRAMEWORK_PFAD und PROJEKTNAME setzt NUBRIK automatisch ein. Leere "
+    column->addWidget(BrandText::wrappedLabel(QStringLiteral("FRAMEWORK_PFAD und PROJEKTNAME setzt NUBRIK automatisch ein. Leere "
                                              "Platzhalter bleiben stehen, der Agent fragt dann nach."),
                               Brand::font(11), Brand::subtle));
 

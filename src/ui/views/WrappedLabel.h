@@ -1,30 +1,38 @@
 #pragma once
 #include <QHash>
 #include <QLabel>
+#include <optional>
 
-// A word-wrapped label that remembers its height for each width it was asked about. QLabel lays
-// its text out anew on every ask, and a control that draws many cards asks once per card.
+// A word-wrapped label that keeps its measures while its text, font and margins stay. Layouts
+// ask a wrapped label for its height at many widths while a page is built and shown, and a
+// control drawing many cards asks once per card; QLabel shapes the whole text anew each time.
 class WrappedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit WrappedLabel(QWidget* parent = nullptr);
 
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
-    // Everything besides the width that the height depends on.
-    struct Look {
+    // What QLabel's measures depend on; the kept ones are dropped when it changes.
+    struct Inputs {
         QString text;
         QFont font;
+        QMargins margins;
         int margin = 0;
         int indent = 0;
-        QMargins contents;
         Qt::Alignment alignment;
+        QSizePolicy policy;
         QSize minimum;
-        bool operator==(const Look&) const = default;
+        bool operator==(const Inputs&) const = default;
     };
-    Look look() const;
+    Inputs inputs() const;
+    void dropStaleMeasures() const;
 
-    mutable Look asked;
+    mutable Inputs measured;
     mutable QHash<int, int> heights;
+    mutable std::optional<QSize> hint;
+    mutable std::optional<QSize> minimum;
 };
