@@ -79,6 +79,8 @@ int main(int argc, char** argv)
     FeedView page(store);
     page.resize(960, 900);
     page.show();
+    // Until the show is delivered the window is not exposed and a repaint draws nothing.
+    QApplication::processEvents();
     page.repaint();
     report("open the feed page (500 entries)", double(timer.nsecsElapsed()) / 1e6, 100);
 
