@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     // The client records every answer's time while the saves run.
     std::atomic_bool measuring{false};
     std::atomic_bool stop{false};
+    std::atomic_bool clientDone{false};
     std::mutex lock;
     std::vector<double> answers;
     std::atomic<int> failures{0};
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
                 answers.push_back(msSince(start));
             }
         }
+        clientDone = true;
     });
 
     qint64 longestStall = 0;
@@ -135,6 +137,9 @@ int main(int argc, char** argv)
     });
     app.exec();
     stop = true;
+    // The client's last request is answered on the main thread too.
+    while (!clientDone)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     client.join();
 
     std::sort(answers.begin(), answers.end());

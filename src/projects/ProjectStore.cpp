@@ -217,7 +217,7 @@ bool ProjectStore::readable(const QByteArray& bytes)
 void ProjectStore::reload()
 {
     releaseInBackground(std::exchange(projectList, {}));
-    releaseInBackground(std::exchange(taskList, {}));
+    releaseInBackground(std::exchange(taskRuns, {}));
     readOnly = false;
     error.clear();
     errorFromSave = false;
@@ -228,7 +228,7 @@ void ProjectStore::reload()
 void ProjectStore::restore(const Snapshot& snapshot)
 {
     projectList = snapshot.projects;
-    taskList = snapshot.tasks;
+    taskRuns.assign(snapshot.tasks);
     changedAndSaved();
 }
 
@@ -256,7 +256,7 @@ void ProjectStore::load()
     try {
         const Snapshot snapshot = Snapshot::decode(file.data);
         projectList = snapshot.projects;
-        taskList = snapshot.tasks;
+        taskRuns.assign(snapshot.tasks);
     } catch (const NubrikError& decodeError) {
         setAside(file.data, decodeError.message);
     }
@@ -295,8 +295,11 @@ void ProjectStore::save()
         return;
     AppHome::ensureSupportDir();
     // The records are values: the writer thread encodes this copy while the main thread goes on.
+    // The tasks go as shared runs, so that changing them meanwhile copies only one run.
     SerialWriter::shared().write(
-        fileURL(), [snapshot = Snapshot{projectList, taskList}] { return snapshot.encode(); }, this,
+        fileURL(),
+        [projects = projectList, runs = taskRuns.runs()] { return Snapshot{projects, TaskRuns::joined(runs)}.encode(); },
+        this,
         [this, loaded = loads](const QString& why) {
             // An answer for what was in memory before a reload tells nothing about the file now.
             if (loaded == loads)
@@ -347,9 +350,9 @@ QList<PipelineTask> ProjectStore::activeTasks() const
             archived.insert(project.id);
     // The usual case shares the list instead of copying every task.
     if (archived.isEmpty())
-        return taskList;
+        return tasks();
     QList<PipelineTask> out;
-    for (const auto& task : taskList)
+    for (const auto& task : tasks())
         if (!archived.contains(task.projectID))
             out.append(task);
     return out;
@@ -382,7 +385,7 @@ std::optional<Project> ProjectStore::projectForPath(const QString& path) const
 
 std::optional<PipelineTask> ProjectStore::task(const QUuid& id) const
 {
-    for (const auto& task : taskList)
+    for (const auto& task : tasks())
         if (task.id == id)
             return task;
     return std::nullopt;
@@ -391,7 +394,7 @@ std::optional<PipelineTask> ProjectStore::task(const QUuid& id) const
 ProjectStore::PrefixMatch ProjectStore::taskWithPrefix(const QString& prefix) const
 {
     PrefixMatch match;
-    for (const auto& task : taskList) {
+    for (const auto& task : tasks()) {
         if (!task.matchesId(prefix))
             continue;
         if (match.task)
@@ -403,18 +406,19 @@ ProjectStore::PrefixMatch ProjectStore::taskWithPrefix(const QString& prefix) co
 
 QList<PipelineTask> ProjectStore::tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const
 {
+    const QList<PipelineTask>& all = tasks();
     QList<qsizetype> picked;
-    for (qsizetype i = 0; i < taskList.size(); ++i) {
-        const auto& task = taskList[i];
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const auto& task = all[i];
         if ((!project || task.projectID == project->id) && (!stage || task.stage == *stage))
             picked.append(i);
     }
     std::stable_sort(picked.begin(), picked.end(),
-                     [this](qsizetype a, qsizetype b) { return taskList[a].updated > taskList[b].updated; });
+                     [&all](qsizetype a, qsizetype b) { return all[a].updated > all[b].updated; });
     QList<PipelineTask> out;
     out.reserve(picked.size());
     for (const qsizetype i : picked)
-        out.append(taskList[i]);
+        out.append(all[i]);
     return out;
 }
 
@@ -526,7 +530,7 @@ void ProjectStore::setArchived(const Project& project, bool archived)
 void ProjectStore::removeProject(const Project& project)
 {
     projectList.removeIf([&](const Project& p) { return p.id == project.id; });
-    taskList.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
+    taskRuns.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
     changedAndSaved();
 }
 
@@ -534,17 +538,18 @@ void ProjectStore::removeProject(const Project& project)
 
 void ProjectStore::addTask(const PipelineTask& task)
 {
-    taskList.append(task);
+    taskRuns.append(task);
     changedAndSaved();
 }
 
 void ProjectStore::update(const PipelineTask& task)
 {
-    const auto it = std::find_if(taskList.begin(), taskList.end(), [&](const auto& t) { return t.id == task.id; });
-    if (it == taskList.end())
+    const qsizetype index = taskRuns.indexOf(task.id);
+    if (index < 0)
         return;
-    *it = task;
-    it->updated = QDateTime::currentDateTimeUtc();
+    PipelineTask updated = task;
+    updated.updated = QDateTime::currentDateTimeUtc();
+    taskRuns.replace(index, updated);
     changedAndSaved();
 }
 
@@ -568,7 +573,9 @@ void ProjectStore::comment(const QUuid& taskId, const QString& text)
 
 void ProjectStore::remove(const QUuid& taskId)
 {
-    taskList.removeIf([&](const PipelineTask& t) { return t.id == taskId; });
+    // The id may be one of a task in the list that removing shifts.
+    const QUuid id = taskId;
+    taskRuns.removeIf([&id](const PipelineTask& t) { return t.id == id; });
     changedAndSaved();
 }
 

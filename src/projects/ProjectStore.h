@@ -3,6 +3,7 @@
 #include "agents/AgentRun.h"
 #include "records/BuildStep.h"
 #include "projects/GitInfo.h"
+#include "projects/TaskRuns.h"
 #include "records/PipelineTask.h"
 #include "records/Project.h"
 
@@ -55,7 +56,7 @@ public:
     void save();
 
     const QList<Project>& projects() const { return projectList; }
-    const QList<PipelineTask>& tasks() const { return taskList; }
+    const QList<PipelineTask>& tasks() const { return taskRuns.list(); }
     const QHash<QUuid, GitInfo>& git() const { return gitInfo; }
     QList<Project> activeProjects() const;
     QList<PipelineTask> activeTasks() const;
@@ -205,7 +206,7 @@ private:
     void finishCreation(const QUuid& projectId);
 
     QList<Project> projectList;
-    QList<PipelineTask> taskList;
+    TaskRuns taskRuns;
     QHash<QUuid, GitInfo> gitInfo;
     std::optional<QUuid> briefingRequest;
     std::optional<QUuid> draftsRequest;

@@ -2,7 +2,7 @@
 
 std::optional<PipelineTask> ProjectStore::stepTask(const Project& project, BuildStep step) const
 {
-    for (const auto& task : taskList)
+    for (const auto& task : tasks())
         if (task.projectID == project.id && task.step == step)
             return task;
     return std::nullopt;
@@ -23,7 +23,7 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
         task.updated = now;
         // Distinct creation times keep the steps in order wherever tasks are sorted by creation.
         task.created = now.addMSecs(10 * BuildSteps::position(step));
-        taskList.append(task);
+        taskRuns.append(task);
     }
     changedAndSaved();
     QList<PipelineTask> steps;
@@ -36,7 +36,7 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
 std::optional<PipelineTask> ProjectStore::nextStep(const Project& project) const
 {
     StepTasks steps{};
-    for (const auto& task : taskList)
+    for (const auto& task : tasks())
         if (task.projectID == project.id)
             noteStep(steps, task);
     const PipelineTask* next = nextStep(steps);

@@ -84,7 +84,7 @@ std::optional<QString> ProjectStore::runRefused(const PipelineTask& task, std::o
 
     AgentContext::prepareFramework(*project);
     AgentRun::Options options;
-    options.prompt = prompt ? *prompt : AgentContext::taskPrompt(started, *project, taskList);
+    options.prompt = prompt ? *prompt : AgentContext::taskPrompt(started, *project, tasks());
     options.model = AgentRun::model(chosen, *project, started.step, false);
     options.name = started.title;
     options.sessionID = started.sessionID;
@@ -282,7 +282,7 @@ void ProjectStore::sessionSeen(const QString& sessionID, const QString& cwd, Age
     if (agent != Agent::codex || taskForSession(sessionID))
         return;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const auto& task : taskList) {
+    for (const auto& task : tasks()) {
         if (task.projectID != project->id || task.stage != Stage::running || task.sessionID
             || task.agent != Agent::codex)
             continue;
@@ -306,7 +306,7 @@ std::optional<PipelineTask> ProjectStore::taskForSession(const QString& sessionI
 {
     if (sessionID.isEmpty())
         return std::nullopt;
-    for (const auto& task : taskList)
+    for (const auto& task : tasks())
         if (task.sessionID == sessionID)
             return task;
     return std::nullopt;

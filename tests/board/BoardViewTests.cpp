@@ -114,6 +114,24 @@ private slots:
         QTRY_COMPARE(view.horizontalScrollBar()->maximum() > 0, scrolls);
     }
 
+    // Long columns lay out their cards in batches; every column gets to its last card.
+    void everyLongColumnLaysOutAllItsCards()
+    {
+        const Project shop = addProject("shop");
+        for (int i = 0; i < 70; ++i) {
+            addTask(shop, QStringLiteral("Idee %1").arg(i), Stage::backlog);
+            addTask(shop, QStringLiteral("Bereit %1").arg(i), Stage::ready);
+        }
+        Board board;
+        board.shown(shop.id);
+        for (const Stage stage : {Stage::backlog, Stage::ready}) {
+            TaskCardList* list = board.column(stage).list();
+            const QModelIndex last = board.column(stage).columnModel().index(69, 0);
+            QTRY_VERIFY(list->visualRect(last).isValid());
+            QVERIFY(list->visualRect(last).top() > list->visualRect(last.siblingAtRow(68)).top());
+        }
+    }
+
     void aBoardWithATaskInReviewOpensAtThatColumn()
     {
         const Project shop = addProject("shop");

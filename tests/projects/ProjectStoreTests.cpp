@@ -516,6 +516,25 @@ private slots:
         QCOMPARE(saved.projects.last().name, QString("C"));
     }
 
+    // Tasks changed while an older save waits are written as they stand at the last save,
+    // byte for byte as one snapshot of the whole store encodes them.
+    void changesDuringSavesWriteTheLastState()
+    {
+        const auto a = store().addProject("A", "/a", "");
+        for (int i = 0; i < 600; ++i)
+            store().addTask(taskOf(a, QString::number(i), Stage::ready, 1000 + i));
+        {
+            BusyWriter busy;
+            store().comment(store().tasks().at(10).id, "Notiz");
+            store().move(store().tasks().at(300).id, Stage::done);
+            store().remove(store().tasks().at(5).id);
+            store().addTask(taskOf(a, "neu", Stage::backlog, 5000));
+        }
+        const QByteArray saved = read(ProjectStore::fileURL());
+        QCOMPARE(saved, (ProjectStore::Snapshot{store().projects(), store().tasks()}.encode()));
+        QCOMPARE(ProjectStore::Snapshot::decode(saved).tasks.size(), 600);
+    }
+
     // A save that fails reports on the main thread, keeps the records in memory, and the
     // next save that succeeds clears the report.
     void failedSaveKeepsRecordsAndTells()

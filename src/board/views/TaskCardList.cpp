@@ -30,6 +30,8 @@
 namespace {
 constexpr qreal kHintRadius = 9;
 constexpr int kHintPadding = 12;
+// Set once a card list has measured cards for a batch in this pass of the event loop.
+bool batchLaidThisPass = false;
 }
 
 TaskCardList::TaskCardList(KanbanColumnModel& model, bool showProject, Store& store, QWidget* parent)
@@ -49,7 +51,7 @@ TaskCardList::TaskCardList(KanbanColumnModel& model, bool showProject, Store& st
     setUniformItemSizes(false);
     // Long columns lay out in batches, so the first cards show before all are measured.
     setLayoutMode(QListView::Batched);
-    setBatchSize(50);
+    setBatchSize(25);
     // Last, so no setting above lays out every card at once.
     setItemDelegate(new TaskCardDelegate(this));
     setModel(&model);
@@ -93,6 +95,22 @@ TaskCardModel::Facts TaskCardList::facts(const PipelineTask& task) const
     return TaskCardModel::facts(task, showProject, ProjectStore::shared(), session, hasRun, Karvex::shared());
 }
 
+// The lists of a board lay out their long columns in batches from zero-time timers, which all
+// fire in one pass of the event loop; one batch per pass keeps each pass short. A timer passed
+// over fires again in the next pass.
+void TaskCardList::timerEvent(QTimerEvent* event)
+{
+    if (batchLaidThisPass)
+        return;
+    const quint64 before = measured;
+    QListView::timerEvent(event);
+    if (measured == before)
+        return;
+    batchLaidThisPass = true;
+    // Posted events are delivered before the next pass fires its timers.
+    QMetaObject::invokeMethod(qApp, [] { batchLaidThisPass = false; }, Qt::QueuedConnection);
+}
+
 int TaskCardList::hoveredRow() const
 {
     return hovered ? model.row(*hovered) : -1;
@@ -120,8 +138,10 @@ const TaskCardPainter::Geometry& TaskCardList::geometry(int row)
     const TaskCardModel::Facts now = facts(task);
     const int width = cardWidth();
     Laid& known = laid[task.id];
-    if (known.geometry.height == 0 || known.width != width || !(known.task == task) || !(known.facts == now))
+    if (known.geometry.height == 0 || known.width != width || !(known.task == task) || !(known.facts == now)) {
         known = {width, task, now, painter.layout(task, now, width)};
+        ++measured;
+    }
     return known.geometry;
 }
 

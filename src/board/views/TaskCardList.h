@@ -64,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     // A card's layout, kept until its task, facts or width change.
@@ -87,6 +88,8 @@ private:
     Store& store;
     TaskCardPainter painter;
     QHash<QUuid, Laid> laid;
+    // Cards measured anew so far; measuring, not the looking up of kept layouts, is what costs.
+    quint64 measured = 0;
     std::optional<QUuid> hovered;
     std::optional<QPoint> pressedAt;
     int pressedRow = -1;
