@@ -16,4 +16,7 @@ qreal width(const QFont& font, const QString& text);
 qreal height(const QFont& font, const QString& text, qreal width, int flags);
 // painter.drawText(box, alignment, text) for one line of text in the painter's font.
 void draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text);
+// painter.drawText(box, Qt::TextWordWrap, text) in the painter's font: wrapped at the box's
+// width, from its top left, clipped to it where the text does not fit.
+void drawWrapped(QPainter& painter, const QRectF& box, const QString& text);
 }

@@ -156,7 +156,7 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
     p->setFont(titleFont());
     p->setPen(Brand::text);
-    p->drawText(l.title, Qt::TextWordWrap, item.title);
+    ShapedText::drawWrapped(*p, l.title, item.title);
     if (item.eventStart) {
         p->setFont(eventFont());
         p->setPen(Brand::muted);
@@ -167,7 +167,7 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setPen(Brand::subtle);
         p->save();
         p->setClipRect(l.summary);
-        p->drawText(QRectF(l.summary.topLeft(), QSizeF(l.summary.width(), 1e6)), Qt::TextWordWrap, item.summary);
+        ShapedText::drawWrapped(*p, QRectF(l.summary.topLeft(), QSizeF(l.summary.width(), 1e6)), item.summary);
         p->restore();
     }
     if (const auto action = FeedPageModel::eventAction(item, now)) {
