@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 constexpr qreal kPad = 14, kSymbol = 32, kSpacing = 12, kColumnGap = 4, kMetaHeight = 16, kButtonHeight = 24;
@@ -35,6 +36,56 @@ qreal wrappedHeight(const QFont& font, const QString& text, qreal width, int max
 qreal buttonWidth(const QString& label)
 {
     return ShapedText::width(buttonFont(), label) + 2 * 11;
+}
+
+// The card's rounded fill and outline and its symbol's tile.
+void paintCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool highlight)
+{
+    QColor lime = Brand::lime;
+    lime.setAlphaF(0.7);
+    p->setPen(QPen(highlight ? lime : Brand::border, 1));
+    p->setBrush(Brand::card);
+    p->drawRoundedRect(l.card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    QColor tint = Brand::lime;
+    tint.setAlphaF(0.1);
+    p->setPen(Qt::NoPen);
+    p->setBrush(tint);
+    p->drawRoundedRect(l.symbol, 8, 8);
+}
+
+// The painter's scale where it draws the origin on a device pixel's corner, unrotated and
+// scaled alike both ways; else 0.
+qreal wholePixelScale(const QPainter* p)
+{
+    const QTransform t = p->deviceTransform();
+    const bool whole = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()) && p->opacity() == 1 && p->compositionMode() == QPainter::CompositionMode_SourceOver;
+    return whole ? t.m11() : 0;
+}
+
+// Stroking the rounded outline costs more than the rest of a card. Cards lie on the page's
+// background, so a picture of the background drawn once on it per size, outline and scale
+// gives the same pixels.
+void drawCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool highlight)
+{
+    const qreal ratio = wholePixelScale(p);
+    if (ratio == 0) {
+        paintCardBackground(p, l, highlight);
+        return;
+    }
+    const QString key = QStringLiteral("feed-card:%1:%2:%3:%4").arg(l.card.width(), 0, 'g', 17).arg(l.card.height(), 0, 'g', 17).arg(highlight).arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(int(std::ceil(l.card.width() * ratio)), int(std::ceil(l.card.height() * ratio)));
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Brand::bg);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintCardBackground(&painter, l, highlight);
+        painter.end();
+        QPixmapCache::insert(key, picture);
+    }
+    p->drawPixmap(QPointF(0, 0), picture);
 }
 
 void drawButton(QPainter* p, const QRectF& rect, const QString& label, bool primary)
@@ -113,18 +164,7 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->translate(option.rect.topLeft());
-    const bool highlight = FeedPageModel::isHighlighted(item, option.state & QStyle::State_MouseOver, now);
-    QColor lime = Brand::lime;
-    lime.setAlphaF(0.7);
-    p->setPen(QPen(highlight ? lime : Brand::border, 1));
-    p->setBrush(Brand::card);
-    p->drawRoundedRect(l.card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-
-    QColor tint = Brand::lime;
-    tint.setAlphaF(0.1);
-    p->setPen(Qt::NoPen);
-    p->setBrush(tint);
-    p->drawRoundedRect(l.symbol, 8, 8);
+    drawCardBackground(p, l, FeedPageModel::isHighlighted(item, option.state & QStyle::State_MouseOver, now));
     const QImage symbol = Symbols::image(FeedPageModel::symbol(item.kanal), 16, Brand::lime, p->device()->devicePixelRatioF());
     p->drawImage(QRectF(l.symbol.center() - QPointF(8, 8), QSizeF(16, 16)), symbol);
 
