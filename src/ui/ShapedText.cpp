@@ -51,6 +51,12 @@ std::shared_ptr<QTextLayout> lineOf(const QFont& font, const QString& text)
     return layout;
 }
 
+// A line's height unrounded, as drawText stacks lines (QTextLine::height() rounds up).
+qreal exactHeight(const QTextLine& line)
+{
+    return line.ascent() + line.descent();
+}
+
 // Lines wrapped at `width` and placed as QPainter::drawText places wrapped lines: each on
 // whole pixels below the last, a leading apart.
 std::shared_ptr<QTextLayout> wrappedLines(const QFont& font, const QString& text, qreal width)
@@ -67,7 +73,7 @@ std::shared_ptr<QTextLayout> wrappedLines(const QFont& font, const QString& text
         line.setLineWidth(std::max<qreal>(0, width));
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        height += exactHeight(line);
     }
     layout->endLayout();
     return layout;
@@ -79,13 +85,19 @@ bool plainLine(const QString& text)
     return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0x9c));
 }
 
-// Wrapped text that drawText changes before laying it out (tabs, returns), lays out right to
-// left or decorates is left to it.
-bool plainWrapped(const QPainter& painter, const QString& text)
+// Wrapped text that drawText changes before laying it out (tabs, returns) or decorates is
+// left to it.
+bool plainWrapped(const QFont& font, const QString& text)
 {
-    const QFont font = painter.font();
-    return plainLine(text) && !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r'))
-        && painter.layoutDirection() == Qt::LeftToRight && !font.underline() && !font.overline() && !font.strikeOut();
+    return plainLine(text) && !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) && !font.underline()
+        && !font.overline() && !font.strikeOut();
+}
+
+// The lines of `text` wrapped at `width`, kept: measuring a card and drawing it share them.
+const QTextLayout& keptWrapped(const QFont& font, const QString& text, qreal width)
+{
+    static QHash<Key, std::shared_ptr<QTextLayout>> wrapped;
+    return *kept(wrapped, Key{font, text, width, Qt::TextWordWrap}, [&] { return wrappedLines(font, text, width); });
 }
 }
 
@@ -135,23 +147,30 @@ void ShapedText::draw(QPainter& painter, const QRectF& box, Qt::Alignment alignm
         painter.restore();
 }
 
+qreal ShapedText::wrappedHeight(const QFont& font, const QString& text, qreal width)
+{
+    if (!plainWrapped(font, text))
+        return height(font, text, width, Qt::TextWordWrap);
+    const QTextLayout& layout = keptWrapped(font, text, width);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.y() + exactHeight(last);
+}
+
 void ShapedText::drawWrapped(QPainter& painter, const QRectF& box, const QString& text)
 {
-    if (!plainWrapped(painter, text)) {
+    const QFont font = painter.font();
+    if (!plainWrapped(font, text) || painter.layoutDirection() != Qt::LeftToRight) {
         painter.drawText(box, Qt::TextWordWrap, text);
         return;
     }
-    static QHash<Key, std::shared_ptr<QTextLayout>> wrapped;
-    const QFont font = painter.font();
-    const QTextLayout& layout = *kept(wrapped, Key{font, text, box.width(), Qt::TextWordWrap},
-                                      [&] { return wrappedLines(font, text, box.width()); });
+    const QTextLayout& layout = keptWrapped(font, text, box.width());
     // drawText stops after the first line that reaches the box's bottom.
     int lines = 0;
     qreal width = 0, height = 0;
     while (lines < layout.lineCount() && (lines == 0 || height < box.height())) {
         const QTextLine line = layout.lineAt(lines++);
         width = std::max(width, line.naturalTextWidth());
-        height = line.y() + line.height();
+        height = line.y() + exactHeight(line);
     }
     const bool clip = !box.contains(QRectF(box.topLeft(), QSizeF(width, height)));
     if (clip) {

@@ -19,7 +19,7 @@ QFont titleFont() { return Brand::font(14, QFont::DemiBold); }
 QFont eventFont() { return Brand::font(12, QFont::DemiBold); }
 QFont summaryFont() { return Brand::font(12); }
 QFont buttonFont() { return Brand::font(11.5, QFont::DemiBold); }
-QFont kanalFont()
+QFont monoKanalFont()
 {
     QFont font = Brand::mono(9.5, QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -28,8 +28,9 @@ QFont kanalFont()
 
 qreal wrappedHeight(const QFont& font, const QString& text, qreal width, int maxLines = 0)
 {
-    // The list measures every card when it opens and again on each change of the feed.
-    const qreal height = ShapedText::height(font, text, width, Qt::TextWordWrap);
+    // The list measures every card when it opens and again on each change of the feed; the
+    // lines measured are the ones drawn.
+    const qreal height = ShapedText::wrappedHeight(font, text, width);
     return maxLines > 0 ? std::min(height, QFontMetricsF(font).lineSpacing() * maxLines) : height;
 }
 
@@ -103,6 +104,8 @@ FeedCardDelegate::FeedCardDelegate(FeedStore& store, Clock clock, QObject* paren
     : QStyledItemDelegate(parent)
     , store(store)
     , clock(std::move(clock))
+    , kanalFont(monoKanalFont())
+    , actionFont(Brand::mono(10.5))
 {
 }
 
@@ -137,7 +140,7 @@ FeedCardDelegate::Layout FeedCardDelegate::layout(const FeedItem& item, qreal wi
     if (action || item.download) {
         y += kColumnGap + 2;
         if (action) {
-            l.eventButton = QRectF(x, y, action->link ? buttonWidth(action->label) : QFontMetricsF(Brand::mono(10.5)).horizontalAdvance(action->label),
+            l.eventButton = QRectF(x, y, action->link ? buttonWidth(action->label) : ShapedText::width(actionFont, action->label),
                                    kButtonHeight);
             x = l.eventButton.right() + 10;
         }
@@ -171,11 +174,11 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     // Meta row: channel, status, version, unread dot … date on the right.
     qreal x = l.meta.left();
     const qreal mid = l.meta.center().y();
-    p->setFont(kanalFont());
+    p->setFont(kanalFont);
     p->setPen(Brand::subtle);
     const QString kanal = kanalTitel(item.kanal).toUpper();
     p->drawText(QRectF(x, l.meta.top(), 200, l.meta.height()), Qt::AlignLeft | Qt::AlignVCenter, kanal);
-    x += QFontMetricsF(kanalFont()).horizontalAdvance(kanal) + 8;
+    x += ShapedText::width(kanalFont, kanal) + 8;
     if (const auto status = item.status(now))
         x += StatusPill::paint(p, QPointF(x, mid), *status) + 8;
     if (item.version) {
@@ -214,7 +217,7 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         if (action->link) {
             drawButton(p, l.eventButton, action->label, true);
         } else {
-            p->setFont(Brand::mono(10.5));
+            p->setFont(actionFont);
             p->setPen(Brand::subtle);
             p->drawText(l.eventButton, Qt::AlignLeft | Qt::AlignVCenter, action->label);
         }
