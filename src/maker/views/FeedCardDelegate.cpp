@@ -74,7 +74,11 @@ void drawCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool hig
         paintCardBackground(p, l, highlight);
         return;
     }
-    const QString key = QStringLiteral("feed-card:%1:%2:%3:%4").arg(l.card.width(), 0, 'g', 17).arg(l.card.height(), 0, 'g', 17).arg(highlight).arg(ratio);
+    const QString key = QStringLiteral("feed-card:%1:%2:%3:%4")
+                            .arg(l.card.width(), 0, 'g', 17)
+                            .arg(l.card.height(), 0, 'g', 17)
+                            .arg(highlight)
+                            .arg(ratio);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(int(std::ceil(l.card.width() * ratio)), int(std::ceil(l.card.height() * ratio)));
