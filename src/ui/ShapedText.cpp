@@ -51,10 +51,53 @@ std::shared_ptr<QTextLayout> lineOf(const QFont& font, const QString& text)
     return layout;
 }
 
+// A line's height unrounded, as drawText stacks lines (QTextLine::height() rounds up).
+qreal exactHeight(const QTextLine& line)
+{
+    return line.ascent() + line.descent();
+}
+
+// Lines wrapped at `width` and placed as QPainter::drawText places wrapped lines: each on
+// whole pixels below the last, a leading apart.
+std::shared_ptr<QTextLayout> wrappedLines(const QFont& font, const QString& text, qreal width)
+{
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setCacheEnabled(true);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max<qreal>(0, width));
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += exactHeight(line);
+    }
+    layout->endLayout();
+    return layout;
+}
+
 // Text drawText treats specially (line breaks, length variants) is left to it.
 bool plainLine(const QString& text)
 {
     return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0x9c));
+}
+
+// Wrapped text that drawText changes before laying it out (tabs, returns) or decorates is
+// left to it.
+bool plainWrapped(const QFont& font, const QString& text)
+{
+    return plainLine(text) && !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) && !font.underline()
+        && !font.overline() && !font.strikeOut();
+}
+
+// The lines of `text` wrapped at `width`, kept: measuring a card and drawing it share them.
+const QTextLayout& keptWrapped(const QFont& font, const QString& text, qreal width)
+{
+    static QHash<Key, std::shared_ptr<QTextLayout>> wrapped;
+    return *kept(wrapped, Key{font, text, width, Qt::TextWordWrap}, [&] { return wrappedLines(font, text, width); });
 }
 }
 
@@ -100,6 +143,42 @@ void ShapedText::draw(QPainter& painter, const QRectF& box, Qt::Alignment alignm
         painter.setClipRect(box, Qt::IntersectClip);
     }
     line.draw(&painter, at);
+    if (clip)
+        painter.restore();
+}
+
+qreal ShapedText::wrappedHeight(const QFont& font, const QString& text, qreal width)
+{
+    if (!plainWrapped(font, text))
+        return height(font, text, width, Qt::TextWordWrap);
+    const QTextLayout& layout = keptWrapped(font, text, width);
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return last.y() + exactHeight(last);
+}
+
+void ShapedText::drawWrapped(QPainter& painter, const QRectF& box, const QString& text)
+{
+    const QFont font = painter.font();
+    if (!plainWrapped(font, text) || painter.layoutDirection() != Qt::LeftToRight) {
+        painter.drawText(box, Qt::TextWordWrap, text);
+        return;
+    }
+    const QTextLayout& layout = keptWrapped(font, text, box.width());
+    // drawText stops after the first line that reaches the box's bottom.
+    int lines = 0;
+    qreal width = 0, height = 0;
+    while (lines < layout.lineCount() && (lines == 0 || height < box.height())) {
+        const QTextLine line = layout.lineAt(lines++);
+        width = std::max(width, line.naturalTextWidth());
+        height = line.y() + exactHeight(line);
+    }
+    const bool clip = !box.contains(QRectF(box.topLeft(), QSizeF(width, height)));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    for (int i = 0; i < lines; ++i)
+        layout.lineAt(i).draw(&painter, box.topLeft());
     if (clip)
         painter.restore();
 }

@@ -16,4 +16,9 @@ qreal width(const QFont& font, const QString& text);
 qreal height(const QFont& font, const QString& text, qreal width, int flags);
 // painter.drawText(box, alignment, text) for one line of text in the painter's font.
 void draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text);
+// height(font, text, width, Qt::TextWordWrap), measured on the lines drawWrapped draws.
+qreal wrappedHeight(const QFont& font, const QString& text, qreal width);
+// painter.drawText(box, Qt::TextWordWrap, text) in the painter's font: wrapped at the box's
+// width, from its top left, clipped to it where the text does not fit.
+void drawWrapped(QPainter& painter, const QRectF& box, const QString& text);
 }

@@ -52,6 +52,38 @@ private slots:
             QCOMPARE(drawn([&](QPainter& painter) { ShapedText::draw(painter, box, alignment, text); }), expected);
     }
 
+    void drawsWrappedAsDrawText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<QFont>("font");
+        const QString summary = QStringLiteral("Eine kurze Zusammenfassung, die über zwei Zeilen laufen kann.");
+        QTest::newRow("wrapped, open below") << summary << QRectF(2, 1, 150, 1e6) << Brand::font(11, QFont::Bold);
+        QTest::newRow("wrapped, other font") << summary << QRectF(2, 1, 150, 1e6) << Brand::font(12);
+        QTest::newRow("lines below the box dropped") << summary << QRectF(0.5, 2.5, 120, 17) << Brand::font(11, QFont::Bold);
+        QTest::newRow("a word wider than the box, clipped") << "Zusammenfassungsvorlage" << QRectF(10, 5, 60, 30)
+                                                           << Brand::font(11, QFont::Bold);
+        QTest::newRow("fits one line") << "Codex" << QRectF(4, 4, 120, 30) << Brand::font(14, QFont::DemiBold);
+        QTest::newRow("tab, left to drawText") << "Spalte\tSpalte" << QRectF(0, 0, 160, 40) << Brand::font(11, QFont::Bold);
+    }
+
+    void drawsWrappedAsDrawText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRectF, box);
+        QFETCH(QFont, font);
+        const QImage expected = drawn([&](QPainter& painter) {
+            painter.setFont(font);
+            painter.drawText(box, Qt::TextWordWrap, text);
+        });
+        for (int round = 0; round < 2; ++round)
+            QCOMPARE(drawn([&](QPainter& painter) {
+                         painter.setFont(font);
+                         ShapedText::drawWrapped(painter, box, text);
+                     }),
+                     expected);
+    }
+
     void measuresAsTheFontMetrics_data()
     {
         QTest::addColumn<QString>("text");
@@ -70,8 +102,9 @@ private slots:
             const QFontMetricsF metrics(font);
             for (int round = 0; round < 2; ++round) {
                 QCOMPARE(ShapedText::width(font, text), metrics.horizontalAdvance(text));
-                QCOMPARE(ShapedText::height(font, text, width, Qt::TextWordWrap),
-                         metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height());
+                const qreal wrapped = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+                QCOMPARE(ShapedText::height(font, text, width, Qt::TextWordWrap), wrapped);
+                QCOMPARE(ShapedText::wrappedHeight(font, text, width), wrapped);
             }
         }
     }

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -87,6 +88,26 @@ private slots:
         QVERIFY(store.isRead(store.items().first()));
         QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(TestEnv::home() + "/open.log").trimmed(),
                                   QString("https://kalmora.example/w?utm_source=nubrik&utm_medium=app&utm_content=feed-events"), 10000);
+    }
+
+    void hoveringACardLightsItsOutlineUntilTheMouseLeaves()
+    {
+        Defaults::shared().set(FeedStore::kCacheKey, QByteArray("{\"items\": [{\"id\":\"n1\",\"title\":\"Eins\"}]}"));
+        FeedStore store;
+        FeedView view(store);
+        view.setClock([] { return kNow; });
+        view.resize(900, 800);
+        view.show();
+        QWidget* viewport = view.cardList()->viewport();
+        const QImage plain = viewport->grab().toImage();
+        const auto moveTo = [viewport](QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+        };
+        moveTo(view.cardList()->visualRect(view.cardList()->model()->index(0, 0)).center());
+        QVERIFY(viewport->grab().toImage() != plain);
+        moveTo(QPoint(5, viewport->height() - 5));
+        QCOMPARE(viewport->grab().toImage(), plain);
     }
 
     void closingOneGuideBannerHidesEvery()

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace {
 constexpr qreal kPad = 14, kSymbol = 32, kSpacing = 12, kColumnGap = 4, kMetaHeight = 16, kButtonHeight = 24;
@@ -18,7 +19,7 @@ QFont titleFont() { return Brand::font(14, QFont::DemiBold); }
 QFont eventFont() { return Brand::font(12, QFont::DemiBold); }
 QFont summaryFont() { return Brand::font(12); }
 QFont buttonFont() { return Brand::font(11.5, QFont::DemiBold); }
-QFont kanalFont()
+QFont monoKanalFont()
 {
     QFont font = Brand::mono(9.5, QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -27,14 +28,69 @@ QFont kanalFont()
 
 qreal wrappedHeight(const QFont& font, const QString& text, qreal width, int maxLines = 0)
 {
-    // The list measures every card when it opens and again on each change of the feed.
-    const qreal height = ShapedText::height(font, text, width, Qt::TextWordWrap);
+    // The list measures every card when it opens and again on each change of the feed; the
+    // lines measured are the ones drawn.
+    const qreal height = ShapedText::wrappedHeight(font, text, width);
     return maxLines > 0 ? std::min(height, QFontMetricsF(font).lineSpacing() * maxLines) : height;
 }
 
 qreal buttonWidth(const QString& label)
 {
     return ShapedText::width(buttonFont(), label) + 2 * 11;
+}
+
+// The card's rounded fill and outline and its symbol's tile.
+void paintCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool highlight)
+{
+    QColor lime = Brand::lime;
+    lime.setAlphaF(0.7);
+    p->setPen(QPen(highlight ? lime : Brand::border, 1));
+    p->setBrush(Brand::card);
+    p->drawRoundedRect(l.card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    QColor tint = Brand::lime;
+    tint.setAlphaF(0.1);
+    p->setPen(Qt::NoPen);
+    p->setBrush(tint);
+    p->drawRoundedRect(l.symbol, 8, 8);
+}
+
+// The painter's scale where it draws the origin on a device pixel's corner, unrotated and
+// scaled alike both ways; else 0.
+qreal wholePixelScale(const QPainter* p)
+{
+    const QTransform t = p->deviceTransform();
+    const bool whole = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 && t.dx() == std::round(t.dx())
+        && t.dy() == std::round(t.dy()) && p->opacity() == 1 && p->compositionMode() == QPainter::CompositionMode_SourceOver;
+    return whole ? t.m11() : 0;
+}
+
+// Stroking the rounded outline costs more than the rest of a card. Cards lie on the page's
+// background, so a picture of the background drawn once on it per size, outline and scale
+// gives the same pixels.
+void drawCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool highlight)
+{
+    const qreal ratio = wholePixelScale(p);
+    if (ratio == 0) {
+        paintCardBackground(p, l, highlight);
+        return;
+    }
+    const QString key = QStringLiteral("feed-card:%1:%2:%3:%4")
+                            .arg(l.card.width(), 0, 'g', 17)
+                            .arg(l.card.height(), 0, 'g', 17)
+                            .arg(highlight)
+                            .arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(int(std::ceil(l.card.width() * ratio)), int(std::ceil(l.card.height() * ratio)));
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Brand::bg);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintCardBackground(&painter, l, highlight);
+        painter.end();
+        QPixmapCache::insert(key, picture);
+    }
+    p->drawPixmap(QPointF(0, 0), picture);
 }
 
 void drawButton(QPainter* p, const QRectF& rect, const QString& label, bool primary)
@@ -52,6 +108,8 @@ FeedCardDelegate::FeedCardDelegate(FeedStore& store, Clock clock, QObject* paren
     : QStyledItemDelegate(parent)
     , store(store)
     , clock(std::move(clock))
+    , kanalFont(monoKanalFont())
+    , actionFont(Brand::mono(10.5))
 {
 }
 
@@ -86,7 +144,7 @@ FeedCardDelegate::Layout FeedCardDelegate::layout(const FeedItem& item, qreal wi
     if (action || item.download) {
         y += kColumnGap + 2;
         if (action) {
-            l.eventButton = QRectF(x, y, action->link ? buttonWidth(action->label) : QFontMetricsF(Brand::mono(10.5)).horizontalAdvance(action->label),
+            l.eventButton = QRectF(x, y, action->link ? buttonWidth(action->label) : ShapedText::width(actionFont, action->label),
                                    kButtonHeight);
             x = l.eventButton.right() + 10;
         }
@@ -113,29 +171,18 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->translate(option.rect.topLeft());
-    const bool highlight = FeedPageModel::isHighlighted(item, option.state & QStyle::State_MouseOver, now);
-    QColor lime = Brand::lime;
-    lime.setAlphaF(0.7);
-    p->setPen(QPen(highlight ? lime : Brand::border, 1));
-    p->setBrush(Brand::card);
-    p->drawRoundedRect(l.card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-
-    QColor tint = Brand::lime;
-    tint.setAlphaF(0.1);
-    p->setPen(Qt::NoPen);
-    p->setBrush(tint);
-    p->drawRoundedRect(l.symbol, 8, 8);
+    drawCardBackground(p, l, FeedPageModel::isHighlighted(item, option.state & QStyle::State_MouseOver, now));
     const QImage symbol = Symbols::image(FeedPageModel::symbol(item.kanal), 16, Brand::lime, p->device()->devicePixelRatioF());
     p->drawImage(QRectF(l.symbol.center() - QPointF(8, 8), QSizeF(16, 16)), symbol);
 
     // Meta row: channel, status, version, unread dot … date on the right.
     qreal x = l.meta.left();
     const qreal mid = l.meta.center().y();
-    p->setFont(kanalFont());
+    p->setFont(kanalFont);
     p->setPen(Brand::subtle);
     const QString kanal = kanalTitel(item.kanal).toUpper();
     p->drawText(QRectF(x, l.meta.top(), 200, l.meta.height()), Qt::AlignLeft | Qt::AlignVCenter, kanal);
-    x += QFontMetricsF(kanalFont()).horizontalAdvance(kanal) + 8;
+    x += ShapedText::width(kanalFont, kanal) + 8;
     if (const auto status = item.status(now))
         x += StatusPill::paint(p, QPointF(x, mid), *status) + 8;
     if (item.version) {
@@ -156,7 +203,7 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 
     p->setFont(titleFont());
     p->setPen(Brand::text);
-    p->drawText(l.title, Qt::TextWordWrap, item.title);
+    ShapedText::drawWrapped(*p, l.title, item.title);
     if (item.eventStart) {
         p->setFont(eventFont());
         p->setPen(Brand::muted);
@@ -167,14 +214,14 @@ void FeedCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->setPen(Brand::subtle);
         p->save();
         p->setClipRect(l.summary);
-        p->drawText(QRectF(l.summary.topLeft(), QSizeF(l.summary.width(), 1e6)), Qt::TextWordWrap, item.summary);
+        ShapedText::drawWrapped(*p, QRectF(l.summary.topLeft(), QSizeF(l.summary.width(), 1e6)), item.summary);
         p->restore();
     }
     if (const auto action = FeedPageModel::eventAction(item, now)) {
         if (action->link) {
             drawButton(p, l.eventButton, action->label, true);
         } else {
-            p->setFont(Brand::mono(10.5));
+            p->setFont(actionFont);
             p->setPen(Brand::subtle);
             p->drawText(l.eventButton, Qt::AlignLeft | Qt::AlignVCenter, action->label);
         }

@@ -35,4 +35,6 @@ private:
 
     FeedStore& store;
     Clock clock;
+    // Brand::mono looks its family up among all installed ones: once per page, not per card.
+    const QFont kanalFont, actionFont;
 };

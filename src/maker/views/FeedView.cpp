@@ -43,6 +43,8 @@ FeedView::FeedView(FeedStore& store, QWidget* parent)
     , clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     BrandStyle::applyRoot(this);
+    // paintEvent fills the whole page, so Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
