@@ -3,13 +3,16 @@
 #include <QJsonValue>
 
 namespace {
+// Looks the first key up in `object` itself: wrapping a whole object in a QJsonValue copies it.
 QJsonValue at(const QJsonObject& object, std::initializer_list<QLatin1String> path)
 {
-    QJsonValue value(object);
-    for (const QLatin1String key : path) {
+    if (path.size() == 0)
+        return object;
+    QJsonValue value = object.value(*path.begin());
+    for (auto key = path.begin() + 1; key != path.end(); ++key) {
         if (!value.isObject())
             return QJsonValue(QJsonValue::Undefined);
-        value = value.toObject().value(key);
+        value = value.toObject().value(*key);
     }
     return value;
 }

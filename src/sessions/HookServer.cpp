@@ -85,6 +85,7 @@ private:
             QMutexLocker lock(&mutex);
             taken = std::exchange(items, {});
         }
+        const HookSocketLoop::AnswerBatch answers;
         for (const Item& item : taken)
             owner->deliver(item.request, item.reply);
     }

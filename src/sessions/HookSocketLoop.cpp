@@ -53,7 +53,7 @@ void epollAdd(int epoll, int fd, quint32 events, quint64 tag)
 // Lets reply functions, which may outlive the loop, hand their answers to its thread
 // safely. Answers given while earlier ones still wait go with them: one wake-up of the
 // thread for the lot, not one per answer.
-class HookSocketLoop::Outbox {
+class HookSocketLoop::Outbox : public std::enable_shared_from_this<Outbox> {
 public:
     explicit Outbox(int wakeFd) : wakeFd(wakeFd) {}
     void detach()
@@ -67,7 +67,17 @@ public:
         if (wakeFd < 0)
             return;
         answers.emplace_back(id, body);
-        if (answers.size() == 1)
+        if (answers.size() > 1)
+            return;
+        if (batchWakes)
+            batchWakes->push_back(shared_from_this());
+        else
+            ::eventfd_write(wakeFd, 1);
+    }
+    void wake()
+    {
+        QMutexLocker lock(&mutex);
+        if (wakeFd >= 0)
             ::eventfd_write(wakeFd, 1);
     }
     std::vector<std::pair<quint64, QByteArray>> take()
@@ -76,11 +86,31 @@ public:
         return std::exchange(answers, {});
     }
 
+    // The outboxes an answer batch on this thread still has to wake.
+    static thread_local std::vector<std::shared_ptr<Outbox>>* batchWakes;
+
 private:
     QMutex mutex;
     int wakeFd;
     std::vector<std::pair<quint64, QByteArray>> answers;
 };
+
+thread_local std::vector<std::shared_ptr<HookSocketLoop::Outbox>>* HookSocketLoop::Outbox::batchWakes = nullptr;
+
+HookSocketLoop::AnswerBatch::AnswerBatch()
+{
+    if (!Outbox::batchWakes)
+        Outbox::batchWakes = &wakes;
+}
+
+HookSocketLoop::AnswerBatch::~AnswerBatch()
+{
+    if (Outbox::batchWakes != &wakes)
+        return;
+    Outbox::batchWakes = nullptr;
+    for (const auto& outbox : wakes)
+        outbox->wake();
+}
 
 HookSocketLoop::HookSocketLoop(const Shared& shared)
     : shared(shared), epoll(::epoll_create1(EPOLL_CLOEXEC)), wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),

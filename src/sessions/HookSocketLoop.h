@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 class HookConnectionTable;
 
@@ -14,6 +15,8 @@ class HookConnectionTable;
 // are plain non-blocking descriptors, so the loop decides exactly when it reads: it stops
 // after the one request, and a peer that finishes sending still gets its reply.
 class HookSocketLoop {
+    class Outbox;
+
 public:
     // What every socket thread of one server shares.
     struct Shared {
@@ -34,13 +37,25 @@ public:
     HookSocketLoop(const HookSocketLoop&) = delete;
     HookSocketLoop& operator=(const HookSocketLoop&) = delete;
 
+    // Answers given on this thread while a batch lives wake each socket thread once, when
+    // the batch ends, rather than once per answer.
+    class AnswerBatch {
+    public:
+        AnswerBatch();
+        ~AnswerBatch();
+        AnswerBatch(const AnswerBatch&) = delete;
+        AnswerBatch& operator=(const AnswerBatch&) = delete;
+
+    private:
+        std::vector<std::shared_ptr<Outbox>> wakes;
+    };
+
     // Stops accepting; replies handed over by then still go out until `deadline`, then
     // every connection closes. Returns at once; the destructor waits. Only the thread that
     // made the loop calls it.
     void stop(std::chrono::steady_clock::time_point deadline);
 
 private:
-    class Outbox;
     enum class Stage {
         reading, // the request is not complete yet
         waiting, // dispatched: reading has stopped until the reply is written

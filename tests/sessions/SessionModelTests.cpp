@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QSet>
 #include <QTest>
 
 class SessionModelTests : public QObject {
@@ -34,6 +35,13 @@ private slots:
         QCOMPARE(session.events.last().title, QStringLiteral("500"));
         QCOMPARE(session.events.last().detail, std::nullopt);
         QCOMPARE(session.lastActivity, session.events.last().date);
+        QSet<QUuid> ids;
+        for (const SessionEvent& event : session.events) {
+            QCOMPARE(event.id.version(), QUuid::Random);
+            QCOMPARE(event.id.variant(), QUuid::DCE);
+            ids.insert(event.id);
+        }
+        QCOMPARE(ids.size(), 500);
     }
 
     void loggingSignalsOnceForABurst()
