@@ -61,10 +61,11 @@ QImage drawn(const QRect& box, const Stored& key, const std::function<void(QPain
 }
 }
 
-void PaintCache::draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint)
+void PaintCache::draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint,
+                      bool hairlines)
 {
     const int ratio = plainRatio(painter, box);
-    if (ratio == 0 || box.isEmpty()) {
+    if (ratio == 0 || (hairlines && ratio == 1) || box.isEmpty()) {
         painter.save();
         paint(painter);
         painter.restore();

@@ -16,6 +16,9 @@ namespace PaintCache {
 // What a look depends on besides size and ratio; the first word tells whose look it is (the
 // address of the owner's staticMetaObject).
 using Key = std::array<quint64, 6>;
-// `paint` draws into `box` (in the painter's coordinates) on a painter of its own.
-void draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint);
+// `paint` draws into `box` (in the painter's coordinates) on a painter of its own. Lines one
+// device pixel wide (`hairlines`) are blended twice where their pieces meet, which a copy cannot
+// repeat, so they are only kept where they are wider than that.
+void draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint,
+          bool hairlines = false);
 }

@@ -24,6 +24,8 @@ AgentCapsule::AgentCapsule(const QFont& font, QWidget* parent)
 
 void AgentCapsule::setChosen(bool chosen, const QColor& fill)
 {
+    if (chosen == this->chosen && fill == this->fill)
+        return;
     this->chosen = chosen;
     this->fill = fill;
     update();
@@ -31,6 +33,8 @@ void AgentCapsule::setChosen(bool chosen, const QColor& fill)
 
 void AgentCapsule::setClearLook(const QColor& labelColor, bool outlined)
 {
+    if (labelColor == clearLabel && outlined == this->outlined)
+        return;
     clearLabel = labelColor;
     this->outlined = outlined;
     update();
@@ -61,11 +65,12 @@ void AgentCapsule::paintShape(QPainter& painter) const
 {
     if (!chosen && !outlined)
         return;
-    QColor color = chosen ? fill : Brand::border;
-    if (chosen)
+    const bool filled = chosen;
+    QColor color = filled ? fill : Brand::border;
+    if (filled)
         color.setAlphaF(isDown() ? 0.8f : 1.0f);
-    const PaintCache::Key key{quintptr(&staticMetaObject), chosen, quint64(color.rgba64())};
-    PaintCache::draw(painter, rect(), key, [box = QRectF(rect()), filled = chosen, color](QPainter& on) {
+    const PaintCache::Key key{quintptr(&staticMetaObject), filled, quint64(color.rgba64())};
+    PaintCache::draw(painter, rect(), key, [box = QRectF(rect()), filled, color](QPainter& on) {
         on.setRenderHint(QPainter::Antialiasing);
         const QRectF edge = box.adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = edge.height() / 2;
@@ -77,5 +82,5 @@ void AgentCapsule::paintShape(QPainter& painter) const
             on.setPen(QPen(color, 1));
             on.drawPath(shape);
         }
-    });
+    }, !filled);
 }

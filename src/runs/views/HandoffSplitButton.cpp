@@ -67,10 +67,14 @@ bool HandoffSplitButton::withShortcuts() const
 void HandoffSplitButton::refresh()
 {
     const Agent agent = AgentResolver::agent(shown);
-    primary->setText(AgentChoice::primaryLabel(agent, AgentChoice::installed(agent)));
-    more->setToolTip(AgentChoice::menuTooltip(shown));
-    primary->updateGeometry();
-    updateGeometry();
+    // A board redraws many cards through one button: what did not change costs no event.
+    if (const QString label = AgentChoice::primaryLabel(agent, AgentChoice::installed(agent)); label != primary->text()) {
+        primary->setText(label);
+        primary->updateGeometry();
+        updateGeometry();
+    }
+    if (const QString tip = AgentChoice::menuTooltip(shown); tip != more->toolTip())
+        more->setToolTip(tip);
 }
 
 void HandoffSplitButton::fillMenu()
