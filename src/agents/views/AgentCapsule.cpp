@@ -1,6 +1,7 @@
 #include "AgentCapsule.h"
 
 #include "ui/Brand.h"
+#include "ui/PaintCache.h"
 #include "ui/ShapedText.h"
 
 #include <QPainter>
@@ -23,6 +24,8 @@ AgentCapsule::AgentCapsule(const QFont& font, QWidget* parent)
 
 void AgentCapsule::setChosen(bool chosen, const QColor& fill)
 {
+    if (chosen == this->chosen && fill == this->fill)
+        return;
     this->chosen = chosen;
     this->fill = fill;
     update();
@@ -30,6 +33,8 @@ void AgentCapsule::setChosen(bool chosen, const QColor& fill)
 
 void AgentCapsule::setClearLook(const QColor& labelColor, bool outlined)
 {
+    if (labelColor == clearLabel && outlined == this->outlined)
+        return;
     clearLabel = labelColor;
     this->outlined = outlined;
     update();
@@ -50,19 +55,32 @@ void AgentCapsule::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = box.height() / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
-    if (chosen) {
-        QColor color = fill;
-        color.setAlphaF(isDown() ? 0.8f : 1.0f);
-        painter.fillPath(shape, color);
-    } else if (outlined) {
-        painter.setPen(QPen(Brand::border, 1));
-        painter.drawPath(shape);
-    }
+    paintShape(painter);
     painter.setPen(labelColor());
     painter.setFont(font());
     ShapedText::draw(painter, QRectF(rect()), Qt::AlignCenter, text());
+}
+
+void AgentCapsule::paintShape(QPainter& painter) const
+{
+    if (!chosen && !outlined)
+        return;
+    const bool filled = chosen;
+    QColor color = filled ? fill : Brand::border;
+    if (filled)
+        color.setAlphaF(isDown() ? 0.8f : 1.0f);
+    const PaintCache::Key key{quintptr(&staticMetaObject), filled, quint64(color.rgba64())};
+    PaintCache::draw(painter, rect(), key, [box = QRectF(rect()), filled, color](QPainter& on) {
+        on.setRenderHint(QPainter::Antialiasing);
+        const QRectF edge = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = edge.height() / 2;
+        QPainterPath shape;
+        shape.addRoundedRect(edge, radius, radius);
+        if (filled) {
+            on.fillPath(shape, color);
+        } else {
+            on.setPen(QPen(color, 1));
+            on.drawPath(shape);
+        }
+    }, !filled);
 }

@@ -2,6 +2,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class QPainter;
+
 // A capsule-shaped plain button naming an agent: a filled capsule for the chosen one, else a
 // clear one with or without a 1 px outline. The chip and the main-agent switch are made of it.
 class AgentCapsule : public QAbstractButton {
@@ -23,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintShape(QPainter& painter) const;
+
     bool chosen = false;
     QColor fill;
     QColor clearLabel;

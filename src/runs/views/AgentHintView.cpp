@@ -61,13 +61,18 @@ void AgentHintView::refresh()
 {
     shownHint = AgentChoice::hint(shown);
     const bool visible = shownHint.has_value();
+    // A board redraws many cards through one view: its size is only asked anew when it changed.
+    bool changed = text->isHidden() == visible;
     bulb->setVisible(visible);
     text->setVisible(visible);
     take->setVisible(visible);
     // Hidden parts keep their words: the next hint is mostly the same one, and its measures stay.
     if (visible) {
+        const QString label = AgentChoice::hintButton(*shownHint);
+        changed = changed || shownHint->text != text->text() || label != take->text();
         text->setText(shownHint->text);
-        take->setText(AgentChoice::hintButton(*shownHint));
+        take->setText(label);
     }
-    updateGeometry();
+    if (changed)
+        updateGeometry();
 }

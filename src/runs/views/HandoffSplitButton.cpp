@@ -1,24 +1,23 @@
 #include "HandoffSplitButton.h"
+#include "ChevronButton.h"
 
 #include "agents/AgentCheck.h"
 #include "runs/AgentChoice.h"
 #include "agents/AgentResolver.h"
 #include "ui/Brand.h"
-#include "ui/Symbols.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "projects/ProjectStore.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QShortcut>
-#include <QToolButton>
 
 HandoffSplitButton::HandoffSplitButton(const PipelineTask& task, bool withShortcuts, QWidget* parent)
     : QWidget(parent)
     , shown(task)
     , primary(new BrandPrimaryButton(QString(), this))
-    , more(new QToolButton(this))
     , entries(new QMenu(this))
+    , more(new ChevronButton(entries, Brand::muted, this))
     , startShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this))
     , otherShortcut(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), this))
 {
@@ -29,12 +28,6 @@ HandoffSplitButton::HandoffSplitButton(const PipelineTask& task, bool withShortc
     primary->setFocusPolicy(Qt::NoFocus); // cards are driven by pointer and the card's shortcuts
     primary->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(primary);
-    more->setIcon(Symbols::icon(QStringLiteral("chevron.down"), 11, Brand::muted));
-    more->setAutoRaise(true);
-    more->setPopupMode(QToolButton::InstantPopup);
-    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    more->setMenu(entries);
-    more->setCursor(Qt::PointingHandCursor);
     row->addWidget(more);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -74,10 +67,14 @@ bool HandoffSplitButton::withShortcuts() const
 void HandoffSplitButton::refresh()
 {
     const Agent agent = AgentResolver::agent(shown);
-    primary->setText(AgentChoice::primaryLabel(agent, AgentChoice::installed(agent)));
-    more->setToolTip(AgentChoice::menuTooltip(shown));
-    primary->updateGeometry();
-    updateGeometry();
+    // A board redraws many cards through one button: what did not change costs no event.
+    if (const QString label = AgentChoice::primaryLabel(agent, AgentChoice::installed(agent)); label != primary->text()) {
+        primary->setText(label);
+        primary->updateGeometry();
+        updateGeometry();
+    }
+    if (const QString tip = AgentChoice::menuTooltip(shown); tip != more->toolTip())
+        more->setToolTip(tip);
 }
 
 void HandoffSplitButton::fillMenu()

@@ -33,8 +33,8 @@ private:
 
     PipelineTask shown;
     BrandPrimaryButton* primary;
-    QToolButton* more;
     QMenu* entries;
+    QToolButton* more;
     QShortcut* startShortcut;
     QShortcut* otherShortcut;
 };

@@ -29,9 +29,13 @@ void TaskAgentChip::refresh()
 {
     const Agent agent = AgentResolver::agent(shown);
     const bool differs = AgentChoice::differs(shown);
-    setText(shortName(agent));
+    // A board redraws many cards through one chip: what did not change costs no event.
+    if (const QString name = shortName(agent); name != text()) {
+        setText(name);
+        updateGeometry();
+    }
     setChosen(differs, AgentChoice::chosenFill(agent));
     setClearLook(Brand::subtle, true);
-    setToolTip(Text::verbatim(AgentChoice::chipTooltip(shown)));
-    updateGeometry();
+    if (const QString tip = Text::verbatim(AgentChoice::chipTooltip(shown)); tip != toolTip())
+        setToolTip(tip);
 }

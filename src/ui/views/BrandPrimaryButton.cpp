@@ -1,11 +1,22 @@
 #include "BrandPrimaryButton.h"
 #include "ui/Brand.h"
+#include "ui/PaintCache.h"
 #include "ui/ShapedText.h"
 #include "ui/views/KeyboardFocus.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <bit>
 #include <cmath>
+
+namespace {
+QPainterPath roundedShape(const QRectF& box, qreal radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    return shape;
+}
+}
 
 BrandPrimaryButton::BrandPrimaryButton(const QString& text, QWidget* parent)
     : QPushButton(text, parent)
@@ -59,14 +70,18 @@ void BrandPrimaryButton::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1.0 : 0.45);
     QColor fill = Brand::lime;
     fill.setAlphaF(isDown() ? 0.8f : 1.0f);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m.radius, m.radius);
-    painter.fillPath(shape, fill);
+    const QRectF box(rect());
+    const PaintCache::Key key{quintptr(&staticMetaObject), std::bit_cast<quint64>(double(m.radius)),
+                              quint64(fill.rgba64())};
+    PaintCache::draw(painter, rect(), key, [box, m, fill](QPainter& on) {
+        on.setRenderHint(QPainter::Antialiasing);
+        on.fillPath(roundedShape(box, m.radius), fill);
+    });
     if (KeyboardFocus::shown(this)) {
         painter.setPen(QPen(Brand::onLime, 1, Qt::DotLine));
-        painter.drawPath(shape);
+        painter.drawPath(roundedShape(box, m.radius));
     }
     painter.setPen(Brand::onLime);
     painter.setFont(font());
-    paintLabel(painter, QRectF(rect()));
+    paintLabel(painter, box);
 }
