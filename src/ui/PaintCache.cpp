@@ -14,12 +14,13 @@ struct Stored {
     QSize size;
     int ratio = 1;
     int hints = 0;
+    QRgb ground = 0;
     bool operator==(const Stored&) const = default;
 };
 
 size_t qHash(const Stored& key, size_t seed = 0)
 {
-    return qHashMulti(seed, qHashRange(key.name.begin(), key.name.end()), key.size.width(), key.size.height(), key.ratio, key.hints);
+    return qHashMulti(seed, qHashRange(key.name.begin(), key.name.end()), key.size.width(), key.size.height(), key.ratio, key.hints, key.ground);
 }
 
 bool whole(qreal value)
@@ -51,7 +52,7 @@ QImage drawn(const QRect& box, const Stored& key, const std::function<void(QPain
 {
     QImage image(box.size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(key.ratio);
-    image.fill(Qt::transparent);
+    image.fill(QColor::fromRgba(key.ground));
     QPainter painter(&image);
     // A widget rendered through another painter inherits its hints.
     painter.setRenderHints(QPainter::RenderHints(key.hints));
@@ -62,17 +63,18 @@ QImage drawn(const QRect& box, const Stored& key, const std::function<void(QPain
 }
 
 void PaintCache::draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint,
-                      bool hairlines)
+                      bool hairlines, const QColor& ground)
 {
     const int ratio = plainRatio(painter, box);
-    if (ratio == 0 || (hairlines && ratio == 1) || box.isEmpty()) {
+    const bool onGround = ground.alpha() == 255;
+    if (ratio == 0 || (hairlines && ratio == 1 && !onGround) || box.isEmpty()) {
         painter.save();
         paint(painter);
         painter.restore();
         return;
     }
     static QHash<Stored, QImage> images;
-    Stored wanted{key, box.size(), ratio, int(painter.renderHints())};
+    Stored wanted{key, box.size(), ratio, int(painter.renderHints()), onGround ? ground.rgba() : 0};
     auto found = images.constFind(wanted);
     if (found == images.constEnd()) {
         if (images.size() >= kMaxKept)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -18,7 +19,8 @@ namespace PaintCache {
 using Key = std::array<quint64, 6>;
 // `paint` draws into `box` (in the painter's coordinates) on a painter of its own. Lines one
 // device pixel wide (`hairlines`) are blended twice where their pieces meet, which a copy cannot
-// repeat, so they are only kept where they are wider than that.
+// repeat, so they are only kept where they are wider than that, or where the look always lies
+// on an opaque `ground` colour: then it is drawn on that colour and copies exactly.
 void draw(QPainter& painter, const QRect& box, const Key& key, const std::function<void(QPainter&)>& paint,
-          bool hairlines = false);
+          bool hairlines = false, const QColor& ground = Qt::transparent);
 }

@@ -1,4 +1,5 @@
 #include "FeedCardDelegate.h"
+#include "ui/PaintCache.h"
 #include "FeedCardList.h"
 #include "StatusPill.h"
 #include "ui/Brand.h"
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 
 namespace {
 constexpr qreal kPad = 14, kSymbol = 32, kSpacing = 12, kColumnGap = 4, kMetaHeight = 16, kButtonHeight = 24;
@@ -54,43 +54,13 @@ void paintCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool hi
     p->drawRoundedRect(l.symbol, 8, 8);
 }
 
-// The painter's scale where it draws the origin on a device pixel's corner, unrotated and
-// scaled alike both ways; else 0.
-qreal wholePixelScale(const QPainter* p)
-{
-    const QTransform t = p->deviceTransform();
-    const bool whole = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 && t.dx() == std::round(t.dx())
-        && t.dy() == std::round(t.dy()) && p->opacity() == 1 && p->compositionMode() == QPainter::CompositionMode_SourceOver;
-    return whole ? t.m11() : 0;
-}
-
 // Stroking the rounded outline costs more than the rest of a card. Cards lie on the page's
-// background, so a picture of the background drawn once on it per size, outline and scale
-// gives the same pixels.
+// background, so a picture drawn once on it gives the same pixels.
 void drawCardBackground(QPainter* p, const FeedCardDelegate::Layout& l, bool highlight)
 {
-    const qreal ratio = wholePixelScale(p);
-    if (ratio == 0) {
-        paintCardBackground(p, l, highlight);
-        return;
-    }
-    const QString key = QStringLiteral("feed-card:%1:%2:%3:%4")
-                            .arg(l.card.width(), 0, 'g', 17)
-                            .arg(l.card.height(), 0, 'g', 17)
-                            .arg(highlight)
-                            .arg(ratio);
-    QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
-        picture = QPixmap(int(std::ceil(l.card.width() * ratio)), int(std::ceil(l.card.height() * ratio)));
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Brand::bg);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintCardBackground(&painter, l, highlight);
-        painter.end();
-        QPixmapCache::insert(key, picture);
-    }
-    p->drawPixmap(QPointF(0, 0), picture);
+    const PaintCache::Key key{quint64(&FeedCardDelegate::staticMetaObject), highlight};
+    PaintCache::draw(*p, l.card.toAlignedRect(), key, [&l, highlight](QPainter& on) { paintCardBackground(&on, l, highlight); },
+                     true, Brand::bg);
 }
 
 void drawButton(QPainter* p, const QRectF& rect, const QString& label, bool primary)
