@@ -10,6 +10,8 @@
 
 namespace {
 constexpr int kGraceMs = 500;
+// How long a shell may take to start on a loaded machine under the sanitizers.
+constexpr int kStartLimitMs = 30000;
 
 // A shell whose helper writes its pid, so the test can see whether the whole group went.
 void startGroup(QProcess& process, const QString& script)
@@ -60,11 +62,11 @@ private slots:
         const QString pidFile = TestEnv::home() + "/helper.pid";
         QProcess process;
         startGroup(process, "sleep 60 & echo $! > '" + pidFile + "'; " + script);
-        QTRY_VERIFY(!TestEnv::readBytes(pidFile).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!TestEnv::readBytes(pidFile).isEmpty(), kStartLimitMs);
         QCOMPARE(ProcessGroup::finishWithin(process, timeoutMs, kGraceMs), ended);
         QCOMPARE(process.state(), QProcess::NotRunning);
         // A stopped group leaves no helper behind; one that ended keeps its detached helper.
-        QTRY_COMPARE(alive(pidFile), ended);
+        QTRY_COMPARE_WITH_TIMEOUT(alive(pidFile), ended, kStartLimitMs);
         if (ended)
             ::kill(TestEnv::readBytes(pidFile).trimmed().toInt(), SIGKILL);
     }

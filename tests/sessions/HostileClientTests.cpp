@@ -193,20 +193,23 @@ private slots:
         QVERIFY(waiting->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
     }
 
-    // When every connection has shown the token, a newcomer over the cap is turned away.
-    void fullCapOfAuthenticatedClientsTurnsNewcomersAway()
+    // When every place is held by a request waiting for its answer, a newcomer over the cap
+    // is turned away and the others still get their answers.
+    void fullCapOfAnsweredClientsTurnsNewcomersAway()
     {
         std::vector<HookServer::Reply> held;
         restart(2, HookServer::kMaxBuffered, held);
-        auto waiting = connected(request("{}"));
-        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
-        auto sending = connected(request("{\"a\":1}").chopped(2));
+        auto first = connected(request("{}"));
+        auto second = connected(request("{\"a\":1}"));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(2), kAnswerLimitMs);
         const auto [answer, ms] = ping();
         QCOMPARE(answer, QByteArray());
-        QCOMPARE(waiting->state(), QAbstractSocket::ConnectedState);
-        QCOMPARE(sending->state(), QAbstractSocket::ConnectedState);
-        sending->write("1}");
-        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(2), kAnswerLimitMs);
+        for (auto& reply : held)
+            reply("{\"ok\":1}");
+        QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QVERIFY(first->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
+        QVERIFY(second->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
     }
 
     // Over the byte cap the unauthenticated client's buffer goes before the token holder's.
