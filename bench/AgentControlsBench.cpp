@@ -1,8 +1,9 @@
 // The settings page opened offscreen in a temporary home (time from construction to its first
 // finished paint), then 200 task cards' agent controls drawn through one reused chip, split
-// button and hint each (setTask and render per card, median of 20 rounds). Goals: at most
-// 100 ms and at most 16 ms. That a redraw asks no file system is checked by removing the fake
-// agents after the first round: the labels must not change. How to run it: bench/README.md.
+// button and hint each, hidden children of a shown widget as on the board (setTask and render
+// per card, median of 20 rounds). Goals: at most 100 ms and at most 16 ms. That a redraw asks
+// no file system is checked by removing the fake agents after the first round: the labels must
+// not change. How to run it: bench/README.md.
 #include "agents/AgentEnv.h"
 #include "runs/views/AgentHintView.h"
 #include "runs/views/HandoffSplitButton.h"
@@ -102,9 +103,15 @@ int main(int argc, char** argv)
     store.answerProjectLookups();
     const Project project = store.addProject(QStringLiteral("Bench"), home.path() + "/bench", QString());
     const QList<PipelineTask> all = tasks(project.id);
-    TaskAgentChip chip(all.first());
-    HandoffSplitButton split(all.first(), false);
-    AgentHintView hint(all.first());
+    // As on the board: hidden children of a shown list, so a painter finds its screen at once.
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    host.show();
+    TaskAgentChip chip(all.first(), &host);
+    HandoffSplitButton split(all.first(), false, &host);
+    AgentHintView hint(all.first(), &host);
+    for (QWidget* control : std::initializer_list<QWidget*>{&chip, &split, &hint})
+        control->hide();
     split.resize(split.sizeHint());
     hint.resize(300, 40);
     QImage canvas(320, 100, QImage::Format_ARGB32_Premultiplied);

@@ -75,12 +75,14 @@ void AgentCapsule::paintShape(QPainter& painter) const
         const QRectF edge = box.adjusted(0.5, 0.5, -0.5, -0.5);
         const qreal radius = edge.height() / 2;
         QPainterPath shape;
-        shape.addRoundedRect(edge, radius, radius);
         if (filled) {
-            on.fillPath(shape, color);
+            shape.addRoundedRect(edge, radius, radius);
         } else {
-            on.setPen(QPen(color, 1));
-            on.drawPath(shape);
+            // The one-pixel outline as a ring filled in one pass: a stroked line blends twice
+            // where its pieces meet, which a kept picture cannot repeat.
+            shape.addRoundedRect(box, radius + 0.5, radius + 0.5);
+            shape.addRoundedRect(box.adjusted(1, 1, -1, -1), radius - 0.5, radius - 0.5);
         }
-    }, !filled);
+        on.fillPath(shape, color);
+    });
 }
