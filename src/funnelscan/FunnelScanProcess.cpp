@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
+#include <deque>
+#include <mutex>
 
 namespace {
 QThread* ioThread()
@@ -19,6 +21,63 @@ QThread* ioThread()
 }
 }
 
+// Parsed objects and the end on their way to the receiver. One delivery is queued at a time and
+// takes one batch; while more wait it queues the next, which the receiver's loop runs only
+// after the events that came in meanwhile.
+class FunnelScanProcess::Outbox : public std::enable_shared_from_this<Outbox> {
+public:
+    Outbox(QObject* receiver, Handlers handlers) : receiver(receiver), handlers(std::move(handlers)) {}
+
+    void add(QList<QJsonObject> objects)
+    {
+        std::lock_guard lock(mutex);
+        waiting.insert(waiting.end(), std::make_move_iterator(objects.begin()), std::make_move_iterator(objects.end()));
+        postOnce();
+    }
+    void end(int status)
+    {
+        std::lock_guard lock(mutex);
+        ended = status;
+        postOnce();
+    }
+
+private:
+    void postOnce()
+    {
+        if (std::exchange(posted, true))
+            return;
+        QMetaObject::invokeMethod(receiver, [self = shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
+    }
+    void deliver()
+    {
+        QList<QJsonObject> batch;
+        std::optional<int> status;
+        {
+            std::lock_guard lock(mutex);
+            const auto count = std::min<std::size_t>(waiting.size(), kBatch);
+            batch.reserve(qsizetype(count));
+            std::move(waiting.begin(), waiting.begin() + qsizetype(count), std::back_inserter(batch));
+            waiting.erase(waiting.begin(), waiting.begin() + qsizetype(count));
+            if (waiting.empty())
+                status = std::exchange(ended, std::nullopt);
+            posted = false;
+            if (!waiting.empty())
+                postOnce();
+        }
+        if (!batch.isEmpty())
+            handlers.objects(batch);
+        if (status)
+            handlers.ended(*status);
+    }
+
+    QObject* const receiver;
+    const Handlers handlers;
+    std::mutex mutex;
+    std::deque<QJsonObject> waiting;
+    std::optional<int> ended;
+    bool posted = false;
+};
+
 std::shared_ptr<FunnelScanProcess> FunnelScanProcess::create(QObject* receiver, Handlers handlers)
 {
     auto* made = new FunnelScanProcess(receiver, std::move(handlers));
@@ -27,7 +86,7 @@ std::shared_ptr<FunnelScanProcess> FunnelScanProcess::create(QObject* receiver, 
 }
 
 FunnelScanProcess::FunnelScanProcess(QObject* receiver, Handlers handlers)
-    : receiver(receiver), handlers(std::move(handlers))
+    : outbox(std::make_shared<Outbox>(receiver, std::move(handlers)))
 {
 }
 
@@ -85,25 +144,22 @@ void FunnelScanProcess::readOutput()
         overlong = false;
     }
     pending.append(output);
-    QList<QJsonObject> batch;
+    QList<QJsonObject> objects;
     qsizetype lineStart = 0;
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', lineStart)) {
         const qsizetype length = end - lineStart;
         const QJsonDocument line = length > kMaxLine ? QJsonDocument() : QJsonDocument::fromJson(pending.sliced(lineStart, length));
         lineStart = end + 1;
-        if (!line.isObject())
-            continue;
-        batch.append(line.object());
-        if (batch.size() == kBatch)
-            post([sink = handlers.objects, full = std::exchange(batch, {})] { sink(full); });
+        if (line.isObject())
+            objects.append(line.object());
     }
     pending.remove(0, lineStart);
     if (pending.size() > kMaxLine) {
         pending.clear();
         overlong = true;
     }
-    if (!batch.isEmpty())
-        post([sink = handlers.objects, batch] { sink(batch); });
+    if (!objects.isEmpty())
+        outbox->add(std::move(objects));
 }
 
 void FunnelScanProcess::finish(int status)
@@ -112,10 +168,5 @@ void FunnelScanProcess::finish(int status)
     readOutput();
     pending.clear();
     running = false;
-    post([sink = handlers.ended, status] { sink(status); });
-}
-
-void FunnelScanProcess::post(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(receiver, std::move(work), Qt::QueuedConnection);
+    outbox->end(status);
 }

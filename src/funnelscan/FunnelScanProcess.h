@@ -14,7 +14,8 @@ class QProcess;
 
 // The scan script's child process with its pipes. It lives on a thread of its own, where it
 // cuts standard output into lines and parses them; the JSON objects reach the receiver's
-// thread in order, in small batches, so a flood of lines never holds up the receiver for long.
+// thread in order, at most one batch per pass of its event loop, so a flood of lines never
+// holds up the receiver for long.
 // The child leads its own process group, so a stop reaches the browser it started as well.
 class FunnelScanProcess : public QObject {
     Q_OBJECT
@@ -44,15 +45,15 @@ public:
     bool signal(int signalNumber) const;
 
 private:
+    class Outbox;
+
     FunnelScanProcess(QObject* receiver, Handlers handlers);
     std::optional<QString> startHere(const QString& program, const QStringList& arguments,
                                      const QProcessEnvironment& environment);
     void readOutput();
     void finish(int status);
-    void post(std::function<void()> work);
 
-    QObject* const receiver;
-    const Handlers handlers;
+    const std::shared_ptr<Outbox> outbox;
     QProcess* process = nullptr;
     QByteArray pending; // output after the last line feed
     bool overlong = false; // the line being read passed kMaxLine: skipped up to its line feed

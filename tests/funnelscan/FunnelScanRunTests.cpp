@@ -135,6 +135,11 @@ exit "${SCAN_EXIT:-0}"
                                         << "Checkout erreicht" << QStringList{} << "Checkout erreicht";
         QTest::newRow("done, then exit 1") << "{\"event\":\"done\",\"msg\":\"Checkout erreicht\"}\n" << "" << 1 << 0
                                            << "Checkout erreicht" << QStringList{} << FunnelScanEngine::exitMessage(1);
+        QString flood;
+        for (int line = 1; line <= 1000; ++line)
+            flood += QStringLiteral("{\"step\":%1,\"msg\":\"Zeile %1\"}\n").arg(line);
+        QTest::newRow("a flood of lines, in order and before the end")
+            << flood << "{\"event\":\"done\",\"msg\":\"Ende\"}\n" << 0 << 1000 << "Ende" << QStringList{} << "Ende";
         QTest::newRow("exit 7, a last line without line feed") << "" << "{\"step\":9}" << 7 << 0 << "Starte Chrome …"
                                                                << QStringList{}
                                                                << "Der Scan wurde unerwartet beendet (Code 7).";
