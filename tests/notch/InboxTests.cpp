@@ -230,9 +230,9 @@ private slots:
         InboxActions::links().showRun = [&](const BackgroundRuns::RunPtr& run) {
             calls.append(run && run->taskID == task.id ? "run" : "wrong run");
         };
-        InboxActions::links().focusTerminal = [&](const QString& device) {
+        InboxActions::links().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
             calls.append("focus " + device);
-            return focusWorks;
+            shown(focusWorks);
         };
         QObject listener;
         QObject::connect(&AppEvents::shared(), &AppEvents::openDashboard, &listener, [&](const QString& id) {

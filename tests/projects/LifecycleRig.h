@@ -89,9 +89,9 @@ public:
                 r.starts.append({agent, folder, options, std::nullopt});
             return r.backgroundRuns;
         };
-        run.focusTerminal = [this](const QString& tty) {
+        run.focusTerminal = [this](const QString& tty, const TerminalControl::Answer& shown) {
             r.focused.append(tty);
-            return r.terminals.contains(tty);
+            shown(r.terminals.contains(tty));
         };
         Clipboard::install(std::make_unique<Recorder>(r.pasted));
     }
