@@ -7,6 +7,7 @@
 #include "agents/AgentSession.h"
 
 #include <QDir>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,8 @@ public:
         };
         run.focusTerminal = [this](const QString& tty, const TerminalControl::Answer& shown) {
             r.focused.append(tty);
-            shown(r.terminals.contains(tty));
+            // Answers later, on the main thread, as terminal control does.
+            QTimer::singleShot(0, [shown, found = r.terminals.contains(tty)] { shown(found); });
         };
         Clipboard::install(std::make_unique<Recorder>(r.pasted));
     }
