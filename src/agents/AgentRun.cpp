@@ -98,9 +98,15 @@ QString confirmationText(const QList<AgentSession*>& running)
 bool switchTo(const AgentSession& session)
 {
     const auto& focus = AgentRun::links().focusTerminal;
-    const bool focused = session.tty && focus && focus(*session.tty);
-    if (!focused)
-        Q_EMIT AppEvents::shared().openDashboard(session.id);
+    const QString id = session.id;
+    if (!session.tty || !focus) {
+        Q_EMIT AppEvents::shared().openDashboard(id);
+        return false;
+    }
+    focus(*session.tty, [id](bool shown) {
+        if (!shown)
+            Q_EMIT AppEvents::shared().openDashboard(id);
+    });
     return false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "agents/TerminalControl.h"
 #include "records/Agent.h"
 #include "records/BuildStep.h"
 
@@ -44,8 +45,8 @@ struct Links {
     // Starts a headless run when background runs are enabled; false when they are off.
     std::function<bool(Agent, const QString& folder, const Options&)> startInBackground;
     std::function<void(const QString& folder, const QString& command)> runInNewWindow;
-    // Brings the terminal of a device to the front; false when it is not found.
-    std::function<bool(const QString& tty)> focusTerminal;
+    // Brings the terminal of a device to the front; `shown` is told false when it is not found.
+    std::function<void(const QString& tty, TerminalControl::Answer shown)> focusTerminal;
     // The live sessions in the store's order.
     std::function<QList<AgentSession*>()> liveSessions;
     // Shows the question modally; the index of the chosen button, -1 for none.

@@ -1,15 +1,31 @@
 #include "TerminalControl.h"
 #include "core/AppEvents.h"
 #include "core/NubrikError.h"
+#include "core/WaitQueue.h"
 #include "platform/TerminalEmulator.h"
 #include "platform/Tmux.h"
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
+struct Notice {
+    QString title;
+    QString body;
+};
+
+enum class Delivery { typed, refused, lost };
+
+// One queue for every tmux command, so the commands for a pane keep their order.
+WaitQueue& tmuxQueue()
+{
+    static WaitQueue queue;
+    return queue;
+}
+
 void logError(const QString& message)
 {
     qWarning().noquote() << "NUBRIK tmux error:" << message;
@@ -43,46 +59,74 @@ bool isLineBreak(QChar c)
 {
     return c == '\n' || c == '\r' || c == '\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
+
+// Opens the window and shows the session; what went wrong as the notice to give.
+std::optional<Notice> openWindow(const QString& folder, const QString& shellLine)
+{
+    try {
+        Tmux::newWindow(folder, windowName(folder), shellLine);
+    } catch (const NubrikError& error) {
+        logError(error.message);
+        return Notice{"Terminal-Fenster nicht geöffnet", error.message};
+    }
+    if (!showSession())
+        return Notice{"Kein Terminalprogramm gefunden",
+                      "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine()};
+    return std::nullopt;
+}
+
+Delivery typeLine(const QString& line, const QString& tty, const TerminalControl::PaneCheck& accepts)
+{
+    if (line.isEmpty())
+        return Delivery::refused;
+    const auto pane = paneForDevice(tty);
+    if (!pane || (accepts && !accepts(*pane)))
+        return Delivery::refused;
+    // Enter as a second call: in the same call an agent could take it as part of a paste.
+    if (!Tmux::select(*pane) || !Tmux::typeLiteral(*pane, line) || !Tmux::pressEnter(*pane))
+        return Delivery::lost;
+    showSession();
+    return Delivery::typed;
+}
 }
 
 void TerminalControl::runInNewWindow(const QString& folder, const QString& command)
 {
     // On its own line, so the shell stays even after a command ending in a comment.
     const QString shellLine = "cd " + Shell::quote(folder) + " && " + command + "\nexec /bin/sh";
-    try {
-        Tmux::newWindow(folder, windowName(folder), shellLine);
-    } catch (const NubrikError& error) {
-        logError(error.message);
-        emit AppEvents::shared().userNotice("Terminal-Fenster nicht geöffnet", error.message);
-        return;
-    }
-    if (!showSession())
-        emit AppEvents::shared().userNotice(
-            "Kein Terminalprogramm gefunden",
-            "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine());
+    tmuxQueue().run(
+        &AppEvents::shared(), [folder, shellLine] { return openWindow(folder, shellLine); },
+        [](const std::optional<Notice>& notice) {
+            if (notice)
+                emit AppEvents::shared().userNotice(notice->title, notice->body);
+        });
 }
 
-bool TerminalControl::focus(const QString& tty)
+void TerminalControl::focus(const QString& tty, Answer answer)
 {
-    const auto pane = paneForDevice(tty);
-    return pane && Tmux::select(*pane) && showSession();
+    tmuxQueue().run(
+        QCoreApplication::instance(),
+        [tty] {
+            const auto pane = paneForDevice(tty);
+            return pane && Tmux::select(*pane) && showSession();
+        },
+        [answer](bool shown) {
+            if (answer)
+                answer(shown);
+        });
 }
 
-bool TerminalControl::send(const QString& text, const QString& tty)
+void TerminalControl::send(const QString& text, const QString& tty, Answer answer, PaneCheck accepts)
 {
     const QString line = typedLine(text);
-    if (line.isEmpty())
-        return false;
-    const auto pane = paneForDevice(tty);
-    if (!pane)
-        return false;
-    // Enter as a second call: in the same call an agent could take it as part of a paste.
-    if (!Tmux::select(*pane) || !Tmux::typeLiteral(*pane, line) || !Tmux::pressEnter(*pane)) {
-        logError("Text für " + pane->tty + " kam nicht an.");
-        return false;
-    }
-    showSession();
-    return true;
+    tmuxQueue().run(
+        QCoreApplication::instance(), [line, tty, accepts] { return typeLine(line, tty, accepts); },
+        [tty, answer](Delivery delivery) {
+            if (delivery == Delivery::lost)
+                logError("Text für " + *devicePath(tty) + " kam nicht an.");
+            if (answer)
+                answer(delivery == Delivery::typed);
+        });
 }
 
 std::optional<QString> TerminalControl::devicePath(const QString& tty)

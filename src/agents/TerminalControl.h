@@ -1,23 +1,33 @@
 #pragma once
+#include "platform/Tmux.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Runs interactive agents in terminal windows the user can see, and finds, shows and types
 // into them by their terminal device. Only windows Nubrik opened (its own tmux server) can be
-// focused or typed into. Main thread only; every call waits for tmux, which answers at once.
+// focused or typed into. Called on the main thread, which never waits for tmux: the commands
+// run on the wait pool one at a time in the order they were asked for (so text sent to a pane
+// arrives whole and in order), and what the user must learn comes back to the main thread.
 namespace TerminalControl {
+
+// Told on the main thread whether the window was shown or the text typed.
+using Answer = std::function<void(bool done)>;
+// Asked off the main thread whether the pane found for a device may be typed into.
+using PaneCheck = std::function<bool(const Tmux::Pane& pane)>;
 
 // Opens a new terminal window that changes into `folder` and runs `command` (a shell line,
 // used unchanged). When the command ends, the window keeps a shell, like a terminal tab.
 void runInNewWindow(const QString& folder, const QString& command);
 
-// Brings the window with terminal device `tty` to the front; false when no such window of
-// Nubrik's exists or it cannot be shown.
-bool focus(const QString& tty);
+// Brings the window with terminal device `tty` to the front; the answer is false when no such
+// window of Nubrik's exists or it cannot be shown.
+void focus(const QString& tty, Answer answer = {});
 
 // Types `text` as one line into the window with device `tty`, presses Enter and brings it to
-// the front; false for blank text or an unknown device.
-bool send(const QString& text, const QString& tty);
+// the front; the answer is false for blank text, an unknown device or a pane `accepts` refuses.
+void send(const QString& text, const QString& tty, Answer answer = {}, PaneCheck accepts = {});
 
 // "/dev/pts/3" for "pts/3" or "/dev/pts/3"; only "tty…" and "pts/<number>" device names count.
 std::optional<QString> devicePath(const QString& tty);

@@ -19,12 +19,19 @@ public:
     template <typename Work, typename Done>
     static void run(QObject* context, Work work, Done done)
     {
-        shared().start([context = QPointer<QObject>(context), work = std::move(work), done = std::move(done)]() mutable {
+        shared().start(answering(context, std::move(work), std::move(done)));
+    }
+
+    // A job that runs `work` and hands its result to `done` as `run` does.
+    template <typename Work, typename Done>
+    static auto answering(QObject* context, Work work, Done done)
+    {
+        return [context = QPointer<QObject>(context), work = std::move(work), done = std::move(done)]() mutable {
             auto result = work();
             if (QObject* receiver = context.data())
                 QMetaObject::invokeMethod(
                     receiver, [done = std::move(done), result = std::move(result)] { done(result); },
                     Qt::QueuedConnection);
-        });
+        };
     }
 };

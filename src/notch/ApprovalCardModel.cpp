@@ -103,7 +103,7 @@ void ApprovalCardModel::inTerminal(const PendingApproval& approval, const Store&
     const AgentSession* session = sessionOf(approval, store);
     const auto& focus = InboxActions::links().focusTerminal;
     if (session && session->tty && focus)
-        focus(*session->tty);
+        focus(*session->tty, {});
 }
 
 void ApprovalCardModel::history(const PendingApproval& approval)

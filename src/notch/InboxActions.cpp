@@ -25,9 +25,14 @@ void InboxActions::answer(const AgentSession& session)
             return;
         }
     }
-    if (session.tty && wired.focusTerminal && wired.focusTerminal(*session.tty))
+    if (!session.tty || !wired.focusTerminal) {
+        openSessionPage(session.id);
         return;
-    openSessionPage(session.id);
+    }
+    wired.focusTerminal(*session.tty, [id = session.id](bool shown) {
+        if (!shown)
+            openSessionPage(id);
+    });
 }
 
 void InboxActions::openSessionPage(const QString& sessionID)

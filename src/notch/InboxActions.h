@@ -1,4 +1,5 @@
 #pragma once
+#include "agents/TerminalControl.h"
 #include "runs/BackgroundRuns.h"
 
 #include <QString>
@@ -12,8 +13,8 @@ namespace InboxActions {
 struct Links {
     // Opens the run window on a run; the app wires RunWindow::show.
     std::function<void(const BackgroundRuns::RunPtr& run)> showRun;
-    // Brings the terminal of a device to the front; false when it cannot be found.
-    std::function<bool(const QString& tty)> focusTerminal;
+    // Brings the terminal of a device to the front; `shown` is told false when it cannot be found.
+    std::function<void(const QString& tty, TerminalControl::Answer shown)> focusTerminal;
     // Opens the main window on the current selection; by default AppEvents::openDashboard("").
     std::function<void()> openDashboard;
 };

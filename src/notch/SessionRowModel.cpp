@@ -9,6 +9,7 @@
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -120,9 +121,14 @@ void SessionRowModel::jumpPressed(const AgentSession& session)
             links.showRun(BackgroundRuns::shared().run(session.id));
         return;
     case Jump::terminal:
-        if (links.focusTerminal && links.focusTerminal(*session.tty))
+        if (!links.focusTerminal) {
+            resumeOrOpen(session);
             return;
-        resumeOrOpen(session);
+        }
+        links.focusTerminal(*session.tty, [kept = QPointer<const AgentSession>(&session)](bool shown) {
+            if (!shown && kept)
+                resumeOrOpen(*kept);
+        });
         return;
     case Jump::resume:
     case Jump::page:

@@ -1,5 +1,6 @@
 #include "Tmux.h"
 #include "core/NubrikError.h"
+#include "platform/ProcessGroup.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,6 +9,7 @@ namespace {
 const QString kSession = QStringLiteral("nubrik");
 const QString kPaneFormat = QStringLiteral("#{pane_id} #{window_id} #{pane_tty}");
 constexpr int kTimeoutMs = 10000;
+constexpr int kGraceMs = 500;
 
 QString& currentSocket()
 {
@@ -84,14 +86,13 @@ Tmux::Result Tmux::run(const QStringList& arguments)
     QProcess process;
     process.setProcessEnvironment(clientEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
+    // Its own group, so a quit that abandons waits ends a hanging client at once.
+    ProcessGroup::leadOwnGroup(process);
     process.start("tmux", QStringList{"-L", socketName(), "-f", "/dev/null"} + arguments);
     if (!process.waitForStarted())
         return {false, {}, QStringLiteral("tmux ist nicht installiert. Bitte mit „sudo apt install tmux“ nachinstallieren.")};
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
+    if (!ProcessGroup::finishWithin(process, kTimeoutMs, kGraceMs))
         return {false, {}, QStringLiteral("tmux antwortet nicht.")};
-    }
     QString output = QString::fromUtf8(process.readAllStandardOutput());
     if (output.endsWith('\n'))
         output.chop(1);

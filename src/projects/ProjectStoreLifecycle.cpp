@@ -165,19 +165,27 @@ AgentSession* liveSession(const ProjectStore::Links& links, const QString& id)
     return links.session ? links.session(id) : nullptr;
 }
 
-// Puts the feedback on the clipboard when the session's own terminal could be brought to the front.
-bool offerForPasting(const ProjectStore::Links& links, const AgentSession* session, const QString& feedback)
+// Puts the feedback on the clipboard when the session's own terminal could be brought to the
+// front; `otherwise` runs when it could not.
+void offerForPasting(const ProjectStore::Links& links, const AgentSession* session, const QString& feedback,
+                     const std::function<void()>& otherwise)
 {
-    Clipboard* clipboard = Clipboard::shared();
     const auto& focus = AgentRun::links().focusTerminal;
-    if (!session || session->state == SessionState::ended || !session->tty || !clipboard || !focus
-        || !focus(*session->tty))
-        return false;
-    clipboard->setText(feedback);
-    if (links.notify)
-        links.notify(QStringLiteral("Feedback kopiert"),
-                     QStringLiteral("In das Terminal einfügen (Strg+Umschalt+V) und Enter drücken."), false);
-    return true;
+    if (!session || session->state == SessionState::ended || !session->tty || !Clipboard::shared() || !focus) {
+        otherwise();
+        return;
+    }
+    focus(*session->tty, [notify = links.notify, feedback, otherwise](bool shown) {
+        Clipboard* clipboard = Clipboard::shared();
+        if (!shown || !clipboard) {
+            otherwise();
+            return;
+        }
+        clipboard->setText(feedback);
+        if (notify)
+            notify(QStringLiteral("Feedback kopiert"),
+                   QStringLiteral("In das Terminal einfügen (Strg+Umschalt+V) und Enter drücken."), false);
+    });
 }
 }
 
@@ -200,30 +208,29 @@ void ProjectStore::rework(const PipelineTask& given, const QString& feedback)
     const Stage before = task.stage;
     task.stage = Stage::running;
     update(task);
-    if (offerForPasting(links, session, feedback))
-        return;
-
-    if (links.learn)
-        links.learn(feedback, *project);
-    bool resumed = false;
-    if (AgentCheck::ensure(agent)) {
-        const auto owner = taskForSession(sessionID);
-        AgentRun::Options options;
-        options.prompt = feedback;
-        options.model = AgentRun::model(agent, *project, task.step, feedback.startsWith(kAutomaticFeedback));
-        options.permissionMode = owner ? owner->permissionMode : std::nullopt;
-        options.taskID = owner ? std::optional(owner->id) : std::nullopt;
-        const auto& window = AgentRun::links().runInNewWindow;
-        if (!feedback.isEmpty() && links.resumeInBackground
-            && links.resumeInBackground(agent, project->path, options, sessionID)) {
-            resumed = true;
-        } else if (const auto line = AgentRun::resumeCommand(agent, sessionID, feedback); window && line) {
-            window(project->path, *line);
-            resumed = true;
+    offerForPasting(links, session, feedback, [this, project = *project, taskId = task.id, step = task.step, agent, before, sessionID, feedback] {
+        if (links.learn)
+            links.learn(feedback, project);
+        bool resumed = false;
+        if (AgentCheck::ensure(agent)) {
+            const auto owner = taskForSession(sessionID);
+            AgentRun::Options options;
+            options.prompt = feedback;
+            options.model = AgentRun::model(agent, project, step, feedback.startsWith(kAutomaticFeedback));
+            options.permissionMode = owner ? owner->permissionMode : std::nullopt;
+            options.taskID = owner ? std::optional(owner->id) : std::nullopt;
+            const auto& window = AgentRun::links().runInNewWindow;
+            if (!feedback.isEmpty() && links.resumeInBackground
+                && links.resumeInBackground(agent, project.path, options, sessionID)) {
+                resumed = true;
+            } else if (const auto line = AgentRun::resumeCommand(agent, sessionID, feedback); window && line) {
+                window(project.path, *line);
+                resumed = true;
+            }
         }
-    }
-    if (!resumed)
-        move(task.id, before);
+        if (!resumed)
+            move(taskId, before);
+    });
 }
 
 // MARK: Accept

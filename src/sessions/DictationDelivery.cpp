@@ -52,13 +52,9 @@ bool hasAgentChild(qint64 parent)
     return false;
 }
 
-bool agentRunsIn(const QString& tty)
+bool runsAgent(const Tmux::Pane& pane)
 {
-    const auto device = TerminalControl::devicePath(tty);
-    if (!device)
-        return false;
-    const auto pane = Tmux::paneWithTty(*device);
-    const auto process = pane ? paneProcess(*pane) : std::nullopt;
+    const auto process = paneProcess(pane);
     return process && (DictationDelivery::isAgentCommand(process->command) || hasAgentChild(process->pid));
 }
 }
@@ -78,12 +74,15 @@ std::function<void(const QString&, const QString&)>& DictationDelivery::notifyLi
     return link;
 }
 
-bool DictationDelivery::toTerminal(const QString& text, const QString& tty)
+void DictationDelivery::toTerminal(const QString& text, const QString& tty)
 {
-    if (agentRunsIn(tty) && TerminalControl::send(text, tty))
-        return true;
-    toClipboard(text, kNoTerminalBody);
-    return false;
+    TerminalControl::send(
+        text, tty,
+        [text](bool typed) {
+            if (!typed)
+                toClipboard(text, kNoTerminalBody);
+        },
+        runsAgent);
 }
 
 bool DictationDelivery::isAgentCommand(const QString& command)

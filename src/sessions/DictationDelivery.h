@@ -3,7 +3,8 @@
 #include <functional>
 
 // Where a finished dictation's text goes when no field takes it: into an agent's terminal, or
-// onto the clipboard with a notification, so nothing dictated is lost. Main thread only.
+// onto the clipboard with a notification, so nothing dictated is lost. Main thread only; the
+// terminal is asked and typed into off the main thread.
 namespace DictationDelivery {
 
 inline const QString kCopiedTitle = QStringLiteral("Diktat kopiert");
@@ -14,9 +15,9 @@ inline const QString kNoTerminalBody = QStringLiteral("Terminal-Tab nicht gefund
 void toClipboard(const QString& text, const QString& body);
 // Types `text` into the terminal with device `tty` while its pane runs the agent (claude,
 // codex or node, in the foreground or as the child of the pane's shell line); a shell or
-// anything else would run it as a command, so then the clipboard. True when typed. Asks tmux
-// and reads /proc (a few milliseconds).
-bool toTerminal(const QString& text, const QString& tty);
+// anything else would run it as a command, so then the clipboard. Asks tmux and reads /proc
+// off the main thread; the clipboard fallback comes back to it.
+void toTerminal(const QString& text, const QString& tty);
 // Whether a program of that name is an agent at its prompt.
 bool isAgentCommand(const QString& command);
 // How "Diktat kopiert" is posted: the live store's notification unless replaced (tests).

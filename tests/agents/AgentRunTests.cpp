@@ -75,9 +75,9 @@ class AgentRunTests : public QObject {
             recorder.questions.append(question);
             return answer;
         };
-        AgentRun::links().focusTerminal = [this, focusWorks](const QString& tty) {
+        AgentRun::links().focusTerminal = [this, focusWorks](const QString& tty, const TerminalControl::Answer& shown) {
             recorder.focused.append(tty);
-            return focusWorks;
+            shown(focusWorks);
         };
     }
 

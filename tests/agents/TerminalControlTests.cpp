@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -57,11 +58,47 @@ class TerminalControlTests : public QObject {
         return fields.size() == 3 ? Tmux::Pane{fields[0], fields[1], fields[2]} : Tmux::Pane{};
     }
 
+    // The answer of a focus or send once it is back on the main thread; nothing when none came.
+    static std::optional<bool> answerOf(const std::function<void(const TerminalControl::Answer&)>& ask)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        ask([answer](bool done) { *answer = done; });
+        return QTest::qWaitFor([&] { return answer->has_value(); }, kWaitMs) ? *answer : std::nullopt;
+    }
+
+    static std::optional<bool> focus(const QString& tty)
+    {
+        return answerOf([&](const TerminalControl::Answer& answer) { TerminalControl::focus(tty, answer); });
+    }
+
+    static std::optional<bool> send(const QString& text, const QString& tty)
+    {
+        return answerOf([&](const TerminalControl::Answer& answer) { TerminalControl::send(text, tty, answer); });
+    }
+
+    // Waits until everything asked of tmux so far is done: a refused focus answers in turn.
+    static void settle() { QCOMPARE(focus(QString()), std::optional(false)); }
+
     Tmux::Pane openWindow(const QString& folder, const QString& command)
     {
         TerminalControl::runInNewWindow(folder, command);
+        settle();
         return currentPane();
     }
+
+    // Puts a tmux in place that logs its arguments and waits for the test's "go" file.
+    void holdTmux()
+    {
+        const QString script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + tmuxLog() + "'\n"
+                               "while [ ! -e '" + TestEnv::home() + "/go' ]; do sleep 0.02; done\n"
+                               "exec '" + tmuxPath + "' \"$@\"\n";
+        QFile::remove(bin->filePath("tmux"));
+        TestEnv::writeFile(bin->filePath("tmux"), script.toUtf8());
+        QFile::setPermissions(bin->filePath("tmux"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString tmuxLog() const { return TestEnv::home() + "/tmux.log"; }
+    void releaseTmux() const { TestEnv::writeFile(TestEnv::home() + "/go", ""); }
 
     QStringList screenLines(const Tmux::Pane& pane)
     {
@@ -91,6 +128,7 @@ private slots:
 
     void cleanup()
     {
+        releaseTmux();
         Tmux::killServer();
         qputenv("PATH", originalPath);
     }
@@ -104,7 +142,7 @@ private slots:
         QVERIFY(!pane.tty.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("ran \\in<" + folder + ">"), kWaitMs);
 
-        QVERIFY(TerminalControl::send("echo kept-$((6*7))", shortTty(pane)));
+        QVERIFY(send("echo kept-$((6*7))", shortTty(pane)) == true);
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("kept-42"), kWaitMs);
 
         const QString attach = QStringList{"x-terminal-emulator", "-e", "tmux", "-L", Tmux::socketName(), "-f",
@@ -156,7 +194,7 @@ private slots:
         QFETCH(QString, arrived);
         provide("xterm");
         const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
-        QVERIFY(TerminalControl::send(text, "/dev/" + shortTty(pane)));
+        QVERIFY(send(text, "/dev/" + shortTty(pane)) == true);
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<" + arrived + ">"), kWaitMs);
     }
 
@@ -164,9 +202,9 @@ private slots:
     {
         provide("xterm");
         const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
-        QVERIFY(!TerminalControl::send(" \n\t \r\n", shortTty(pane)));
-        QVERIFY(!TerminalControl::send("\x1b\x03", shortTty(pane)));
-        QVERIFY(TerminalControl::send("danach", shortTty(pane)));
+        QVERIFY(send(" \n\t \r\n", shortTty(pane)) == false);
+        QVERIFY(send("\x1b\x03", shortTty(pane)) == false);
+        QVERIFY(send("danach", shortTty(pane)) == true);
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<danach>"), kWaitMs);
         QVERIFY(!screenLines(pane).contains("got<>"));
     }
@@ -180,10 +218,10 @@ private slots:
         QCOMPARE(currentPane(), second);
         QFile::remove(logPath());
 
-        QVERIFY(TerminalControl::focus(shortTty(first)));
+        QVERIFY(focus(shortTty(first)) == true);
         QCOMPARE(currentPane(), first);
         QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith("konsole\n-e\ntmux\n"), kWaitMs);
-        QVERIFY(TerminalControl::focus(second.tty));
+        QVERIFY(focus(second.tty) == true);
         QCOMPARE(currentPane(), second);
     }
 
@@ -206,7 +244,7 @@ private slots:
 
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         QCOMPARE(currentPane(), second);
-        QVERIFY(TerminalControl::focus(shortTty(first)));
+        QVERIFY(focus(shortTty(first)) == true);
         QCOMPARE(currentPane(), first);
         QVERIFY(terminalLog().isEmpty());
         Tmux::killServer();
@@ -228,17 +266,17 @@ private slots:
     void unknownOrMalformedDeviceIsRefused()
     {
         QFETCH(QString, tty);
-        QVERIFY(!TerminalControl::focus(tty)); // no server yet
+        QVERIFY(focus(tty) == false); // no server yet
         provide("xterm");
         const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
         const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
         waitForLaunches(2);
         QFile::remove(logPath());
-        QVERIFY(!TerminalControl::focus(tty));
-        QVERIFY(!TerminalControl::send("nie", tty));
+        QVERIFY(focus(tty) == false);
+        QVERIFY(send("nie", tty) == false);
         QCOMPARE(currentPane(), second);
         QVERIFY(terminalLog().isEmpty());
-        QVERIFY(TerminalControl::send("probe", shortTty(first)));
+        QVERIFY(send("probe", shortTty(first)) == true);
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(first).contains("got<probe>"), kWaitMs);
         QVERIFY(!screenLines(first).contains("got<nie>"));
     }
@@ -270,11 +308,11 @@ private slots:
         QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
         const Tmux::Pane pane = openWindow(TestEnv::home(), "echo unsichtbar");
         QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("unsichtbar"), kWaitMs);
-        QCOMPARE(notices.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, kWaitMs);
         QCOMPARE(notices[0][0].toString(), "Kein Terminalprogramm gefunden");
         QCOMPARE(notices[0][1].toString(), "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: tmux -L '"
                                                + Tmux::socketName() + "' attach -t 'nubrik'");
-        QVERIFY(!TerminalControl::focus(shortTty(pane)));
+        QVERIFY(focus(shortTty(pane)) == false);
     }
 
     void missingTmuxIsReported()
@@ -282,9 +320,46 @@ private slots:
         QFile::remove(bin->filePath("tmux"));
         QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
         TerminalControl::runInNewWindow(TestEnv::home(), "true");
-        QCOMPARE(notices.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, kWaitMs);
         QCOMPARE(notices[0][0].toString(), "Terminal-Fenster nicht geöffnet");
         QVERIFY(notices[0][1].toString().contains("tmux ist nicht installiert"));
+    }
+
+    void mainThreadGoesOnWhileTmuxHangs()
+    {
+        provide("xterm");
+        const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
+        holdTmux();
+        auto typed = std::make_shared<std::optional<bool>>();
+        TerminalControl::send("spät", shortTty(pane), [typed](bool done) { *typed = done; });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmuxLog()), kWaitMs);
+        QVERIFY(!*typed);
+
+        releaseTmux();
+        QTRY_VERIFY_WITH_TIMEOUT(*typed == true, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<spät>"), kWaitMs);
+    }
+
+    // Each send selects, types and presses Enter before the next one starts.
+    void quickSendsArriveInTheirOrder()
+    {
+        provide("xterm");
+        const Tmux::Pane pane = openWindow(TestEnv::home(), kReadLoop);
+        holdTmux();
+        TerminalControl::send("eins", shortTty(pane));
+        TerminalControl::send("zwei", shortTty(pane));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tmuxLog()), kWaitMs);
+        releaseTmux();
+        settle();
+
+        QStringList keys;
+        for (const QString& call : TestEnv::readText(tmuxLog()).split('\n'))
+            if (call.contains("send-keys"))
+                keys.append(call.section(" -t " + pane.id + " ", 1));
+        QCOMPARE(keys, (QStringList{"-l -- eins", "Enter", "-l -- zwei", "Enter"}));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains("got<zwei>"), kWaitMs);
+        const QStringList lines = screenLines(pane);
+        QVERIFY(lines.indexOf("got<eins>") >= 0 && lines.indexOf("got<eins>") < lines.indexOf("got<zwei>"));
     }
 };
 

@@ -100,7 +100,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Tmux::run({"display-message", "-p", "-t", pane.id, "#{pane_current_command}"}).output,
                                   QString("sh"), kWaitMs);
         dictate(session, "rm -rf weg");
-        QCOMPARE(clipboard, QStringList{"rm -rf weg"});
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard, QStringList{"rm -rf weg"}, kWaitMs);
         QCOMPARE(notices, QStringList{"Diktat kopiert: " + DictationDelivery::kNoTerminalBody});
         QCOMPARE(TestEnv::readText(typedLog()), QString("hallo\n"));
     }

@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 11), QTime(12, 0), QTimeZone::utc());
@@ -230,9 +231,15 @@ private slots:
         InboxActions::links().showRun = [&](const BackgroundRuns::RunPtr& run) {
             calls.append(run && run->taskID == task.id ? "run" : "wrong run");
         };
-        InboxActions::links().focusTerminal = [&](const QString& device) {
+        int unanswered = 0;
+        InboxActions::links().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
             calls.append("focus " + device);
-            return focusWorks;
+            ++unanswered;
+            // Answers later, on the main thread, as terminal control does.
+            QTimer::singleShot(0, [&, shown] {
+                shown(focusWorks);
+                --unanswered;
+            });
         };
         QObject listener;
         QObject::connect(&AppEvents::shared(), &AppEvents::openDashboard, &listener, [&](const QString& id) {
@@ -245,6 +252,7 @@ private slots:
         if (!tty.isEmpty())
             session.tty = tty;
         InboxActions::answer(session);
+        QTRY_COMPARE(unanswered, 0);
         InboxActions::links() = saved;
         QCOMPARE(calls, expected);
     }

@@ -207,10 +207,9 @@ private slots:
         rig.kit.event("s1", "UserPromptSubmit", {{"_tty", "/dev/pts/4"}});
         QStringList calls;
         const InboxActions::Links saved = InboxActions::links();
-        InboxActions::links().focusTerminal = [&](const QString& tty) {
+        InboxActions::links().focusTerminal = [&](const QString& tty, const TerminalControl::Answer&) {
             calls = rig.decisions;
             calls.append("focus " + tty);
-            return false;
         };
         auto card = rig.card();
         QVERIFY(button(*card, "inTerminal")->isVisible());
@@ -384,9 +383,9 @@ private slots:
         QStringList calls;
         const InboxActions::Links savedLinks = InboxActions::links();
         const auto savedWindow = AgentRun::links().runInNewWindow;
-        InboxActions::links().focusTerminal = [&](const QString& device) {
+        InboxActions::links().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
             calls.append("focus " + device);
-            return false;
+            shown(false);
         };
         InboxActions::links().openDashboard = [&] {
             calls.append("selected " + DashboardSelection::shared().item()->sessionID());

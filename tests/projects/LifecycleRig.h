@@ -7,6 +7,7 @@
 #include "agents/AgentSession.h"
 
 #include <QDir>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -89,9 +90,10 @@ public:
                 r.starts.append({agent, folder, options, std::nullopt});
             return r.backgroundRuns;
         };
-        run.focusTerminal = [this](const QString& tty) {
+        run.focusTerminal = [this](const QString& tty, const TerminalControl::Answer& shown) {
             r.focused.append(tty);
-            return r.terminals.contains(tty);
+            // Answers later, on the main thread, as terminal control does.
+            QTimer::singleShot(0, [shown, found = r.terminals.contains(tty)] { shown(found); });
         };
         Clipboard::install(std::make_unique<Recorder>(r.pasted));
     }

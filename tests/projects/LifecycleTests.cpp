@@ -262,7 +262,7 @@ private slots:
         rig.r.terminals = {"pts/4"};
 
         store().rework(task, "Menü rechts ausrichten, bitte noch heute.");
-        QCOMPARE(rig.r.pasted, QStringList{"Menü rechts ausrichten, bitte noch heute."});
+        QTRY_COMPARE(rig.r.pasted, QStringList{"Menü rechts ausrichten, bitte noch heute."});
         QCOMPARE(rig.r.notices.size(), 1);
         QCOMPARE(rig.r.notices.first().title, QString("Feedback kopiert"));
         QCOMPARE(rig.r.notices.first().body, QString("In das Terminal einfügen (Strg+Umschalt+V) und Enter drücken."));
@@ -296,7 +296,7 @@ private slots:
 
         const QString feedback = "Automatische Qualitätsprüfung: zwei Fehler";
         store().rework(task, feedback);
-        QCOMPARE(rig.r.learned, QStringList{feedback});
+        QTRY_COMPARE(rig.r.learned, QStringList{feedback});
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);
         QVERIFY(rig.r.pasted.isEmpty());
         // Without a recorded agent the live session's agent resumes; without both, the project's.
