@@ -208,7 +208,8 @@ void ProjectStore::rework(const PipelineTask& given, const QString& feedback)
     const Stage before = task.stage;
     task.stage = Stage::running;
     update(task);
-    offerForPasting(links, session, feedback, [this, project = *project, taskId = task.id, step = task.step, agent, before, sessionID, feedback] {
+    const auto resume = [this, project = *project, taskId = task.id, step = task.step, agent, before, sessionID,
+                         feedback] {
         if (links.learn)
             links.learn(feedback, project);
         bool resumed = false;
@@ -230,7 +231,8 @@ void ProjectStore::rework(const PipelineTask& given, const QString& feedback)
         }
         if (!resumed)
             move(taskId, before);
-    });
+    };
+    offerForPasting(links, session, feedback, resume);
 }
 
 // MARK: Accept
