@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <thread>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -86,8 +87,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Brand::registerFonts();
     BrandStyle::applyApplication();
-    AgentEnv::find(QStringLiteral("claude"));
-    AgentEnv::find(QStringLiteral("codex"));
+    // As in the app after its launch probe: both agents looked up off the main thread.
+    std::thread([] {
+        AgentEnv::find(QStringLiteral("claude"));
+        AgentEnv::find(QStringLiteral("codex"));
+    }).join();
 
     QElapsedTimer clock;
     clock.start();

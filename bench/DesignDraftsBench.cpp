@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 void writeScript(const QString& path, const QByteArray& body)
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     writeScript(bin + QStringLiteral("/node"), "#!/bin/sh\nexit 0\n");
     writeScript(home.path() + QStringLiteral("/login-shell"), "#!/bin/sh\nprintf '__NBPATH__%s__' '" + bin.toUtf8() + "'\n");
     qputenv("SHELL", (home.path() + QStringLiteral("/login-shell")).toUtf8());
-    AgentEnv::find(QStringLiteral("claude"));
+    // As in the app after its launch probe: claude looked up off the main thread.
+    std::thread([] { AgentEnv::find(QStringLiteral("claude")); }).join();
 
     Project project;
     project.name = QStringLiteral("Bank");

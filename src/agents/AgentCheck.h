@@ -36,7 +36,7 @@ public:
     // True when the agent's executable is found (after one retry that looks at the files of the
     // known search path again); otherwise asks for the setup assistant on that agent, whose
     // check probes a fresh search path in the background, and returns false. Never waits for
-    // the login shell once the search path is known.
+    // the login shell: before its first answer the provisional search path is looked at.
     static bool ensure(Agent agent);
 
 signals:

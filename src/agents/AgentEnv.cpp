@@ -1,5 +1,6 @@
 #include "AgentEnv.h"
 #include "core/Text.h"
+#include "core/WaitPool.h"
 #include "platform/ProcessGroup.h"
 
 #include <QCoreApplication>
@@ -102,15 +103,27 @@ QStringList loginPath(const QString& probeOutput)
     return probeOutput.mid(from, end - from).split(QLatin1Char(':'), Qt::SkipEmptyParts);
 }
 
-QString probeSearchPath()
+// `folders` followed by the usual tool folders it lacks.
+QString withFallbackFolders(QStringList folders)
 {
-    QStringList folders = loginPath(AgentEnv::run(
-        loginShell(), {QStringLiteral("-ilc"), QStringLiteral("printf '__NBPATH__%s__' \"$PATH\"")},
-        kProbeTimeout));
     for (const QString& folder : fallbackFolders())
         if (!folders.contains(folder))
             folders.append(folder);
     return folders.join(QLatin1Char(':'));
+}
+
+QString probeSearchPath()
+{
+    return withFallbackFolders(loginPath(AgentEnv::run(
+        loginShell(), {QStringLiteral("-ilc"), QStringLiteral("printf '__NBPATH__%s__' \"$PATH\"")},
+        kProbeTimeout)));
+}
+
+// Before the first probe has answered: the app's own search path, which its starter (a terminal,
+// the desktop session) got from the same login files, followed by the usual tool folders.
+QString provisionalSearchPath()
+{
+    return withFallbackFolders(qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
 }
 
 bool onMainThread()
@@ -120,11 +133,9 @@ bool onMainThread()
 }
 
 // Runs the probe without the lock, so lookups need not wait for it, then publishes its path
-// unless the path was forgotten meanwhile. Called and returns with the lock held.
-QString probe(Caches& state, std::unique_lock<std::mutex>& guard)
+// unless the path was forgotten since `generation`. Called and returns with the lock held.
+QString finishProbe(Caches& state, std::unique_lock<std::mutex>& guard, quint64 generation)
 {
-    state.probing = true;
-    const quint64 generation = state.generation;
     guard.unlock();
     const QString folders = probeSearchPath();
     guard.lock();
@@ -137,6 +148,32 @@ QString probe(Caches& state, std::unique_lock<std::mutex>& guard)
     return folders;
 }
 
+QString probe(Caches& state, std::unique_lock<std::mutex>& guard)
+{
+    state.probing = true;
+    return finishProbe(state, guard, state.generation);
+}
+
+// Called with the lock held; the probe itself runs on the wait pool.
+void probeOnThePool(Caches& state)
+{
+    state.probing = true;
+    WaitPool::shared().start([generation = state.generation] {
+        Caches& state = caches();
+        std::unique_lock guard(state.lock);
+        finishProbe(state, guard, generation);
+    });
+}
+
+// The login shell may take seconds, so the main thread never waits for it: it leaves the probe
+// to the wait pool and goes on with the last path, else the provisional one.
+SearchPath pathWithoutWaiting(Caches& state)
+{
+    if (!state.probing)
+        probeOnThePool(state);
+    return {state.lastPath.isEmpty() ? provisionalSearchPath() : state.lastPath, false, state.generation};
+}
+
 SearchPath currentSearchPath()
 {
     Caches& state = caches();
@@ -144,14 +181,13 @@ SearchPath currentSearchPath()
     for (;;) {
         if (state.cachedPath)
             return {*state.cachedPath, true, state.generation};
+        if (onMainThread())
+            return pathWithoutWaiting(state);
         if (!state.probing) {
             const quint64 generation = state.generation;
             const QString folders = probe(state, guard);
             return {folders, state.generation == generation, generation};
         }
-        // The login shell may take seconds; the main thread goes on with the last path.
-        if (onMainThread() && !state.lastPath.isEmpty())
-            return {state.lastPath, false, state.generation};
         state.probed.wait(guard);
     }
 }
@@ -244,6 +280,14 @@ QProcessEnvironment AgentEnv::toolEnvironment()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PATH"), path());
     return environment;
+}
+
+void AgentEnv::probeInBackground()
+{
+    Caches& state = caches();
+    std::lock_guard guard(state.lock);
+    if (!state.cachedPath && !state.probing)
+        probeOnThePool(state);
 }
 
 void AgentEnv::forgetLookups()

@@ -5,15 +5,21 @@
 #include <optional>
 
 // The search path of the user's login shell, the tools found on it, and running a tool with
-// a time limit. Safe from any thread; the first `path()` may block for the probe (about 6 s).
+// a time limit. Safe from any thread; off the main thread the first `path()` may block for the
+// probe (up to 6 s), the main thread never waits for it.
 namespace AgentEnv {
 // The login shell's search path followed by the usual tool folders it lacks, colon-separated.
-// Probed once and cached; concurrent callers wait for the one probe, except the main thread
-// while a known path is probed anew: it gets the last path meanwhile.
+// Probed once and cached; concurrent callers wait for the one probe, except the main thread:
+// while a probe runs, it gets the last path, else the app's own search path followed by the
+// usual tool folders, and with neither known nor running it starts the probe on the wait pool.
 QString path();
+// Starts the probe on the wait pool unless the path is known or being probed: at start-up, so
+// the path is known before the first agent start.
+void probeInBackground();
 
 // The full path of the first executable file named `name` in a folder of `path()`.
 // Hits and misses are remembered for 30 seconds; a remembered file that is gone is looked up anew.
+// What the main thread finds before the probe has answered is not remembered.
 std::optional<QString> find(const QString& name);
 // The last answer `find` gave for `name`, however old, without touching the disk: for screens
 // that draw many controls. Nothing when `name` was never looked up since the last reset.

@@ -53,9 +53,9 @@ StepBarModel::Action nextAction(const StepBarModel::Facts& facts)
     return {Next::startStep, QStringLiteral("Stufe %1 starten").arg(BuildSteps::position(*next->step)), next->id};
 }
 
-bool existsIn(const Project& project, const QString& file)
+bool existsIn(const QString& folder, const QString& file)
 {
-    return QFileInfo::exists(QDir(project.path).filePath(file));
+    return QFileInfo::exists(QDir(folder).filePath(file));
 }
 }
 
@@ -77,7 +77,12 @@ StepBarModel::Bar StepBarModel::bar(const Facts& facts)
     return out;
 }
 
-StepBarModel::Facts StepBarModel::read(const ProjectStore& store, const Project& project)
+StepBarModel::Files StepBarModel::readFiles(const QString& folder)
+{
+    return {existsIn(folder, QStringLiteral("BRIEFING.md")), existsIn(folder, QStringLiteral("funnel-builder.json"))};
+}
+
+StepBarModel::Facts StepBarModel::read(const ProjectStore& store, const Project& project, const Files& files)
 {
     ProjectStore::StepTasks found{};
     for (const PipelineTask& task : store.tasks())
@@ -87,8 +92,8 @@ StepBarModel::Facts StepBarModel::read(const ProjectStore& store, const Project&
     for (std::size_t i = 0; i < found.size(); ++i)
         if (found[i])
             facts.steps[i] = *found[i];
-    facts.briefing = existsIn(project, QStringLiteral("BRIEFING.md"));
-    facts.builder = existsIn(project, QStringLiteral("funnel-builder.json"));
+    facts.briefing = files.briefing;
+    facts.builder = files.builder;
     const PipelineTask* next = ProjectStore::nextStep(found);
     const auto& wanted = store.links.draftsWanted;
     facts.draftsWanted = next && next->step == BuildStep::design && wanted && wanted(project);

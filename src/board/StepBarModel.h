@@ -74,9 +74,20 @@ struct Bar {
 QString chipTitle(BuildStep step, const std::optional<PipelineTask>& task);
 Bar bar(const Facts& facts);
 
-// Reads the project's step tasks, its two files and, only when the design step comes next,
-// whether drafts are wanted (the store's link; an empty link answers no).
-Facts read(const ProjectStore& store, const Project& project);
+// The two files of the project's folder the bar shows.
+struct Files {
+    bool briefing = false;
+    bool builder = false;
+
+    bool operator==(const Files&) const = default;
+};
+// Looks at the folder's files: touches the disk, so the bar does it on the wait pool once it
+// knows the folder.
+Files readFiles(const QString& folder);
+
+// Reads the project's step tasks and, only when the design step comes next, whether drafts are
+// wanted (the store's link; an empty link answers no); the files are `files`.
+Facts read(const ProjectStore& store, const Project& project, const Files& files);
 
 // Runs the button's action: the briefing sheet through `openBriefing`, the four steps made and
 // the first started, the design-drafts request, or the step started.

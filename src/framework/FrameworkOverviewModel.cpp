@@ -89,9 +89,26 @@ QList<FrameworkOverviewModel::Stat> FrameworkOverviewModel::stats(const Framewor
             {QString::number(vorlagen), QStringLiteral("Projektvorlagen")}};
 }
 
-QString FrameworkOverviewModel::pickerLabel(const Project& project)
+QString FrameworkOverviewModel::pickerLabel(const Project& project) const
 {
-    return FrameworkStore::isPrepared(project.path) ? project.name + QStringLiteral("  ✓") : project.name;
+    return prepared.contains(project.path) ? project.name + QStringLiteral("  ✓") : project.name;
+}
+
+QSet<QString> FrameworkOverviewModel::preparedAmong(const QStringList& paths)
+{
+    QSet<QString> found;
+    for (const QString& path : paths)
+        if (FrameworkStore::isPrepared(path))
+            found.insert(path);
+    return found;
+}
+
+bool FrameworkOverviewModel::takePrepared(quint64 asked, const QSet<QString>& paths)
+{
+    if (asked != preparedReads || paths == prepared)
+        return false;
+    prepared = paths;
+    return true;
 }
 
 QString FrameworkOverviewModel::noProjectLabel()
@@ -122,6 +139,9 @@ void FrameworkOverviewModel::prepare(const FrameworkStore& store)
         return;
     try {
         store.prepareProject(project->path);
+        prepared.insert(project->path);
+        // A read begun before may not have seen the new block.
+        askPrepared();
         info = QStringLiteral("„%1“ arbeitet jetzt nach dem Framework.").arg(project->name);
     } catch (const NubrikError& error) {
         info = error.message;

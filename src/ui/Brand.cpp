@@ -11,9 +11,31 @@
 namespace {
 std::atomic<bool> fontsUsable{false};
 
+// Whether the mono family is known: unasked, or the answer. Listing every family costs on each
+// call, so the answer is kept; registering fonts replaces it, so one given before cannot stay.
+enum class MonoFamily { unasked, known, unknown };
+std::atomic<MonoFamily> monoFamilyState{MonoFamily::unasked};
+
 bool familyKnown(const QString& name)
 {
     return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+}
+
+MonoFamily monoFamilyNow()
+{
+    return familyKnown(QString::fromLatin1(Brand::monoFamily)) ? MonoFamily::known : MonoFamily::unknown;
+}
+
+bool monoFamilyKnown()
+{
+    MonoFamily state = monoFamilyState;
+    if (state == MonoFamily::unasked) {
+        const MonoFamily fresh = monoFamilyNow();
+        // Registration may have answered meanwhile; its answer wins.
+        if (monoFamilyState.compare_exchange_strong(state, fresh))
+            state = fresh;
+    }
+    return state == MonoFamily::known;
 }
 
 QFont sized(QFont font, qreal size, QFont::Weight weight)
@@ -45,6 +67,7 @@ bool Brand::registerFontsFrom(const QString& folder)
         if (entry.suffix() == QLatin1String("ttf"))
             QFontDatabase::addApplicationFont(entry.absoluteFilePath());
     fontsUsable = familyKnown(QString::fromLatin1(family));
+    monoFamilyState = monoFamilyNow();
     return fontsUsable;
 }
 
@@ -65,7 +88,7 @@ QFont Brand::systemFont(qreal size, QFont::Weight weight)
 
 QFont Brand::mono(qreal size, QFont::Weight weight)
 {
-    const QFont base = familyKnown(QString::fromLatin1(monoFamily))
+    const QFont base = monoFamilyKnown()
                            ? QFont(QString::fromLatin1(monoFamily))
                            : QFontDatabase::systemFont(QFontDatabase::FixedFont);
     return sized(base, size, weight);

@@ -38,7 +38,8 @@ bool hasFonts();
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
 // The desktop's default font at `size` and `weight` (the desktop widget draws only in it).
 QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal);
-// "JetBrains Mono" when the system knows it, else the system's fixed-width font.
+// "JetBrains Mono" when the system knows it, else the system's fixed-width font. Whether it is
+// known is asked once, and again when fonts are registered.
 QFont mono(qreal size, QFont::Weight weight = QFont::Normal);
 
 // The app's version from the build ("dev" in a build without one).

@@ -109,8 +109,7 @@ private slots:
         const QString folder = shell.folderWith({"claude"});
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho x >> \"$HOME/starts\"\n"
                                                              "printf '__NBPATH__%s__' '" + folder.toUtf8() + "'\n").toUtf8());
-        AgentEnv::resetCaches();
-        AgentEnv::path();
+        SavedShell::probeAnew();
         QSignalSpy changed(&AgentCheck::shared(), &AgentCheck::changed);
         AgentCheck::shared().refresh(false);
         AgentCheck::shared().refresh(true);

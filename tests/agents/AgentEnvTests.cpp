@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtConcurrent>
 #include <csignal>
+#include <future>
 
 namespace {
 // A login shell that greets, sets PATH as given, then runs the probe's command line and
@@ -23,6 +25,28 @@ QString fakeLoginShell(const QByteArray& loginPath)
         "PATH='" + loginPath + "'\n"
         "/bin/sh -c \"$2\"\n"
         "echo ' Tschüss'\n");
+}
+
+// A login shell that waits for $HOME/go before it answers with `loginPath`; each start adds a
+// line to $HOME/probing.
+QString waitingLoginShell(const QByteArray& loginPath)
+{
+    return TestEnv::writeScript("login-shell",
+        "#!/bin/sh\necho start >> \"$HOME/probing\"\n"
+        "while [ ! -e \"$HOME/go\" ]; do sleep 0.02; done\n"
+        "printf '__NBPATH__" + loginPath + "__'\n");
+}
+
+// Off the main thread a caller waits for the probe. Not QtConcurrent: a future waited for may
+// run on the waiting thread.
+std::future<QString> pathOnAThread()
+{
+    return std::async(std::launch::async, [] { return AgentEnv::path(); });
+}
+
+QString pathOffTheMainThread()
+{
+    return pathOnAThread().get();
 }
 
 QStringList fallbackFolders()
@@ -76,27 +100,28 @@ private slots:
         for (const QString& folder : fallbackFolders())
             if (!front.contains(folder))
                 expected.append(folder);
-        QCOMPARE(AgentEnv::path(), expected.join(':'));
+        QCOMPARE(pathOffTheMainThread(), expected.join(':'));
         QCOMPARE(TestEnv::readText(TestEnv::home() + "/shell-starts"), QString("-ilc\n"));
     }
 
     void searchPathWithoutMarkerIsTheFallback()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho '__NBPATH__/a'\n").toUtf8());
-        QCOMPARE(AgentEnv::path(), fallbackFolders().join(':'));
+        QCOMPARE(pathOffTheMainThread(), fallbackFolders().join(':'));
         AgentEnv::resetCaches();
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho 'kein Pfad'\n").toUtf8());
-        QCOMPARE(AgentEnv::path(), fallbackFolders().join(':'));
+        QCOMPARE(pathOffTheMainThread(), fallbackFolders().join(':'));
     }
 
     void oneProbeForConcurrentCallers()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell",
             "#!/bin/sh\necho start >> \"$HOME/shell-starts\"\nsleep 1\nprintf '__NBPATH__/x__'\n").toUtf8());
-        auto first = QtConcurrent::run([] { return AgentEnv::path(); });
-        auto second = QtConcurrent::run([] { return AgentEnv::path(); });
-        QCOMPARE(first.result(), second.result());
-        QVERIFY(first.result().startsWith("/x:"));
+        auto first = pathOnAThread();
+        auto second = pathOnAThread();
+        const QString firstPath = first.get();
+        QCOMPARE(firstPath, second.get());
+        QVERIFY(firstPath.startsWith("/x:"));
         QCOMPARE(TestEnv::readText(TestEnv::home() + "/shell-starts"), QString("start\n"));
     }
 
@@ -108,13 +133,10 @@ private slots:
         writeFile(first.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeFile(second.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("SHELL", fakeLoginShell(first.path().toUtf8()).toUtf8());
+        SavedShell::probeAnew();
         QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(first.path() + "/tool"));
 
-        // The next login shell waits for a sign from the test.
-        qputenv("SHELL", TestEnv::writeScript("login-shell",
-            "#!/bin/sh\ntouch \"$HOME/probing\"\n"
-            "while [ ! -e \"$HOME/go\" ]; do sleep 0.02; done\n"
-            "printf '__NBPATH__" + second.path().toUtf8() + "__'\n").toUtf8());
+        qputenv("SHELL", waitingLoginShell(second.path().toUtf8()).toUtf8());
         auto probe = QtConcurrent::run([] {
             AgentEnv::probeAgain();
             return AgentEnv::path();
@@ -129,12 +151,49 @@ private slots:
         QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(second.path() + "/tool"));
     }
 
+    // Before the first probe has answered, the main thread looks at the app's own search path and
+    // the usual folders instead of waiting, remembers nothing found that way, and finds with the
+    // login shell's path once it is there. The app starts the probe at launch; without that, the
+    // first lookup starts it.
+    void firstProbeLeavesTheMainThreadTheAppsOwnPath_data()
+    {
+        QTest::addColumn<bool>("startedAtLaunch");
+        QTest::newRow("started at launch") << true;
+        QTest::newRow("started by the first lookup") << false;
+    }
+    void firstProbeLeavesTheMainThreadTheAppsOwnPath()
+    {
+        QFETCH(bool, startedAtLaunch);
+        QTemporaryDir own, login;
+        writeFile(own.path() + "/early", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(login.path() + "/late", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray appPath = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&appPath] { qputenv("PATH", appPath); });
+        qputenv("PATH", own.path().toUtf8() + ":" + appPath);
+        qputenv("SHELL", waitingLoginShell(login.path().toUtf8()).toUtf8());
+
+        if (startedAtLaunch)
+            AgentEnv::probeInBackground();
+        QCOMPARE(AgentEnv::find("late"), std::nullopt);
+        QCOMPARE(AgentEnv::find("early"), std::optional<QString>(own.path() + "/early"));
+        QTRY_VERIFY(QFile::exists(TestEnv::home() + "/probing"));
+        QVERIFY(AgentEnv::path().startsWith(own.path() + ":"));
+        QVERIFY(AgentEnv::path().contains(TestEnv::home() + "/.npm-global/bin"));
+        QCOMPARE(AgentEnv::lastFound("late"), std::nullopt);
+
+        TestEnv::writeFile(TestEnv::home() + "/go", "");
+        QTRY_COMPARE(AgentEnv::find("late"), std::optional<QString>(login.path() + "/late"));
+        QVERIFY(AgentEnv::path().startsWith(login.path() + ":"));
+        QCOMPARE(TestEnv::readText(TestEnv::home() + "/probing"), QString("start\n"));
+    }
+
     void findTakesFirstExecutableAndRemembersMisses()
     {
         QTemporaryDir first, second;
         writeFile(first.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner);
         writeFile(second.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("SHELL", fakeLoginShell((first.path() + ":" + second.path()).toUtf8()).toUtf8());
+        SavedShell::probeAnew();
 
         QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(second.path() + "/tool"));
         QCOMPARE(AgentEnv::find("neu"), std::nullopt);
@@ -142,7 +201,7 @@ private slots:
 
         writeFile(first.path() + "/neu", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(AgentEnv::find("neu"), std::nullopt);
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         QCOMPARE(AgentEnv::find("neu"), std::optional<QString>(first.path() + "/neu"));
     }
 
@@ -152,6 +211,7 @@ private slots:
         QTemporaryDir first, second;
         writeFile(second.path() + "/tool", "#!/bin/sh\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("SHELL", fakeLoginShell((first.path() + ":" + second.path()).toUtf8()).toUtf8());
+        SavedShell::probeAnew();
         QCOMPARE(AgentEnv::find("tool"), std::optional<QString>(second.path() + "/tool"));
 
         QVERIFY(QFile::remove(second.path() + "/tool"));
@@ -164,8 +224,9 @@ private slots:
     {
         qputenv("SHELL", fakeLoginShell("/a").toUtf8());
         qputenv("NUBRIK_TEST_MARK", "bleibt");
+        SavedShell::probeAnew();
         const QProcessEnvironment environment = AgentEnv::toolEnvironment();
-        QCOMPARE(environment.value("PATH"), AgentEnv::path());
+        QCOMPARE(environment.value("PATH"), pathOffTheMainThread());
         QCOMPARE(environment.value("NUBRIK_TEST_MARK"), QString("bleibt"));
     }
 

@@ -16,7 +16,7 @@ public:
     {
         const QByteArray script = "#!/bin/sh\nprintf '__NBPATH__%s__' '" + folders.join(':').toUtf8() + "'\n";
         qputenv("SHELL", TestEnv::writeScript("login-shell", script).toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
     }
 
     // A new folder on the search path holding the named fakes from tests/fixtures/bin.

@@ -47,7 +47,7 @@ class VoiceBridgeTests : public QObject {
             QFile::link(TestEnv::fixture("voice/" + tool), folder.filePath(tool));
         const QByteArray script = "#!/bin/sh\nprintf '__NBPATH__%s__' '" + folder.path().toUtf8() + ":/usr/bin:/bin'\n";
         qputenv("SHELL", TestEnv::writeScript("login-shell", script).toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
     }
 
     void startApp()

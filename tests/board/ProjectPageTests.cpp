@@ -316,6 +316,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page.draftsSheet(), 3000);
     }
 
+    // The files are looked at again off the main thread on a store change; the bar follows.
+    void theStepBarFollowsTheFilesAfterAStoreChange()
+    {
+        const Project shop = withKind(rig.project("shop"), ProjectKind::funnel);
+        const auto page = showPage(shop);
+        StepBar* bar = page->stepBar();
+        QCOMPARE(bar->nextButton()->text(), "Briefing ausfüllen");
+        TestEnv::writeFile(shop.path + "/BRIEFING.md", "# Briefing\n");
+        rig.addTask(shop, "Sonstiges", Stage::ready);
+        QTRY_COMPARE(bar->nextButton()->text(), "In 4 Stufen bauen");
+        QVERIFY(bar->briefingChip()->chip().done);
+    }
+
     void theStepBarActsThroughThePage()
     {
         const Project shop = withKind(rig.project("shop"), ProjectKind::funnel);

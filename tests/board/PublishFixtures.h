@@ -1,4 +1,5 @@
 #pragma once
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "agents/AgentEnv.h"
 #include "records/Project.h"
@@ -26,7 +27,7 @@ inline void useLoginPath(const QStringList& folders)
 {
     const QByteArray path = (folders + QStringList{"/usr/bin", "/bin"}).join(':').toUtf8();
     qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='" + path + "'\n/bin/sh -c \"$2\"\n").toUtf8());
-    AgentEnv::resetCaches();
+    SavedShell::probeAnew();
 }
 
 // The folder of a new stand-in tool `name` running `body`.

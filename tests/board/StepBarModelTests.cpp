@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "board/StepBarModel.h"
+#include "projects/ProjectStore.h"
 #include "ui/DashboardSelection.h"
 
 #include <QTest>
@@ -25,6 +26,12 @@ S::Steps steps(const QString& stages)
         out[std::size_t(i)] = task;
     }
     return out;
+}
+
+// The bar's facts with the folder's files as they are now.
+S::Facts readNow(const Project& project)
+{
+    return S::read(ProjectStore::shared(), project, S::readFiles(project.path));
 }
 
 // "amber subtle …": each chip's colour, "✓" after a done one.
@@ -116,7 +123,7 @@ private slots:
         };
         const PipelineTask structure = rig.addTask(shop, "Stufe 1", Stage::ready, BuildStep::structure);
         rig.addTask(shop, "Stufe 2", Stage::ready, BuildStep::design);
-        S::Facts facts = S::read(ProjectStore::shared(), shop);
+        S::Facts facts = readNow(shop);
         QVERIFY(!facts.draftsWanted);
         QCOMPARE(asked, 0);
         QVERIFY(!facts.briefing && !facts.builder);
@@ -125,23 +132,23 @@ private slots:
 
         ProjectStore::shared().move(structure.id, Stage::done);
         TestEnv::writeFile(shop.path + "/BRIEFING.md", "# Briefing\n");
-        facts = S::read(ProjectStore::shared(), shop);
+        facts = readNow(shop);
         QVERIFY(facts.draftsWanted && facts.briefing);
         QCOMPARE(asked, 1);
 
         ProjectStore::shared().links.draftsWanted = nullptr;
-        QVERIFY(!S::read(ProjectStore::shared(), shop).draftsWanted);
+        QVERIFY(!readNow(shop).draftsWanted);
     }
 
     void buildingInStepsMakesFourTasksAndStartsTheFirst()
     {
         const Project shop = rig.project("shop");
         TestEnv::writeFile(shop.path + "/BRIEFING.md", "# Briefing\n");
-        const S::Bar bar = S::bar(S::read(ProjectStore::shared(), shop));
+        const S::Bar bar = S::bar(readNow(shop));
         QCOMPARE(bar.next.kind, S::Next::buildInSteps);
         S::act(ProjectStore::shared(), shop, bar.next, [] { QFAIL("no briefing wanted"); });
 
-        const S::Facts after = S::read(ProjectStore::shared(), shop);
+        const S::Facts after = readNow(shop);
         for (const auto& step : after.steps)
             QVERIFY(step);
         QCOMPARE(after.steps[0]->stage, Stage::running);
@@ -161,7 +168,7 @@ private slots:
         QCOMPARE(ProjectStore::shared().draftsFor(), std::optional(shop.id));
         QVERIFY(rig.r.starts.isEmpty());
 
-        S::act(ProjectStore::shared(), shop, S::bar(S::read(ProjectStore::shared(), shop)).next, [] {});
+        S::act(ProjectStore::shared(), shop, S::bar(readNow(shop)).next, [] {});
         QCOMPARE(LifecycleRig::stored(design).stage, Stage::running);
 
         int briefings = 0;
@@ -176,7 +183,7 @@ private slots:
         DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::start));
         TestEnv::writeFile(shop.path + "/funnel-builder.json", "{ kaputt");
         int briefings = 0;
-        S::openBriefingChip(shop, S::bar(S::read(ProjectStore::shared(), shop)).briefing.click, [&] { ++briefings; });
+        S::openBriefingChip(shop, S::bar(readNow(shop)).briefing.click, [&] { ++briefings; });
         QCOMPARE(briefings, 1);
         QCOMPARE(DashboardSelection::shared().item()->kind(), SidebarItem::Kind::start);
 

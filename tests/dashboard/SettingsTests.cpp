@@ -246,7 +246,7 @@ private slots:
     {
         const SavedShell saved;
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__/nirgends__'\n").toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         Page page;
         ConnectionSettingsView* view = page.view.connections();
         view->codexSetUpButton()->click();

@@ -61,7 +61,7 @@ private slots:
         TestEnv::freshHome();
         const QString shell = TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/local/bin:/usr/bin:/bin'\n/bin/sh -c \"$2\"\n");
         qputenv("SHELL", shell.toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         if (const auto missing = missingTool())
             QSKIP(*missing);
 

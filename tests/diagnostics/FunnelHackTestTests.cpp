@@ -32,7 +32,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
     }
 
     void init() { TestEnv::freshHome(); }

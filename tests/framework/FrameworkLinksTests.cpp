@@ -1,3 +1,4 @@
+#include "SavedShell.h"
 #include "FrameworkFixture.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
@@ -37,7 +38,7 @@ class FrameworkLinksTests : public QObject {
         const QString login = TestEnv::writeScript("login-shell", "#!/bin/sh\necho '__NBPATH__" + bin.toUtf8() + "__'\n");
         qputenv("SHELL", login.toUtf8());
         qunsetenv("CODEX_HOME");
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
     }
 
 private slots:

@@ -119,6 +119,18 @@ private slots:
         QVERIFY(store.linkedSkills().isEmpty());
     }
 
+    // Only the newest read of the prepared projects counts; one begun before a preparation is stale.
+    void olderReadsOfThePreparedProjectsLose()
+    {
+        Model model;
+        const quint64 older = model.askPrepared();
+        const quint64 newer = model.askPrepared();
+        QVERIFY(model.takePrepared(newer, {"/a"}));
+        QVERIFY(!model.takePrepared(older, {"/b"}));
+        QVERIFY(!model.takePrepared(newer, {"/a"}));
+        QCOMPARE(model.prepared, QSet<QString>{"/a"});
+    }
+
     void prepareMarksThePickerAndReportsFailures()
     {
         FrameworkFixture::installTree("1.9");
@@ -129,13 +141,14 @@ private slots:
         QVERIFY(!model.canPrepare());
         model.prepare(FrameworkStore::shared());
         QVERIFY(!model.info);
-        QCOMPARE(Model::pickerLabel(alpha), "Alpha");
+        QCOMPARE(model.pickerLabel(alpha), "Alpha");
 
         model.projekt = alpha.id;
         QVERIFY(model.canPrepare());
         model.prepare(FrameworkStore::shared());
         QCOMPARE(model.info, "„Alpha“ arbeitet jetzt nach dem Framework.");
-        QCOMPARE(Model::pickerLabel(alpha), "Alpha  ✓");
+        QCOMPARE(model.pickerLabel(alpha), "Alpha  ✓");
+        QCOMPARE(Model::preparedAmong({alpha.path, TestEnv::home() + "/fehlt"}), QSet<QString>{alpha.path});
 
         FrameworkStore::shared().remove();
         const Project beta = projects.addProject("Beta", TestEnv::home() + "/beta", "Ziel");

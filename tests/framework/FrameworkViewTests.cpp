@@ -116,6 +116,21 @@ private slots:
         QCOMPARE(overview.cardButton(2)->text(), "Skills deaktivieren");
     }
 
+    // The picker is drawn before the projects' files are read; their ticks follow.
+    void overviewPickerTicksFollowTheRead()
+    {
+        installWithContents();
+        const QString path = TestEnv::home() + "/alpha";
+        QDir().mkpath(path);
+        const Project alpha = ProjectStore::shared().addProject("Alpha", path, "Ziel");
+        FrameworkOverviewModel preparing;
+        preparing.projekt = alpha.id;
+        preparing.prepare(FrameworkStore::shared());
+        FrameworkOverview overview;
+        QTRY_VERIFY_WITH_TIMEOUT(overview.projectPicker(), FrameworkFixture::kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overview.projectPicker()->itemText(1), "Alpha  ✓", FrameworkFixture::kWaitMs);
+    }
+
     void promptInputsFollowThePlaceholders()
     {
         installWithContents();

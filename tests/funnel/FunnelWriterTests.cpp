@@ -1,3 +1,4 @@
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentEnv.h"
@@ -332,7 +333,7 @@ private slots:
         const QString fakeNode = TestEnv::writeScript("node", "#!/bin/sh\n" + node);
         const QString bin = QFileInfo(fakeNode).absolutePath();
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\necho '__NBPATH__" + bin.toUtf8() + "__'\n").toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         if (withScript)
             TestEnv::writeFile(FrameworkStore::root() + "/tools/setup.mjs", "// setup");
         const QString project = TestEnv::home() + "/p";

@@ -44,8 +44,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
-        AgentEnv::resetCaches();
-        AgentEnv::path(); // probed once here, not inside a measured start
+        SavedShell::probeAnew();
         fakeNode = TestEnv::writeScript("node", R"(#!/bin/sh
 [ -n "$SCAN_ARGS" ] && { printf '%s\n' "$@"; printf 'PATH=%s\n' "$PATH"; } > "$SCAN_ARGS"
 printf '%s' "$SCAN_PART1"

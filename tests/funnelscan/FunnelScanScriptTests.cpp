@@ -75,7 +75,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/local/bin:/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         FunnelScanRun::nodeFinder() = [] { return AgentEnv::find("node"); };
         const auto node = AgentEnv::find("node");
         if (!node)

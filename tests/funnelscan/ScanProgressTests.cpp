@@ -48,8 +48,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
-        AgentEnv::resetCaches();
-        AgentEnv::path();
+        SavedShell::probeAnew();
         const QString node = TestEnv::writeScript("node", R"(#!/bin/sh
 [ -n "$SCAN_RESULT" ] && printf '{"steps":[]}' > "$SCAN_RESULT"
 [ "$SCAN_EXIT" = 130 ] && { read line; exit 130; }

@@ -379,7 +379,7 @@ private slots:
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__%s__' '"
                                                                  + TestEnv::fixture("bin").toUtf8() + "'\n")
                              .toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         QStringList calls;
         const InboxActions::Links savedLinks = InboxActions::links();
         const auto savedWindow = AgentRun::links().runInNewWindow;

@@ -35,7 +35,7 @@ private slots:
     void initTestCase()
     {
         qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='/usr/local/bin:/usr/bin:/bin'\n/bin/sh -c \"$2\"\n").toUtf8());
-        AgentEnv::resetCaches();
+        SavedShell::probeAnew();
         if (!AgentEnv::find("node"))
             missing = "node fehlt";
         else if (!AgentEnv::find("chromium") && !AgentEnv::find("google-chrome"))

@@ -24,7 +24,7 @@ namespace {
 void useLoginPath(const QByteArray& loginPath)
 {
     qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='" + loginPath + "'\n/bin/sh -c \"$2\"\n").toUtf8());
-    AgentEnv::resetCaches();
+    SavedShell::probeAnew();
 }
 
 QByteArray reportLine(const Report& report)

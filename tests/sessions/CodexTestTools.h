@@ -1,4 +1,5 @@
 #pragma once
+#include "SavedShell.h"
 #include "TestEnv.h"
 #include "agents/AgentEnv.h"
 
@@ -36,7 +37,7 @@ inline void useLoginPath(const QString& folder)
 {
     const QString shell = TestEnv::writeScript("login-shell", "#!/bin/sh\nPATH='" + folder.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
     qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
+    SavedShell::probeAnew();
 }
 
 // A folder whose only tool is a `codex` that runs the fake app server.

@@ -3,6 +3,7 @@
 #include "agents/AgentEnv.h"
 
 #include <QtGlobal>
+#include <thread>
 
 SavedShell::SavedShell()
 {
@@ -18,4 +19,10 @@ SavedShell::~SavedShell()
     else
         qunsetenv("SHELL");
     AgentEnv::resetCaches();
+}
+
+void SavedShell::probeAnew()
+{
+    AgentEnv::resetCaches();
+    std::thread([] { AgentEnv::path(); }).join();
 }

@@ -11,6 +11,10 @@ public:
     SavedShell(const SavedShell&) = delete;
     SavedShell& operator=(const SavedShell&) = delete;
 
+    // Forgets AgentEnv's search path and lookups and waits, off the main thread, for a probe of
+    // the current SHELL, as the app starts one at launch: main-thread lookups then see its answer.
+    static void probeAnew();
+
 private:
     std::optional<QByteArray> shell;
 };

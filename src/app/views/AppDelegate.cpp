@@ -7,6 +7,7 @@
 #include "status/StatusController.h"
 #include "widget/VoiceBridge.h"
 #include "agents/AgentCheck.h"
+#include "agents/AgentEnv.h"
 #include "agents/AgentRun.h"
 #include "runs/AgentSuggest.h"
 #include "runs/BackgroundRuns.h"
@@ -157,6 +158,8 @@ AppDelegate::AppDelegate(QObject* parent)
     , server(HookServer::port())
     , feed(WidgetFeed::live)
 {
+    // The login shell may take seconds; its answer should be there before the first agent start.
+    AgentEnv::probeInBackground();
     // A signal cannot ask: it skips the question and quits.
     connect(&signalsOfUnix, &UnixSignals::quitRequested, this, &AppDelegate::quitNow);
     // Checks and reviews still running on worker threads stop their helpers instead of holding

@@ -7,6 +7,7 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "notch/views/ReviewSheet.h"
 #include "projects/ProjectStore.h"
+#include "core/WaitPool.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +53,33 @@ StepBar::StepBar(QWidget* parent)
 void StepBar::refresh(const Project& shownProject)
 {
     project = shownProject;
-    current = StepBarModel::bar(StepBarModel::read(ProjectStore::shared(), project));
+    if (knownFiles.contains(project.path)) {
+        recheckFiles();
+    } else {
+        // A folder not shown before is drawn as it is, not from a guess.
+        ++fileReads;
+        knownFiles.insert(project.path, StepBarModel::readFiles(project.path));
+    }
+    redraw();
+}
+
+// Files change without the store: every store change has them looked at again, off the main thread.
+void StepBar::recheckFiles()
+{
+    const quint64 asked = ++fileReads;
+    const QString folder = project.path;
+    WaitPool::run(this, [folder] { return StepBarModel::readFiles(folder); },
+                  [this, asked, folder](const StepBarModel::Files& files) {
+                      if (asked != fileReads || knownFiles.value(folder) == files)
+                          return;
+                      knownFiles.insert(folder, files);
+                      redraw();
+                  });
+}
+
+void StepBar::redraw()
+{
+    current = StepBarModel::bar(StepBarModel::read(ProjectStore::shared(), project, knownFiles.value(project.path)));
     briefing->setChip(current.briefing);
     for (std::size_t i = 0; i < steps.size(); ++i)
         steps[i]->setChip(current.steps[i]);

@@ -1,6 +1,7 @@
 #pragma once
 #include "board/StepBarModel.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -17,7 +18,8 @@ class StepBar : public QWidget {
 public:
     explicit StepBar(QWidget* parent = nullptr);
 
-    // Reads the project's steps and files anew and redraws.
+    // Reads the project's steps and redraws. The folder's files are looked at here the first
+    // time the bar shows it; after that the wait pool looks again and the bar follows its answer.
     void refresh(const Project& project);
     const StepBarModel::Bar& shown() const { return current; }
 
@@ -32,9 +34,15 @@ signals:
     void briefingRequested();
 
 private:
+    void redraw();
+    void recheckFiles();
     void clickStep(const StepBarModel::Chip& chip);
 
     Project project;
+    // The files of each folder shown, as last looked at.
+    QHash<QString, StepBarModel::Files> knownFiles;
+    // Counts the looks at the files; only the newest one's answer is drawn.
+    quint64 fileReads = 0;
     StepBarModel::Bar current;
     StepChip* briefing;
     std::array<StepChip*, 4> steps{};

@@ -8,6 +8,7 @@
 #include "projects/PremiumStore.h"
 #include "platform/DesktopOpener.h"
 #include "projects/ProjectStore.h"
+#include "core/WaitPool.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -177,10 +178,11 @@ void FrameworkOverview::addProjectCard()
     picker->setToolTip(QStringLiteral("Projekt"));
     picker->addItem(Model::noProjectLabel());
     for (const Project& project : ProjectStore::shared().projects()) {
-        picker->addItem(Model::pickerLabel(project), project.id);
+        picker->addItem(state.pickerLabel(project), project.id);
         if (project.id == state.projekt)
             picker->setCurrentIndex(picker->count() - 1);
     }
+    readPrepared();
     auto* prepare = new QPushButton(content.label);
     buttons[2] = prepare;
     prepare->setEnabled(state.canPrepare());
@@ -196,6 +198,28 @@ void FrameworkOverview::addProjectCard()
     controls->addWidget(picker, 1);
     controls->addWidget(prepare);
     controls->addStretch(1);
+}
+
+// The ticks show what is known at once and follow when the wait pool has read the files.
+void FrameworkOverview::readPrepared()
+{
+    QStringList paths;
+    for (const Project& project : ProjectStore::shared().projects())
+        paths.append(project.path);
+    const quint64 asked = state.askPrepared();
+    WaitPool::run(this, [paths] { return Model::preparedAmong(paths); }, [this, asked](const QSet<QString>& found) {
+        if (state.takePrepared(asked, found))
+            relabelPicker();
+    });
+}
+
+void FrameworkOverview::relabelPicker()
+{
+    if (!picker)
+        return;
+    for (int index = 1; index < picker->count(); ++index)
+        if (const auto project = ProjectStore::shared().project(picker->itemData(index).toUuid()))
+            picker->setItemText(index, state.pickerLabel(*project));
 }
 
 void FrameworkOverview::addStats()

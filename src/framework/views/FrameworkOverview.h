@@ -33,6 +33,8 @@ private:
     void addFrameworkCard(const FrameworkOverviewModel::Facts& facts);
     void addSkillsCard(const FrameworkOverviewModel::Facts& facts);
     void addProjectCard();
+    void readPrepared();
+    void relabelPicker();
     void addStats();
 
     FrameworkOverviewModel state;
