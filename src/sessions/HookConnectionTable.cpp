@@ -37,6 +37,12 @@ void HookConnectionTable::remove(quint64 id)
         erase(entry);
 }
 
+std::size_t HookConnectionTable::size()
+{
+    std::lock_guard lock(mutex);
+    return entries.size();
+}
+
 bool HookConnectionTable::dropOldestUnadmitted()
 {
     if (unadmitted.empty())

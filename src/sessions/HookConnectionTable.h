@@ -24,6 +24,7 @@ public:
     bool update(quint64 id, qsizetype buffered, bool admitted);
     // Forgets the connection; its thread closes the descriptor afterwards.
     void remove(quint64 id);
+    std::size_t size();
 
 private:
     struct Entry {

@@ -131,6 +131,11 @@ void HookServer::start()
         loops.push_back(std::make_unique<HookSocketLoop>(shared));
 }
 
+std::size_t HookServer::openConnections() const
+{
+    return table ? table->size() : 0;
+}
+
 void HookServer::deliver(const QJsonObject& request, const Reply& reply)
 {
     if (onHook)

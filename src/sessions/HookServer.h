@@ -60,6 +60,9 @@ public:
     // A request still incomplete this long after its connection opened is dropped too, so
     // a client that trickles bytes cannot hold a connection forever.
     void setRequestDeadline(std::chrono::milliseconds deadline) { requestDeadline = deadline; }
+    // Connections open now on every socket thread (tests: the threads accept side by side, so
+    // only this tells that a client was taken in).
+    std::size_t openConnections() const;
     // Other caps than kMaxConnections and kMaxBuffered (tests); set before start().
     void setCaps(std::size_t connections, qsizetype bufferedBytes)
     {

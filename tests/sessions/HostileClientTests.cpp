@@ -180,6 +180,7 @@ private slots:
         std::vector<std::unique_ptr<QTcpSocket>> unshown;
         for (int i = 0; i < 3; ++i)
             unshown.push_back(connected("POST /hook HTTP/1.1\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), std::size_t(4), kAnswerLimitMs);
 
         auto newcomer = connected("GET /ping HTTP/1.1\r\n\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(newcomer->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
