@@ -1,9 +1,9 @@
 // The settings page opened offscreen in a temporary home (time from construction to its first
 // finished paint), then 200 task cards' agent controls drawn through one reused chip, split
-// button and hint each, hidden children of a shown widget as on the board (setTask and render
-// per card, median of 20 rounds). Goals: at most 100 ms and at most 16 ms. That a redraw asks
-// no file system is checked by removing the fake agents after the first round: the labels must
-// not change. How to run it: bench/README.md.
+// button and hint each, hidden children of a shown widget rendered without their window ground
+// as on the board (setTask and render per card, median of 20 rounds). Goals: at most 100 ms
+// and at most 16 ms. That a redraw asks no file system is checked by removing the fake agents
+// after the first round: the labels must not change. How to run it: bench/README.md.
 #include "agents/AgentEnv.h"
 #include "runs/views/AgentHintView.h"
 #include "runs/views/HandoffSplitButton.h"
@@ -63,9 +63,10 @@ double redraw(const QList<PipelineTask>& all, TaskAgentChip& chip, HandoffSplitB
         chip.setTask(task);
         split.setTask(task);
         hint.setTask(task);
-        chip.render(&painter);
-        split.render(&painter, QPoint(0, 20));
-        hint.render(&painter, QPoint(0, 50));
+        // Without the window ground, as on a card, which paints its own.
+        chip.render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        split.render(&painter, QPoint(0, 20), QRegion(), QWidget::DrawChildren);
+        hint.render(&painter, QPoint(0, 50), QRegion(), QWidget::DrawChildren);
         labels.append(split.primaryButton()->text());
     }
     return double(clock.nsecsElapsed()) / 1e6;
