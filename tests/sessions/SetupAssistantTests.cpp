@@ -160,6 +160,8 @@ private slots:
         const QByteArray originalPath = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8());
         qputenv("NUBRIK_TERMINAL_LOG", (TestEnv::home() + "/terminal.log").toUtf8());
+        // A check the last row's watch started would make this refresh a no-op.
+        QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), kWaitMs);
         AgentCheck::shared().refresh(true);
         waitForCheck();
         QStringList copied;
