@@ -1,6 +1,7 @@
-// Renders the setup window "Einrichtung" twice (see README.md here): on a fresh machine with
-// nothing installed, and with everything done but the framework, through the fake tools of
-// tests/fixtures/bin in a temporary home folder.
+// Renders the setup window "Einrichtung" three times (see README.md here): on a fresh machine
+// with nothing installed, after "Installieren" found no terminal program, and with everything
+// done but the framework, through the fake tools of tests/fixtures/bin in a temporary home
+// folder.
 #include "LookApp.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentEnv.h"
@@ -12,10 +13,12 @@
 #include "agents/Installer.h"
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
+#include "sessions/views/SetupView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollArea>
 #include <cstdio>
 
@@ -77,13 +80,27 @@ int main(int argc, char** argv)
 
     const QString tools = look.home() + "/bin";
     QDir().mkpath(tools);
-    for (const char* tool : {"claude", "codex", "codex-appserver", "node"})
+    for (const char* tool : {"claude", "node"})
         link(QString::fromLatin1(tool), tools);
     QFile npm(tools + "/npm");
     npm.open(QIODevice::WriteOnly);
     npm.write("#!/bin/sh\necho 10.8.2\n");
     npm.close();
     npm.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    useTools(tools, look.home());
+    SetupModel::shared().recheck();
+    waitForCheck();
+    // No terminal program on the app's search path: "Installieren" for Codex starts nothing.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.toUtf8());
+    SetupAssistant::window()->findChild<SetupView*>()->primaryButton(SetupSteps::Kind::codex)->click();
+    while (!SetupModel::shared().byHand())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    qputenv("PATH", path);
+    const bool noTerminal = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-ohne-terminal.png")));
+
+    for (const char* tool : {"codex", "codex-appserver"})
+        link(QString::fromLatin1(tool), tools);
     QFile auth(CodexInstaller::home() + "/auth.json");
     QDir().mkpath(CodexInstaller::home());
     auth.open(QIODevice::WriteOnly);
@@ -97,7 +114,8 @@ int main(int argc, char** argv)
     waitForCheck();
     const bool done = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-done.png")));
 
-    if (!fresh || !done)
+    const bool all = fresh && noTerminal && done;
+    if (!all)
         std::fprintf(stderr, "Konnte die Bilder nicht nach %s schreiben.\n", qPrintable(out.absolutePath()));
-    return fresh && done ? 0 : 1;
+    return all ? 0 : 1;
 }

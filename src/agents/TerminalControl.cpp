@@ -49,6 +49,23 @@ bool showSession()
     return Tmux::hasClient() || TerminalEmulator::open(Tmux::attachArguments(), Tmux::clientEnvironment());
 }
 
+// Said when a window runs but no terminal shows it.
+Notice unseen(TerminalControl::Purpose purpose)
+{
+    using Purpose = TerminalControl::Purpose;
+    const QString title = TerminalEmulator::commandLine({}) ? QStringLiteral("Terminalprogramm nicht gestartet")
+                                                            : QStringLiteral("Kein Terminalprogramm gefunden");
+    switch (purpose) {
+    case Purpose::install:
+        return {title, "Die Installation läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine()};
+    case Purpose::login:
+        return {title, "Die Anmeldung wartet auf deine Eingabe. Dazu im Terminal eingeben: " + attachLine()};
+    case Purpose::agent:
+        break;
+    }
+    return {title, "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine()};
+}
+
 std::optional<Tmux::Pane> paneForDevice(const QString& tty)
 {
     const auto path = TerminalControl::devicePath(tty);
@@ -60,19 +77,41 @@ bool isLineBreak(QChar c)
     return c == '\n' || c == '\r' || c == '\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// Opens the window and shows the session; what went wrong as the notice to give.
-std::optional<Notice> openWindow(const QString& folder, const QString& shellLine)
+struct Opening {
+    bool started = false;
+    std::optional<Notice> notice;
+};
+
+// Opens the window and shows the session; what went wrong as the notice to give. Only an
+// agent's window is opened where no terminal can show it.
+Opening openWindow(const QString& folder, const QString& shellLine, TerminalControl::Purpose purpose)
 {
+    if (purpose != TerminalControl::Purpose::agent && !TerminalEmulator::commandLine({}) && !Tmux::hasClient())
+        return {};
     try {
         Tmux::newWindow(folder, windowName(folder), shellLine);
     } catch (const NubrikError& error) {
         logError(error.message);
-        return Notice{"Terminal-Fenster nicht geöffnet", error.message};
+        return {false, Notice{"Terminal-Fenster nicht geöffnet", error.message}};
     }
     if (!showSession())
-        return Notice{"Kein Terminalprogramm gefunden",
-                      "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: " + attachLine()};
-    return std::nullopt;
+        return {true, unseen(purpose)};
+    return {true, std::nullopt};
+}
+
+void startWindow(const QString& folder, const QString& command, TerminalControl::Purpose purpose,
+                 TerminalControl::Answer started)
+{
+    // On its own line, so the shell stays even after a command ending in a comment.
+    const QString shellLine = "cd " + Shell::quote(folder) + " && " + command + "\nexec /bin/sh";
+    tmuxQueue().run(
+        &AppEvents::shared(), [folder, shellLine, purpose] { return openWindow(folder, shellLine, purpose); },
+        [started](const Opening& opening) {
+            if (opening.notice)
+                emit AppEvents::shared().userNotice(opening.notice->title, opening.notice->body);
+            if (started)
+                started(opening.started);
+        });
 }
 
 Delivery typeLine(const QString& line, const QString& tty, const TerminalControl::PaneCheck& accepts)
@@ -92,14 +131,12 @@ Delivery typeLine(const QString& line, const QString& tty, const TerminalControl
 
 void TerminalControl::runInNewWindow(const QString& folder, const QString& command)
 {
-    // On its own line, so the shell stays even after a command ending in a comment.
-    const QString shellLine = "cd " + Shell::quote(folder) + " && " + command + "\nexec /bin/sh";
-    tmuxQueue().run(
-        &AppEvents::shared(), [folder, shellLine] { return openWindow(folder, shellLine); },
-        [](const std::optional<Notice>& notice) {
-            if (notice)
-                emit AppEvents::shared().userNotice(notice->title, notice->body);
-        });
+    startWindow(folder, command, Purpose::agent, {});
+}
+
+void TerminalControl::runWhereSeen(const QString& folder, const QString& command, Purpose purpose, Answer started)
+{
+    startWindow(folder, command, purpose, std::move(started));
 }
 
 void TerminalControl::focus(const QString& tty, Answer answer)

@@ -17,9 +17,18 @@ using Answer = std::function<void(bool done)>;
 // Asked off the main thread whether the pane found for a device may be typed into.
 using PaneCheck = std::function<bool(const Tmux::Pane& pane)>;
 
+// What a new window runs; the notice for a window no terminal shows is worded for it.
+enum class Purpose { agent, install, login };
+
 // Opens a new terminal window that changes into `folder` and runs `command` (a shell line,
-// used unchanged). When the command ends, the window keeps a shell, like a terminal tab.
+// used unchanged). When the command ends, the window keeps a shell, like a terminal tab. An
+// agent runs also when no terminal program shows its window; a notice says how to watch it.
 void runInNewWindow(const QString& folder, const QString& command);
+
+// The same for an install or a login, which the user must watch or answer: without a
+// terminal program (and no terminal already showing Nubrik's windows) nothing starts.
+// `started` is told on the main thread whether the window was opened.
+void runWhereSeen(const QString& folder, const QString& command, Purpose purpose, Answer started);
 
 // Brings the window with terminal device `tty` to the front; the answer is false when no such
 // window of Nubrik's exists or it cannot be shown.

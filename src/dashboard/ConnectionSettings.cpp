@@ -27,6 +27,16 @@ QString ConnectionSettings::claudeCaption()
     return caption + QStringLiteral(" Eine Sicherung liegt unter ~/.claude/settings.json.nubrik2-backup.");
 }
 
+QString ConnectionSettings::codexCaption()
+{
+    const bool backedUp = QFileInfo::exists(CodexInstaller::backupPath()) || QFileInfo::exists(CodexInstaller::hooksPath());
+    const QString file = backedUp ? QStringLiteral("eigene Einträge bleiben, Sicherung: hooks.json.nubrik2-sicherung")
+                                  : QStringLiteral("die Datei gibt es noch nicht, NUBRIK legt sie an");
+    return QStringLiteral("Trägt Hooks in ~/.codex/hooks.json ein (") + file
+           + QStringLiteral(") und markiert nur die NUBRIK-Einträge in Codex als vertrauenswürdig. "
+                            "Gilt für neu gestartete Codex-Sitzungen.");
+}
+
 QString ConnectionSettings::setUpTitle(bool installed)
 {
     return installed ? QStringLiteral("Neu einrichten") : QStringLiteral("Einrichten");

@@ -16,6 +16,9 @@ QString setUpTitle(bool installed);
 // The caption of the Claude Code section; it names the backup of ~/.claude/settings.json only
 // once that backup exists. Looks at the disk.
 QString claudeCaption();
+// The caption of the Codex section; it promises the backup of ~/.codex/hooks.json only while
+// there is a file to back up or the backup exists. Looks at the disk.
+QString codexCaption();
 
 // Claude Code, on the main thread (local file edits): "Erledigt." (with the note when the user's own
 // status line is kept) or "Fehler: <description>".

@@ -12,6 +12,7 @@
 #include "sessions/Migration.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
@@ -94,6 +95,8 @@ void SetupModel::readHooks()
 {
     hasClaudeHooks = Installer::isInstalled();
     hasCodexHooks = CodexInstaller::isInstalled();
+    hasClaudeSettings = QFileInfo::exists(Installer::settingsPath());
+    hasCodexHookFile = QFileInfo::exists(CodexInstaller::hooksPath());
 }
 
 void SetupModel::prepareShow(std::optional<Agent> agent)
@@ -186,9 +189,16 @@ bool SetupModel::mentionsV1(const QString& path)
     return QString(text).replace(QStringLiteral("\\/"), QStringLiteral("/")).contains(QStringLiteral("/.nubrik/"));
 }
 
-void SetupModel::runInTerminal(const QString& command)
+void SetupModel::runInTerminal(const QString& command, TerminalControl::Purpose purpose)
 {
-    TerminalControl::runInNewWindow(AppHome::home(), command);
+    TerminalControl::runWhereSeen(AppHome::home(), command, purpose, [this, command](bool started) {
+        if (!started)
+            unshown = command;
+        else if (unshown == command)
+            unshown.reset();
+        emit changed();
+    });
+    // Also for a line the user runs by hand: the watch finds what it installed.
     watch();
 }
 

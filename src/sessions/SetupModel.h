@@ -1,5 +1,6 @@
 #pragma once
 #include "records/Agent.h"
+#include "agents/TerminalControl.h"
 #include "core/Defaults.h"
 
 #include <QDateTime>
@@ -28,6 +29,9 @@ public:
     std::optional<Agent> focus() const { return focusAgent; }
     bool claudeHooks() const { return hasClaudeHooks; }
     bool codexHooks() const { return hasCodexHooks; }
+    // Whether Claude Code's settings file and Codex's hook file exist, read with the hook flags.
+    bool claudeSettingsFile() const { return hasClaudeSettings; }
+    bool codexHookFile() const { return hasCodexHookFile; }
     std::optional<QString> hookMessage() const { return message; }
     bool hookBusy() const { return busy; }
     // Whether apt-get can install Node.js here; true until the search path said otherwise.
@@ -48,7 +52,10 @@ public:
     void connectAgents(bool claude, bool codex);
 
     // The buttons' work: a terminal window in the home folder running the line, then the watch.
-    void runInTerminal(const QString& command);
+    // Where no terminal program can show it, nothing starts and the line waits in byHand().
+    void runInTerminal(const QString& command, TerminalControl::Purpose purpose);
+    // The line the user must run in a terminal of their own, until a window for it opens.
+    std::optional<QString> byHand() const { return unshown; }
     // Opens the Node.js download page, then the watch.
     void openNodeDownload();
     // Tells the view that something it shows changed elsewhere (the projects folder).
@@ -78,7 +85,10 @@ private:
     std::optional<Agent> focusAgent;
     bool hasClaudeHooks = false;
     bool hasCodexHooks = false;
+    bool hasClaudeSettings = false;
+    bool hasCodexHookFile = false;
     std::optional<QString> message;
+    std::optional<QString> unshown;
     bool busy = false;
     bool aptGet = true;
     QTimer* timer = nullptr;

@@ -33,6 +33,7 @@ Step nodeStep(const Facts& facts)
                                    "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
         step.primary = QStringLiteral("Node.js installieren");
         step.command = nodeCommand();
+        step.terminal = TerminalControl::Purpose::install;
     } else {
         step.text = QStringLiteral("Claude Code und Codex werden über Node.js installiert. Lade das Installationsprogramm von "
                                    "nodejs.org (LTS-Version), öffne es und klicke dich durch. Danach hier auf „Erneut prüfen“.");
@@ -75,12 +76,36 @@ Step agentStep(const Facts& facts, Agent agent)
         step.primary = QStringLiteral("Installieren");
         step.primaryEnabled = facts.nodeReady();
         step.command = installCommand(agent);
+        step.terminal = TerminalControl::Purpose::install;
         step.hint = QStringLiteral("Nach der Installation ein neues Terminal-Fenster öffnen, falls „%1“ nicht gefunden wird.").arg(rawValue(agent));
     } else if (!tool.loggedIn) {
         step.primary = QStringLiteral("Anmelden");
         step.command = loginCommand(agent);
+        step.terminal = TerminalControl::Purpose::login;
     }
     return step;
+}
+
+// A terminal step whose line found no terminal program offers it to be run by hand.
+Step withByHand(Step step, const Facts& facts)
+{
+    if (step.terminal && facts.byHand == step.command)
+        step.byHand = step.command;
+    return step;
+}
+
+// Only a file that exists is backed up: with none of the files to change, no backup is promised.
+QString connectText(const Facts& facts)
+{
+    const bool any = facts.claude.installed || facts.codex.installed;
+    const bool claudeFile = facts.claudeSettingsFile && (facts.claude.installed || !any);
+    const bool codexFile = facts.codexHookFile && (facts.codex.installed || !any);
+    const QString kept = claudeFile || codexFile
+                             ? QStringLiteral("Deine eigenen Einträge bleiben, vorher wird eine Sicherung angelegt.")
+                             : QStringLiteral("Die Dateien gibt es noch nicht, NUBRIK legt sie an.");
+    return QStringLiteral("Damit Sitzungen, Freigaben und Limits in der Notch erscheinen, trägt NUBRIK kleine Hooks ein: "
+                          "bei Claude Code in ~/.claude/settings.json, bei Codex in ~/.codex/hooks.json. ")
+           + kept + QStringLiteral(" Alles bleibt auf deinem Rechner und lässt sich unter Einstellungen wieder entfernen.");
 }
 
 Step connectStep(const Facts& facts)
@@ -90,10 +115,7 @@ Step connectStep(const Facts& facts)
     step.kind = Kind::connect;
     step.title = QStringLiteral("NUBRIK verbinden");
     step.done = any && (!facts.claude.installed || facts.claudeHooks) && (!facts.codex.installed || facts.codexHooks);
-    step.text = QStringLiteral("Damit Sitzungen, Freigaben und Limits in der Notch erscheinen, trägt NUBRIK kleine Hooks ein: "
-                               "bei Claude Code in ~/.claude/settings.json, bei Codex in ~/.codex/hooks.json. Deine eigenen Einträge "
-                               "bleiben, vorher wird eine Sicherung angelegt. Alles bleibt auf deinem Rechner und lässt sich unter "
-                               "Einstellungen wieder entfernen.");
+    step.text = connectText(facts);
     step.primary = step.done ? QStringLiteral("Erneut verbinden") : QStringLiteral("Jetzt verbinden");
     step.primaryEnabled = any && !facts.hookBusy;
     return step;
@@ -148,8 +170,11 @@ Facts current()
     facts.focus = model.focus();
     facts.claudeHooks = model.claudeHooks();
     facts.codexHooks = model.codexHooks();
+    facts.claudeSettingsFile = model.claudeSettingsFile();
+    facts.codexHookFile = model.codexHookFile();
     facts.hookBusy = model.hookBusy();
     facts.hookMessage = model.hookMessage();
+    facts.byHand = model.byHand();
     facts.hasAptGet = model.hasAptGet();
     facts.takenOver = Defaults::shared().boolValue(SetupModel::kTakenOver);
     facts.projects = int(ProjectStore::shared().projects().size());
@@ -166,6 +191,11 @@ QString intro()
     return QStringLiteral("In wenigen Schritten ist dein Rechner startklar. Jeder Schritt bekommt ein Häkchen, sobald er erledigt "
                           "ist. Wo etwas fehlt, öffnet ein Knopf das Terminal mit dem passenden Befehl: Du musst nur zuschauen "
                           "und, wenn gefragt, dein Passwort oder „Enter“ eingeben.");
+}
+
+QString byHandText()
+{
+    return QStringLiteral("Kein Terminalprogramm gefunden. Öffne ein Terminal deiner Wahl und führe dort diesen Befehl aus:");
 }
 
 std::optional<QString> missingBanner(const Facts& facts)
@@ -195,9 +225,9 @@ QList<Step> steps(const Facts& facts)
 {
     QList<Step> list{agentChoice()};
     if (showsNode(facts))
-        list.append(nodeStep(facts));
-    list.append(agentStep(facts, Agent::claude));
-    list.append(agentStep(facts, Agent::codex));
+        list.append(withByHand(nodeStep(facts), facts));
+    list.append(withByHand(agentStep(facts, Agent::claude), facts));
+    list.append(withByHand(agentStep(facts, Agent::codex), facts));
     list.append(connectStep(facts));
     list.append(projectStep(facts));
     list.append(frameworkStep(facts));

@@ -1,6 +1,7 @@
 #pragma once
 #include "records/Agent.h"
 #include "agents/AgentCheck.h"
+#include "agents/TerminalControl.h"
 
 #include <QList>
 #include <QString>
@@ -23,8 +24,13 @@ struct Facts {
     std::optional<Agent> focus;
     bool claudeHooks = false;
     bool codexHooks = false;
+    // Whether Claude Code's settings file and Codex's hook file exist: only those get a backup.
+    bool claudeSettingsFile = false;
+    bool codexHookFile = false;
     bool hookBusy = false;
     std::optional<QString> hookMessage;
+    // The line a button could not show in a terminal, for the user to run by hand.
+    std::optional<QString> byHand;
     bool hasAptGet = true;
     bool takenOver = false;
     int projects = 0;
@@ -53,6 +59,10 @@ struct Step {
     // Agent steps while not installed: the install line and the hint below it.
     QString command;
     QString hint;
+    // What the primary button runs in a terminal window (`command`); none when it opens none.
+    std::optional<TerminalControl::Purpose> terminal;
+    // `command` again once its button found no terminal program: the user runs it by hand.
+    std::optional<QString> byHand;
     // Outlined in amber: the agent the window was opened for, not done yet.
     bool outlined = false;
     // Why the step's last try failed, shown below its buttons.
@@ -62,6 +72,8 @@ struct Step {
 };
 
 QString intro();
+// Said above a line the user must run in a terminal of their own.
+QString byHandText();
 // The amber banner for the agent the window was opened for, while it is not installed.
 std::optional<QString> missingBanner(const Facts& facts);
 // The note after a take-over from version 1.

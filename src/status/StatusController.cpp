@@ -104,13 +104,15 @@ void StatusController::update()
 {
     const StatusFacts facts = source ? source() : StatusFacts();
     const QString key = facts.changeKey();
-    if (key == appliedKey)
-        return;
-    appliedKey = key;
-    appliedFacts = facts;
-    emit applied(facts);
-    if (launcher)
-        launcher->show(facts.waiting);
+    if (key != appliedKey) {
+        appliedKey = key;
+        appliedFacts = facts;
+        emit applied(facts);
+        if (launcher)
+            launcher->show(facts.waiting);
+    }
+    // The widget shows more than the key holds (rows, runs, limits); the feed writes only a
+    // snapshot that differs from the last one.
     if (feed)
         feed->write();
 }

@@ -12,8 +12,9 @@ class LauncherCount;
 class WidgetFeed;
 
 // The tray presence's rules: a 1 s tick reads the status facts and, only when their change
-// key differs from the last one applied, refreshes the launcher count, the widget snapshot
-// and (through applied()) the tray's image and tooltip. The tray itself is a view.
+// key differs from the last one applied, refreshes the launcher count and (through applied())
+// the tray's image and tooltip. Every tick also hands the widget its snapshot, which is written
+// only when something the widget shows changed. The tray itself is a view.
 class StatusController : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,21 @@
 #include "StatusFacts.h"
+#include "notch/Inbox.h"
+#include "projects/ProjectStore.h"
+#include "runs/BackgroundRuns.h"
+#include "sessions/Store.h"
+#include "widget/VoiceBridge.h"
 
 #include <QStringList>
+
+StatusFacts StatusFacts::live()
+{
+    StatusFacts facts;
+    facts.waiting = Inbox::count(Store::shared(), ProjectStore::shared());
+    facts.working = int(BackgroundRuns::shared().active().size());
+    facts.voice = VoiceBridge::shared().status().state;
+    facts.voiceModel = VoiceBridge::shared().status().model;
+    return facts;
+}
 
 QString StatusFacts::changeKey() const
 {

@@ -12,6 +12,10 @@ struct StatusFacts {
 
     bool operator==(const StatusFacts&) const = default;
 
+    // The facts as the shared stores hold them now: the inbox count, the background runs in
+    // progress and the voice bridge's state.
+    static StatusFacts live();
+
     // "waiting|working|voice", e.g. "3|1|idle"; the tray refreshes only when it changes.
     QString changeKey() const;
     // German lines for the tray tooltip, joined by line breaks; empty with nothing to say.

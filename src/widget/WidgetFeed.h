@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-// The one writer of ~/.nubrik2/widget.json. The status item's tick calls write() when its
-// counts change; the file is rewritten only when the whole snapshot differs from the last
-// one written by this process.
+// The one writer of ~/.nubrik2/widget.json. The status item's tick calls write() every
+// second; the file is rewritten only when the whole snapshot differs from the last one
+// written by this process.
 class WidgetFeed {
 public:
     // The live facts the snapshot is cut from, filled by the app from its stores.

@@ -14,6 +14,8 @@
 #include <memory>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(TerminalControl::Purpose)
+
 namespace {
 constexpr int kWaitMs = 15000;
 const QString kReadLoop = QStringLiteral("while read -r l; do printf 'got<%s>\\n' \"$l\"; done");
@@ -313,6 +315,53 @@ private slots:
         QCOMPARE(notices[0][1].toString(), "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: tmux -L '"
                                                + Tmux::socketName() + "' attach -t 'nubrik'");
         QVERIFY(focus(shortTty(pane)) == false);
+    }
+
+    void installOrLoginWithoutTerminalProgramStartsNothing_data()
+    {
+        QTest::addColumn<TerminalControl::Purpose>("purpose");
+        QTest::newRow("install") << TerminalControl::Purpose::install;
+        QTest::newRow("login") << TerminalControl::Purpose::login;
+    }
+    void installOrLoginWithoutTerminalProgramStartsNothing()
+    {
+        QFETCH(TerminalControl::Purpose, purpose);
+        QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
+        const auto started = answerOf([&](const TerminalControl::Answer& answer) {
+            TerminalControl::runWhereSeen(TestEnv::home(), "echo unsichtbar", purpose, answer);
+        });
+        QCOMPARE(started, std::optional(false));
+        QVERIFY(!Tmux::run({"has-session"}).ok);
+        QCOMPARE(notices.size(), 0);
+    }
+
+    // A terminal program is there but does not start: the window runs, and the notice says what.
+    void unseenWindowNoticeFitsWhatRuns_data()
+    {
+        QTest::addColumn<TerminalControl::Purpose>("purpose");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("agent") << TerminalControl::Purpose::agent
+                               << "Der Agent läuft trotzdem. Zum Zusehen im Terminal eingeben: ";
+        QTest::newRow("install") << TerminalControl::Purpose::install
+                                 << "Die Installation läuft trotzdem. Zum Zusehen im Terminal eingeben: ";
+        QTest::newRow("login") << TerminalControl::Purpose::login
+                               << "Die Anmeldung wartet auf deine Eingabe. Dazu im Terminal eingeben: ";
+    }
+    void unseenWindowNoticeFitsWhatRuns()
+    {
+        QFETCH(TerminalControl::Purpose, purpose);
+        QFETCH(QString, body);
+        TestEnv::writeFile(bin->filePath("xterm"), "#!/nirgends/sh\n");
+        QVERIFY(QFile::setPermissions(bin->filePath("xterm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
+        const auto started = answerOf([&](const TerminalControl::Answer& answer) {
+            TerminalControl::runWhereSeen(TestEnv::home(), "echo unsichtbar", purpose, answer);
+        });
+        QCOMPARE(started, std::optional(true));
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(currentPane()).contains("unsichtbar"), kWaitMs);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0][0].toString(), "Terminalprogramm nicht gestartet");
+        QCOMPARE(notices[0][1].toString(), body + "tmux -L '" + Tmux::socketName() + "' attach -t 'nubrik'");
     }
 
     void missingTmuxIsReported()

@@ -188,7 +188,8 @@ private slots:
                  StatusController::image(2, 1, voice(VoiceState::Kind::missing), 22));
     }
 
-    // The tray, the launcher count and the widget follow the key, not every tick.
+    // The tray and the launcher count follow the key, not every tick; the widget follows every
+    // change of its snapshot, and an unchanged one is not written again.
     void tickAppliesOnlyWhenTheKeyChanges()
     {
         AppIdentity::markAsApp();
@@ -202,21 +203,22 @@ private slots:
         controller.start();
         QCOMPARE(applied.count(), 1); // the first tick applies, also for 0|0|missing
         QCOMPARE(controller.shown(), QStringLiteral("0|0|missing"));
-        QVERIFY(QFileInfo::exists(WidgetFeed::file()));
-        const QDateTime written = QFileInfo(WidgetFeed::file()).lastModified();
+        QVERIFY(QFile::remove(WidgetFeed::file())); // written; gone now, so a rewrite would show
 
-        inputs.claude = 40; // a limit alone does not change the key
         for (int tick = 0; tick < 3; ++tick)
             controller.update();
         QCOMPARE(applied.count(), 1);
-        QCOMPARE(feed.snapshot().claude, 40.0);
-        QCOMPARE(QFileInfo(WidgetFeed::file()).lastModified(), written);
+        QVERIFY(!QFileInfo::exists(WidgetFeed::file()));
+
+        inputs.claude = 40; // a limit alone leaves the key but reaches the widget
+        controller.update();
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(writtenSnapshot().claude, 40.0);
 
         current.voice = voice(VoiceState::Kind::problem, "Kein Mikrofon");
         controller.update();
         QCOMPARE(applied.count(), 2);
         QCOMPARE(applied.last().first().value<StatusFacts>().toolTip(), QStringLiteral("NB VOICE: Kein Mikrofon"));
-        QCOMPARE(writtenSnapshot().claude, 40.0); // the changed key wrote the whole snapshot
 
         current.voice = voice(VoiceState::Kind::problem, "Modell fehlt"); // only the text differs
         QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 3, 5000); // reached by the timer itself

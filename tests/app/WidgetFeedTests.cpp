@@ -1,7 +1,10 @@
 #include "../agents/FakeAgents.h"
+#include "AppCall.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "runs/BackgroundRuns.h"
+#include "sessions/HookServer.h"
+#include "status/StatusController.h"
 #include "widget/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "core/JsonReader.h"
@@ -18,10 +21,29 @@
 #include <QTest>
 
 namespace {
+constexpr int kWaitMs = 15000;
+const QString kToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+
 QByteArray fileBytes()
 {
     QFile file(WidgetFeed::file());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject written()
+{
+    return QJsonDocument::fromJson(fileBytes()).object();
+}
+
+// Claude Code's status line as its script posts it, with the five-hour window at `percent`.
+void postStatusLine(const HookServer& server, int percent)
+{
+    const QJsonObject limits{{"five_hour", QJsonObject{{"used_percentage", percent}}},
+                             {"seven_day", QJsonObject{{"used_percentage", 40}}}};
+    const QByteArray body = QJsonDocument(QJsonObject{{"session_id", "s1"}, {"rate_limits", limits}}).toJson();
+    Call call(server.listeningPort(), "/status", body, kToken);
+    QVERIFY(QTest::qWaitFor([&] { return call.finished(); }, kWaitMs));
+    QVERIFY(call.response().startsWith("HTTP/1.1 200"));
 }
 
 QList<WidgetSnapshot::Row> results(int count)
@@ -116,6 +138,47 @@ private slots:
         QCOMPARE(written.value("runs").toArray(), QJsonArray{row});
         QCOMPARE(written.value("claude").toDouble(), 88.0);
         QCOMPARE(written.value("codex").toDouble(), 12.5);
+    }
+
+    // The app's wiring of tray tick and feed: a status line through the hook server and a real
+    // background run reach the file at the next tick, also when no count changes.
+    void whatTheWidgetShowsReachesTheFile()
+    {
+        FakeLoginShell shell;
+        shell.usePath({shell.folderWith({"claude"}), "/usr/bin", "/bin"});
+        qputenv("NUBRIK_FAKE_SLEEP", "30");
+        HookServer server(0, [] { return kToken; });
+        server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) { Store::shared().handle(request, reply); });
+        server.start();
+        WidgetFeed feed(WidgetFeed::live);
+        StatusController status(StatusFacts::live, &feed, nullptr);
+        status.start();
+
+        const QString folder = TestEnv::home() + "/projekte/shop";
+        QVERIFY(QDir().mkpath(folder));
+        AgentRun::Options options;
+        options.prompt = QStringLiteral("Startseite bauen");
+        BackgroundRuns& runs = BackgroundRuns::shared();
+        const BackgroundRuns::RunPtr run = runs.start(Agent::claude, folder, options, std::nullopt);
+        QVERIFY(run);
+        const QJsonObject row{{"title", "Startseite bauen"}, {"project", "shop"}, {"link", "nubrik2://runs"}};
+        QTRY_COMPARE_WITH_TIMEOUT(written().value("runs").toArray(), QJsonArray{row}, kWaitMs);
+        QCOMPARE(written().value("running").toInt(), 1);
+
+        postStatusLine(server, 88);
+        QTRY_COMPARE_WITH_TIMEOUT(written().value("claude").toDouble(), 88.0, kWaitMs);
+        const QString counts = status.shown();
+        postStatusLine(server, 93);
+        QTRY_COMPARE_WITH_TIMEOUT(written().value("claude").toDouble(), 93.0, kWaitMs);
+        QCOMPARE(status.shown(), counts); // the limit alone moved
+
+        QSignalSpy ended(&runs, &BackgroundRuns::runFinished);
+        runs.stop(run);
+        QVERIFY(run->finished || ended.wait(kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(written().value("runs").toArray(), QJsonArray{}, kWaitMs);
+        QCOMPARE(written().value("running").toInt(), 0);
+        runs.removeForSnapshot(run);
+        qunsetenv("NUBRIK_FAKE_SLEEP");
     }
 
     void unchangedSnapshotIsWrittenOnce()

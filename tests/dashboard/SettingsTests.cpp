@@ -267,6 +267,30 @@ private slots:
         AgentEnv::resetCaches();
     }
 
+    // The caption promises a backup only where the set-up makes one: of a file that exists.
+    void codexCaptionPromisesOnlyTheBackupItMakes()
+    {
+        const SavedShell saved;
+        qputenv("SHELL", TestEnv::writeScript("login-shell", "#!/bin/sh\nprintf '__NBPATH__/nirgends__'\n").toUtf8());
+        SavedShell::probeAnew();
+        Page page;
+        ConnectionSettingsView* view = page.view.connections();
+        auto* caption = view->findChild<QLabel*>("codexCaption");
+        const QString trust = QStringLiteral(" und markiert nur die NUBRIK-Einträge in Codex als vertrauenswürdig. "
+                                             "Gilt für neu gestartete Codex-Sitzungen.");
+        QCOMPARE(caption->text(),
+                 "Trägt Hooks in ~/.codex/hooks.json ein (die Datei gibt es noch nicht, NUBRIK legt sie an)" + trust);
+
+        const QByteArray own = R"({"hooks": {}, "eigen": true})";
+        TestEnv::writeFile(CodexInstaller::hooksPath(), own);
+        view->codexSetUpButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->codexRunner()->busy(), 60000);
+        QCOMPARE(TestEnv::readBytes(CodexInstaller::backupPath()), own);
+        QCOMPARE(caption->text(), "Trägt Hooks in ~/.codex/hooks.json ein (eigene Einträge bleiben, Sicherung: "
+                                  "hooks.json.nubrik2-sicherung)" + trust);
+        AgentEnv::resetCaches();
+    }
+
     void karvexStatusFollowsThePath()
     {
         Page page;

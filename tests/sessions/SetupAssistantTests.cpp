@@ -7,11 +7,19 @@
 #include "platform/Tmux.h"
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
+#include "sessions/views/SetupByHand.h"
 #include "sessions/views/SetupView.h"
+#include "core/AppEvents.h"
+#include "platform/Clipboard.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+
+Q_DECLARE_METATYPE(SetupSteps::Kind)
 
 namespace {
 constexpr int kWaitMs = 15000;
@@ -37,13 +45,41 @@ void waitForCheck()
 {
     QTRY_VERIFY_WITH_TIMEOUT(AgentCheck::shared().checked() && !AgentCheck::shared().checking(), kWaitMs);
 }
+
+class Recorder : public Clipboard {
+public:
+    explicit Recorder(QStringList& texts) : texts(texts) {}
+    void setText(const QString& text) override { texts.append(text); }
+
+private:
+    QStringList& texts;
+};
 }
 
 class SetupAssistantTests : public QObject {
     Q_OBJECT
     SavedShell savedShell;
 
+    static QString npmLog() { return TestEnv::home() + "/npm.log"; }
+
+    // A search path of tmux, node and an npm that logs its installs, without a terminal
+    // program; the agent check's login shell searches it too.
+    static QString toolFolder()
+    {
+        const QString bin = TestEnv::home() + "/bin";
+        QDir().mkpath(bin);
+        QFile::link(QStandardPaths::findExecutable("tmux"), bin + "/tmux");
+        QFile::link(TestEnv::fixture("bin/node"), bin + "/node");
+        TestEnv::writeFile(bin + "/npm", "#!/bin/sh\n[ \"$1\" = install ] || { echo 10.8.0; exit 0; }\n"
+                                         "printf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + npmLog().toUtf8() + "'\n");
+        QFile::setPermissions(bin + "/npm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CodexTestTools::useLoginPath(bin);
+        return bin;
+    }
+
 private slots:
+    void initTestCase() { QVERIFY2(!QStandardPaths::findExecutable("tmux").isEmpty(), "tmux is needed for these tests"); }
+
     void init()
     {
         TestEnv::freshHome();
@@ -77,21 +113,11 @@ private slots:
     // The button runs the npm line in a new window of Nubrik's own tmux server, in the home folder.
     void installingCodexOpensATerminalInTheHomeFolder()
     {
-        const QString tmux = QStandardPaths::findExecutable("tmux");
-        QVERIFY2(!tmux.isEmpty(), "tmux is needed for this test");
-        const QString bin = TestEnv::home() + "/bin";
-        QVERIFY(QDir().mkpath(bin));
-        QVERIFY(QFile::link(tmux, bin + "/tmux"));
+        const QString bin = toolFolder();
         QVERIFY(QFile::link(TestEnv::fixture("bin/x-terminal-emulator"), bin + "/x-terminal-emulator"));
-        QVERIFY(QFile::link(TestEnv::fixture("bin/node"), bin + "/node"));
-        const QString npmLog = TestEnv::home() + "/npm.log";
-        TestEnv::writeFile(bin + "/npm", "#!/bin/sh\n[ \"$1\" = install ] || { echo 10.8.0; exit 0; }\n"
-                                         "printf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + npmLog.toUtf8() + "'\n");
-        QVERIFY(QFile::setPermissions(bin + "/npm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QByteArray originalPath = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
         qputenv("NUBRIK_TERMINAL_LOG", (TestEnv::home() + "/terminal.log").toUtf8());
-        CodexTestTools::useLoginPath(bin);
         AgentCheck::shared().refresh(true);
         waitForCheck();
         QVERIFY(AgentCheck::shared().npm().installed);
@@ -103,12 +129,70 @@ private slots:
         QVERIFY(install->isEnabled());
         install->click();
 
-        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(npmLog),
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(npmLog()),
                                   TestEnv::home() + "|install -g --prefix " + TestEnv::home() + "/.local @openai/codex\n",
                                   kWaitMs);
         QVERIFY(SetupModel::shared().watching());
         stopWatching();
         Tmux::killServer();
+        qputenv("PATH", originalPath);
+    }
+
+    void withoutTerminalProgramTheStepNamesItsLine_data()
+    {
+        QTest::addColumn<SetupSteps::Kind>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("install") << SetupSteps::Kind::codex << "Installieren" << SetupSteps::installCommand(Agent::codex);
+        QTest::newRow("login") << SetupSteps::Kind::claude << "Anmelden" << SetupSteps::loginCommand(Agent::claude);
+    }
+
+    // No terminal program on the search path: nothing runs unseen, the step says why and offers
+    // its line to copy; once a terminal program is there, the same button opens the window.
+    void withoutTerminalProgramTheStepNamesItsLine()
+    {
+        QFETCH(SetupSteps::Kind, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        const QString bin = toolFolder();
+        QVERIFY(QFile::link(TestEnv::fixture("bin/claude"), bin + "/claude"));
+        qputenv("NUBRIK_FAKE_LOGGED_IN", "false");
+        const QByteArray originalPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8());
+        qputenv("NUBRIK_TERMINAL_LOG", (TestEnv::home() + "/terminal.log").toUtf8());
+        // A check the last row's watch started would make this refresh a no-op.
+        QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), kWaitMs);
+        AgentCheck::shared().refresh(true);
+        waitForCheck();
+        QStringList copied;
+        Clipboard::install(std::make_unique<Recorder>(copied));
+        QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
+
+        SetupView view;
+        QPushButton* primary = view.primaryButton(kind);
+        QCOMPARE(primary->text(), button);
+        primary->click();
+        SetupByHand* byHand = view.byHand(kind);
+        QTRY_VERIFY_WITH_TIMEOUT(!byHand->isHidden(), kWaitMs);
+        QCOMPARE(byHand->findChild<QLabel*>()->text(),
+                 "Kein Terminalprogramm gefunden. Öffne ein Terminal deiner Wahl und führe dort diesen Befehl aus:");
+        QVERIFY(byHand->field()->isReadOnly());
+        QCOMPARE(byHand->field()->text(), line);
+        byHand->copyButton()->click();
+        QCOMPARE(copied, QStringList{line});
+        QVERIFY(!Tmux::run({"has-session"}).ok); // no window runs unseen
+        QVERIFY(!QFile::exists(npmLog()));
+        QCOMPARE(notices.size(), 0);
+
+        QVERIFY(QFile::link(TestEnv::fixture("bin/x-terminal-emulator"), bin + "/x-terminal-emulator"));
+        primary->click();
+        QTRY_VERIFY_WITH_TIMEOUT(byHand->isHidden(), kWaitMs);
+        QVERIFY(Tmux::run({"has-session"}).ok);
+
+        stopWatching();
+        Tmux::killServer();
+        Clipboard::install(nullptr);
+        qunsetenv("NUBRIK_FAKE_LOGGED_IN");
         qputenv("PATH", originalPath);
     }
 };

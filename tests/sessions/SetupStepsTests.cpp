@@ -174,6 +174,50 @@ private slots:
         QVERIFY(step.text.contains("Alles bleibt auf deinem Rechner"));
     }
 
+    // The backup is promised only when a file the connect changes is there to be backed up.
+    void connectTextPromisesOnlyABackupOfAFileThatExists_data()
+    {
+        QTest::addColumn<bool>("codexInstalled");
+        QTest::addColumn<bool>("claudeFile");
+        QTest::addColumn<bool>("codexFile");
+        QTest::addColumn<QString>("sentence");
+        const QString backup = QStringLiteral("Deine eigenen Einträge bleiben, vorher wird eine Sicherung angelegt.");
+        const QString none = QStringLiteral("Die Dateien gibt es noch nicht, NUBRIK legt sie an.");
+        QTest::newRow("no file yet") << true << false << false << none;
+        QTest::newRow("Claude Code's settings") << false << true << false << backup;
+        QTest::newRow("Codex's hooks") << true << false << true << backup;
+        QTest::newRow("hooks of a Codex not installed") << false << false << true << none;
+    }
+
+    void connectTextPromisesOnlyABackupOfAFileThatExists()
+    {
+        QFETCH(bool, codexInstalled);
+        QFETCH(bool, claudeFile);
+        QFETCH(bool, codexFile);
+        QFETCH(QString, sentence);
+        Facts facts = claudeReady();
+        facts.codex = tool(codexInstalled);
+        facts.claudeSettingsFile = claudeFile;
+        facts.codexHookFile = codexFile;
+        QCOMPARE(stepOf(facts, Kind::connect).text,
+                 "Damit Sitzungen, Freigaben und Limits in der Notch erscheinen, trägt NUBRIK kleine Hooks ein: bei Claude "
+                 "Code in ~/.claude/settings.json, bei Codex in ~/.codex/hooks.json. " + sentence
+                     + " Alles bleibt auf deinem Rechner und lässt sich unter Einstellungen wieder entfernen.");
+    }
+
+    // A line that found no terminal program stays on its own step only, until the step moves on.
+    void byHandFollowsItsLine()
+    {
+        Facts facts = claudeReady();
+        facts.byHand = SetupSteps::installCommand(Agent::codex);
+        QCOMPARE(stepOf(facts, Kind::codex).byHand, SetupSteps::installCommand(Agent::codex));
+        QCOMPARE(stepOf(facts, Kind::codex).terminal, TerminalControl::Purpose::install);
+        QCOMPARE(stepOf(facts, Kind::claude).byHand, std::nullopt);
+        facts.codex = tool(true);
+        QCOMPARE(stepOf(facts, Kind::codex).terminal, TerminalControl::Purpose::login);
+        QCOMPARE(stepOf(facts, Kind::codex).byHand, std::nullopt);
+    }
+
     void projectStep_data()
     {
         QTest::addColumn<int>("projects");

@@ -33,7 +33,6 @@
 #include "funnelscan/FunnelScanRun.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
-#include "notch/Inbox.h"
 #include "notch/InboxActions.h"
 #include "notch/NotchController.h"
 #include "notch/views/NotchPanel.h"
@@ -255,7 +254,7 @@ void AppDelegate::setupStatusItem()
     connect(menu, &TrayMenu::statusRequested, panel, &StatusPopup::showAtCursor);
     connect(tray, &TrayIcon::hostMissing, this, &AppDelegate::reportNoTray);
     VoiceBridge::shared().start();
-    smart = new StatusController([this] { return statusFacts(); }, &feed, &launcher, this);
+    smart = new StatusController(StatusFacts::live, &feed, &launcher, this);
     connect(smart, &StatusController::applied, tray, [this](const StatusFacts& facts) {
         tray->setIcon(StatusController::icon(facts));
         tray->setToolTip(facts.toolTip());
@@ -271,18 +270,6 @@ void AppDelegate::reportNoTray()
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(kNoTrayLine));
     Store::shared().notify(kNoTrayTitle, kNoTrayBody, false);
-}
-
-// Waiting counts everything the inbox holds for the user; working counts the background runs
-// in progress; the voice state is the voice bridge's.
-StatusFacts AppDelegate::statusFacts() const
-{
-    StatusFacts facts;
-    facts.waiting = Inbox::count(Store::shared(), ProjectStore::shared());
-    facts.working = int(BackgroundRuns::shared().active().size());
-    facts.voice = VoiceBridge::shared().status().state;
-    facts.voiceModel = VoiceBridge::shared().status().model;
-    return facts;
 }
 
 void AppDelegate::requestQuit()

@@ -1,5 +1,4 @@
 #pragma once
-#include "status/StatusFacts.h"
 #include "widget/WidgetFeed.h"
 #include "platform/LauncherCount.h"
 #include "platform/UnixSignals.h"
@@ -47,7 +46,6 @@ private:
     void startDictation();
     void reportNoTray();
     void startUsageRefresh();
-    StatusFacts statusFacts() const;
 
     HookServer server;
     UnixSignals signalsOfUnix;

@@ -92,11 +92,9 @@ QWidget* ConnectionSettingsView::codexSection()
     buttons->addWidget(codexSpinner);
     buttons->addStretch(1);
     section->rows()->addLayout(buttons);
-    section->rows()->addWidget(SettingsSection::caption(
-        QStringLiteral("Trägt Hooks in ~/.codex/hooks.json ein (eigene Einträge bleiben, Sicherung: "
-                       "hooks.json.nubrik2-sicherung) und markiert nur die NUBRIK-Einträge in Codex als "
-                       "vertrauenswürdig. Gilt für neu gestartete Codex-Sitzungen."),
-        section));
+    codexCaption = SettingsSection::caption(QString(), section);
+    codexCaption->setObjectName(QStringLiteral("codexCaption"));
+    section->rows()->addWidget(codexCaption);
     codexLine = resultLine(section);
     codexLine->hide();
     section->rows()->addWidget(codexLine);
@@ -156,5 +154,6 @@ void ConnectionSettingsView::showCodex()
     codexSetUp->setEnabled(!runner->busy());
     codexRemove->setEnabled(!runner->busy());
     codexSpinner->setVisible(runner->busy());
+    codexCaption->setText(ConnectionSettings::codexCaption());
     showLine(codexLine, runner->message());
 }

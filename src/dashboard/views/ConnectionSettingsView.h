@@ -45,6 +45,7 @@ private:
     QLabel* claudeLine = nullptr;
     QLabel* claudeCaption = nullptr;
     QLabel* codexValue = nullptr;
+    QLabel* codexCaption = nullptr;
     QPushButton* codexSetUp = nullptr;
     QPushButton* codexRemove = nullptr;
     QProgressBar* codexSpinner = nullptr;

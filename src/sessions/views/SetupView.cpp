@@ -1,4 +1,5 @@
 #include "SetupView.h"
+#include "SetupByHand.h"
 #include "SetupMark.h"
 #include "SetupStepCard.h"
 #include "agents/AgentCheck.h"
@@ -144,6 +145,13 @@ BrandPrimaryButton* SetupView::addPrimary(Kind kind, QLayout* into)
     return button;
 }
 
+void SetupView::addByHand(Kind kind)
+{
+    auto* box = new SetupByHand;
+    byHands.insert(kind, box);
+    cards.value(kind)->content()->addWidget(box);
+}
+
 void SetupView::buildAgentChoice()
 {
     SetupStepCard* card = addCard(Kind::agentChoice);
@@ -161,6 +169,7 @@ void SetupView::buildNode()
     addPrimary(Kind::node, row);
     row->addStretch(1);
     card->content()->addLayout(row);
+    addByHand(Kind::node);
 }
 
 void SetupView::buildAgent(Kind kind)
@@ -175,6 +184,7 @@ void SetupView::buildAgent(Kind kind)
     commands.insert(kind, command);
     hints.insert(kind, wrapping(BrandText::label(QString(), Brand::font(11), Brand::subtle)));
     card->content()->addWidget(command);
+    addByHand(kind);
     card->content()->addWidget(hints.value(kind));
 }
 
@@ -267,14 +277,12 @@ void SetupView::press(Kind kind)
     const SetupSteps::Facts facts = SetupSteps::current();
     switch (kind) {
     case Kind::node:
-        if (facts.hasAptGet)
-            model.runInTerminal(SetupSteps::nodeCommand());
-        else
-            model.openNodeDownload();
-        break;
     case Kind::claude:
     case Kind::codex:
-        model.runInTerminal(step.command);
+        if (step.terminal)
+            model.runInTerminal(step.command, *step.terminal);
+        else if (kind == Kind::node)
+            model.openNodeDownload();
         break;
     case Kind::connect:
         model.connectAgents(facts.claude.installed, facts.codex.installed);
@@ -310,10 +318,12 @@ void SetupView::applyStep(const SetupSteps::Step& step)
         failure->setText(step.failure.value_or(QString()));
         failure->setVisible(step.failure.has_value());
     }
+    if (SetupByHand* box = byHands.value(step.kind))
+        box->setCommand(step.byHand);
     if (QLabel* command = commands.value(step.kind)) {
         const bool installing = step.primary == QStringLiteral("Installieren");
         command->setText(step.command);
-        command->setVisible(installing);
+        command->setVisible(installing && !step.byHand);
         hints.value(step.kind)->setText(step.hint);
         hints.value(step.kind)->setVisible(installing);
     }

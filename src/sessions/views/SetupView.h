@@ -11,6 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class SegmentedControl;
+class SetupByHand;
 class SetupMark;
 class SetupStepCard;
 
@@ -25,6 +26,8 @@ public:
     // The card of a step, also while it is hidden.
     SetupStepCard* card(SetupSteps::Kind kind) const { return cards.value(kind); }
     QPushButton* primaryButton(SetupSteps::Kind kind) const { return primaries.value(kind); }
+    // The line to run by hand under a terminal step; null for other steps.
+    SetupByHand* byHand(SetupSteps::Kind kind) const { return byHands.value(kind); }
 
     // Redraws from the stores.
     void refresh();
@@ -38,6 +41,7 @@ private:
     BrandCard* noteCard(SetupMark* mark, QLabel* text);
     SetupStepCard* addCard(SetupSteps::Kind kind);
     BrandPrimaryButton* addPrimary(SetupSteps::Kind kind, QLayout* into);
+    void addByHand(SetupSteps::Kind kind);
     void buildAgentChoice();
     void buildNode();
     void buildAgent(SetupSteps::Kind kind);
@@ -58,6 +62,7 @@ private:
     QHash<SetupSteps::Kind, QLabel*> commands;
     QHash<SetupSteps::Kind, QLabel*> hints;
     QHash<SetupSteps::Kind, QLabel*> failures;
+    QHash<SetupSteps::Kind, SetupByHand*> byHands;
     QHash<SetupSteps::Kind, SetupSteps::Step> shown;
     SegmentedControl* agents;
     SetupMark* hookMarks[2];
