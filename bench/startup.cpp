@@ -129,7 +129,8 @@ public:
         manager.setProcessEnvironment(env);
         manager.start(QStringLiteral("openbox"), {});
         QThread::sleep(1);
-        return server.state() == QProcess::Running && manager.state() == QProcess::Running;
+        return server.waitForStarted() && manager.waitForStarted() && server.state() == QProcess::Running
+            && manager.state() == QProcess::Running;
     }
 
     ~Desktop()

@@ -18,7 +18,10 @@ std::function<void(const Project&)>& installed()
 
 // The web engine draws through OpenGL contexts shared with the application's. QGuiApplication
 // makes that shared context at start only when told before; the app leaves it out (it maps
-// the system's whole OpenGL stack) and makes it here, the same way, before the engine loads.
+// the system's whole OpenGL stack) and makes it here, the same way, before the engine loads,
+// which then finds it and starts as when linked in. Qt still reads the attribute later (Qt
+// Quick widgets keep their scene across windows with it) and says once that it "must be set
+// before QCoreApplication is created": true for the context, which is made here instead.
 void shareOpenGlContexts()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
