@@ -29,10 +29,10 @@ void shareOpenGlContexts()
         return;
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->setFormat(QSurfaceFormat::defaultFormat());
-    if (context->create())
-        qt_gl_set_global_share_context(context);
-    else
-        delete context;
+    // Set even when it could not be made, as QGuiApplication does: the engine then draws
+    // without OpenGL (on the offscreen platform, say).
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 }
 
