@@ -2,6 +2,7 @@
 #include "ScratchFolder.h"
 #include "SelfTest.h"
 #include "preview/PreviewFiles.h"
+#include "preview/PreviewLauncher.h"
 #include "board/Publish.h"
 #include "core/AtomicFile.h"
 #include "records/Project.h"
@@ -54,6 +55,8 @@ PreviewChecks::Live liveResult(const ScratchFolder& folder)
     write(folder, QStringLiteral("a.css"), "h1{color:rgb(1,2,3)}");
     write(folder, QStringLiteral("index.html"),
           "<!doctype html><link rel=stylesheet href='/a.css'><section id=held><h1>Hallo Welt</h1></section>");
+    // The live view comes with the preview module.
+    PreviewLauncher::load();
     const auto& view = PreviewChecks::liveView();
     return view ? view(folder.path()) : PreviewChecks::Live{};
 }

@@ -1,6 +1,6 @@
 #include "Dictation.h"
 #include "platform/AudioInput.h"
-#include "platform/MicrophoneInput.h"
+#include "platform/Microphone.h"
 #include "platform/ProgramRecognizer.h"
 
 #include <QDateTime>
@@ -20,8 +20,8 @@ Dictation::Links defaultLinks()
 {
     Dictation::Links links;
     links.recognizer = [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); };
-    links.audio = [] { return std::make_unique<MicrophoneInput>(); };
-    links.hasMicrophone = MicrophoneInput::available;
+    links.audio = Microphone::open;
+    links.hasMicrophone = Microphone::available;
     links.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     return links;
 }

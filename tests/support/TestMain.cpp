@@ -1,7 +1,8 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #ifndef NUBRIK_NO_SCREENS
-#include "preview/views/PreviewEngine.h"
+#include "app/modules/MediaModule.h"
+#include "app/modules/PreviewModule.h"
 #endif
 #include "core/StallGuard.h"
 
@@ -28,7 +29,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
 #ifndef NUBRIK_NO_SCREENS
-    PreviewEngine::prepare();
+    // The parts the app loads on first use are linked in here.
+    PreviewModule::install();
+    MediaModule::install();
 #endif
     QApplication app(argc, argv);
     // A test that blocks the main thread says where in its log.

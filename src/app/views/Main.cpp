@@ -6,11 +6,9 @@
 #include "app/Intents.h"
 #include "app/views/AppDelegate.h"
 #include "ui/views/BrandStyle.h"
-#include "preview/views/PreviewEngine.h"
 #include "diagnostics/NotchTest.h"
 #include "diagnostics/SelfTest.h"
 #include "diagnostics/views/ClickTest.h"
-#include "diagnostics/views/PreviewLiveCheck.h"
 #include "diagnostics/views/Snapshot.h"
 #include "core/StallGuard.h"
 #include "notch/views/NotchPanel.h"
@@ -45,7 +43,6 @@ int Main::run(int argc, char** argv)
         return IntentCall::run(arguments);
     }
     DisplayPlatform::apply();
-    PreviewEngine::prepare();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nubrik"));
     QApplication::setOrganizationName(QStringLiteral("nubrik2"));
@@ -68,7 +65,6 @@ int Main::run(int argc, char** argv)
 
     // The diagnostic modes run instead of the app, before the single-instance claim: they
     // never reach a running Nubrik, its socket, its port, the tray or the user's settings.
-    PreviewLiveCheck::install();
     NotchTest::surfaceMaker() = [](Store& store, NotchModel& model) { return std::make_unique<NotchPanel>(store, model); };
     if (SelfTest::runIfRequested(arguments))
         return 0;

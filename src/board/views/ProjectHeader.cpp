@@ -1,5 +1,5 @@
 #include "ProjectHeader.h"
-#include "preview/views/PreviewWindow.h"
+#include "preview/PreviewLauncher.h"
 #include "runs/views/MainAgentToggle.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
@@ -124,7 +124,7 @@ QWidget* ProjectHeader::actionRow()
     connect(plan, &QPushButton::clicked, this, &ProjectHeader::planRequested);
     flow->addWidget(plan);
     preview = action(QStringLiteral("Vorschau"), QStringLiteral("iphone.and.arrow.forward"), QStringLiteral("preview"));
-    connect(preview, &QPushButton::clicked, this, [this] { PreviewWindow::show(project); });
+    connect(preview, &QPushButton::clicked, this, [this] { PreviewLauncher::show(project); });
     flow->addWidget(preview);
     QPushButton* brief =
         action(QStringLiteral("Steckbrief"), QStringLiteral("list.bullet.rectangle"), QStringLiteral("brief"));

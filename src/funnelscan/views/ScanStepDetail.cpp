@@ -1,9 +1,8 @@
 #include "ScanStepDetail.h"
-#include "ScanVideoPlayer.h"
+#include "ScanVideoOpener.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
-#include "ui/views/SheetDialog.h"
 #include "core/Text.h"
 #include "core/WaitPool.h"
 #include "funnelscan/ScanStepDetailModel.h"
@@ -120,9 +119,9 @@ QWidget* ScanStepDetail::videoRow()
 
 void ScanStepDetail::openPlayer(const FunnelScanResult::Video& video)
 {
-    auto* player = new ScanVideoPlayer(video);
-    SheetDialog* sheet = SheetDialog::present(player, this);
-    connect(player, &ScanVideoPlayer::closeRequested, sheet, &QDialog::close);
+    // Without its player the video still opens, in the browser.
+    if (!ScanVideoOpener::open(video, this))
+        ScanStepDetailModel::openInBrowser(video);
 }
 
 QLabel* ScanStepDetail::screenshot(const std::optional<QString>& path, int width)

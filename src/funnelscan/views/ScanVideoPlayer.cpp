@@ -2,6 +2,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/SheetDialog.h"
 #include "funnelscan/ScanStepDetailModel.h"
 
 #include <QHBoxLayout>
@@ -129,4 +130,11 @@ void ScanVideoPlayer::disableControls()
 {
     play->setEnabled(false);
     slider->setEnabled(false);
+}
+
+void ScanVideoPlayer::present(const FunnelScanResult::Video& video, QWidget* parent)
+{
+    auto* player = new ScanVideoPlayer(video);
+    SheetDialog* sheet = SheetDialog::present(player, parent);
+    connect(player, &ScanVideoPlayer::closeRequested, sheet, &QDialog::close);
 }

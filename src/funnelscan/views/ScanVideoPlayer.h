@@ -18,6 +18,9 @@ public:
     explicit ScanVideoPlayer(const FunnelScanResult::Video& video, QWidget* parent = nullptr);
     ~ScanVideoPlayer() override;
 
+    // A player for `video` in a sheet over `parent`, closed by its "Schließen".
+    static void present(const FunnelScanResult::Video& video, QWidget* parent);
+
     bool playing() const;
     qint64 duration() const;
     qint64 position() const;

@@ -9,7 +9,7 @@
 #include "ui/views/MicButton.h"
 #include "ui/views/SecondTick.h"
 #include "ui/views/SheetDialog.h"
-#include "preview/views/PreviewWindow.h"
+#include "preview/PreviewLauncher.h"
 #include "notch/views/QualityBox.h"
 #include "notch/ChangedFiles.h"
 #include "notch/Inbox.h"
@@ -268,7 +268,7 @@ QWidget* ReviewSheet::decidePage()
     preview->setIcon(Symbols::icon(QStringLiteral("iphone.and.arrow.forward"), 14, Brand::text));
     connect(preview, &QPushButton::clicked, this, [this] {
         if (project)
-            PreviewWindow::show(*project);
+            PreviewLauncher::show(*project);
         emit closeRequested();
     });
     row->addWidget(preview);

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the preview's web engine needs before the application object exists: the in-process
-// scheme "nbvorschau" and shared OpenGL contexts; as root (CI), Chromium's sandbox off for
-// this process, since Chromium refuses to start as root with it. Called once, first thing, by
-// every program that may show a preview (the app, the tests, the look pictures).
+// What the preview's web engine needs before it starts: the in-process scheme "nbvorschau"
+// and shared OpenGL contexts; as root (CI), Chromium's sandbox off for this process, since
+// Chromium refuses to start as root with it. Programs that link the preview in (tests, look
+// pictures, benchmarks) call it first thing, before their QApplication; the app's preview
+// module calls it as it loads, after preview/PreviewLauncher made the shared context.
 namespace PreviewEngine {
 void prepare();
 }

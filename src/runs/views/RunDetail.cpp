@@ -7,7 +7,7 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/MicButton.h"
-#include "preview/views/PreviewWindow.h"
+#include "preview/PreviewLauncher.h"
 #include "core/Text.h"
 #include "sessions/views/StatusDot.h"
 #include "projects/ProjectStore.h"
@@ -173,7 +173,7 @@ QWidget* RunDetail::makeHeader()
     preview = headerButton(QStringLiteral("Vorschau"), QStringLiteral("iphone"), Brand::text);
     connect(preview, &QPushButton::clicked, this, [this] {
         if (const auto project = RunWindowModel::previewProject(*shown))
-            PreviewWindow::show(*project);
+            PreviewLauncher::show(*project);
     });
     accept = new BrandPrimaryButton(QStringLiteral("Abnehmen"));
     accept->setToolTip(kAcceptHelp);

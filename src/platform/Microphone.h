@@ -1,0 +1,20 @@
+#pragma once
+#include "AudioInput.h"
+
+#include <functional>
+#include <memory>
+
+// The dictation's microphone. Recording (Qt Multimedia) comes with the media module, loaded
+// on first use; programs that link the module's parts in install them themselves.
+namespace Microphone {
+struct Parts {
+    std::function<std::unique_ptr<AudioInput>()> open;
+    std::function<bool()> available;
+};
+void install(Parts parts);
+
+// Whether there is a default input; false too when recording could not be loaded.
+bool available();
+// A new input, null when recording could not be loaded.
+std::unique_ptr<AudioInput> open();
+}
