@@ -95,7 +95,7 @@ int main(int argc, char** argv)
     ProjectStore& projects = ProjectStore::shared();
     projects.answerProjectLookups();
     const Project project = projects.addProject(QStringLiteral("yoga-retreat"), home + "/yoga-retreat", QString());
-    std::unique_ptr<QWidget> cards(SnapshotScreens::agentCards(project.id));
+    std::unique_ptr<QWidget> cards(SnapshotScreens::agentCards(project));
     cards->resize(560, 520);
     ok = look.save(*cards, QStringLiteral("ki-agenten-karten.png")) && ok;
     return ok ? 0 : 1;

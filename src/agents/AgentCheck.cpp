@@ -7,6 +7,8 @@
 #include "core/Defaults.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QtConcurrent>
 
 namespace {
@@ -69,12 +71,28 @@ AgentCheck::Tool AgentCheck::check(const QString& name, const QStringList& versi
     if (!executable)
         return {};
     const QString output = AgentEnv::run(*executable, versionArgs, kVersionTimeout, AgentEnv::toolEnvironment());
-    const QStringList lines = output.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     Tool tool;
     tool.installed = true;
-    if (!lines.isEmpty())
-        tool.version = lines.first();
+    tool.version = versionLine(output);
+    tool.versionOutput = output.trimmed();
     return tool;
+}
+
+std::optional<QString> AgentCheck::versionLine(const QString& output)
+{
+    static const QRegularExpression number(QStringLiteral("\\bv?\\d+\\.\\d+"));
+    QStringList lines;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (const QString simple = line.simplified(); !simple.isEmpty())
+            lines.append(simple);
+    if (lines.isEmpty())
+        return std::nullopt;
+    const auto named = std::find_if(lines.cbegin(), lines.cend(),
+                                    [](const QString& line) { return number.match(line).hasMatch(); });
+    QString shown = named != lines.cend() ? *named : lines.first();
+    if (shown.size() > kVersionLength)
+        shown = shown.left(kVersionLength - 1) + QChar(0x2026);
+    return shown;
 }
 
 void AgentCheck::publish(const Results& results)

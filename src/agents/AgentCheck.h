@@ -12,13 +12,20 @@ class AgentCheck : public QObject {
 public:
     struct Tool {
         bool installed = false;
-        std::optional<QString> version; // first non-empty line of "--version"
+        std::optional<QString> version; // the line of "--version" that names it (see versionLine)
         bool loggedIn = false;           // never for node
+        QString versionOutput;           // all that "--version" printed, for a tooltip
 
         bool operator==(const Tool&) const = default;
     };
 
     static AgentCheck& shared();
+
+    // The line of a "--version" output to show: the first naming a version number (tools may
+    // warn first), else the first non-empty one; one line, at most kVersionLength characters
+    // (longer ones end in "…"); nothing for an empty output.
+    static std::optional<QString> versionLine(const QString& output);
+    static constexpr qsizetype kVersionLength = 60;
 
     Tool node() const { return nodeTool; }
     // npm, which installs the agents; never logged in.

@@ -1,5 +1,5 @@
 #pragma once
-#include "records/Coalescer.h"
+#include "core/Coalescer.h"
 #include "records/SessionEvent.h"
 #include "records/SessionState.h"
 #include "records/Agent.h"

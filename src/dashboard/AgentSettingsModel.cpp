@@ -77,7 +77,7 @@ AgentSettingsModel::Row AgentSettingsModel::row(Agent agent)
 {
     const AgentCheck::Tool tool = AgentCheck::shared().tool(agent);
     const bool connected = agent == Agent::claude ? Installer::isInstalled() : CodexInstaller::isInstalled();
-    return {tool.installed, tool.loggedIn, connected, tool.version};
+    return {tool.installed, tool.loggedIn, connected, tool.version, tool.versionOutput};
 }
 
 AgentSettingsModel::Step AgentSettingsModel::nextStep(const Row& row)

@@ -39,6 +39,7 @@ struct Row {
     bool loggedIn = false;
     bool connected = false; // Nubrik's hooks are in the agent's settings
     std::optional<QString> version;
+    QString versionOutput; // the tool's whole answer, for the version's tooltip
 
     bool operator==(const Row&) const = default;
 };

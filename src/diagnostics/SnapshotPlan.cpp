@@ -31,7 +31,7 @@ QList<Screen> table()
         rows.append({QStringLiteral("funnel-schritt-%1.png").arg(step), {1180, 860}, Wrapping::page});
     rows += QList<Screen>{
         {"funnel-stil-auto.png", {1180, 1100}, Wrapping::page},
-        {"smart-panel.png", {340, 430}, Wrapping::root},
+        {"smart-panel.png", {340, 0}, Wrapping::root},
         {"symbole.png", {300, 60}, Wrapping::none},
         {"posteingang.png", {900, 800}, Wrapping::page},
         {"abnehmen.png", {740, 520}, Wrapping::page},

@@ -18,11 +18,11 @@ enum class Wrapping {
 
 struct Screen {
     QString file;
-    QSize size; // points, drawn one pixel per point
+    QSize size; // points, drawn one pixel per point; a height of 0: as high as the view asks
     Wrapping wrapping;
 };
 
-// The forty screens in the order they are written.
+// The screens in the order they are written; some only with their demo data at hand.
 const QList<Screen>& screens();
 // The screen written as `file`; nothing for a name outside the table.
 std::optional<Screen> screen(const QString& file);

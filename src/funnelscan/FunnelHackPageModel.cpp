@@ -112,7 +112,12 @@ FunnelHackPageModel::Consent FunnelHackPageModel::consent()
 
 QString FunnelHackPageModel::stepsLabel() const
 {
-    return QStringLiteral("Max. Schritte: %1").arg(steps);
+    return stepsPrefix() + QString::number(steps);
+}
+
+QString FunnelHackPageModel::stepsPrefix()
+{
+    return QStringLiteral("Max. Schritte: ");
 }
 
 QString FunnelHackPageModel::estimate() const

@@ -62,8 +62,9 @@ public:
     bool importing() const { return importBusy; }
 
     static Consent consent();
-    // "Max. Schritte: 12"
+    // "Max. Schritte: 12", as the stepper reads with its prefix.
     QString stepsLabel() const;
+    static QString stepsPrefix();
     QString estimate() const;
     // "Fair modellieren: " and the first two modelling rules.
     static QString fairText();

@@ -11,7 +11,7 @@
 #include "projects/ProjectStore.h"
 #include "platform/Shell.h"
 #include "records/TrustLevel.h"
-#include "records/Coalescer.h"
+#include "core/Coalescer.h"
 #include "sessions/Store.h"
 
 #include <QDir>

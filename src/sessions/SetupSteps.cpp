@@ -28,6 +28,7 @@ Step nodeStep(const Facts& facts)
         step.text = kChecking;
     } else if (step.done) {
         step.text = QStringLiteral("Installiert (%1). Claude Code und Codex werden damit installiert.").arg(facts.node.version.value_or(QString()));
+        step.toolTip = facts.node.versionOutput;
     } else if (facts.hasAptGet) {
         step.text = QStringLiteral("Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit "
                                    "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
@@ -69,6 +70,8 @@ Step agentStep(const Facts& facts, Agent agent)
     step.title = label(agent) + (agent == facts.defaultAgent ? QString() : QStringLiteral(" (optional)"));
     step.done = tool.installed && tool.loggedIn;
     step.text = agentText(facts, agent);
+    if (facts.checked && tool.installed)
+        step.toolTip = tool.versionOutput;
     step.outlined = facts.focus == agent && !step.done;
     if (!facts.checked)
         return step;

@@ -53,6 +53,8 @@ struct Step {
     QString title;
     bool done = false;
     QString text;
+    // The tool's whole "--version" answer while its text names the version, else empty.
+    QString toolTip;
     // The primary button's label; none when the step has none.
     std::optional<QString> primary;
     bool primaryEnabled = true;

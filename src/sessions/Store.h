@@ -1,6 +1,6 @@
 #pragma once
 #include "agents/AgentSession.h"
-#include "records/Coalescer.h"
+#include "core/Coalescer.h"
 #include "CodexLimitScan.h"
 #include "DayUsage.h"
 #include "PendingApproval.h"

@@ -14,9 +14,9 @@ void waitForCheck()
     QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), 60000);
 }
 
-AgentCheck::Tool tool(bool installed, std::optional<QString> version, bool loggedIn)
+AgentCheck::Tool tool(bool installed, std::optional<QString> version, bool loggedIn, const QString& output)
 {
-    return {installed, version, loggedIn};
+    return {installed, version, loggedIn, output};
 }
 
 }
@@ -55,11 +55,35 @@ private slots:
         waitForCheck();
         QVERIFY(AgentCheck::shared().checked());
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(AgentCheck::shared().node(), tool(true, "v22.1.0", false));
-        QCOMPARE(AgentCheck::shared().claude(), tool(true, "2.1.3 (Claude Code)", false));
-        QCOMPARE(AgentCheck::shared().codex(), tool(true, "codex-cli 0.177.0", true));
+        QCOMPARE(AgentCheck::shared().node(), tool(true, "v22.1.0", false, "v22.1.0\nzweite Zeile"));
+        QCOMPARE(AgentCheck::shared().claude(), tool(true, "2.1.3 (Claude Code)", false, "2.1.3 (Claude Code)"));
+        QCOMPARE(AgentCheck::shared().codex(), tool(true, "codex-cli 0.177.0", true, "codex-cli 0.177.0"));
         QCOMPARE(AgentCheck::shared().tool(Agent::codex), AgentCheck::shared().codex());
         QCOMPARE(Defaults::shared().stringValue(kDefaultAgent), QString("claude"));
+    }
+
+    void versionLine_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("shown");
+        const QString longLine = QString(80, 'x');
+        QTest::newRow("claude") << "2.1.351 (Claude Code)\n" << "2.1.351 (Claude Code)";
+        QTest::newRow("a warning first") << "WARNING: proceeding, even though we could not update PATH: Permission denied (os error 13)\n"
+                                            "codex-cli 0.177.0\n"
+                                         << "codex-cli 0.177.0";
+        QTest::newRow("blank lines and indent") << "\r\n\n   v22.1.0\r\nzweite Zeile 1.2" << "v22.1.0";
+        QTest::newRow("no number: the first line") << "\nunbekannt\nnoch etwas\n" << "unbekannt";
+        QTest::newRow("a dotted word is no number") << "build.7 fertig\nnode v18.19.1" << "node v18.19.1";
+        QTest::newRow("long line shortened") << "tool 1.0 " + longLine << QString("tool 1.0 " + longLine).left(59) + QChar(0x2026);
+        QTest::newRow("tabs become blanks") << "tool\t\t3.4.5" << "tool 3.4.5";
+        QTest::newRow("empty") << "  \n\t\n" << QString();
+    }
+    void versionLine()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, shown);
+        QCOMPARE(AgentCheck::versionLine(output).value_or(QString()), shown);
+        QCOMPARE(AgentCheck::versionLine(output).has_value(), !shown.isEmpty());
     }
 
     void loginAndDefaultAgent_data()

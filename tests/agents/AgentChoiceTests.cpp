@@ -189,6 +189,29 @@ private slots:
         QVERIFY(toggle.segment(Agent::claude)->isChosen());
     }
 
+    // A project the store does not hold (the snapshot's demo) shows its main agent all the same.
+    void toggleShowsAGivenProject_data()
+    {
+        QTest::addColumn<std::optional<Agent>>("own");
+        QTest::addColumn<Agent>("chosen");
+        QTest::newRow("the standard") << std::optional<Agent>() << Agent::codex;
+        QTest::newRow("its own") << std::optional(Agent::claude) << Agent::claude;
+    }
+    void toggleShowsAGivenProject()
+    {
+        QFETCH(std::optional<Agent>, own);
+        QFETCH(Agent, chosen);
+        Defaults::shared().set(kDefaultAgent, QStringLiteral("codex"));
+        Project demo;
+        demo.name = QStringLiteral("yoga-retreat");
+        demo.agent = own;
+        QVERIFY(!ProjectStore::shared().project(demo.id));
+        MainAgentToggle toggle(demo);
+        QVERIFY(toggle.segment(chosen)->isChosen());
+        QVERIFY(!toggle.segment(other(chosen))->isChosen());
+        QCOMPARE(toggle.standardNote()->isHidden(), own.has_value());
+    }
+
     void hintShowsOnlyWhenOnAndTakesNoSpaceWithout()
     {
         const PipelineTask plain = LifecycleRig::addTask(LifecycleRig::project("Kunde", Agent::claude), "Impressum", Stage::ready);

@@ -94,6 +94,56 @@ private slots:
         QVERIFY(menu.actions()[10]->menu());
     }
 
+    // Every key the tray menu shows does what its item does: in the open menu, which then
+    // closes, and in any other Nubrik window.
+    void trayMenuKeysWork_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("inMenu");
+        for (const AppMenu::Item& item : AppMenu::statusMenu("dev", {})) {
+            if (item.key.isEmpty())
+                continue;
+            for (const bool inMenu : {true, false})
+                QTest::addRow("%s %s", qPrintable(item.title), inMenu ? "in the menu" : "in a window")
+                    << item.key << int(item.action) << inMenu;
+        }
+    }
+    void trayMenuKeysWork()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(int, action);
+        QFETCH(bool, inMenu);
+        QList<AppMenu::Action> done;
+        AppShortcuts recorder(nullptr, [&done](const AppMenu::Item& item) { done.append(item.action); });
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMenu menu;
+        MenuBuilder::fill(&menu, AppMenu::statusMenu("dev", {}), [](const AppMenu::Item&) {});
+        QWidget* target = &window;
+        if (inMenu) {
+            menu.popup(QPoint(20, 20));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            target = &menu;
+        }
+        QTest::keyClick(target, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+        QCOMPARE(done, QList<AppMenu::Action>{AppMenu::Action(action)});
+        QVERIFY(!menu.isVisible());
+    }
+
+    void ctrlDInTheOpenTrayMenuOpensTheDashboard()
+    {
+        delete AppActions::dashboard();
+        QMenu menu;
+        MenuBuilder::fill(&menu, AppMenu::statusMenu("dev", {}), AppActions::perform);
+        menu.popup(QPoint(20, 20));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(&menu, Qt::Key_D, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleDashboards(), 1, 10000);
+        QVERIFY(!menu.isVisible());
+    }
+
     void ctrlZeroTwiceKeepsOneDashboard()
     {
         QWidget other;

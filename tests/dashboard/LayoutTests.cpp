@@ -57,15 +57,6 @@ PremiumStore::Vorlage vorlage()
             QStringLiteral("# Plan\n\n## Seitenplan\n\n- Start\n- Termin\n")};
 }
 
-// Lets posted layout requests and zero timers run until the tree stands still.
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
 void addRows(const QString& name, const QVariant& what)
 {
     QTest::newRow(qPrintable(name + QStringLiteral(" smallest"))) << what << kSmallest;
@@ -116,7 +107,7 @@ class LayoutTests : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Pages fed by the maker's service are looked at once its answer (a failure here) is in.
         QTRY_VERIFY_WITH_TIMEOUT(!FeedStore::shared().loading() && !PremiumStore::shared().busy(), 20000);
-        settle();
+        LayoutCheck::settle();
     }
 
     // The painted task cards: every part inside its card, none over another.
@@ -235,7 +226,7 @@ private slots:
         QVERIFY(content);
         QWidget* dialog = content->window();
         QVERIFY(dialog->isVisible());
-        settle();
+        LayoutCheck::settle();
         QVERIFY2(dialog->width() <= window.width() && dialog->height() <= window.height(),
                  qPrintable(QStringLiteral("%1×%2 over a window of %3×%4")
                                 .arg(dialog->width())

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -53,6 +54,21 @@ private slots:
         QTRY_VERIFY(showsText(*result, "www.example.com"));
         Q_EMIT result->closeRequested();
         QTRY_VERIFY(showsText(page, "DEINE FUNNEL-HACKS"));
+    }
+
+    // The number of steps shows once: in the stepper, which reads as the model's label.
+    void theStepperAloneNamesTheSteps()
+    {
+        FunnelHackView page;
+        page.show();
+        auto* stepper = page.findChild<QSpinBox*>(QStringLiteral("maxSteps"));
+        QVERIFY(stepper);
+        QCOMPARE(stepper->text(), page.model().stepsLabel());
+        stepper->setValue(20);
+        QCOMPARE(stepper->text(), QStringLiteral("Max. Schritte: 20"));
+        QCOMPARE(page.model().stepsLabel(), QStringLiteral("Max. Schritte: 20"));
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QStringLiteral("Schritte:")), qPrintable(label->text()));
     }
 
     // Fonts, colour roles and spacing stand 24 apart from each other, however wide the page.

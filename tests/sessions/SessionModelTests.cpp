@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentSession.h"
-#include "records/Coalescer.h"
+#include "core/Coalescer.h"
 #include "records/RateLimits.h"
 #include "sessions/SummarizeTool.h"
 

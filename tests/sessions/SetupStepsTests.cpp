@@ -47,6 +47,34 @@ class SetupStepsTests : public QObject {
     Q_OBJECT
 
 private slots:
+    // The step names the line that holds the version, in brackets as it reads; what the tool
+    // printed in all is the text's tooltip.
+    void agentTextNamesTheVersionLine_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("logged in") << "2.1.351 (Claude Code)\n" << true << "Installiert (2.1.351 (Claude Code)) und angemeldet.";
+        QTest::newRow("a warning first")
+            << "WARNING: proceeding, even though we could not update PATH: Permission denied (os error 13)\n"
+               "2.1.351 (Claude Code)"
+            << false
+            << "Installiert (2.1.351 (Claude Code)), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, "
+               "danach im Browser anmelden.";
+    }
+    void agentTextNamesTheVersionLine()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, text);
+        Facts facts = claudeReady();
+        facts.claude = {true, AgentCheck::versionLine(output), loggedIn, output.trimmed()};
+        const Step step = stepOf(facts, Kind::claude);
+        QCOMPARE(step.text, text);
+        QCOMPARE(step.toolTip, output.trimmed());
+        QCOMPARE(stepOf(facts, Kind::codex).toolTip, QString());
+    }
+
     void stepsAndNumbers_data()
     {
         QTest::addColumn<Facts>("facts");

@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -30,11 +31,19 @@ QString rectText(const QRect& rect)
     return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
-bool scrolled(const QWidget* child)
+const QAbstractScrollArea* scrollAreaOf(const QWidget* child)
 {
     const QWidget* parent = child->parentWidget();
     const auto* area = parent ? qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
-    return area && area->viewport() == parent;
+    return area && area->viewport() == parent ? area : nullptr;
+}
+
+// Content wider than a viewport that never scrolls sideways is cut at its right.
+bool cutSideways(const QWidget* child)
+{
+    const QAbstractScrollArea* area = scrollAreaOf(child);
+    return area && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        && child->geometry().right() > area->viewport()->rect().right();
 }
 
 QList<const QWidget*> shownChildren(const QWidget* parent)
@@ -161,7 +170,7 @@ void walk(const QWidget* parent, const QWidget* root, QStringList& found)
         const QWidget* child = children[i];
         if (child->geometry().isEmpty())
             continue;
-        if (!scrolled(child) && !parent->rect().contains(child->geometry()))
+        if ((!scrollAreaOf(child) && !parent->rect().contains(child->geometry())) || cutSideways(child))
             found.append(QStringLiteral("%1: cut off by its parent (%2 in %3)")
                              .arg(pathOf(child, root), rectText(child->geometry()), rectText(parent->rect())));
         if (const std::optional<QString> problem = squeezed(child))
@@ -175,6 +184,14 @@ void walk(const QWidget* parent, const QWidget* root, QStringList& found)
         walk(child, root, found);
     }
 }
+}
+
+void LayoutCheck::settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }
 
 QStringList LayoutCheck::problems(const QWidget* root)

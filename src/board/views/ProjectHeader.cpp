@@ -76,7 +76,7 @@ QWidget* ProjectHeader::titleRow()
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    name = BrandText::label({}, Brand::font(22, QFont::ExtraBold), Brand::text);
+    name = BrandText::oneLineLabel({}, Brand::font(22, QFont::ExtraBold), Brand::text);
     name->setObjectName(QStringLiteral("projectName"));
     line->addWidget(name, 0, Qt::AlignBottom);
     path = new OneLineLabel;
@@ -195,7 +195,8 @@ void ProjectHeader::refresh(const Project& shown)
     project = shown;
     if (otherProject)
         mainAgent->setProjectId(project.id);
-    name->setText(project.name);
+    name->setFullText(project.name);
+    name->setToolTip(project.name);
     path->setFullText(project.path);
     path->setToolTip(Text::verbatim(project.path));
     // A goal of blanks is still a goal.

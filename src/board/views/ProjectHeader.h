@@ -57,7 +57,7 @@ private:
 
     Store& sessions;
     Project project;
-    QLabel* name = nullptr;
+    OneLineLabel* name = nullptr;
     OneLineLabel* path = nullptr;
     QLabel* goal = nullptr;
     QPushButton* goalWarning = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/OneLineLabel.h"
 #include "ui/views/WrappedLabel.h"
 #include "core/Defaults.h"
 
@@ -83,9 +84,10 @@ QWidget* AgentSettingsSection::agentRow(Agent agent)
         pair->addWidget(status);
         statusLine->addLayout(pair);
     }
-    widgets.version = BrandText::label(QString(), Brand::mono(11), Brand::secondary, row);
-    statusLine->addWidget(widgets.version);
-    statusLine->addStretch(1);
+    widgets.version = new OneLineLabel(QString(), row);
+    widgets.version->setFont(Brand::mono(11));
+    BrandText::setColor(widgets.version, Brand::secondary);
+    statusLine->addWidget(widgets.version, 1);
     texts->addLayout(statusLine);
     line->addLayout(texts, 1);
     widgets.step = new QPushButton(row);
@@ -166,7 +168,8 @@ void AgentSettingsSection::refreshRows()
         const QString texts[] = {QStringLiteral("installiert"), QStringLiteral("angemeldet"), QStringLiteral("verbunden")};
         for (int i = 0; i < 3; ++i)
             showStatus(widgets.statusIcons[i], widgets.statusLabels[i], texts[i], ticks[i]);
-        widgets.version->setText(row.version.value_or(QString()));
+        widgets.version->setFullText(row.version.value_or(QString()));
+        widgets.version->setToolTip(row.versionOutput);
         widgets.version->setVisible(row.version.has_value());
         const AgentSettingsModel::Step step = AgentSettingsModel::nextStep(row);
         widgets.step->setText(AgentSettingsModel::stepTitle(step));

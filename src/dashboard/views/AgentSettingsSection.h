@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class OneLineLabel;
 
 // The settings section "KI-Agenten": the standard agent, one status row per
 // agent with the button for its first missing step, the notch's limits and the switch hints
@@ -36,7 +37,7 @@ private:
     struct AgentRowWidgets {
         QList<QLabel*> statusIcons;
         QList<QLabel*> statusLabels;
-        QLabel* version = nullptr;
+        OneLineLabel* version = nullptr;
         QPushButton* step = nullptr;
     };
 

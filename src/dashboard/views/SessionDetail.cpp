@@ -11,6 +11,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/OneLineLabel.h"
 #include "ui/views/Hairline.h"
 #include "sessions/views/TerminalDictationButton.h"
 #include "dashboard/SessionDetailModel.h"
@@ -129,7 +130,10 @@ QWidget* SessionDetail::factsBlock()
     auto* block = new QWidget(headerBlock);
     QVBoxLayout* stack = headerColumn(block);
     stack->addWidget(titleRow());
-    stack->addWidget(selectable(BrandText::label(session->cwd, Brand::mono(12.5), Brand::secondary)));
+    OneLineLabel* folder = BrandText::oneLineLabel(session->cwd, Brand::mono(12.5), Brand::secondary);
+    folder->setElideMode(Qt::ElideLeft);
+    folder->setToolTip(session->cwd);
+    stack->addWidget(selectable(folder));
     stack->addWidget(tilesRow());
     stack->addWidget(actionsRow());
     return block;
@@ -153,7 +157,7 @@ QWidget* SessionDetail::titleRow()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
     line->addWidget(new StatusDot(session->state, 11, row));
-    line->addWidget(BrandText::label(session->folderName(), Brand::font(22, QFont::ExtraBold), Brand::text));
+    line->addWidget(BrandText::oneLineLabel(session->folderName(), Brand::font(22, QFont::ExtraBold), Brand::text));
     line->addWidget(new AgentTag(session->agent, true, row));
     line->addWidget(BrandText::label(SessionLook::text(session->state), Brand::font(13), SessionLook::color(session->state)));
     line->addStretch(1);

@@ -13,6 +13,7 @@
 #include "dashboard/views/ConnectionSettingsView.h"
 #include "ui/views/SettingsSection.h"
 #include "ui/views/FolderField.h"
+#include "ui/views/OneLineLabel.h"
 #include "notch/NotchController.h"
 #include "sessions/Store.h"
 
@@ -271,8 +272,13 @@ void SettingsView::showFavorites()
         auto* row = new QWidget(this);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(BrandText::label(path, Brand::mono(12.5), Brand::text, row));
-        line->addStretch(1);
+        // A long path gives way at its head, the whole of it in the tooltip.
+        auto* shown = new OneLineLabel(path, row);
+        shown->setElideMode(Qt::ElideLeft);
+        shown->setFont(Brand::mono(12.5));
+        BrandText::setColor(shown, Brand::text);
+        shown->setToolTip(path);
+        line->addWidget(shown, 1);
         auto* remove = new QToolButton(row);
         remove->setAutoRaise(true);
         remove->setIcon(Symbols::icon(QStringLiteral("minus.circle"), 15, Brand::subtle));

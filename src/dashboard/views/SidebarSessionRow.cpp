@@ -1,6 +1,7 @@
 #include "SidebarSessionRow.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/OneLineLabel.h"
 #include "agents/views/AgentTag.h"
 #include "sessions/SessionLook.h"
 #include "sessions/views/StatusDot.h"
@@ -11,13 +12,12 @@
 #include <QVBoxLayout>
 
 SidebarSessionRow::SidebarSessionRow(AgentSession* session, QWidget* parent)
-    : QWidget(parent), session(session), dot(new StatusDot(session->state, 8)), nameLabel(new QLabel),
+    : QWidget(parent), session(session), dot(new StatusDot(session->state, 8)), nameLabel(new OneLineLabel),
       stateLabel(BrandText::label({}, Brand::font(11.5), BrandText::secondary()))
 {
     setObjectName(QStringLiteral("sidebarSessionRow"));
     nameLabel->setObjectName(QStringLiteral("name"));
     stateLabel->setObjectName(QStringLiteral("state"));
-    nameLabel->setTextFormat(Qt::PlainText);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -38,7 +38,7 @@ SidebarSessionRow::SidebarSessionRow(AgentSession* session, QWidget* parent)
 
 QString SidebarSessionRow::name() const
 {
-    return nameLabel->text();
+    return nameLabel->fullText();
 }
 
 QString SidebarSessionRow::stateText() const
@@ -50,7 +50,7 @@ void SidebarSessionRow::refresh()
 {
     if (!session)
         return;
-    nameLabel->setText(session->folderName());
+    nameLabel->setFullText(session->folderName());
     stateLabel->setText(SessionLook::text(session->state));
     dot->setState(session->state);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AgentSession;
+class OneLineLabel;
 class QLabel;
 class StatusDot;
 
@@ -22,6 +23,6 @@ private:
 
     QPointer<AgentSession> session;
     StatusDot* dot;
-    QLabel* nameLabel;
+    OneLineLabel* nameLabel;
     QLabel* stateLabel;
 };

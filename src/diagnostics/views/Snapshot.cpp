@@ -138,7 +138,7 @@ void saveSetupScreens(SnapshotRenderer& out)
     out.save(new SetupView, QStringLiteral("einrichtung.png"));
     out.save(new SettingsView(Store::shared()), QStringLiteral("einstellungen.png"));
     out.save(SnapshotScreens::dictation(), QStringLiteral("spracheingabe.png"));
-    out.save(SnapshotScreens::agentCards(ScreenshotDemo::boardProject().id), QStringLiteral("ki-agenten-karten.png"));
+    out.save(SnapshotScreens::agentCards(ScreenshotDemo::boardProject()), QStringLiteral("ki-agenten-karten.png"));
     out.save(SnapshotScreens::agentSection(), QStringLiteral("ki-agenten-einstellungen.png"));
 }
 

@@ -49,12 +49,18 @@ SnapshotRenderer::SnapshotRenderer(const QDir& folder)
 void SnapshotRenderer::save(QWidget* view, const QString& file, std::optional<QSize> size)
 {
     const std::optional<SnapshotPlan::Screen> screen = SnapshotPlan::screen(file);
-    const QSize target = size.value_or(screen ? screen->size : QSize());
+    QSize target = size.value_or(screen ? screen->size : QSize());
     std::unique_ptr<QWidget> frame = framed(view, screen ? screen->wrapping : Wrapping::none);
     frame->resize(target);
     frame->show();
     SelfTest::spin(kSettleSeconds, [] { return false; });
     layOutAgain(*frame);
+    if (target.height() == 0) {
+        // As high as the view asks once it shows its content, as its window is.
+        target.setHeight(frame->sizeHint().height());
+        frame->resize(target);
+        layOutAgain(*frame);
+    }
     QImage image(target, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
     image.fill(Qt::transparent);

@@ -95,11 +95,11 @@ QWidget* SnapshotScreens::dictation()
     return holder;
 }
 
-QWidget* SnapshotScreens::agentCards(const QUuid& projectID)
+QWidget* SnapshotScreens::agentCards(const Project& project)
 {
     auto* holder = new QWidget;
     QVBoxLayout* layout = column(holder, 14, 18);
-    layout->addWidget(new MainAgentToggle(projectID, holder), 0, Qt::AlignLeft);
+    layout->addWidget(new MainAgentToggle(project, holder), 0, Qt::AlignLeft);
     const QList<PipelineTask> tasks = ScreenshotDemo::boardTasks(standardAgent());
     auto* row = new QHBoxLayout;
     row->setSpacing(12);

@@ -16,8 +16,8 @@ QWidget* backed(QWidget* content, const QColor& color, int margin);
 QWidget* stepBar(const Project& project);
 // The dictation overlay, the microphone button with two level meters, and a new task in the editor.
 QWidget* dictation();
-// The main agent toggle of `projectID` over the four demo task cards in two columns.
-QWidget* agentCards(const QUuid& projectID);
+// The main agent toggle of `project` over the four demo task cards in two columns.
+QWidget* agentCards(const Project& project);
 // The settings section "KI-Agenten" as a settings form shows it.
 QWidget* agentSection();
 // The tray image with nothing going on, with work and a ready voice, and with more work and

@@ -131,15 +131,14 @@ QWidget* FunnelHackView::form()
     optionColumn->setContentsMargins(0, 0, 0, 0);
     optionColumn->setSpacing(8);
     auto* controls = row(18);
-    stepsLabel = BrandText::label({}, Brand::font(12), Brand::text, options);
+    // The stepper says what it counts, so no label beside it repeats its number.
     auto* stepper = new QSpinBox(options);
+    stepper->setObjectName(QStringLiteral("maxSteps"));
+    stepper->setPrefix(FunnelHackPageModel::stepsPrefix());
     stepper->setRange(FunnelHackPageModel::kMinSteps, FunnelHackPageModel::kMaxSteps);
     stepper->setValue(page->maxSteps());
     connect(stepper, &QSpinBox::valueChanged, page, &FunnelHackPageModel::setMaxSteps);
-    auto* stepperRow = row(4);
-    stepperRow->addWidget(stepsLabel);
-    stepperRow->addWidget(stepper);
-    controls->addLayout(stepperRow);
+    controls->addWidget(stepper);
     auto* video = new QCheckBox(QStringLiteral("Scroll-Videos aufnehmen"), options);
     video->setChecked(page->video());
     connect(video, &QCheckBox::toggled, page, &FunnelHackPageModel::setVideo);
@@ -191,7 +190,6 @@ void FunnelHackView::update()
     importButton->setText(page->importLabel());
     importButton->setEnabled(!page->importing());
     startButton->setEnabled(page->canStart());
-    stepsLabel->setText(page->stepsLabel());
     estimate->setText(page->estimate());
     error->setText(page->error().value_or(QString()));
     error->setVisible(page->error().has_value());

@@ -40,6 +40,5 @@ private:
     std::optional<QList<FunnelHackPageModel::Row>> shownRows; // none while the list is hidden
     QPushButton* importButton;
     QPushButton* startButton;
-    QLabel* stepsLabel;
     QLabel* estimate;
 };

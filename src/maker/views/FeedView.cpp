@@ -147,7 +147,9 @@ QWidget* FeedView::footer()
     layout->setContentsMargins(kPad, 12 + 1, kPad, 12);
     tresko = new TreskoBar(false);
     tresko->setMaximumWidth(852);
-    layout->addWidget(tresko, 1, Qt::AlignLeft);
+    // As wide as the footer allows up to its maximum, so its pitch stays on one line.
+    layout->addWidget(tresko, 1);
+    layout->addStretch();
     connect(&Defaults::shared(), &Defaults::changed, bar, [this] { syncFooter(); });
     return bar;
 }

@@ -84,7 +84,9 @@ PersonaView::PersonaView(LiveEvents& live, QWidget* parent)
     using namespace PersonaPageModel;
     BrandStyle::applyRoot(this);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // At the window's smallest its cards need more than the page's width: it scrolls sideways
+    // then rather than cutting them off.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(true);

@@ -5,6 +5,8 @@
 #include "ui/Symbols.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/OneLineLabel.h"
+#include "ui/views/WrappedLabel.h"
 #include "maker/MakerSite.h"
 #include "maker/Persona.h"
 #include "maker/Tresko.h"
@@ -27,6 +29,18 @@ QLabel* gratisBadge()
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(Brand::lime.name()));
     badge->setFixedHeight(QFontMetrics(font).height() + 3);
     return badge;
+}
+
+// At most two lines when compact, else one line cut short with "…" where the bar is narrow.
+QLabel* pitchLabel(bool compact)
+{
+    const QString text = QStringLiteral("Von 0 auf 5-stellige Monatsumsätze mit Taktwerk 3.0. PDF + digitale Version.");
+    if (compact)
+        return BrandText::wrappedLabel(text, Brand::font(11.5), Brand::muted);
+    auto* pitch = new OneLineLabel(text);
+    pitch->setFont(Brand::font(11.5));
+    BrandText::setColor(pitch, Brand::muted);
+    return pitch;
 }
 
 }
@@ -59,10 +73,7 @@ TreskoBar::TreskoBar(bool compact, QWidget* parent)
     titleRow->addWidget(BrandText::label(QStringLiteral("Taktwerk 3.0 Business Tresko"), Brand::font(compact ? 13 : 14, QFont::Bold), Brand::text));
     titleRow->addStretch();
     column->addLayout(titleRow);
-    auto* pitch = BrandText::label(QStringLiteral("Von 0 auf 5-stellige Monatsumsätze mit Taktwerk 3.0. PDF + digitale Version."),
-                                   Brand::font(11.5), Brand::muted);
-    pitch->setWordWrap(true);
-    column->addWidget(pitch);
+    column->addWidget(pitchLabel(compact));
     column->addStretch();
     row->addLayout(column, 1);
     row->addSpacing(8);

@@ -54,6 +54,8 @@ SessionRow::SessionRow(AgentSession* session, Store& store, QWidget* parent)
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setWordWrap(true);
     column->addWidget(subtitle);
+    // The row is top aligned: the title line stays beside the dot however high the row is.
+    column->addStretch(1);
     row->addLayout(column, 1);
 
     trailing = new QHBoxLayout;
@@ -68,6 +70,7 @@ SessionRow::SessionRow(AgentSession* session, Store& store, QWidget* parent)
     });
     trailing->addWidget(jump);
     row->addLayout(trailing);
+    row->setAlignment(trailing, Qt::AlignTop);
 
     connect(session, &AgentSession::changed, this, &SessionRow::refresh);
     connect(&store, &Store::changed, this, &SessionRow::refresh);

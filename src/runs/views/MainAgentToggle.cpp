@@ -40,10 +40,25 @@ MainAgentToggle::MainAgentToggle(const QUuid& projectId, QWidget* parent)
     refresh();
 }
 
+MainAgentToggle::MainAgentToggle(const Project& project, QWidget* parent)
+    : MainAgentToggle(project.id, parent)
+{
+    given = project;
+    refresh();
+}
+
 void MainAgentToggle::setProjectId(const QUuid& id)
 {
     projectId = id;
+    given.reset();
     refresh();
+}
+
+std::optional<Project> MainAgentToggle::shown() const
+{
+    if (given)
+        return given;
+    return ProjectStore::shared().project(projectId);
 }
 
 AgentCapsule* MainAgentToggle::segment(Agent agent) const
@@ -53,7 +68,7 @@ AgentCapsule* MainAgentToggle::segment(Agent agent) const
 
 void MainAgentToggle::refresh()
 {
-    const std::optional<Project> project = ProjectStore::shared().project(projectId);
+    const std::optional<Project> project = shown();
     for (const Agent agent : {Agent::claude, Agent::codex}) {
         AgentCapsule* button = segment(agent);
         button->setChosen(project && AgentChoice::mainAgent(*project) == agent, AgentChoice::chosenFill(agent));

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/Agent.h"
+#include "records/Project.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -14,6 +15,8 @@ class MainAgentToggle : public QWidget {
     Q_OBJECT
 public:
     explicit MainAgentToggle(const QUuid& projectId, QWidget* parent = nullptr);
+    // Shows `project` as given, for one the store does not hold (the snapshot's demo).
+    explicit MainAgentToggle(const Project& project, QWidget* parent = nullptr);
 
     void setProjectId(const QUuid& projectId);
     AgentCapsule* segment(Agent agent) const;
@@ -26,7 +29,10 @@ private:
     void refresh();
     void choose(Agent agent);
 
+    std::optional<Project> shown() const;
+
     QUuid projectId;
+    std::optional<Project> given;
     QWidget* track;
     AgentCapsule* claude;
     AgentCapsule* codex;

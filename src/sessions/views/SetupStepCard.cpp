@@ -37,6 +37,7 @@ void SetupStepCard::apply(const SetupSteps::Step& step)
     badge->setDone(step.done);
     title->setText(step.title);
     text->setText(step.text);
+    text->setToolTip(step.toolTip);
     if (outlined != step.outlined) {
         outlined = step.outlined;
         update();

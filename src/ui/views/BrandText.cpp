@@ -1,4 +1,5 @@
 #include "BrandText.h"
+#include "ui/views/OneLineLabel.h"
 #include "ui/Brand.h"
 #include "ui/views/WrappedLabel.h"
 
@@ -26,6 +27,14 @@ QLabel* BrandText::label(const QString& text, const QFont& font, const QColor& c
 WrappedLabel* BrandText::wrappedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     return dressed(new WrappedLabel(parent), text, font, color);
+}
+
+OneLineLabel* BrandText::oneLineLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* label = new OneLineLabel(text, parent);
+    label->setFont(font);
+    setColor(label, color);
+    return label;
 }
 
 void BrandText::setColor(QWidget* widget, const QColor& color)

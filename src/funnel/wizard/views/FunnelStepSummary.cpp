@@ -14,6 +14,7 @@
 #include "projects/ProjectStore.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kLabelColumn = 80;
@@ -47,11 +49,14 @@ QWidget* symbolLabel(const QString& symbol, const QColor& symbolColor, const QSt
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    auto* icon = new QLabel;
-    icon->setPixmap(Symbols::icon(symbol, kSymbol, symbolColor).pixmap(kSymbol, kSymbol));
-    row->addWidget(icon, 0, Qt::AlignTop);
     QLabel* label = BrandText::label(text, font, color);
     label->setWordWrap(true);
+    // As high as the text's first line, the symbol centred in it.
+    auto* icon = new QLabel;
+    icon->setPixmap(Symbols::icon(symbol, kSymbol, symbolColor).pixmap(kSymbol, kSymbol));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setFixedHeight(std::max(kSymbol, QFontMetrics(font).height()));
+    row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(label, 1);
     return box(row);
 }
@@ -304,7 +309,7 @@ void FunnelStepSummary::showGaps(const std::optional<SummaryModel::GapSection>& 
         row->addWidget(symbolLabel(section->blocking ? QStringLiteral("exclamationmark.circle.fill")
                                                      : QStringLiteral("circle.dotted"),
                                    section->blocking ? Brand::amber : Brand::muted, gap.text, Brand::font(12), Brand::text),
-                       1);
+                       1, Qt::AlignVCenter);
         QPushButton* fill = smallButton(QStringLiteral("Ergänzen"));
         const int step = gap.step;
         connect(fill, &QPushButton::clicked, this, [this, step] { SummaryModel::goTo(draft, step); });
