@@ -194,6 +194,46 @@ private slots:
         QVERIFY(waiting->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
     }
 
+    // Clients without the token that hold places with slow pings never count as admitted: a
+    // ping that announces a body is answered at its head, ones still sending their head go
+    // to make room, and a permission request keeps waiting for the user throughout.
+    void slowPingHoldersNeverCutOffAPermissionRequest()
+    {
+        constexpr std::size_t kCap = 8;
+        std::vector<HookServer::Reply> held;
+        restart(kCap, HookServer::kMaxBuffered, held);
+        std::vector<std::unique_ptr<QTcpSocket>> announcing;
+        for (std::size_t i = 0; i < kCap; ++i)
+            announcing.push_back(connected("GET /ping HTTP/1.1\r\nContent-Length: 100\r\n\r\nx"));
+        for (const auto& socket : announcing) {
+            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
+            QCOMPARE(socket->readAll(), kPingAnswer);
+        }
+
+        std::vector<std::unique_ptr<QTcpSocket>> holders;
+        const auto hold = [&] { holders.push_back(connected("GET /ping HTTP/1.1\r\nContent-Length: 100\r\n")); };
+        const auto dropped = [&] {
+            return std::count_if(holders.begin(), holders.end(),
+                                 [](const auto& socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+        };
+        for (std::size_t i = 0; i < kCap; ++i)
+            hold();
+        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), kCap, kAnswerLimitMs);
+        auto waiting = connected(request("{}"));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
+        for (std::size_t i = 0; i < kCap; ++i)
+            hold();
+        // Each newcomer pushed out the oldest holder; the request stays.
+        QTRY_COMPARE_WITH_TIMEOUT(dropped(), qsizetype(kCap + 1), kAnswerLimitMs * 2);
+        QCOMPARE(server->openConnections(), kCap);
+        QCOMPARE(waiting->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(waiting->bytesAvailable(), 0);
+
+        held.front()("{\"ok\":1}");
+        QTRY_COMPARE_WITH_TIMEOUT(waiting->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QVERIFY(waiting->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
+    }
+
     // When every place is held by a request waiting for its answer, a newcomer over the cap
     // is turned away and the others still get their answers.
     void fullCapOfAnsweredClientsTurnsNewcomersAway()
