@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 constexpr qint64 kEndSize = 22;
@@ -74,9 +75,10 @@ std::optional<ZipDirectory> ZipDirectory::read(QIODevice& file)
         const qint64 position = tailStart + end;
         // The ZIP64 figures count first where they are sound, as they do for the ZIP reader.
         const auto figures = position >= kLocatorSize ? zip64End(file, position - kLocatorSize) : std::nullopt;
+        // A count past 2^63 is as refused as any count over the cap; a directory that would
+        // start there cannot be walked.
         if (const auto chosen = figures ? figures : plainEnd(tail, end, position))
-            return chosen->entries < 0 || chosen->offset < 0 ? std::nullopt
-                                                              : std::optional(ZipDirectory(chosen->entries, chosen->offset));
+            return ZipDirectory(chosen->entries < 0 ? std::numeric_limits<qint64>::max() : chosen->entries, chosen->offset);
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 Q_DECLARE_METATYPE(ZipMaker)
 
@@ -146,6 +147,8 @@ private slots:
             huge.add("top/" + QByteArray::number(i));
         QTest::newRow("100000 entries") << huge << qint64(100000) << qint64(kLimits.maxEntries + 1);
         QTest::newRow("one declaring 100000") << ZipMaker().add("top/a", "a").declare(100000) << qint64(100000) << qint64(1);
+        QTest::newRow("one declaring 2^64 - 1") << ZipMaker().add("top/a", "a").declare(~quint64(0))
+                                                << std::numeric_limits<qint64>::max() << qint64(1);
         ZipMaker hiding;
         for (int i = 0; i < 11; ++i)
             hiding.add("top/" + QByteArray::number(i));
