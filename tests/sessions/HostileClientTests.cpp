@@ -178,9 +178,12 @@ private slots:
         auto waiting = connected(request("{}"));
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
         std::vector<std::unique_ptr<QTcpSocket>> unshown;
-        for (int i = 0; i < 3; ++i)
+        // One at a time: the socket threads accept side by side, and only the order in which
+        // the server took them in says which is the oldest.
+        for (std::size_t i = 0; i < 3; ++i) {
             unshown.push_back(connected("POST /hook HTTP/1.1\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), std::size_t(4), kAnswerLimitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), i + 2, kAnswerLimitMs);
+        }
 
         auto newcomer = connected("GET /ping HTTP/1.1\r\n\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(newcomer->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
