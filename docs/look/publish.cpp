@@ -75,6 +75,10 @@ int main(int argc, char** argv)
     PublishSheet sheet(project);
     sheet.model().setVercelFound(true);
     sheet.model().showReport(sevenFindings());
+    sheet.model().setLeftOut({QStringLiteral(".git/"), QStringLiteral("BRIEFING.md"), QStringLiteral("CLAUDE.md"),
+                              QStringLiteral("kunden.csv"), QStringLiteral("node_modules/"), QStringLiteral("package.json"),
+                              QStringLiteral("secrets.json"), QStringLiteral("src/"), QStringLiteral("stil/"),
+                              QStringLiteral("wp-config.php")});
     sheet.model().finish({PublishSheetModel::online, QStringLiteral("https://baeckerei-sommer.vercel.app")});
     bool ok = save(sheet, out, QStringLiteral("publish-sheet.png"));
 

@@ -102,9 +102,11 @@ void write(const QJsonObject& file)
 {
     // The user's file keeps its key order and the exact text of numbers the edit left alone.
     const QString path = CodexInstaller::hooksPath();
-    const QByteArray bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), file, {true, false});
+    const auto bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), file, {true, false});
+    if (!bytes)
+        throw NubrikError(kFileDomain, 14, JsonWriter::refusalText(path));
     QString error;
-    if (!AtomicFile::write(path, bytes, &error))
+    if (!AtomicFile::write(path, *bytes, &error))
         throw NubrikError(kFileDomain, 12, error);
 }
 

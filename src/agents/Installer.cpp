@@ -286,9 +286,11 @@ void Installer::write(const QJsonObject& settings)
     if (!QDir().mkpath(dir))
         throwFileError(7, QStringLiteral("Der Ordner ~/.claude konnte nicht angelegt werden."), dir);
     // The user's file keeps its key order and the exact text of numbers the edit left alone.
-    const QByteArray bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), settings, {true, false});
+    const auto bytes = JsonWriter::rewrite(AtomicFile::read(path).value_or(QByteArray()), settings, {true, false});
+    if (!bytes)
+        throw NubrikError(kFileDomain, 10, JsonWriter::refusalText(QStringLiteral("~/.claude/settings.json")));
     QString error;
-    if (!AtomicFile::write(path, bytes, &error))
+    if (!AtomicFile::write(path, *bytes, &error))
         throw NubrikError(kFileDomain, 8, error);
 }
 

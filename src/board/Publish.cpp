@@ -21,29 +21,6 @@ const QString kNoVercel = QStringLiteral("Vercel ist nicht eingerichtet.");
 const QString kNoAddress =
     QStringLiteral("Vercel hat keine Adresse geliefert. Bist du angemeldet? (Einmal „vercel login“ im Terminal.)");
 
-// The project's working files, as a person would list them, then working files at the
-// project's top that would go public when the site folder is the project itself: those the
-// app writes (".nb/" and ".env" are hidden already) and those its prompts ask the agents
-// for. Last, private keys and secrets by their usual names.
-const QStringList kPrivateFiles{
-    "node_modules/*", ".*",          "*/.*",         "BRIEFING*.md", "TEXTE.md",   "DESIGN.md",
-    "KRITIK.md",      "CLAUDE.md",   "AGENTS*.md",   "FUNNEL.md",    "START-PROMPT.md",
-    "funnel-builder.json",           "analyse/*",    "material/*",   "stil/*",     "docs/LEAD-QUELLEN.md",
-    "funnelhack/*",   "ADAPTION.md", "VORLAGE.md",   "BRIEF.md",     "VORLAGE-REGELN.md",
-    "brand/brand.json", "MODELL.md", "FRAGEN.md",
-    "id_rsa*",        "id_dsa*",     "id_ecdsa*",    "id_ed25519*",  "*.pem",      "*.key",
-    "*.env"};
-
-// "folder/*" leaves out that folder at the site's top as a whole; "*/.*" is any hidden entry.
-QString copyPattern(const QString& listed)
-{
-    if (listed == QLatin1String("*/.*"))
-        return QStringLiteral(".*");
-    if (listed.endsWith(QLatin1String("/*")))
-        return QLatin1Char('/') + listed.chopped(2);
-    return listed;
-}
-
 QString tool(const QString& name)
 {
     if (const auto found = AgentEnv::find(name))
@@ -66,6 +43,18 @@ bool succeeded(const AgentEnv::Outcome& outcome)
     return outcome.exitStatus == std::optional(0);
 }
 
+// The paths, each ended by a zero byte, as the copy tool reads a list of files.
+bool writeList(const QString& path, const QStringList& files)
+{
+    QFile list(path);
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& file : files)
+        if (list.write(QFile::encodeName(file) + '\0') < 0)
+            return false;
+    return list.flush();
+}
+
 // Replaces whatever is at `target` by `packed` in one step.
 bool moveOver(const QString& packed, const QString& target)
 {
@@ -78,26 +67,24 @@ NubrikError Publish::err(const QString& message)
     return NubrikError(QStringLiteral("Publish"), 1, message);
 }
 
-const QStringList& Publish::excludes()
+PublishSelection Publish::selection(const Project& project)
 {
-    static const QStringList patterns = [] {
-        QStringList translated;
-        for (const QString& listed : kPrivateFiles)
-            translated.append(copyPattern(listed));
-        return translated;
-    }();
-    return patterns;
+    const QString site = siteFolder(project);
+    return PublishSelection::of(site, site != project.path);
 }
 
 PublishStaging Publish::stage(const Project& project)
 {
     const QString site = siteFolder(project);
     const QString rsync = tool(QStringLiteral("rsync"));
+    const PublishSelection chosen = selection(project);
     PublishStaging staging(ProjectRoot::folderName(project.name));
-    QStringList arguments{QStringLiteral("-a"), QStringLiteral("--no-links")};
-    for (const QString& pattern : excludes())
-        arguments.append(QStringLiteral("--exclude=") + pattern);
-    arguments << QStringLiteral("./") << staging.site() + QLatin1Char('/');
+    // The copy takes exactly the chosen files, named in a list beside the staged site.
+    const QString list = staging.root() + QStringLiteral("/files");
+    if (!writeList(list, chosen.packed))
+        throw err(kCopyFailed);
+    const QStringList arguments{QStringLiteral("-a"), QStringLiteral("--no-links"), QStringLiteral("--from0"),
+                                QStringLiteral("--files-from=") + list, QStringLiteral("./"), staging.site() + QLatin1Char('/')};
     // Any non-zero status is a failure: 23 and 24 are partial copies, which must not go out.
     const auto copy = AgentEnv::runIn(site, rsync, arguments, kCopyTimeout, AgentEnv::toolEnvironment());
     if (!succeeded(copy) || !QFileInfo(staging.site() + QStringLiteral("/index.html")).isFile())

@@ -1,4 +1,5 @@
 #pragma once
+#include "board/PublishSelection.h"
 #include "board/PublishStaging.h"
 #include "core/NubrikError.h"
 
@@ -8,8 +9,8 @@
 
 struct Project;
 
-// Takes the built site of a project off the machine: copies it without the project's working
-// files into a fresh staging folder, then packs it into a ZIP archive or deploys it with the
+// Takes the built site of a project off the machine: copies what a static host serves (see
+// PublishSelection) into a fresh staging folder, then packs it into a ZIP archive or deploys it with the
 // user's own `vercel` tool (its own login; Nubrik holds no token). Keeps no state; every call
 // blocks for child processes, so call them off the main thread.
 namespace Publish {
@@ -19,13 +20,13 @@ inline constexpr auto kSiteSuffix = ".vercel.app";
 // The error of this namespace: domain "Publish", code 1, the German message.
 NubrikError err(const QString& message);
 
-// The copy's exclude patterns in the form the copy tool takes, in order: files and folders of
-// the project that never go public.
-const QStringList& excludes();
+// What of the project's site goes public and what stays home. Throws when there is no site or
+// it lies outside the project.
+PublishSelection selection(const Project& project);
 
-// Copies the site (the project's site folder) into a fresh staging folder. Throws when there
-// is no site (before anything is made), the copy tool is missing, or the copy fails or is
-// incomplete; the staging folder is gone then.
+// Copies the files of selection() into a fresh staging folder. Throws when there is no site
+// (before anything is made), the copy tool is missing, or the copy fails or is incomplete;
+// the staging folder is gone then.
 PublishStaging stage(const Project& project);
 
 // Packs the site into the archive `archive`. A file already there is replaced only by a

@@ -12,6 +12,16 @@ namespace {
 constexpr double kCheckTimeout = 150;
 const QString kBlocking = QStringLiteral("fehler");
 
+// What of the project's site stays home; none when there is no site to publish.
+QStringList leftOutOf(const Project& project)
+{
+    try {
+        return Publish::selection(project).leftOut;
+    } catch (const NubrikError&) {
+        return {};
+    }
+}
+
 // The user hears of an outcome whose sheet is gone.
 void notify(const QString& projectName, const PublishSheetModel::Outcome& outcome)
 {
@@ -35,6 +45,7 @@ void PublishSheetModel::start()
     report.reset();
     msg.reset();
     url.reset();
+    leftOut.clear();
     emit changed();
     const QString folder = p.path;
     WaitPool::run(
@@ -43,6 +54,7 @@ void PublishSheetModel::start()
     WaitPool::run(
         this, [] { return AgentEnv::find(QStringLiteral("vercel")).has_value(); },
         [this](bool found) { setVercelFound(found); });
+    WaitPool::run(this, [project = p] { return leftOutOf(project); }, [this](const QStringList& paths) { setLeftOut(paths); });
 }
 
 void PublishSheetModel::showReport(const std::optional<QualityCheck::Report>& result)
@@ -56,6 +68,23 @@ void PublishSheetModel::setVercelFound(bool found)
 {
     vercelFound = found;
     emit changed();
+}
+
+void PublishSheetModel::setLeftOut(const QStringList& paths)
+{
+    leftOut = paths;
+    emit changed();
+}
+
+std::optional<QString> PublishSheetModel::leftOutText() const
+{
+    if (leftOut.isEmpty())
+        return std::nullopt;
+    QString text = QStringLiteral("Bleibt auf deinem Rechner (kein Teil der fertigen Website): %1")
+                       .arg(leftOut.first(qMin<qsizetype>(kShownLeftOut, leftOut.size())).join(QStringLiteral(", ")));
+    if (leftOut.size() > kShownLeftOut)
+        text += QStringLiteral(" und %1 weitere").arg(leftOut.size() - kShownLeftOut);
+    return text;
 }
 
 PublishSheetModel::Status PublishSheetModel::status() const

@@ -34,6 +34,7 @@ public:
     };
 
     static constexpr int kShownFindings = 5;
+    static constexpr int kShownLeftOut = 8;
     static inline const QString hint = QStringLiteral(
         "Prüfe selbst: Impressum und Datenschutz mit echten Angaben, Formular kommt bei dir an, alle Bilder darfst du nutzen.");
     static inline const QString zipTitle = QStringLiteral("Als ZIP sichern");
@@ -56,12 +57,18 @@ public:
     void showReport(const std::optional<QualityCheck::Report>& report);
     // The look-up of `vercel` arrives.
     void setVercelFound(bool found);
+    // What of the site stays home arrives (see PublishSelection).
+    void setLeftOut(const QStringList& paths);
 
     Status status() const;
     // The findings of level "fehler", joined across devices.
     QList<QualityCheck::Finding> blockingFindings() const;
     // "• <text>" for the first kShownFindings of them; none unless the check failed.
     QStringList bullets() const;
+
+    // What of the site stays home, so the user sees it before publishing: "Bleibt auf deinem
+    // Rechner …" with the first kShownLeftOut paths; nothing when every file goes.
+    std::optional<QString> leftOutText() const;
 
     bool isChecking() const { return checking; }
     bool isBusy() const { return busy; }
@@ -99,6 +106,7 @@ private:
     bool checking = true;
     bool busy = false;
     std::optional<bool> vercelFound;
+    QStringList leftOut;
     std::optional<QString> msg;
     std::optional<QString> url;
 };

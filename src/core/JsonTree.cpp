@@ -2,7 +2,9 @@
 #include "JsonWriter.h"
 
 #include <QJsonArray>
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
@@ -58,7 +60,7 @@ private:
         switch (*at) {
         case '{': return object(tree, depth);
         case '[': return array(tree, depth);
-        case '"': tree.kind = JsonTree::Kind::string; return string(tree.text);
+        case '"': tree.kind = JsonTree::Kind::string; return string(tree.text, tree.written);
         case 't': tree.kind = JsonTree::Kind::boolean; tree.text = QStringLiteral("true"); return word("true");
         case 'f': tree.kind = JsonTree::Kind::boolean; tree.text = QStringLiteral("false"); return word("false");
         case 'n': tree.kind = JsonTree::Kind::null; return word("null");
@@ -74,10 +76,12 @@ private:
             return true;
         do {
             QString key;
+            QByteArray keyBytes;
             JsonTree member;
             skipBlanks();
-            if (at == end || *at != '"' || !string(key) || !take(':') || !value(member, depth + 1))
+            if (at == end || *at != '"' || !string(key, keyBytes) || !take(':') || !value(member, depth + 1))
                 return false;
+            member.writtenKey = std::move(keyBytes);
             tree.members.emplace_back(std::move(key), std::move(member));
         } while (take(','));
         return take('}');
@@ -169,9 +173,11 @@ private:
         }
     }
 
-    // A string's value; the bytes between escapes must be UTF-8 without control characters.
-    bool string(QString& out)
+    // A string's value and its bytes as written; the bytes between escapes must be UTF-8
+    // without control characters.
+    bool string(QString& out, QByteArray& written)
     {
+        const char* start = at;
         ++at;
         const char* run = at;
         const auto flush = [&run, &out, this] {
@@ -196,6 +202,7 @@ private:
         if (at == end || !flush())
             return false;
         ++at;
+        written = QByteArray(start, at - start);
         return true;
     }
 
@@ -309,16 +316,28 @@ JsonTree keptArray(const QList<JsonTree>& old, const QJsonArray& edited)
     return result;
 }
 
+// Kept members in the file's order with their key bytes, then new ones sorted. Qt reads the
+// last of a key written twice; the earlier copies stay only while that value is untouched.
 JsonTree keptObject(const QList<std::pair<QString, JsonTree>>& old, const QJsonObject& edited)
 {
     JsonTree result;
     result.kind = JsonTree::Kind::object;
-    QStringList placed;
-    for (const auto& [key, member] : old) {
-        if (!edited.contains(key) || placed.contains(key))
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < old.size(); ++i)
+        last.insert(old[i].first, i);
+    QSet<QString> placed;
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const auto& [key, member] = old[i];
+        if (!edited.contains(key))
             continue;
-        placed.append(key);
-        result.members.append({key, member.keeping(edited.value(key))});
+        const QJsonValue value = edited.value(key);
+        const bool lastCopy = last.value(key) == i;
+        if (!lastCopy && old[last.value(key)].second.toJson() != value)
+            continue;
+        JsonTree kept = lastCopy ? member.keeping(value) : member;
+        kept.writtenKey = member.writtenKey;
+        result.members.append({key, std::move(kept)});
+        placed.insert(key);
     }
     for (const auto& [key, member] : JsonTree::from(edited).members)
         if (!placed.contains(key))

@@ -17,6 +17,11 @@ struct JsonTree {
     QString text;
     QList<JsonTree> items;
     QList<std::pair<QString, JsonTree>> members;
+    // A parsed string's bytes as written, quotes and escapes included, and a parsed object
+    // member's key bytes; empty for values made otherwise. The writer gives them back as they
+    // are, so that "\ud800" or "\u00e9\/" stay what the file held.
+    QByteArray written;
+    QByteArray writtenKey;
 
     // The one JSON value that `bytes` hold (blanks around it allowed); nothing for anything else.
     static std::optional<JsonTree> parse(const QByteArray& bytes);
@@ -27,7 +32,9 @@ struct JsonTree {
     QJsonValue toJson() const;
 
     // `edited` (an edit of toJson()) as a tree in this tree's form: what the edit left as it was
-    // keeps its text and place, kept members keep their order, new members follow in sorted order.
+    // keeps its text, bytes and place, kept members keep their order and key bytes, new members
+    // follow in sorted order. Of a key written twice, the copies stay while the edit leaves the
+    // value Qt reads (the last) as it was; else only the last stays, edited.
     JsonTree keeping(const QJsonValue& edited) const;
 
     bool operator==(const JsonTree&) const = default;

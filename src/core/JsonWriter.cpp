@@ -31,13 +31,13 @@ public:
         case JsonTree::Kind::null: out += "null"; break;
         case JsonTree::Kind::boolean:
         case JsonTree::Kind::number: out += t.text.toLatin1(); break;
-        case JsonTree::Kind::string: string(t.text); break;
+        case JsonTree::Kind::string: string(t.text, t.written); break;
         case JsonTree::Kind::array:
             list('[', t.items, ']', depth, [this, depth](const JsonTree& item) { tree(item, depth + 1); });
             break;
         case JsonTree::Kind::object:
             list('{', t.members, '}', depth, [this, depth](const std::pair<QString, JsonTree>& member) {
-                string(member.first);
+                string(member.first, member.second.writtenKey);
                 out += opts.indented ? " : " : ":";
                 tree(member.second, depth + 1);
             });
@@ -92,6 +92,15 @@ private:
 
     // Plain bytes are copied in runs; only the few that need it are escaped.
     void string(const QString& s) { utf8String(s.toUtf8()); }
+
+    // The bytes a file wrote, as they are; without them the text, escaped.
+    void string(const QString& text, const QByteArray& written)
+    {
+        if (written.isEmpty())
+            string(text);
+        else
+            out += written;
+    }
 
     void utf8String(const QByteArray& utf8)
     {
@@ -173,8 +182,23 @@ QByteArray JsonWriter::write(const JsonTree& tree, Options options)
     return writer.out;
 }
 
-QByteArray JsonWriter::rewrite(const QByteArray& before, const QJsonValue& edited, Options options)
+std::optional<QByteArray> JsonWriter::rewrite(const QByteArray& before, const QJsonValue& edited, Options options)
 {
-    const auto old = JsonTree::parse(before);
-    return old ? write(old->keeping(edited), options) : write(edited, options);
+    static const QByteArray byteOrderMark("\xEF\xBB\xBF");
+    const bool marked = before.startsWith(byteOrderMark);
+    const QByteArray text = marked ? before.sliced(byteOrderMark.size()) : before;
+    const QByteArray mark = marked ? byteOrderMark : QByteArray();
+    if (text.trimmed().isEmpty())
+        return mark + write(edited, options);
+    const auto old = JsonTree::parse(text);
+    if (!old)
+        return std::nullopt;
+    return mark + write(old->keeping(edited), options);
+}
+
+QString JsonWriter::refusalText(const QString& file)
+{
+    return QStringLiteral("%1 ließ sich nicht sicher ändern: NUBRIK kann die Datei nicht genau so zurückschreiben, "
+                          "wie sie ist (etwa zu tief verschachtelt oder mit ungültigen Zeichen) – nichts geändert.")
+        .arg(file);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonValue>
+#include <QString>
+#include <optional>
 
 struct JsonTree;
 
@@ -17,7 +19,12 @@ inline QByteArray pretty(const QJsonValue& value) { return write(value, {true, t
 inline QByteArray compact(const QJsonValue& value) { return write(value, {false, false}); }
 // A tree as it stands: members in its order, numbers in their text.
 QByteArray write(const JsonTree& tree, Options options);
-// `edited` for a file that held `before`: members keep the file's order and untouched numbers
-// their text (see JsonTree::keeping); with no readable JSON before, as write() puts it.
-QByteArray rewrite(const QByteArray& before, const QJsonValue& edited, Options options);
+// `edited` for a file that held `before`: members keep the file's order, untouched numbers
+// their text, untouched strings and kept keys their bytes (see JsonTree::keeping), and a
+// leading byte-order mark stays; an empty or blank file gets what write() puts. Nothing when
+// the exact reader cannot take `before` whole (say, nested deeper than it reads): such a file
+// cannot be edited without loss and must be left as it is.
+std::optional<QByteArray> rewrite(const QByteArray& before, const QJsonValue& edited, Options options);
+// What the user is told when rewrite() refused `file`.
+QString refusalText(const QString& file);
 }

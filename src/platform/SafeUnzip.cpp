@@ -1,4 +1,5 @@
 #include "SafeUnzip.h"
+#include "ZipDirectory.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -160,6 +161,23 @@ private:
     qint64 written = 0;
 };
 
+// The directory holds no more entries than allowed, judged from the end records and then the
+// entries' fixed headers before the ZIP reader indexes the whole directory. An archive without
+// end records is read as a stream and counted entry by entry while unpacking.
+bool fewEnoughEntries(const QString& path, int maxEntries)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const auto directory = ZipDirectory::read(file);
+    if (!directory)
+        return true;
+    if (directory->declaredEntries() > maxEntries)
+        return false;
+    const auto counted = directory->countEntries(file, maxEntries);
+    return counted && *counted <= maxEntries;
+}
+
 // Leaves `target` itself in place, empty; links inside are removed, never followed.
 void empty(const QString& target)
 {
@@ -178,6 +196,8 @@ QString SafeUnzip::failureText()
 
 bool SafeUnzip::unpack(const QString& archive, const QString& target, const Limits& limits)
 {
+    if (!fewEnoughEntries(archive, limits.maxEntries))
+        return false;
     const Reader reader = openZip(archive);
     if (reader && Unpacker(reader.get(), QFile::encodeName(target), limits).run())
         return true;

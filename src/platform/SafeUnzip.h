@@ -18,7 +18,8 @@ inline constexpr qint64 kMaxRatio = 1000;
 
 // Unpacks `archive` into `target`, an empty folder of our own. Refuses names that are absolute
 // or hold "..", a backslash or a control character, links, devices and pipes, an entry named
-// twice, more than `limits.maxEntries` entries, an entry over `kMaxRatio`, and stops before
+// twice, more than `limits.maxEntries` entries (judged from the end records and the directory's
+// fixed headers before the directory is indexed), an entry over `kMaxRatio`, and stops before
 // the files together pass `limits.maxBytes`. Files and folders get no group or world write
 // bit. False on any refusal or failure, with `target` emptied again.
 bool unpack(const QString& archive, const QString& target, const Limits& limits);

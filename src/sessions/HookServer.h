@@ -99,7 +99,7 @@ public:
         // end within kMaxHead bytes never completes.
         std::optional<Request> append(QByteArrayView bytes);
         qsizetype size() const { return buffer.size(); }
-        // The head is in and was admitted.
+        // The head is in and `admit` wanted its body: the client showed the token.
         bool admitted() const { return head && !refused; }
         // No request can come of these bytes any more.
         bool failed() const { return headInvalid; }
@@ -135,6 +135,10 @@ public:
     // Header names must be lower-case.
     static std::optional<int> reject(const QString& method, const QString& path,
                                      const QHash<QString, QString>& headers, const QString& token, quint16 port);
+    // Whether the body of a request with this head is read at all: only for a POST that
+    // shows the token. "GET /ping" is answered at its head, whatever body it announces, so
+    // a client without the token never counts as admitted.
+    static bool readsBody(const Request& head, const QString& token, quint16 port);
     // Compares every byte of equally long texts, so timing tells nothing about the token.
     static bool constantTimeEqual(const QString& a, const QString& b);
 

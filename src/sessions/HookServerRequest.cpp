@@ -223,6 +223,11 @@ std::optional<int> HookServer::reject(const QString& method, const QString& path
     return 404;
 }
 
+bool HookServer::readsBody(const Request& head, const QString& token, quint16 port)
+{
+    return head.method == QLatin1String("POST") && !reject(head.method, head.path, head.headers, token, port);
+}
+
 bool HookServer::constantTimeEqual(const QString& a, const QString& b)
 {
     if (a.size() != b.size())

@@ -221,10 +221,11 @@ void HookSocketLoop::accept(int fd)
     Connection& connection = connections[*id];
     connection.fd = fd;
     connection.opened = connection.lastActivity = Clock::now();
-    // Path and token are checked as soon as the head is in, before any body is read.
+    // Path and token are checked as soon as the head is in, before any body is read; only
+    // a client that showed the token has its body waited for.
     connection.incoming = HookServer::Reader([this, &connection](const HookServer::Request& head) {
         connection.token = shared.token();
-        return !HookServer::reject(head.method, head.path, head.headers, connection.token, shared.port);
+        return HookServer::readsBody(head, connection.token, shared.port);
     });
     readable(*id);
 }

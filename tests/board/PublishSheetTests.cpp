@@ -81,6 +81,31 @@ private slots:
         QVERIFY(sheet.zipButton()->isVisibleTo(&sheet));
     }
 
+    // What of the site stays home is listed before anything goes out: the first eight, then
+    // how many more.
+    void whatStaysHomeIsListed_data()
+    {
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<QString>("text"); // empty: no row
+        const QString head = "Bleibt auf deinem Rechner (kein Teil der fertigen Website): ";
+        QTest::newRow("nothing") << QStringList() << QString();
+        QTest::newRow("two") << QStringList{"node_modules/", "secrets.json"} << head + "node_modules/, secrets.json";
+        QStringList ten;
+        for (int i = 0; i < 10; ++i)
+            ten.append(QStringLiteral("f%1.csv").arg(i));
+        QTest::newRow("ten") << ten << head + "f0.csv, f1.csv, f2.csv, f3.csv, f4.csv, f5.csv, f6.csv, f7.csv und 2 weitere";
+    }
+    void whatStaysHomeIsListed()
+    {
+        QFETCH(QStringList, leftOut);
+        QFETCH(QString, text);
+        PublishSheet sheet(plainProject(TestEnv::home()));
+        sheet.model().setLeftOut(leftOut);
+        QCOMPARE(sheet.model().leftOutText().value_or(QString()), text);
+        QCOMPARE(sheet.leftOutLabel()->isHidden(), text.isEmpty());
+        QCOMPARE(sheet.leftOutLabel()->text(), text);
+    }
+
     void withoutVercelOnlyTheZipWorks()
     {
         useLoginPath({});

@@ -88,6 +88,58 @@ private slots:
                  (QStringList{"about.html", "brand/tokens.css", "docs/info.html", "index.html", "sub/stil/b.css"}));
     }
 
+    // Only what a static host serves goes out; whatever else lies in the site folder is listed
+    // as left out. Data ".json" goes only from a built site folder.
+    void onlyWhatAHostServesIsPacked_data()
+    {
+        QTest::addColumn<QString>("site"); // relative to the project: "" is the project itself
+        QTest::addColumn<QStringList>("packed");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::newRow("site at the root")
+            << ""
+            << QStringList{"about.html", "assets/app.js", "assets/logo.svg", "data/menu.json.js", "docs/info.html",
+                           "fonts/a.woff2", "index.html", "robots.txt", "site.webmanifest", "sitemap.xml", "sub/stil/b.css",
+                           "video/intro.mp4"}
+            << QStringList{".git/", "ADAPTION.md", "BRIEFING-INTERVIEW.md", "CLAUDE.md", "assets/node_modules/",
+                           "backup.zip", "credentials.json", "data/menu.json", "database.sqlite", "docs/LEAD-QUELLEN.md",
+                           "kunden.csv", "node_modules/", "package.json", "secrets.json", "src/", "stil/", "wp-config.php"};
+        QTest::newRow("built site folder")
+            << "dist"
+            << QStringList{"assets/app.js", "assets/logo.svg", "data/menu.json", "data/menu.json.js", "fonts/a.woff2",
+                           "index.html", "robots.txt", "site.webmanifest", "sitemap.xml", "video/intro.mp4"}
+            << QStringList{"assets/node_modules/", "backup.zip", "database.sqlite", "kunden.csv", "package.json", "src/",
+                           "wp-config.php"};
+    }
+    void onlyWhatAHostServesIsPacked()
+    {
+        QFETCH(QString, site);
+        QFETCH(QStringList, packed);
+        QFETCH(QStringList, leftOut);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        Project project = siteProject(folder.path());
+        if (!site.isEmpty())
+            QVERIFY(QFile::remove(folder.filePath("index.html")));
+        const QString siteFolder = site.isEmpty() ? folder.path() : folder.filePath(site);
+        for (const char* file : {"database.sqlite", "wp-config.php", "kunden.csv", "backup.zip", "src/app.ts",
+                                 "assets/node_modules/leak.js", "index.html", "assets/app.js", "assets/logo.svg",
+                                 "fonts/a.woff2", "robots.txt", "sitemap.xml", "site.webmanifest", "video/intro.mp4",
+                                 "data/menu.json.js", "data/menu.json"})
+            TestEnv::writeFile(siteFolder + "/" + file, "inhalt");
+        if (site.isEmpty())
+            for (const char* file : {"secrets.json", "credentials.json", "package.json"})
+                TestEnv::writeFile(siteFolder + "/" + file, "{\"geheim\":1}");
+        else
+            TestEnv::writeFile(siteFolder + "/package.json", "{}");
+        TestEnv::writeFile(folder.filePath("secrets.json"), "{\"geheim\":1}");
+        const QString archive = target.filePath("sommer.zip");
+
+        Publish::zip(project, archive);
+
+        QCOMPARE(archiveFiles(archive), packed);
+        QCOMPARE(Publish::selection(project).leftOut, leftOut);
+    }
+
     // The site folder links to a folder beside the project: its diary must not go public.
     void aSiteFolderLinkedOutIsRefused()
     {

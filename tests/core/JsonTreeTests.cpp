@@ -75,15 +75,43 @@ private slots:
         QTest::newRow("element added to a list") << QByteArray(R"([{"b":1,"a":2}])")
                                                  << QByteArray(R"([{"a":2,"b":1},{"d":1,"c":2}])")
                                                  << QByteArray(R"([{"b":1,"a":2},{"c":2,"d":1}])");
-        QTest::newRow("no readable file before") << QByteArray("{kaputt") << QByteArray(R"({"b":1,"a":2})")
-                                                 << QByteArray(R"({"a":2,"b":1})");
+        QTest::newRow("empty file before") << QByteArray(" \n") << QByteArray(R"({"b":1,"a":2})")
+                                           << QByteArray(R"({"a":2,"b":1})");
+        // Hostile files: the mark stays, untouched values and kept keys keep their bytes.
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"b\":12345678901234567890,\"a\":1}")
+                                         << QByteArray(R"({"a":1,"b":12345678901234567890,"c":true})")
+                                         << QByteArray("\xEF\xBB\xBF{\"b\":12345678901234567890,\"a\":1,\"c\":true}");
+        QTest::newRow("lone surrogate") << QByteArray(R"({"s":"\ud800","n":1})") << QByteArray(R"({"n":2,"s":"\ud800"})")
+                                        << QByteArray(R"({"s":"\ud800","n":2})");
+        QTest::newRow("escaped letter and slash") << QByteArray(R"({"p":"\u00e9\/","k\u00e9\/":[1]})")
+                                                  << QByteArray(R"({"k\u00e9/":[1],"p":"\u00e9/","z":0})")
+                                                  << QByteArray(R"({"p":"\u00e9\/","k\u00e9\/":[1],"z":0})");
+        QTest::newRow("key twice, untouched") << QByteArray(R"({"a":1,"a":2,"b":1})") << QByteArray(R"({"a":2,"b":3})")
+                                              << QByteArray(R"({"a":1,"a":2,"b":3})");
+        QTest::newRow("key twice, edited") << QByteArray(R"({"a":1,"b":0,"a":2})") << QByteArray(R"({"a":5,"b":0})")
+                                           << QByteArray(R"({"b":0,"a":5})");
     }
     void rewriteKeepsTheFilesForm()
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, edited);
         QFETCH(QByteArray, written);
-        QCOMPARE(JsonWriter::rewrite(before, parsed(edited), kCompact), written);
+        QCOMPARE(JsonWriter::rewrite(before, parsed(edited), kCompact).value_or("(abgelehnt)"), written);
+    }
+
+    // A file the exact reader cannot take whole, though Qt may read it, is never rewritten.
+    void rewriteRefusesWhatItCannotKeep_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("nested 600 deep") << "{\"a\":" + QByteArray(600, '[') + QByteArray(600, ']') + "}";
+        QTest::newRow("not JSON") << QByteArray("{kaputt");
+        QTest::newRow("not UTF-8 in a string") << QByteArray("{\"a\":\"\xff\"}");
+        QTest::newRow("mark before no JSON") << QByteArray("\xEF\xBB\xBF{kaputt");
+    }
+    void rewriteRefusesWhatItCannotKeep()
+    {
+        QFETCH(QByteArray, before);
+        QVERIFY(!JsonWriter::rewrite(before, parsed(R"({"b":1})"), kCompact));
     }
 
     void indentedTreesLookLikeTheWritersFiles()

@@ -3,6 +3,7 @@
 #include "ZipMaker.h"
 #include "platform/ExclusiveFolder.h"
 #include "platform/SafeUnzip.h"
+#include "platform/ZipDirectory.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 Q_DECLARE_METATYPE(ZipMaker)
 
@@ -130,6 +132,57 @@ private slots:
         QVERIFY(!SafeUnzip::unpack(archive, target, kLimits));
         QCOMPARE(contents(target), QStringList());
         QVERIFY(!QFileInfo::exists(TestEnv::home() + "/x"));
+    }
+
+    // The entry count is judged before the ZIP reader indexes the directory: from the end
+    // records (ZIP64's past 65535), then by walking the entries' fixed headers no further than
+    // one past the cap, so that a count that understates the directory does not get through.
+    void entryCountIsJudgedBeforeTheDirectoryIsRead_data()
+    {
+        QTest::addColumn<ZipMaker>("zip");
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<qint64>("walked");
+        ZipMaker huge;
+        for (int i = 0; i < 100000; ++i)
+            huge.add("top/" + QByteArray::number(i));
+        QTest::newRow("100000 entries") << huge << qint64(100000) << qint64(kLimits.maxEntries + 1);
+        QTest::newRow("one declaring 100000") << ZipMaker().add("top/a", "a").declare(100000) << qint64(100000) << qint64(1);
+        QTest::newRow("one declaring 2^64 - 1") << ZipMaker().add("top/a", "a").declare(~quint64(0))
+                                                << std::numeric_limits<qint64>::max() << qint64(1);
+        ZipMaker hiding;
+        for (int i = 0; i < 11; ++i)
+            hiding.add("top/" + QByteArray::number(i));
+        QTest::newRow("eleven declaring five") << hiding.declare(5) << qint64(5) << qint64(kLimits.maxEntries + 1);
+    }
+    void entryCountIsJudgedBeforeTheDirectoryIsRead()
+    {
+        QFETCH(ZipMaker, zip);
+        QFETCH(qint64, declared);
+        QFETCH(qint64, walked);
+        zip.write(archive);
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto directory = ZipDirectory::read(file);
+        QVERIFY(directory);
+        QCOMPARE(directory->declaredEntries(), declared);
+        QCOMPARE(directory->countEntries(file, kLimits.maxEntries), walked);
+        QVERIFY(!SafeUnzip::unpack(archive, target, kLimits));
+        QCOMPARE(contents(target), QStringList());
+    }
+
+    // A real archive of the zip tool, its end records and directory read as they are.
+    void realArchiveIsCountedExactly()
+    {
+        const QByteArray zip = packed({{"top/a.md", "# A\n"}, {"top/b.md", "# B\n"}});
+        QVERIFY(!zip.isEmpty());
+        QFile file(writeArchive(zip));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto directory = ZipDirectory::read(file);
+        QVERIFY(directory);
+        QCOMPARE(directory->declaredEntries(), 3);
+        QCOMPARE(directory->countEntries(file, kLimits.maxEntries), 3);
+        QVERIFY(SafeUnzip::unpack(archive, target, kLimits));
+        QCOMPARE(contents(target), QStringList({"top", "top/a.md", "top/b.md"}));
     }
 
     void unreadableArchivesFail_data()

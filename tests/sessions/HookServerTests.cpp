@@ -99,9 +99,17 @@ private slots:
     }
     void cleanup() { server.reset(); }
 
+    // A ping is answered at its head: a body it announces is never waited for.
+    void pingAnswersExactly_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("plain") << QByteArray("GET /ping HTTP/1.1\r\nHost: 127.0.0.1:<port>\r\n\r\n");
+        QTest::newRow("announcing a body") << QByteArray("GET /ping HTTP/1.1\r\nContent-Length: 100\r\n\r\nx");
+    }
     void pingAnswersExactly()
     {
-        QCOMPARE(exchange(withPort("GET /ping HTTP/1.1\r\nHost: 127.0.0.1:<port>\r\n\r\n")),
+        QFETCH(QByteArray, request);
+        QCOMPARE(exchange(withPort(request)),
                  QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n"
                             "Connection: close\r\n\r\n{\"ok\":true}"));
         QVERIFY(received.isEmpty());

@@ -178,9 +178,12 @@ private slots:
         auto waiting = connected(request("{}"));
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
         std::vector<std::unique_ptr<QTcpSocket>> unshown;
-        for (int i = 0; i < 3; ++i)
+        // One at a time: the socket threads accept side by side, and only the order in which
+        // the server took them in says which is the oldest.
+        for (std::size_t i = 0; i < 3; ++i) {
             unshown.push_back(connected("POST /hook HTTP/1.1\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), std::size_t(4), kAnswerLimitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), i + 2, kAnswerLimitMs);
+        }
 
         auto newcomer = connected("GET /ping HTTP/1.1\r\n\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(newcomer->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
@@ -188,6 +191,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(unshown[0]->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
         QCOMPARE(unshown[1]->state(), QAbstractSocket::ConnectedState);
         QCOMPARE(unshown[2]->state(), QAbstractSocket::ConnectedState);
+
+        held.front()("{\"ok\":1}");
+        QTRY_COMPARE_WITH_TIMEOUT(waiting->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);
+        QVERIFY(waiting->readAll().endsWith("\r\n\r\n{\"ok\":1}"));
+    }
+
+    // Clients without the token that hold places with slow pings never count as admitted: a
+    // ping that announces a body is answered at its head, ones still sending their head go
+    // to make room, and a permission request keeps waiting for the user throughout.
+    void slowPingHoldersNeverCutOffAPermissionRequest()
+    {
+        constexpr std::size_t kCap = 8;
+        std::vector<HookServer::Reply> held;
+        restart(kCap, HookServer::kMaxBuffered, held);
+        std::vector<std::unique_ptr<QTcpSocket>> announcing;
+        for (std::size_t i = 0; i < kCap; ++i)
+            announcing.push_back(connected("GET /ping HTTP/1.1\r\nContent-Length: 100\r\n\r\nx"));
+        for (const auto& socket : announcing) {
+            QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs * 2);
+            QCOMPARE(socket->readAll(), kPingAnswer);
+        }
+
+        std::vector<std::unique_ptr<QTcpSocket>> holders;
+        const auto hold = [&] { holders.push_back(connected("GET /ping HTTP/1.1\r\nContent-Length: 100\r\n")); };
+        const auto dropped = [&] {
+            return std::count_if(holders.begin(), holders.end(),
+                                 [](const auto& socket) { return socket->state() == QAbstractSocket::UnconnectedState; });
+        };
+        for (std::size_t i = 0; i < kCap; ++i)
+            hold();
+        QTRY_COMPARE_WITH_TIMEOUT(server->openConnections(), kCap, kAnswerLimitMs);
+        auto waiting = connected(request("{}"));
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), std::size_t(1), kAnswerLimitMs);
+        for (std::size_t i = 0; i < kCap; ++i)
+            hold();
+        // Each newcomer pushed out the oldest holder; the request stays.
+        QTRY_COMPARE_WITH_TIMEOUT(dropped(), qsizetype(kCap + 1), kAnswerLimitMs * 2);
+        QCOMPARE(server->openConnections(), kCap);
+        QCOMPARE(waiting->state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(waiting->bytesAvailable(), 0);
 
         held.front()("{\"ok\":1}");
         QTRY_COMPARE_WITH_TIMEOUT(waiting->state(), QAbstractSocket::UnconnectedState, kAnswerLimitMs);

@@ -154,6 +154,41 @@ private slots:
         QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
     }
 
+    // Hostile files Qt reads: the byte-order mark stays and the values the edit leaves keep their
+    // bytes; one the exact reader cannot take whole is left as it was, and the step says which.
+    void hostileSettingsAreEditedExactlyOrLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<bool>("editable");
+        const QByteArray kept = R"({"zeta": 12345678901234567890, "s": "\ud800", "p": "\u00e9\/", "d": 1, "d": 2)";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + kept + "}" << true;
+        QTest::newRow("nested 600 deep") << kept + R"(, "tief": )" + QByteArray(600, '[') + QByteArray(600, ']') + "}" << false;
+    }
+    void hostileSettingsAreEditedExactlyOrLeftAlone()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(bool, editable);
+        TestEnv::writeFile(Installer::settingsPath(), original);
+        if (!editable) {
+            QString error;
+            try {
+                Installer::install();
+            } catch (const NubrikError& failure) {
+                error = failure.message;
+            }
+            QCOMPARE(error, "~/.claude/settings.json ließ sich nicht sicher ändern: NUBRIK kann die Datei nicht genau so "
+                            "zurückschreiben, wie sie ist (etwa zu tief verschachtelt oder mit ungültigen Zeichen) – nichts geändert.");
+            QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), original);
+            return;
+        }
+        const QByteArray untouched = "\xEF\xBB\xBF{\n  \"zeta\" : 12345678901234567890,\n  \"s\" : \"\\ud800\",\n"
+                                     "  \"p\" : \"\\u00e9\\/\",\n  \"d\" : 1,\n  \"d\" : 2";
+        Installer::install();
+        QVERIFY(TestEnv::readBytes(Installer::settingsPath()).startsWith(untouched + ",\n  \"hooks\" : {"));
+        Installer::uninstall();
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), untouched + "\n}");
+    }
+
     void theUsersOwnStatusLineStays()
     {
         const QJsonObject own{{"type", "command"}, {"command", "~/bin/my-status"}};

@@ -25,6 +25,29 @@ void put32(QByteArray& out, quint32 value)
     put16(out, value & 0xffff);
     put16(out, value >> 16);
 }
+
+void put64(QByteArray& out, quint64 value)
+{
+    put32(out, quint32(value));
+    put32(out, quint32(value >> 32));
+}
+
+// The ZIP64 end record and its locator, for a directory of `count` entries.
+void putZip64End(QByteArray& out, quint64 count, quint64 directorySize, quint64 directoryOffset)
+{
+    const quint64 recordOffset = quint64(out.size());
+    put32(out, 0x06064b50);
+    put64(out, 44), put16(out, 45), put16(out, 45), put32(out, 0), put32(out, 0);
+    put64(out, count), put64(out, count), put64(out, directorySize), put64(out, directoryOffset);
+    put32(out, 0x07064b50);
+    put32(out, 0), put64(out, recordOffset), put32(out, 1);
+}
+}
+
+ZipMaker& ZipMaker::declare(quint64 count)
+{
+    declared = count;
+    return *this;
 }
 
 ZipMaker& ZipMaker::add(const QByteArray& name, const QByteArray& data, quint32 mode)
@@ -56,8 +79,12 @@ QByteArray ZipMaker::bytes() const
     }
     const quint32 directoryOffset = quint32(out.size());
     out += directory;
+    const quint64 count = declared.value_or(quint64(entries.size()));
+    if (count > 0xffff)
+        putZip64End(out, count, quint64(directory.size()), directoryOffset);
+    const quint32 plainCount = quint32(std::min<quint64>(count, 0xffff));
     put32(out, 0x06054b50);
-    put16(out, 0), put16(out, 0), put16(out, quint32(entries.size())), put16(out, quint32(entries.size()));
+    put16(out, 0), put16(out, 0), put16(out, plainCount), put16(out, plainCount);
     put32(out, quint32(directory.size())), put32(out, directoryOffset), put16(out, 0);
     return out;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // Writes ZIP archives byte by byte, stored without compression, so tests can hold what no
 // zip tool would write: absolute names, "..", links, devices.
@@ -14,6 +15,9 @@ public:
 
     // An entry with the Unix mode `mode` (its type bits included); a link's data is its target.
     ZipMaker& add(const QByteArray& name, const QByteArray& data = {}, quint32 mode = kFile);
+    // The end records declare this many entries, whatever the directory holds. Past 65535
+    // declared entries the archive gets ZIP64 end records.
+    ZipMaker& declare(quint64 entries);
     QByteArray bytes() const;
     // Writes the archive; a failure fails the running test.
     void write(const QString& path) const;
@@ -25,4 +29,5 @@ private:
         quint32 mode;
     };
     QList<Entry> entries;
+    std::optional<quint64> declared;
 };

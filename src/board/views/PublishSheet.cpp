@@ -75,7 +75,8 @@ QPushButton* actionButton(const QString& title, const QString& symbol)
 PublishSheet::PublishSheet(const Project& project, QWidget* parent)
     : QDialog(parent), m(project), chooseArchive(askForArchive), confirm(askToPublish), statusIcon(new QLabel),
       statusText(BrandText::label(QString(), Brand::font(13), Brand::text)), checkingIndicator(BrandText::busyIndicator()),
-      bulletColumn(new QVBoxLayout), actions(new QWidget),
+      bulletColumn(new QVBoxLayout), leftOutText(BrandText::label(QString(), Brand::font(12), BrandText::secondary())),
+      actions(new QWidget),
       zip(actionButton(PublishSheetModel::zipTitle, QStringLiteral("square.and.arrow.down"))),
       vercel(actionButton(PublishSheetModel::vercelTitle, QStringLiteral("globe"))), busyIndicator(BrandText::busyIndicator()),
       link(new QPushButton), messageText(BrandText::label(QString(), Brand::font(12), BrandText::secondary()))
@@ -106,6 +107,9 @@ PublishSheet::PublishSheet(const Project& project, QWidget* parent)
     auto* hint = BrandText::label(PublishSheetModel::hint, Brand::font(12), BrandText::secondary());
     hint->setWordWrap(true);
     column->addWidget(hint);
+    leftOutText->setWordWrap(true);
+    leftOutText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(leftOutText);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
@@ -176,6 +180,8 @@ void PublishSheet::refresh()
 {
     showStatus();
     showBullets();
+    leftOutText->setVisible(m.leftOutText().has_value());
+    leftOutText->setText(m.leftOutText().value_or(QString()));
     actions->setEnabled(m.actionsOpen());
     vercel->setEnabled(m.canPublish());
     vercel->setToolTip(Text::verbatim(m.vercelTip()));

@@ -37,6 +37,7 @@ public:
     QLabel* messageLabel() const { return messageText; }
     QPushButton* linkButton() const { return link; }
     QList<QLabel*> bulletLabels() const { return bullets; }
+    QLabel* leftOutLabel() const { return leftOutText; }
 
     // The ZIP export: the save panel, then the export in the background.
     void save();
@@ -55,6 +56,7 @@ private:
     QLabel* statusText;
     QProgressBar* checkingIndicator;
     QVBoxLayout* bulletColumn;
+    QLabel* leftOutText;
     QList<QLabel*> bullets;
     QStringList shownBullets;
     QWidget* actions;
