@@ -20,18 +20,19 @@ inline QString words(int n, int seed)
     return out.join(' ');
 }
 
-// Fills the shared store; the caller saves it once when it wants the file.
-inline void fill(ProjectStore& store)
+// Fills the shared store with `projectCount` projects of kTasksPerProject tasks; the caller
+// saves it once when it wants the file.
+inline void fill(ProjectStore& store, int projectCount = kProjects)
 {
     const bool persisted = ProjectStore::persist;
     ProjectStore::persist = false;
     const QDateTime base = QDateTime::fromSecsSinceEpoch(1772356500, Qt::UTC);
     const QList<Stage> stages = allCases<Stage>();
     QList<Project> projects;
-    for (int p = 0; p < kProjects; ++p)
+    for (int p = 0; p < projectCount; ++p)
         projects.append(store.addProject(QStringLiteral("Projekt %1").arg(p),
                                          QStringLiteral("/home/nutzer/Projects/projekt-%1").arg(p), words(12, p)));
-    for (int p = 0; p < kProjects; ++p) {
+    for (int p = 0; p < projectCount; ++p) {
         for (int t = 0; t < kTasksPerProject; ++t) {
             const int n = p * kTasksPerProject + t;
             PipelineTask task;

@@ -118,7 +118,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < kAdds; ++i)
             QMetaObject::invokeMethod(
                 &app,
-                [&, i] { store.api({{"action", "add"}, {"cwd", project.path}, {"title", QStringLiteral("Neu %1").arg(i)}}); },
+                [&, i] {
+                    store.api({{"action", "add"}, {"cwd", project.path}, {"title", QStringLiteral("Neu %1").arg(i)}},
+                              [](const QString&) {});
+                },
                 Qt::QueuedConnection);
         // The end of the saves is waited for off the main thread, then measuring stops.
         QMetaObject::invokeMethod(

@@ -34,19 +34,26 @@ inline bool sendAll(int fd, const std::string& data)
     return true;
 }
 
-// One request on a fresh connection; true when the answer was 200.
-inline bool exchange(int port, const std::string& raw)
+// One request on a fresh connection; the whole answer, empty when none came.
+inline std::string answer(int port, const std::string& raw)
 {
     const int fd = connectTo(port);
     if (fd < 0)
-        return false;
-    bool ok = sendAll(fd, raw);
+        return {};
     std::string answer;
-    char buffer[4096];
-    ssize_t n;
-    while (ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-        answer.append(buffer, size_t(n));
+    if (sendAll(fd, raw)) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, size_t(n));
+    }
     ::close(fd);
-    return ok && answer.rfind("HTTP/1.1 200 ", 0) == 0;
+    return answer;
+}
+
+// One request on a fresh connection; true when the answer was 200.
+inline bool exchange(int port, const std::string& raw)
+{
+    return answer(port, raw).rfind("HTTP/1.1 200 ", 0) == 0;
 }
 }

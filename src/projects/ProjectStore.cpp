@@ -300,10 +300,12 @@ void ProjectStore::save()
         fileURL(),
         [projects = projectList, runs = taskRuns.runs()] { return Snapshot{projects, TaskRuns::joined(runs)}.encode(); },
         this,
-        [this, loaded = loads](const QString& why) {
-            // An answer for what was in memory before a reload tells nothing about the file now.
+        [this, loaded = loads, generation = ++savesAsked](const QString& why) {
+            // An answer for what was in memory before a reload tells nothing about the file now,
+            // but still ends the wait of the changes it held.
             if (loaded == loads)
                 saved(why);
+            tellSaved(generation, why.isEmpty() ? QString() : saveFailure(why));
         },
         AtomicFile::kPrivate);
 }
@@ -311,10 +313,7 @@ void ProjectStore::save()
 void ProjectStore::saved(const QString& why)
 {
     if (!why.isEmpty()) {
-        fail(QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
-                            "nächsten Speichern nur im Speicher.")
-                 .arg(why),
-             true);
+        fail(saveFailure(why), true);
         emit changed();
         return;
     }
@@ -323,6 +322,36 @@ void ProjectStore::saved(const QString& why)
         errorFromSave = false;
         emit changed();
     }
+}
+
+QString ProjectStore::saveFailure(const QString& why)
+{
+    return QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
+                          "nächsten Speichern nur im Speicher.")
+        .arg(why);
+}
+
+// The writer makes the saves of one file in order and drops those a newer one replaced, so
+// the save that is over holds every change made before it was asked for.
+void ProjectStore::tellSaved(quint64 generation, const QString& failure)
+{
+    savesOver = std::max(savesOver, generation);
+    const auto due = std::stable_partition(saveWaiters.begin(), saveWaiters.end(),
+                                           [generation](const SaveWaiter& waiter) { return waiter.generation > generation; });
+    QList<SaveWaiter> told(std::make_move_iterator(due), std::make_move_iterator(saveWaiters.end()));
+    saveWaiters.erase(due, saveWaiters.end());
+    for (const SaveWaiter& waiter : told)
+        waiter.done(failure);
+}
+
+void ProjectStore::whenSaved(SaveDone done)
+{
+    if (savesOver < savesAsked) {
+        saveWaiters.append({savesAsked, std::move(done)});
+        return;
+    }
+    // Nothing on its way: memory is on disk unless the last save failed or nothing may be saved.
+    done(readOnly || errorFromSave ? error : QString());
 }
 
 void ProjectStore::changedAndSaved()

@@ -54,6 +54,12 @@ public:
     // Hands a copy of the records to the serial writer and returns at once; a failure
     // reaches `lastError` (and `changed`) later, on the main thread.
     void save();
+    // Told whether what was in memory when asked is in projects.json: the empty text when it
+    // is, else the German reason why not.
+    using SaveDone = std::function<void(const QString& failure)>;
+    // Calls `done` on the main thread once every change made so far is on disk, or its save
+    // failed: at once when no save is on its way. Changes made meanwhile share the next save.
+    void whenSaved(SaveDone done);
 
     const QList<Project>& projects() const { return projectList; }
     const QList<PipelineTask>& tasks() const { return taskRuns.list(); }
@@ -188,9 +194,12 @@ public:
     // Lets the agent resolver find projects in this store.
     void answerProjectLookups();
 
-    // One action of the command-line tool (`nubrik2`) on the store; the answer as JSON text.
-    // The request's "action" names it, "cwd" is the calling folder. Main thread only.
-    QString api(const QJsonObject& request);
+    // One action of the command-line tool (`nubrik2`) on the store; `answer` gets the answer
+    // as JSON text. An action that changes the store answers once the save holding its change
+    // is on disk, and with the German reason instead when that save failed; the others answer
+    // at once. The request's "action" names it, "cwd" is the calling folder. Main thread only.
+    using Answer = std::function<void(const QString& body)>;
+    void api(const QJsonObject& request, const Answer& answer);
 
 signals:
     void changed();
@@ -201,6 +210,8 @@ private:
     void setAside(const QByteArray& bytes, const QString& why);
     void fail(const QString& message, bool fromSave);
     void saved(const QString& why);
+    static QString saveFailure(const QString& why);
+    void tellSaved(quint64 generation, const QString& failure);
     void changedAndSaved();
     Project registerProject(const QString& name, const QString& path, const QString& goal, bool refresh);
     void finishCreation(const QUuid& projectId);
@@ -215,4 +226,13 @@ private:
     bool errorFromSave = false;
     // Counts loads, so that answers of saves from before the last one are ignored.
     quint64 loads = 0;
+    // Saves handed to the writer, and the newest of them that is over (written or failed);
+    // a save the writer replaced by a newer one is over with that one.
+    quint64 savesAsked = 0;
+    quint64 savesOver = 0;
+    struct SaveWaiter {
+        quint64 generation;
+        SaveDone done;
+    };
+    QList<SaveWaiter> saveWaiters;
 };

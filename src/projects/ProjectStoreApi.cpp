@@ -81,23 +81,34 @@ public:
     Reply perform(const QString& action)
     {
         using Handler = Reply (Action::*)();
-        static const std::array<std::pair<const char*, Handler>, 10> handlers{{
-            {"projects", &Action::projects},
-            {"tasks", &Action::tasks},
-            {"add", &Action::add},
-            {"move", &Action::move},
-            {"stages", &Action::stages},
-            {"accept", &Action::accept},
-            {"rework", &Action::rework},
-            {"comment", &Action::comment},
-            {"run", &Action::run},
-            {"init", &Action::init},
+        struct Entry {
+            const char* name;
+            Handler handler;
+            bool changes; // may change the store: then the answer waits for the save
+        };
+        static const std::array<Entry, 10> handlers{{
+            {"projects", &Action::projects, false},
+            {"tasks", &Action::tasks, false},
+            {"add", &Action::add, true},
+            {"move", &Action::move, true},
+            {"stages", &Action::stages, true},
+            {"accept", &Action::accept, true},
+            {"rework", &Action::rework, true},
+            {"comment", &Action::comment, true},
+            {"run", &Action::run, true},
+            {"init", &Action::init, true},
         }};
-        for (const auto& [name, handler] : handlers)
-            if (action == QLatin1String(name))
+        for (const auto& [name, handler, changes] : handlers) {
+            if (action == QLatin1String(name)) {
+                changing = changes;
                 return (this->*handler)();
+            }
+        }
         return error(QStringLiteral("Unbekannte Aktion"));
     }
+
+    // The action may have changed the store; a refused one changed nothing.
+    bool changed(const Reply& reply) const { return changing && !reply.toObject().contains(QLatin1String("error")); }
 
 private:
     // The one task whose id begins with the given text, any case; remembers when several fit.
@@ -246,12 +257,28 @@ private:
     const QString cwd;
     const std::optional<Project> here;
     bool ambiguous = false;
+    bool changing = false;
 };
+
+QString written(const Reply& reply)
+{
+    return QString::fromUtf8(JsonWriter::write(reply, {.indented = true, .escapeSlash = false}));
 }
 
-QString ProjectStore::api(const QJsonObject& request)
+QString writtenError(const QString& message)
+{
+    return written(error(message));
+}
+}
+
+void ProjectStore::api(const QJsonObject& request, const Answer& answer)
 {
     Action action(*this, request);
     const Reply reply = action.perform(text(request, "action"));
-    return QString::fromUtf8(JsonWriter::write(reply, {.indented = true, .escapeSlash = false}));
+    if (!action.changed(reply))
+        return answer(written(reply));
+    // Acknowledged only once on disk, so that a crash right after the answer loses nothing.
+    whenSaved([answer, body = written(reply)](const QString& failure) {
+        answer(failure.isEmpty() ? body : writtenError(failure));
+    });
 }

@@ -29,7 +29,7 @@ void ProjectServices::refreshGit(const QString& path)
         store.refreshGit(*project);
 }
 
-QString ProjectServices::api(const QJsonObject& request)
+void ProjectServices::api(const QJsonObject& request, const std::function<void(const QString& body)>& answer)
 {
-    return ProjectStore::shared().api(request);
+    ProjectStore::shared().api(request, answer);
 }

@@ -3,6 +3,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What the live store asks of the projects side: linking sessions to pipeline tasks,
@@ -22,6 +23,7 @@ public:
     virtual bool hasTask(const QString& sessionID) const;
     // Re-reads the git state of the project whose folder holds `path`, if any.
     virtual void refreshGit(const QString& path);
-    // Performs one command-line action; the answer as JSON text.
-    virtual QString api(const QJsonObject& request);
+    // Performs one command-line action; `answer` gets the answer as JSON text, for an action
+    // that changes the projects once the change is saved.
+    virtual void api(const QJsonObject& request, const std::function<void(const QString& body)>& answer);
 };

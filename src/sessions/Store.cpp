@@ -99,7 +99,7 @@ void Store::handle(const QJsonObject& request, const Reply& reply)
         handleStatus(request);
         reply(statusLine(request));
     } else if (path.startsWith(QLatin1String("/api"))) {
-        reply(projects->api(request));
+        projects->api(request, reply);
     } else {
         handleHookEvent(request, reply);
     }

@@ -39,7 +39,8 @@ public:
     explicit Store(QObject* parent = nullptr);
     ~Store() override;
 
-    // Calls `reply` exactly once: at once, or for a permission request when it is decided.
+    // Calls `reply` exactly once: at once; for a permission request when it is decided; for a
+    // command-line action that changes the projects once its change is on disk.
     void handle(const QJsonObject& request, const Reply& reply);
 
     // Posts a desktop notification; `sound` asks for the urgent sound (when sounds are on).

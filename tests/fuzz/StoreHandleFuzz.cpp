@@ -18,7 +18,10 @@ const QString kProbe = QStringLiteral("sonde-5f3c9a1e");
 // The "/api" actions start agents and runs: they are not what this target is about.
 class NoActions : public ProjectServices {
 public:
-    QString api(const QJsonObject&) override { return QStringLiteral("{}"); }
+    void api(const QJsonObject&, const std::function<void(const QString&)>& answer) override
+    {
+        answer(QStringLiteral("{}"));
+    }
 };
 
 struct Replies {

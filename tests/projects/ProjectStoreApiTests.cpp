@@ -77,9 +77,14 @@ struct Scene {
     }
 };
 
+// The answer once it comes: an action that changes the store answers after its save.
 QString reply(const QString& request)
 {
-    return store().api(parsed(request).toObject());
+    auto answer = std::make_shared<std::optional<QString>>();
+    store().api(parsed(request).toObject(), [answer](const QString& body) { *answer = body; });
+    if (!QTest::qWaitFor([answer] { return answer->has_value(); }, 10000))
+        return QStringLiteral("keine Antwort");
+    return **answer;
 }
 }
 
@@ -229,6 +234,20 @@ private slots:
         const auto saved = ProjectStore::Snapshot::decode(TestEnv::readBytes(ProjectStore::fileURL()));
         QCOMPARE(saved.projects.last().path, scene.outside);
         QCOMPARE(saved.tasks.first().stage, Stage::review);
+    }
+
+    // While projects.json may not be written over, a change is refused its "ok".
+    void aStoreThatCannotSaveSaysWhy()
+    {
+        QVERIFY(QDir().mkpath(ProjectStore::fileURL()));
+        store().reload();
+        const Scene scene;
+
+        const QJsonObject answer = parsed(reply(scene.filled(R"({"action":"add","cwd":"$project","title":"A"})", {}))).toObject();
+        QCOMPARE(answer.keys(), QStringList{"error"});
+        QCOMPARE(answer["error"].toString(), store().lastError());
+        QVERIFY(answer["error"].toString().contains("speichert nichts"));
+        QCOMPARE(parsed(reply(R"({"action":"tasks","cwd":"/","all":true})")).toArray().size(), 1);
     }
 
     // A short id that fits tasks of two projects picks neither.

@@ -24,10 +24,10 @@ struct RecordingProjects : ProjectServices {
     }
     bool hasTask(const QString& session) const override { return linkedSessions.contains(session); }
     void refreshGit(const QString& path) override { calls.append({"refreshGit", path}); }
-    QString api(const QJsonObject& request) override
+    void api(const QJsonObject& request, const std::function<void(const QString&)>& answer) override
     {
         calls.append({"api", QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
-        return apiAnswer;
+        answer(apiAnswer);
     }
 };
 

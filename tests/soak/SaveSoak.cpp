@@ -7,6 +7,8 @@
 //
 //   save_soak projects|runs [rounds]   the soak in a fresh temporary home (1000 rounds)
 //   save_soak saver projects|runs <home>   the saving process the soak starts and kills
+//   save_soak api [rounds]   the soak of the command line's answered changes (ApiSoak.h)
+//   save_soak server <home>   the project store and hook server that soak starts and kills
 //
 // NUBRIK_SOAK_SEED repeats the random moments of an earlier run.
 #include "core/AtomicFile.h"
@@ -16,6 +18,8 @@
 #include "runs/BackgroundRuns.h"
 #include "core/JsonReader.h"
 #include "projects/ProjectStore.h"
+#include "ApiSoak.h"
+#include "SoakTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +33,9 @@
 #include <unistd.h>
 
 namespace {
+using SoakTools::report;
+using SoakTools::useHome;
+
 constexpr int kTasks = 60;
 constexpr int kDefaultRounds = 1000;
 // The saver waits for the writer after every few generations; in between, newer saves
@@ -37,12 +44,6 @@ constexpr int kFlushEvery = 4;
 const QUuid kRunId = QUuid::fromString(QStringLiteral("{6b1f3c2e-9a4d-4e5f-8a7b-0c1d2e3f4a5b}"));
 
 enum class Kind { projects, runs };
-
-void useHome(const QString& home)
-{
-    qputenv("HOME", home.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/config")).toUtf8());
-}
 
 // Generation g names the project "Projekt g" and gives it a goal whose length varies, so
 // that the file grows and shrinks from save to save.
@@ -107,12 +108,6 @@ std::optional<qint64> generationOf(Kind kind, const QJsonObject& content)
     const QJsonArray projects = content.value(QLatin1String("projects")).toArray();
     return projects.size() == 1 ? generationOf(projects.at(0).toObject().value(QLatin1String("name")).toString())
                                 : std::nullopt;
-}
-
-void report(const QByteArray& line)
-{
-    const QByteArray text = line + '\n';
-    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, text.constData(), size_t(text.size()));
 }
 
 // Every generation is reported as asked for; every few, once the writer is done, as written.
@@ -340,9 +335,7 @@ int runSoak(Kind kind, int rounds)
 {
     QTemporaryDir home;
     useHome(home.path());
-    const quint32 seed = qEnvironmentVariableIsSet("NUBRIK_SOAK_SEED")
-        ? qEnvironmentVariable("NUBRIK_SOAK_SEED").toUInt()
-        : QRandomGenerator::system()->generate();
+    const quint32 seed = SoakTools::seed();
     const QString file = fileOf(kind);
     std::printf("Speicher-Dauertest %s: %d Abbrüche, NUBRIK_SOAK_SEED=%u\n", qPrintable(QFileInfo(file).fileName()),
                 rounds, seed);
@@ -384,6 +377,10 @@ int main(int argc, char** argv)
         return runSaver(*kindOf(arguments[2]), arguments[3]);
     if (arguments.size() >= 2 && kindOf(arguments[1]))
         return runSoak(*kindOf(arguments[1]), arguments.size() > 2 ? arguments[2].toInt() : kDefaultRounds);
-    std::fprintf(stderr, "Aufruf: save_soak projects|runs [Abbrüche]\n");
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("server"))
+        return ApiSoak::serve(arguments[2]);
+    if (arguments.size() >= 2 && arguments[1] == QLatin1String("api"))
+        return ApiSoak::run(arguments.size() > 2 ? arguments[2].toInt() : kDefaultRounds);
+    std::fprintf(stderr, "Aufruf: save_soak projects|runs|api [Abbrüche]\n");
     return 2;
 }
