@@ -57,9 +57,10 @@ void RunFailureNotice::dismiss()
 
 QString RunFailureNotice::reasonOf(const BackgroundRuns::Run& run)
 {
-    for (auto step = run.steps.crbegin(); step != run.steps.crend(); ++step)
-        if (step->kind == BackgroundRunStep::Kind::error)
-            return step->text;
+    // The agent's own error comes before the exit code its end adds.
+    for (const BackgroundRunStep& step : run.steps)
+        if (step.kind == BackgroundRunStep::Kind::error)
+            return step.text;
     const QString error = run.stderr.trimmed();
     return error.isEmpty() ? QStringLiteral("Der Agent hat mit einem Fehler aufgehört.")
                            : AgentStreamParser::friendlyError(error);

@@ -18,11 +18,11 @@ public:
     BackgroundRuns::RunPtr run() const { return failed; }
     // "kunde-a: Claude mit Fehler beendet".
     QString title() const;
-    // The run's German reason, as its last error step says it.
+    // The run's German reason, as its first error step says it.
     QString reason() const;
     void dismiss();
 
-    // The reason of an ended run: its last error step, else its error output.
+    // The reason of an ended run: its first error step, else its error output.
     static QString reasonOf(const BackgroundRuns::Run& run);
 
 signals:

@@ -125,7 +125,9 @@ private slots:
     {
         FakeLoginShell shell;
         shell.usePath({shell.folderWith({"claude"}), "/usr/bin", "/bin"});
+        // The agent refuses as claude does without a login: an error result, then status 1.
         qputenv("NUBRIK_FAKE_STREAM", TestEnv::fixture("streams/claude-error.jsonl").toUtf8());
+        qputenv("NUBRIK_FAKE_STATUS", "1");
         AgentRun::links().startInBackground = &BackgroundRuns::startIfEnabled;
         const auto notify = BackgroundRuns::notifier();
         BackgroundRuns::notifier() = [](const QString&, const QString&, bool) {};
@@ -133,6 +135,7 @@ private slots:
             AgentRun::links() = {};
             BackgroundRuns::notifier() = notify;
             qunsetenv("NUBRIK_FAKE_STREAM");
+            qunsetenv("NUBRIK_FAKE_STATUS");
         });
         const QString folder = TestEnv::home() + "/kunde-a";
         QVERIFY(QDir().mkpath(folder));

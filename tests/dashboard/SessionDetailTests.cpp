@@ -254,10 +254,11 @@ private slots:
         });
         Karvex::shared().setPath(TestEnv::fixture("bin/karvex"));
         StoreKit kit;
+        const QString id = QStringLiteral("0b6f1d2e-3c4a-4e5f-8a9b-1c2d3e4f5a6b");
         const QString folder = TestEnv::home() + "/kunde-a";
         QVERIFY(QDir().mkpath(folder));
-        kit.event("a", "SessionStart", {{"cwd", folder}, {"_tty", "pts/4"}, {"transcript_path", folder + "/a.jsonl"}});
-        SessionDetail page(*kit.session("a"), *kit.store);
+        kit.event(id, "SessionStart", {{"cwd", folder}, {"_tty", "pts/4"}, {"transcript_path", folder + "/a.jsonl"}});
+        SessionDetail page(*kit.session(id), *kit.store);
         page.resize(1100, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -278,7 +279,7 @@ private slots:
             QCOMPARE(clicks.value(button->text()), 1);
         QCOMPARE(page.header()->findChildren<QPushButton*>(), buttons);
 
-        kit.event("a", "SessionEnd", {{"cwd", folder}});
+        kit.event(id, "SessionEnd", {{"cwd", folder}});
         QTRY_VERIFY_WITH_TIMEOUT(!page.header()->findChildren<QPushButton*>().contains(buttons.first()), 10000);
         QStringList after;
         for (const QPushButton* button : page.header()->findChildren<QPushButton*>())

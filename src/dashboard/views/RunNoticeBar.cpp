@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
