@@ -56,7 +56,7 @@ DashboardView::DashboardView(Store& store, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(noticeBar);
-    layout->addWidget(split);
+    layout->addWidget(split, 1);
 
     connect(side, &Sidebar::newSessionAsked, this, &DashboardView::openNewSession);
     connect(side, &Sidebar::newProjectAsked, this, &DashboardView::openNewProject);
