@@ -34,6 +34,7 @@ RunNoticeBar::RunNoticeBar(RunFailureNotice& notice, QWidget* parent)
     texts->setSpacing(2);
     texts->addWidget(title);
     texts->addWidget(reason);
+    texts->addStretch(1);
     line->addLayout(texts, 1);
     line->addWidget(open, 0, Qt::AlignVCenter);
     line->addWidget(dismiss, 0, Qt::AlignVCenter);
