@@ -11,5 +11,6 @@ struct Question {
     QString quitButton;
 };
 
-std::optional<Question> question(int activeRuns);
+// `withTask` of the active runs work on a task; the others were started without one.
+std::optional<Question> question(int activeRuns, int withTask);
 }

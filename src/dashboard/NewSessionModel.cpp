@@ -26,15 +26,27 @@ void NewSessionModel::applyTemplate(const PromptTemplate& item)
     prompt = item.prompt;
 }
 
-void NewSessionModel::start()
+BackgroundRuns::RunPtr NewSessionModel::start()
 {
     if (!canStart())
-        return;
+        return nullptr;
     Defaults::shared().set(kLastFolder, folder);
     store.setFavorites(favoritesAfter(store.favorites(), folder));
     AgentRun::Options options;
     options.prompt = prompt;
+    // A background start lists its run first before it returns, on this same thread.
+    const QList<BackgroundRuns::RunPtr>& runs = BackgroundRuns::shared().runs();
+    const BackgroundRuns::RunPtr newest = runs.isEmpty() ? nullptr : runs.first();
     starter(agent, folder, options);
+    return !runs.isEmpty() && runs.first() != newest ? runs.first() : nullptr;
+}
+
+QString NewSessionModel::backgroundHint() const
+{
+    if (prompt.isEmpty() || !BackgroundRuns::enabled())
+        return {};
+    return QStringLiteral("Mit Prompt arbeitet der Agent im Hintergrund, ohne Terminal-Fenster. Verlauf, Nachfragen "
+                          "und Stoppen im Fenster „Agenten-Verlauf“ (Strg+Umschalt+L).");
 }
 
 QStringList NewSessionModel::favoritesAfter(QStringList favorites, const QString& folder)

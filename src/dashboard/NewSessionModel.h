@@ -2,6 +2,7 @@
 #include "PromptTemplate.h"
 #include "agents/AgentRun.h"
 #include "core/Defaults.h"
+#include "runs/BackgroundRuns.h"
 
 #include <QStringList>
 #include <functional>
@@ -28,8 +29,11 @@ public:
     bool canStart() const;
     // The template's prompt replaces what was typed.
     void applyTemplate(const PromptTemplate& item);
-    // Writes the last folder and the favourites, then starts the agent with the prompt.
-    void start();
+    // Writes the last folder and the favourites, then starts the agent with the prompt; the
+    // background run that start made, none when the agent went to a terminal or nowhere.
+    BackgroundRuns::RunPtr start();
+    // Under the start button while a prompt would send the agent to the background; else empty.
+    QString backgroundHint() const;
 
     // A new folder goes to the front, a known one keeps its place; at most 8 stay.
     static QStringList favoritesAfter(QStringList favorites, const QString& folder);

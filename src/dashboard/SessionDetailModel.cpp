@@ -53,6 +53,11 @@ bool SessionDetailModel::offersReplay(const AgentSession& session)
     return session.agent == Agent::claude;
 }
 
+SessionDetailModel::Actions SessionDetailModel::actions(const AgentSession& session)
+{
+    return {session.agent, offersTerminal(session), offersTranscript(session), offersReplay(session)};
+}
+
 QString SessionDetailModel::replayToolTip(bool toolInstalled)
 {
     return toolInstalled ? QStringLiteral("Sitzung in karvex nachspielen")

@@ -29,6 +29,16 @@ bool canResume(const AgentSession& session);
 bool offersTranscript(const AgentSession& session);
 // "Wiedergabe" replays claude sessions only.
 bool offersReplay(const AgentSession& session);
+// Which buttons the actions row holds; the page makes its row anew only when this changes.
+struct Actions {
+    Agent agent = Agent::claude;
+    bool terminal = false;
+    bool transcript = false;
+    bool replay = false;
+
+    bool operator==(const Actions&) const = default;
+};
+Actions actions(const AgentSession& session);
 // Its tool tip; without the optional tool the button is off and says why.
 QString replayToolTip(bool toolInstalled);
 // "An Codex übergeben" / "An Claude übergeben".

@@ -127,6 +127,27 @@ private slots:
         QCOMPARE(view.hotkeyStatusLabel()->text(), "Strg+Alt+Leertaste ist auf diesem Rechner schon belegt.");
         other->releaseSpace(kCtrlAlt);
     }
+
+    // Once the other program lets the key go, the app takes it by itself and the line goes.
+    void aKeyLetGoIsTakenAgain()
+    {
+        if (!insideX())
+            QSKIP(kOnlyInsideX);
+        QVERIFY(openboxUp());
+        setRecognizer(QString());
+        PushToTalk::install();
+        QVERIFY(other->grabSpace(kCtrlAlt));
+        Store store;
+        SettingsView view(store);
+        view.show();
+        setRecognizer(TestEnv::fixture("bin/fake-recognizer"));
+        QCOMPARE(DictationHotkey::reach(), DictationHotkey::Reach::taken);
+        QVERIFY(!view.hotkeyStatusLabel()->isHidden());
+        other->releaseSpace(kCtrlAlt);
+        QTRY_COMPARE_WITH_TIMEOUT(DictationHotkey::reach(), DictationHotkey::Reach::grabbed, kWaitMs);
+        QVERIFY(view.hotkeyStatusLabel()->isHidden());
+        QVERIFY(other->taken(kCtrlAlt));
+    }
 };
 
 // Starts Xvfb with openbox and runs DesktopHotkeyOnX in it.
@@ -159,6 +180,7 @@ private slots:
         const QByteArray log = inside.readAll();
         QVERIFY2(inside.exitStatus() == QProcess::NormalExit && inside.exitCode() == 0, log.constData());
         QVERIFY2(log.contains("PASS   : DesktopHotkeyOnX::aTakenCombinationShowsAtOnce"), log.constData());
+        QVERIFY2(log.contains("PASS   : DesktopHotkeyOnX::aKeyLetGoIsTakenAgain"), log.constData());
         for (QProcess* process : {&desktop, &server}) {
             process->terminate();
             process->waitForFinished();

@@ -1,3 +1,4 @@
+#include "../agents/FakeAgents.h"
 #include "../sessions/StoreTestKit.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
@@ -5,7 +6,12 @@
 #include "board/views/ProjectPage.h"
 #include "ui/DashboardSelection.h"
 #include "dashboard/SidebarModel.h"
+#include "dashboard/NewSessionModel.h"
 #include "dashboard/views/DashboardView.h"
+#include "dashboard/views/NewSessionSheet.h"
+#include "dashboard/views/PromptEditor.h"
+#include "dashboard/views/RunNoticeBar.h"
+#include "runs/views/RunWindow.h"
 #include "dashboard/views/SessionDetail.h"
 #include "dashboard/views/SideHeader.h"
 #include "dashboard/views/SideRow.h"
@@ -21,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +118,52 @@ private slots:
     }
 
     void cleanup() { DashboardSelection::shared().setItem(SidebarItem::Kind::start); }
+
+    // With background runs on, a typed prompt makes the sheet say where the agent goes; when
+    // that run fails at once, the window says why (notifications may go nowhere) and opens it.
+    void aFailingStartFromTheSheetSpeaksInTheWindow()
+    {
+        FakeLoginShell shell;
+        shell.usePath({shell.folderWith({"claude"}), "/usr/bin", "/bin"});
+        // The agent refuses as claude does without a login: an error result, then status 1.
+        qputenv("NUBRIK_FAKE_STREAM", TestEnv::fixture("streams/claude-error.jsonl").toUtf8());
+        qputenv("NUBRIK_FAKE_STATUS", "1");
+        AgentRun::links().startInBackground = &BackgroundRuns::startIfEnabled;
+        const auto notify = BackgroundRuns::notifier();
+        BackgroundRuns::notifier() = [](const QString&, const QString&, bool) {};
+        const auto restore = qScopeGuard([notify] {
+            AgentRun::links() = {};
+            BackgroundRuns::notifier() = notify;
+            qunsetenv("NUBRIK_FAKE_STREAM");
+            qunsetenv("NUBRIK_FAKE_STATUS");
+        });
+        const QString folder = TestEnv::home() + "/kunde-a";
+        QVERIFY(QDir().mkpath(folder));
+        Defaults::shared().set(NewSessionModel::kLastFolder, folder);
+
+        Dashboard dashboard;
+        RunNoticeBar* notice = dashboard.view->runNotice();
+        QVERIFY(!notice->isVisibleTo(dashboard.view.get()));
+        dashboard.view->openNewSession();
+        auto* sheet = dashboard.view->newSessionSheet()->findChild<NewSessionSheet*>();
+        QVERIFY(!sheet->backgroundHint()->isVisibleTo(sheet));
+        sheet->promptEditor()->setText(QStringLiteral("Baue die Startseite"));
+        QVERIFY(sheet->backgroundHint()->isVisibleTo(sheet));
+        QVERIFY(sheet->backgroundHint()->text().contains(QStringLiteral("im Hintergrund")));
+        sheet->startButton()->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisibleTo(dashboard.view.get()), 20000);
+        QCOMPARE(notice->titleLabel()->text(), QStringLiteral("kunde-a: Claude mit Fehler beendet"));
+        QVERIFY(notice->reasonLabel()->text().startsWith(QStringLiteral("Nicht angemeldet")));
+        const BackgroundRuns::RunPtr run = BackgroundRuns::shared().runs().first();
+        QCOMPARE(run->folder, folder);
+        QCOMPARE(run->state, BackgroundRuns::State::failed);
+        notice->openButton()->click();
+        QVERIFY(RunWindow::window() && RunWindow::window()->isVisible());
+        RunWindow::window()->close();
+        notice->dismissButton()->click();
+        QVERIFY(!notice->isVisibleTo(dashboard.view.get()));
+    }
 
     void freshHomeShowsTheOpenSectionsAndFollowsOutsideWrites()
     {

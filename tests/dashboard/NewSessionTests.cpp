@@ -170,6 +170,28 @@ private slots:
         QCOMPARE(recorder.starts[1].agent, standardAgent());
         QCOMPARE(recorder.starts[1].options.prompt, item.prompt);
     }
+
+    // Only a prompt with background runs on sends the agent away from the terminal.
+    void theHintSaysWhenTheAgentRunsInTheBackground_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<bool>("hinted");
+        QTest::newRow("prompt, background on") << "Baue die Seite" << true << true;
+        QTest::newRow("no prompt") << "" << true << false;
+        QTest::newRow("background off") << "Baue die Seite" << false << false;
+    }
+    void theHintSaysWhenTheAgentRunsInTheBackground()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(bool, background);
+        QFETCH(bool, hinted);
+        Defaults::shared().set(BackgroundRuns::kRunInBackground, background);
+        Store store;
+        NewSessionModel model(store);
+        model.prompt = prompt;
+        QCOMPARE(!model.backgroundHint().isEmpty(), hinted);
+    }
 };
 NUBRIK_TEST(NewSessionTests);
 #include "NewSessionTests.moc"

@@ -10,6 +10,8 @@
 #include "agents/AgentSession.h"
 #include "sessions/Store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QLabel>
@@ -236,6 +238,55 @@ private slots:
         QTest::mouseClick(HeldRequests::button(*card, "allow"), Qt::LeftButton);
         QCOMPARE(replies->size(), 1);
         QVERIFY(replies->first().contains(QStringLiteral("allow")));
+    }
+
+    // Another agent posts events while the user clicks: the press and the release of each
+    // action reach the same button, so every click lands; the row is made anew only when the
+    // set of actions changes.
+    void everyActionTakesItsClickWhileAnotherSessionWorks()
+    {
+        TestEnv::useFakeTools();
+        qputenv("NUBRIK_OPEN_LOG", QFile::encodeName(TestEnv::home() + "/opened.log"));
+        const QString before = Karvex::shared().path();
+        const auto restore = qScopeGuard([before] {
+            Karvex::shared().setPath(before);
+            qunsetenv("NUBRIK_OPEN_LOG");
+        });
+        Karvex::shared().setPath(TestEnv::fixture("bin/karvex"));
+        StoreKit kit;
+        const QString id = QStringLiteral("0b6f1d2e-3c4a-4e5f-8a9b-1c2d3e4f5a6b");
+        const QString folder = TestEnv::home() + "/kunde-a";
+        QVERIFY(QDir().mkpath(folder));
+        kit.event(id, "SessionStart", {{"cwd", folder}, {"_tty", "pts/4"}, {"transcript_path", folder + "/a.jsonl"}});
+        SessionDetail page(*kit.session(id), *kit.store);
+        page.resize(1100, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QHash<QString, int> clicks;
+        const QList<QPushButton*> buttons = page.header()->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 7);
+        for (QPushButton* button : buttons) {
+            QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+            connect(button, &QPushButton::clicked, this, [&clicks, button] { ++clicks[button->text()]; });
+        }
+        for (QPushButton* button : buttons) {
+            QTest::mousePress(button, Qt::LeftButton);
+            HeldRequests::otherSessionsWork(kit, 3);
+            QTest::mouseRelease(button, Qt::LeftButton);
+        }
+        for (const QPushButton* button : buttons)
+            QCOMPARE(clicks.value(button->text()), 1);
+        QCOMPARE(page.header()->findChildren<QPushButton*>(), buttons);
+
+        kit.event(id, "SessionEnd", {{"cwd", folder}});
+        QTRY_VERIFY_WITH_TIMEOUT(!page.header()->findChildren<QPushButton*>().contains(buttons.first()), 10000);
+        QStringList after;
+        for (const QPushButton* button : page.header()->findChildren<QPushButton*>())
+            if (button->isVisible())
+                after.append(button->text());
+        QVERIFY(!after.contains(QStringLiteral("Zum Terminal")));
+        QVERIFY(after.contains(QStringLiteral("Im Dateimanager")));
     }
 
     void eventKindsHaveTheirIcons()

@@ -1,6 +1,7 @@
 #include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "WheelCheck.h"
 #include "agents/AgentEnv.h"
 #include "runs/BackgroundRuns.h"
 #include "agents/Karvex.h"
@@ -26,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -304,6 +307,36 @@ private slots:
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(ConnectionSettings::karvexStatus(tool), QStringLiteral("Nicht gefunden"));
         QCOMPARE(ConnectionSettings::karvexStatus(QString()), QStringLiteral("Nicht gefunden"));
+    }
+
+    // Scrolling the page with the wheel passes over its inputs without changing them and
+    // scrolls the page instead; an input the user has focused still takes the wheel.
+    void theWheelScrollsPastEveryInput()
+    {
+        const WheelCheck::AppStyle style;
+        Page page;
+        SettingsView& view = page.view;
+        view.resize(760, 420);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(WheelCheck::inputs(&view).size() >= 4);
+        QVERIFY(WheelCheck::inputs(&view).contains(view.timeoutSlider()));
+        QCOMPARE(WheelCheck::changedByWheel(&view), QStringList());
+        QCOMPARE(page.store.approvalTimeout(), 120.0);
+
+        auto* scroll = view.findChild<QScrollArea*>();
+        scroll->ensureWidgetVisible(view.timeoutSlider());
+        const int before = scroll->verticalScrollBar()->value();
+        QVERIFY(before < scroll->verticalScrollBar()->maximum());
+        WheelCheck::turn(view.timeoutSlider());
+        QVERIFY(scroll->verticalScrollBar()->value() > before);
+        QCOMPARE(view.timeoutLabel()->text(), QStringLiteral("An Terminal übergeben nach 120 s"));
+
+        view.timeoutSlider()->setFocus(Qt::MouseFocusReason);
+        WheelCheck::turn(view.timeoutSlider());
+        QCOMPARE_NE(view.timeoutSlider()->value(), 7);
+        QCOMPARE_NE(page.store.approvalTimeout(), 120.0);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "WheelCheck.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "core/AppHome.h"
 #include "funnel/model/FunnelDraft.h"
@@ -75,6 +76,24 @@ private slots:
         above->backButton()->click();
         QCOMPARE(draft->c().step, 5);
         QCOMPARE(above->shownStep(), 5);
+    }
+
+    // Scrolling a step with the wheel changes none of its choices.
+    void theWheelLeavesEveryStepsInputsAlone()
+    {
+        const WheelCheck::AppStyle style;
+        int guarded = 0;
+        for (int number = 1; number <= 6; ++number) {
+            auto shown = page(named(draft->c(), "Kurs", number));
+            shown->resize(1100, 520);
+            shown->show();
+            shown->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(shown.get()));
+            QCOMPARE(shown->shownStep(), number);
+            guarded += int(WheelCheck::inputs(shown->stepView()).size());
+            QCOMPARE(WheelCheck::changedByWheel(shown.get()), QStringList());
+        }
+        QVERIFY(guarded > 0);
     }
 
     void blankNameGatesTheStepsButNotTheMenu()

@@ -57,6 +57,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtConcurrent>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -281,7 +282,9 @@ void AppDelegate::requestQuit()
 
 bool AppDelegate::userConfirmsQuit() const
 {
-    const auto question = QuitGuard::question(int(BackgroundRuns::shared().active().size()));
+    const QList<BackgroundRuns::RunPtr> active = BackgroundRuns::shared().active();
+    const auto withTask = std::count_if(active.begin(), active.end(), [](const auto& run) { return run->taskID.has_value(); });
+    const auto question = QuitGuard::question(int(active.size()), int(withTask));
     if (!question)
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("NUBRIK"), question->message);

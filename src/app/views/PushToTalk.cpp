@@ -84,6 +84,8 @@ PushToTalk::PushToTalk()
         if (key == QLatin1String(Dictation::kRecognizerKey.name))
             follow();
     });
+    retryTaken.setInterval(kRetryTakenMs);
+    connect(&retryTaken, &QTimer::timeout, this, &PushToTalk::follow);
     follow();
 }
 
@@ -93,21 +95,28 @@ PushToTalk::~PushToTalk()
         current = nullptr;
 }
 
-// The key exists only with a recogniser; the grab follows the setting.
+// The key exists only with a recogniser; the grab follows the setting. The retry runs only
+// while another program holds the key, so a free or absent key costs nothing.
 void PushToTalk::follow()
 {
     if (!Dictation::shared().isAvailable()) {
+        retryTaken.stop();
         grab.release();
         DictationHotkey::setReach(DictationHotkey::Reach::none);
         return;
     }
     if (grab.isGrabbed())
         return;
-    switch (grab.grab()) {
+    const HotkeyGrab::Result result = grab.grab();
+    switch (result) {
     case HotkeyGrab::Result::grabbed: DictationHotkey::setReach(DictationHotkey::Reach::grabbed); break;
     case HotkeyGrab::Result::taken: DictationHotkey::setReach(DictationHotkey::Reach::taken); break;
     case HotkeyGrab::Result::notX11: DictationHotkey::setReach(DictationHotkey::Reach::notX11); break;
     }
+    if (result == HotkeyGrab::Result::taken)
+        retryTaken.start();
+    else
+        retryTaken.stop();
 }
 
 // Key events reach a window first and then its focus widget; the window's turn decides.

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class DictationHUD;
@@ -12,12 +13,15 @@ class QWidget;
 // Ctrl+Alt+Space push-to-talk: while the keys are held the app listens and shows its overlay; on
 // release the text goes into the text field that had the focus, else onto the clipboard.
 // Keys come from an application-wide event filter on Nubrik's own windows and, on X11 with a
-// recogniser set, from a grab that also works while another program is focused. Installed
+// recogniser set, from a grab that also works while another program is focused; a key another
+// program holds is tried again until it is free. Installed
 // once at launch; main thread only.
 class PushToTalk : public QObject {
     Q_OBJECT
 public:
     static constexpr int kHideUnstartedMs = 500;
+    // While another program holds the key, the grab is tried again this often.
+    static constexpr int kRetryTakenMs = 3000;
 
     static PushToTalk& install();
     static PushToTalk* instance();
@@ -40,6 +44,7 @@ private:
     void showOverlay();
 
     HotkeyGrab grab;
+    QTimer retryTaken;
     std::unique_ptr<DictationHUD> hud;
     bool holding = false;
 };

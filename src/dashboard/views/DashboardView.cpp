@@ -6,6 +6,8 @@
 #include "dashboard/SidebarModel.h"
 #include "dashboard/views/DashboardPages.h"
 #include "dashboard/views/NewSessionSheet.h"
+#include "dashboard/views/RunNoticeBar.h"
+#include "dashboard/RunFailureNotice.h"
 #include "dashboard/views/Sidebar.h"
 #include "projects/ProjectStore.h"
 #include "sessions/views/NewProjectSheet.h"
@@ -31,7 +33,13 @@ void bringUp(QDialog* dialog)
 }
 
 DashboardView::DashboardView(Store& store, QWidget* parent)
-    : QWidget(parent), store(store), side(new Sidebar(store)), split(new QSplitter(Qt::Horizontal)), detail(new QWidget)
+    : QWidget(parent)
+    , store(store)
+    , side(new Sidebar(store))
+    , split(new QSplitter(Qt::Horizontal))
+    , detail(new QWidget)
+    , failures(new RunFailureNotice(this))
+    , noticeBar(new RunNoticeBar(*failures, this))
 {
     setObjectName(QStringLiteral("dashboardView"));
     setMinimumSize(860, 540);
@@ -46,7 +54,9 @@ DashboardView::DashboardView(Store& store, QWidget* parent)
     split->setSizes({kSidebarWidth, 1000 - kSidebarWidth});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(split);
+    layout->setSpacing(0);
+    layout->addWidget(noticeBar);
+    layout->addWidget(split, 1);
 
     connect(side, &Sidebar::newSessionAsked, this, &DashboardView::openNewSession);
     connect(side, &Sidebar::newProjectAsked, this, &DashboardView::openNewProject);
@@ -90,7 +100,9 @@ void DashboardView::openNewSession()
 {
     if (newSession)
         return bringUp(newSession);
-    newSession = SheetDialog::present(new NewSessionSheet(store), this);
+    auto* sheet = new NewSessionSheet(store);
+    connect(sheet, &NewSessionSheet::startedInBackground, failures, &RunFailureNotice::follow);
+    newSession = SheetDialog::present(sheet, this);
 }
 
 void DashboardView::openNewProject()

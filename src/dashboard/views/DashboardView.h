@@ -9,12 +9,15 @@
 #include <optional>
 
 class QSplitter;
+class RunFailureNotice;
+class RunNoticeBar;
 class Sidebar;
 class Store;
 
 // The main window's content: the sidebar beside the page of the selected destination. Opens
 // the new-session and new-project sheets (also when asked through AppEvents) and asks before
-// a project leaves the app. Every sheet and question opens without waiting.
+// a project leaves the app. Every sheet and question opens without waiting. A background run
+// the new-session sheet started that fails shows above it, with a way to open the run.
 class DashboardView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,7 @@ public:
     QDialog* newSessionSheet() const { return newSession; }
     QDialog* newProjectSheet() const { return newProject; }
     QMessageBox* removeQuestion() const { return removing; }
+    RunNoticeBar* runNotice() const { return noticeBar; }
 
     void openNewSession();
     void openNewProject();
@@ -48,6 +52,8 @@ private:
     Sidebar* side;
     QSplitter* split;
     QWidget* detail;
+    RunFailureNotice* failures;
+    RunNoticeBar* noticeBar;
     QWidget* current = nullptr;
     std::optional<SidebarItem> shown;
     QPointer<QDialog> newSession;

@@ -4,6 +4,7 @@
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/SegmentedControl.h"
+#include "ui/views/SettingsSection.h"
 #include "dashboard/TemplateStore.h"
 #include "ui/views/FolderField.h"
 #include "sessions/Store.h"
@@ -52,9 +53,16 @@ NewSessionSheet::NewSessionSheet(Store& store, NewSessionModel::Starter starter,
     if (!store.favorites().isEmpty())
         column->addWidget(favoritesRow(store));
     column->addWidget(BrandText::label(QStringLiteral("Erster Prompt (optional)"), Brand::font(11.5), Brand::secondary));
-    connect(prompt, &PromptEditor::textChanged, this, [this](const QString& text) { rules.prompt = text; });
+    connect(prompt, &PromptEditor::textChanged, this, [this](const QString& text) {
+        rules.prompt = text;
+        refresh();
+    });
     column->addWidget(prompt);
     column->addWidget(bottomRow());
+    hint = SettingsSection::caption(QString(), this);
+    hint->setObjectName(QStringLiteral("backgroundHint"));
+    hint->setAlignment(Qt::AlignRight);
+    column->addWidget(hint);
     refresh();
 }
 
@@ -113,7 +121,8 @@ QWidget* NewSessionSheet::bottomRow()
         if (!rules.canStart())
             return;
         window()->close();
-        rules.start();
+        if (const BackgroundRuns::RunPtr run = rules.start())
+            emit startedInBackground(run);
     });
     line->addWidget(start);
     return row;
@@ -123,4 +132,8 @@ void NewSessionSheet::refresh()
 {
     if (start)
         start->setEnabled(rules.canStart());
+    if (hint) {
+        hint->setText(rules.backgroundHint());
+        hint->setVisible(!hint->text().isEmpty());
+    }
 }

@@ -5,11 +5,13 @@
 
 class FolderField;
 class PromptEditor;
+class QLabel;
 class QPushButton;
 class SegmentedControl;
 
 // The sheet that starts a free agent session: agent, folder, optional first prompt. Shown
-// through `SheetDialog`; a start closes it, Esc and "Abbrechen" close it writing nothing.
+// through `SheetDialog`; a start closes it, Esc and "Abbrechen" close it writing nothing. With
+// a prompt and background runs on, a line under the button says the agent runs unseen.
 class NewSessionSheet : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,12 @@ public:
     FolderField* folderField() const { return folder; }
     PromptEditor* promptEditor() const { return prompt; }
     QPushButton* startButton() const { return start; }
+    // Under the start button: says when the agent will run in the background.
+    QLabel* backgroundHint() const { return hint; }
+
+signals:
+    // A start sent the agent to the background as `run`.
+    void startedInBackground(const BackgroundRuns::RunPtr& run);
 
 private:
     QWidget* favoritesRow(Store& store);
@@ -31,4 +39,5 @@ private:
     FolderField* folder;
     PromptEditor* prompt;
     QPushButton* start = nullptr;
+    QLabel* hint = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
-#include "ui/views/OneLineLabel.h"
 #include "ui/views/Hairline.h"
 #include "sessions/views/TerminalDictationButton.h"
 #include "dashboard/SessionDetailModel.h"
@@ -25,6 +24,7 @@
 #include "platform/DesktopOpener.h"
 #include "agents/AgentSession.h"
 #include "sessions/Store.h"
+#include "ui/views/OneLineLabel.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -49,15 +49,6 @@ QPushButton* action(const QString& text, const QString& icon, QWidget* parent)
     return button;
 }
 
-// The header's rows stand 10 apart.
-QVBoxLayout* headerColumn(QWidget* block)
-{
-    auto* stack = new QVBoxLayout(block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(10);
-    return stack;
-}
-
 void resume(const AgentSession& session)
 {
     if (!AgentCheck::ensure(session.agent))
@@ -74,6 +65,7 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     , column(new QVBoxLayout(this))
     , headerBlock(new QWidget(this))
     , headerStack(new QVBoxLayout(headerBlock))
+    , shownActions(SessionDetailModel::actions(session))
     , list(new SessionEventList(&session, this))
     , proxy(new SessionEventFilter(this))
     , events(new QListView(this))
@@ -82,7 +74,19 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     column->setSpacing(0);
     headerStack->setContentsMargins(18, 18, 18, 18);
     headerStack->setSpacing(10);
+    headerStack->addWidget(titleRow());
+    folder = BrandText::oneLineLabel(session.cwd, Brand::mono(12.5), Brand::secondary, headerBlock);
+    folder->setElideMode(Qt::ElideLeft);
+    folder->setToolTip(session.cwd);
+    headerStack->addWidget(selectable(folder));
+    headerStack->addWidget(tilesRow());
+    actions = actionsRow();
+    headerStack->addWidget(actions);
     headerStack->addWidget(new SessionAttention(session, store, headerBlock));
+    promptBox = textBox(QStringLiteral("Letzter Prompt"), false, promptText);
+    answerBox = textBox(QStringLiteral("Letzte Antwort"), true, answerText);
+    headerStack->addWidget(promptBox);
+    headerStack->addWidget(answerBox);
     column->addWidget(headerBlock);
     proxy->setSourceModel(list);
     events->setModel(proxy);
@@ -94,91 +98,90 @@ SessionDetail::SessionDetail(AgentSession& session, Store& store, QWidget* paren
     column->addWidget(new Hairline(this));
     column->addWidget(eventHeader());
     column->addWidget(events, 1);
-    rebuildHeader();
-    connect(&session, &AgentSession::changed, this, &SessionDetail::rebuildHeader);
-    connect(&store, &Store::changed, this, &SessionDetail::rebuildHeader);
+    refresh();
+    connect(&session, &AgentSession::changed, this, &SessionDetail::refresh);
+    connect(&store, &Store::changed, this, &SessionDetail::refresh);
 }
 
-void SessionDetail::rebuildHeader()
+// Everything shown follows the session in place; only a changed set of actions makes a row.
+void SessionDetail::refresh()
 {
     if (!session)
         return;
-    replace(facts, factsBlock());
-    replace(texts, textsBlock());
-    headerStack->insertWidget(0, facts);
-    headerStack->addWidget(texts);
-    // The new blocks stand in place at once, so a redraw never shows the page without them.
-    facts->show();
-    texts->setVisible(session->lastPrompt || session->lastMessage);
-    headerStack->activate();
-}
-
-// Later: the old block may hold the button whose press led here.
-void SessionDetail::replace(QWidget*& shown, QWidget* made)
-{
-    if (shown) {
-        headerStack->removeWidget(shown);
-        shown->hide();
-        shown->setParent(nullptr);
-        shown->deleteLater();
-    }
-    shown = made;
-}
-
-QWidget* SessionDetail::factsBlock()
-{
-    auto* block = new QWidget(headerBlock);
-    QVBoxLayout* stack = headerColumn(block);
-    stack->addWidget(titleRow());
-    OneLineLabel* folder = BrandText::oneLineLabel(session->cwd, Brand::mono(12.5), Brand::secondary);
-    folder->setElideMode(Qt::ElideLeft);
+    dot->setState(session->state);
+    name->setFullText(session->folderName());
+    stateText->setText(SessionLook::text(session->state));
+    BrandText::setColor(stateText, SessionLook::color(session->state));
+    folder->setFullText(session->cwd);
     folder->setToolTip(session->cwd);
-    stack->addWidget(selectable(folder));
-    stack->addWidget(tilesRow());
-    stack->addWidget(actionsRow());
-    return block;
+    const QList<SessionDetailModel::Tile> tiles = SessionDetailModel::tiles(*session, store);
+    for (qsizetype i = 0; i < tiles.size() && i < stats.size(); ++i)
+        stats.at(i)->setValue(tiles.at(i).value);
+    showActions();
+    resumeButton->setEnabled(SessionDetailModel::canResume(*session));
+    if (replayButton) {
+        const bool installed = Karvex::shared().installed();
+        replayButton->setEnabled(installed);
+        replayButton->setToolTip(SessionDetailModel::replayToolTip(installed));
+    }
+    promptText->setText(session->lastPrompt.value_or(QString()));
+    promptBox->setVisible(session->lastPrompt.has_value());
+    answerText->setText(session->lastMessage.value_or(QString()));
+    answerBox->setVisible(session->lastMessage.has_value());
 }
 
-QWidget* SessionDetail::textsBlock()
+// Later: the old row may hold the button whose press led here.
+void SessionDetail::showActions()
 {
-    auto* block = new QWidget(headerBlock);
-    QVBoxLayout* stack = headerColumn(block);
-    if (session->lastPrompt)
-        stack->addWidget(textBox(QStringLiteral("Letzter Prompt"), *session->lastPrompt, false));
-    if (session->lastMessage)
-        stack->addWidget(textBox(QStringLiteral("Letzte Antwort"), *session->lastMessage, true));
-    return block;
+    const SessionDetailModel::Actions wanted = SessionDetailModel::actions(*session);
+    if (wanted == shownActions)
+        return;
+    shownActions = wanted;
+    QWidget* made = actionsRow();
+    delete headerStack->replaceWidget(actions, made);
+    actions->hide();
+    actions->deleteLater();
+    actions = made;
+    // The new row stands in place at once, so a redraw never shows the page without it.
+    actions->show();
+    headerStack->activate();
 }
 
 QWidget* SessionDetail::titleRow()
 {
-    auto* row = new QWidget;
+    auto* row = new QWidget(headerBlock);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    line->addWidget(new StatusDot(session->state, 11, row));
-    line->addWidget(BrandText::oneLineLabel(session->folderName(), Brand::font(22, QFont::ExtraBold), Brand::text));
+    dot = new StatusDot(session->state, 11, row);
+    line->addWidget(dot);
+    name = BrandText::oneLineLabel(session->folderName(), Brand::font(22, QFont::ExtraBold), Brand::text, row);
+    line->addWidget(name);
     line->addWidget(new AgentTag(session->agent, true, row));
-    line->addWidget(BrandText::label(SessionLook::text(session->state), Brand::font(13), SessionLook::color(session->state)));
+    stateText = BrandText::label(SessionLook::text(session->state), Brand::font(13), SessionLook::color(session->state), row);
+    line->addWidget(stateText);
     line->addStretch(1);
     return row;
 }
 
+// The tiles of an agent stay the same ones; their values follow.
 QWidget* SessionDetail::tilesRow()
 {
-    auto* row = new QWidget;
+    auto* row = new QWidget(headerBlock);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(18);
-    for (const SessionDetailModel::Tile& tile : SessionDetailModel::tiles(*session, store))
-        line->addWidget(new Stat(tile.title, tile.value, row));
+    for (const SessionDetailModel::Tile& tile : SessionDetailModel::tiles(*session, store)) {
+        stats.append(new Stat(tile.title, tile.value, row));
+        line->addWidget(stats.last());
+    }
     line->addStretch(1);
     return row;
 }
 
 QWidget* SessionDetail::actionsRow()
 {
-    auto* row = new QWidget;
+    auto* row = new QWidget(headerBlock);
     // The actions wrap onto a second line where the page is narrow.
     auto* line = new FlowLayout(8, row);
     line->setContentsMargins(0, 0, 0, 0);
@@ -192,48 +195,44 @@ QWidget* SessionDetail::actionsRow()
         line->addWidget(button);
         return button;
     };
-    if (SessionDetailModel::offersTerminal(*session))
+    const SessionDetailModel::Actions offered = SessionDetailModel::actions(*session);
+    if (offered.terminal)
         add(QStringLiteral("Zum Terminal"), QStringLiteral("terminal"),
             [](AgentSession& s) { TerminalControl::focus(*s.tty); });
-    add(QStringLiteral("Im neuen Fenster fortsetzen"), QStringLiteral("arrow.clockwise"), &resume)
-        ->setEnabled(SessionDetailModel::canResume(*session));
-    if (SessionDetailModel::offersTerminal(*session))
+    resumeButton = add(QStringLiteral("Im neuen Fenster fortsetzen"), QStringLiteral("arrow.clockwise"), &resume);
+    if (offered.terminal)
         line->addWidget(new TerminalDictationButton(session, false, row));
-    add(SessionDetailModel::handoffLabel(session->agent), QStringLiteral("arrow.left.arrow.right"),
+    add(SessionDetailModel::handoffLabel(offered.agent), QStringLiteral("arrow.left.arrow.right"),
         [](AgentSession& s) { Handoff::session(s); })
-        ->setToolTip(SessionDetailModel::handoffToolTip(session->agent));
+        ->setToolTip(SessionDetailModel::handoffToolTip(offered.agent));
     add(QStringLiteral("Im Dateimanager"), QStringLiteral("folder"), [](AgentSession& s) { DesktopOpener::reveal(s.cwd); });
     add(QStringLiteral("Sitzungs-ID kopieren"), QStringLiteral("doc.on.doc"), [](AgentSession& s) {
         if (Clipboard* clipboard = Clipboard::shared())
             clipboard->setText(s.id);
     });
-    if (SessionDetailModel::offersTranscript(*session))
+    if (offered.transcript)
         add(QStringLiteral("Protokoll"), QStringLiteral("doc.text"),
             [](AgentSession& s) { DesktopOpener::reveal(*s.transcriptPath); });
-    if (SessionDetailModel::offersReplay(*session)) {
-        QPushButton* replay = add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
-                                  [](AgentSession& s) { Karvex::shared().replay(s.id); });
-        const bool installed = Karvex::shared().installed();
-        replay->setEnabled(installed);
-        replay->setToolTip(SessionDetailModel::replayToolTip(installed));
-    }
+    replayButton = offered.replay ? add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
+                                        [](AgentSession& s) { Karvex::shared().replay(s.id); })
+                                  : nullptr;
     return row;
 }
 
-QWidget* SessionDetail::textBox(const QString& title, const QString& text, bool scrolls)
+QGroupBox* SessionDetail::textBox(const QString& title, bool scrolls, QLabel*& text)
 {
-    auto* box = new QGroupBox(title);
+    auto* box = new QGroupBox(title, headerBlock);
     auto* inner = new QVBoxLayout(box);
-    QLabel* label = selectable(BrandText::label(text, Brand::font(13), Brand::text));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text = selectable(BrandText::label(QString(), Brand::font(13), Brand::text));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (!scrolls) {
-        label->setMaximumHeight(6 * label->fontMetrics().lineSpacing());
-        inner->addWidget(label);
+        text->setMaximumHeight(6 * text->fontMetrics().lineSpacing());
+        inner->addWidget(text);
         return box;
     }
     auto* scroll = new QScrollArea(box);
-    scroll->setWidget(label);
+    scroll->setWidget(text);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(140);

@@ -1,20 +1,29 @@
 #pragma once
+#include "dashboard/SessionDetailModel.h"
+
 #include <QPointer>
 #include <QWidget>
 
 class AgentSession;
+class QGroupBox;
+class OneLineLabel;
+class QLabel;
 class QLineEdit;
 class QListView;
+class QPushButton;
 class QVBoxLayout;
 class SessionEventFilter;
 class SessionEventList;
+class Stat;
+class StatusDot;
 class Store;
 
 // The page of one live agent session: who it is, what it costs and uses, what can be done
-// with it, what it asks, its last prompt and answer, and its filterable event log. Redraws
-// its facts and texts on every change of the session or the store; the attention slot stays
-// and follows by itself, so an approval card keeps its reason, guard and countdown; the log
-// grows row by row.
+// with it, what it asks, its last prompt and answer, and its filterable event log. Its
+// controls are made once and keep what the user does with them while the session or the
+// store changes: texts, values and enabled states follow in place; the actions row is made
+// anew only when the set of actions changes. The attention slot follows by itself, so an
+// approval card keeps its reason, guard and countdown; the log grows row by row.
 class SessionDetail : public QWidget {
     Q_OBJECT
 public:
@@ -26,14 +35,12 @@ public:
     QWidget* header() const { return headerBlock; }
 
 private:
-    void rebuildHeader();
-    void replace(QWidget*& shown, QWidget* made);
-    QWidget* factsBlock();
-    QWidget* textsBlock();
+    void refresh();
+    void showActions();
     QWidget* titleRow();
     QWidget* tilesRow();
     QWidget* actionsRow();
-    QWidget* textBox(const QString& title, const QString& text, bool scrolls);
+    QGroupBox* textBox(const QString& title, bool scrolls, QLabel*& text);
     QWidget* eventHeader();
 
     QPointer<AgentSession> session;
@@ -41,8 +48,19 @@ private:
     QVBoxLayout* column;
     QWidget* headerBlock;
     QVBoxLayout* headerStack;
-    QWidget* facts = nullptr;
-    QWidget* texts = nullptr;
+    StatusDot* dot = nullptr;
+    OneLineLabel* name = nullptr;
+    QLabel* stateText = nullptr;
+    OneLineLabel* folder = nullptr;
+    QList<Stat*> stats;
+    QWidget* actions = nullptr;
+    SessionDetailModel::Actions shownActions;
+    QPushButton* resumeButton = nullptr;
+    QPushButton* replayButton = nullptr;
+    QGroupBox* promptBox = nullptr;
+    QLabel* promptText = nullptr;
+    QGroupBox* answerBox = nullptr;
+    QLabel* answerText = nullptr;
     SessionEventList* list;
     SessionEventFilter* proxy;
     QLineEdit* filter = nullptr;

@@ -1,6 +1,7 @@
 #include "BrandProxyStyle.h"
 #include "ui/Brand.h"
 #include "ui/views/KeyboardFocus.h"
+#include "ui/views/WheelGuard.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -88,4 +89,6 @@ void BrandProxyStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QAbstractButton*>(widget))
         KeyboardFocus::track(widget);
+    if (WheelGuard::guards(widget))
+        WheelGuard::track(widget);
 }

@@ -3,7 +3,8 @@
 
 // The app's widget style: Fusion with the brand's secondary buttons (a rounded, faintly lit
 // fill with a hairline edge, lime edge when checked) and focus marks that show only when
-// the focus came from the keyboard.
+// the focus came from the keyboard; sliders, spin boxes and choice boxes on a scrolling page
+// leave the wheel to the page until they are focused (WheelGuard).
 class BrandProxyStyle : public QProxyStyle {
     Q_OBJECT
 public:
