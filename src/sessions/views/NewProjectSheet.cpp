@@ -61,6 +61,7 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     column->addWidget(brief);
 
     gitInit = new QCheckBox(QStringLiteral("git-Repository anlegen"));
+    gitInit->setObjectName(QStringLiteral("gitInit"));
     gitInit->setChecked(rules.gitInit);
     connect(gitInit, &QCheckBox::toggled, this, [this](bool on) {
         rules.gitInit = on;
