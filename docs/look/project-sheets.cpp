@@ -8,6 +8,7 @@
 #include "projects/views/BriefingSheet.h"
 #include "sessions/views/NewProjectSheet.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,10 @@ int main(int argc, char** argv)
     ProjectStore::persist = false;
     bool ok = true;
 
+    // An account with a git identity, as most have: the sheet shows no note under "git-Repository anlegen".
+    QFile gitConfig(look.home() + "/.gitconfig");
+    ok = gitConfig.open(QIODevice::WriteOnly) && gitConfig.write("[user]\n\tname = Lena\n\temail = lena@example.com\n") > 0;
+    gitConfig.close();
     NewProjectModel::preset = ProjectKind::software;
     NewProjectSheet create;
     type(create, "name", "Kassenbuch");

@@ -76,6 +76,13 @@ std::optional<QString> ProjectPageModel::branchLine(const std::optional<GitInfo>
     return line;
 }
 
+std::optional<QString> ProjectPageModel::noCommitNote(const std::optional<GitInfo>& git)
+{
+    if (!git || !git->lastCommit.isEmpty() || git->whyNoCommit.isEmpty())
+        return std::nullopt;
+    return git->whyNoCommit;
+}
+
 std::optional<GitInfo> ProjectPageModel::git(const ProjectStore& store, const Project& project)
 {
     const auto it = store.git().constFind(project.id);

@@ -51,6 +51,8 @@ int activeSessions(const ProjectStore& store, const Project& project, const QLis
 int openTasks(const ProjectStore& store, const Project& project);
 // "Branch <branch>" with ", <n> nicht hochgeladen" for unpushed commits; none before a git read.
 std::optional<QString> branchLine(const std::optional<GitInfo>& git);
+// Why a repository has no commit yet, with what to do; nothing once one exists or no reason is known.
+std::optional<QString> noCommitNote(const std::optional<GitInfo>& git);
 // The folder's git state as last read; none before a read or without a repository.
 std::optional<GitInfo> git(const ProjectStore& store, const Project& project);
 

@@ -17,17 +17,13 @@
 #include <filesystem>
 
 namespace {
-// Adding and committing a whole template may take a while on a slow disk.
-constexpr int kGitLimitMs = 3 * 60 * 1000;
-
 // A new repository with every file as its first commit, unless the folder lies in a work tree.
 void firstCommit(const QString& folder)
 {
-    const QDeadlineTimer deadline(kGitLimitMs);
-    const auto inside = Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree")}, deadline);
-    if (inside && inside->trimmed() == QLatin1String("true"))
+    if (Git::insideWorkTree(folder))
         return;
-    Git::commitEverything(folder, deadline);
+    if (const auto failure = Git::commitEverything(folder))
+        qWarning().noquote() << *failure;
 }
 
 std::optional<QString> makeFolder(const QString& path)

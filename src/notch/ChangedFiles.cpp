@@ -2,11 +2,9 @@
 #include "core/WaitPool.h"
 #include "platform/Git.h"
 
-#include <QDeadlineTimer>
-
-QString ChangedFiles::read(const QString& folder, int limitMs)
+QString ChangedFiles::read(const QString& folder)
 {
-    return Git::changes(folder, QDeadlineTimer(limitMs));
+    return Git::changes(folder);
 }
 
 void ChangedFiles::request(const QString& folder, QObject* context, std::function<void(const QString& text)> done)

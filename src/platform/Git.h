@@ -1,25 +1,40 @@
 #pragma once
-#include <QDeadlineTimer>
+#include "platform/GitFacts.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// The one way the app runs git in a project folder. A repository's own configuration may
-// name programs to run (core.fsmonitor, diff.external, textconv drivers, hooks); a cloned or
-// unpacked project must not get them started because its page opens, so every call turns
-// them off, never prompts and is stopped at its deadline.
+// The one way the app reads and writes a project's repository: through libgit2, in this
+// process. A repository's configuration may name programs (core.fsmonitor, hooks, pagers,
+// diff.external, textconv and filter drivers, gpg.program for signatures); libgit2 runs none
+// of them, and no git program is started. Every call blocks: never on the main thread.
 namespace Git {
-// git `arguments` in `folder` (`program` is git found elsewhere on the search path). Its
-// standard output as UTF-8, or nothing when git cannot start, fails, prints invalid UTF-8 or
-// outlives `deadline`, which stops its process group. Blocks.
-std::optional<QString> run(const QString& folder, const QStringList& arguments, const QDeadlineTimer& deadline,
-                           const QString& program = QStringLiteral("git"));
+// Why a commit cannot be made without a name and address, with the two lines that set them.
+inline const QString noIdentity = QStringLiteral(
+    "Git kennt noch keinen Namen und keine E-Mail-Adresse für Commits. Einmal im Terminal eingeben:\n"
+    "git config --global user.name \"Dein Name\"\n"
+    "git config --global user.email \"du@example.com\"");
 
-// "git status --short", an empty line and "git diff --stat", trimmed; empty without a
-// repository, when status fails or when the deadline passes. Blocks.
-QString changes(const QString& folder, const QDeadlineTimer& deadline);
+// The facts of the repository that holds `folder`; nothing when there is none.
+std::optional<GitFacts> facts(const QString& folder);
 
-// A new repository in `folder` with every file in its first commit "Projekt angelegt"; false
-// when a step fails. Blocks.
-bool commitEverything(const QString& folder, const QDeadlineTimer& deadline);
+// The short status, an empty line and the statistics of the unstaged diff, as `git status
+// --short` and `git diff --stat` print them, trimmed; empty without a repository or changes.
+QString changes(const QString& folder);
+
+// The files of the index below `folder`, relative to it, as `git ls-files` lists them;
+// nothing without a repository.
+std::optional<QStringList> trackedFiles(const QString& folder);
+
+// Whether `folder` lies in the work tree of a repository.
+bool insideWorkTree(const QString& folder);
+
+// Why a commit in `folder` (its repository; for an empty path or none, the user's
+// configuration) would have no author: the German reason with the lines that set one; nothing when an identity is known.
+std::optional<QString> missingIdentity(const QString& folder);
+
+// A repository in `folder` (a new one unless it exists) with every file that is not ignored
+// in a commit "Projekt angelegt"; nothing when it worked, else the German reason.
+std::optional<QString> commitEverything(const QString& folder);
 }

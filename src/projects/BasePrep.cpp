@@ -24,7 +24,6 @@
 namespace {
 const QString kInfoFile = QStringLiteral("/.nb/basis.json");
 constexpr double kKitSeconds = 60;
-constexpr int kGitLimitMs = 20000;
 // Install and first build share this limit.
 constexpr double kBuildSeconds = 240;
 constexpr int kMinTrackedFiles = 10;
@@ -109,15 +108,9 @@ std::optional<QString> fromKit(const FunnelConfig& config, const QString& node, 
 }
 
 // A demo is a git working copy: its tracked files are copied.
-std::optional<QString> fromDemo(const QString& demo, const DesignBases::ToolFinder& find, const QString& dir)
+std::optional<QString> fromDemo(const QString& demo, const QString& dir)
 {
-    const auto git = find(QStringLiteral("git"));
-    if (!git)
-        return kUnreadable;
-    const QString listed = Git::run(demo, {QStringLiteral("-c"), QStringLiteral("core.quotePath=false"), QStringLiteral("ls-files")},
-                                    QDeadlineTimer(kGitLimitMs), *git)
-                               .value_or(QString());
-    const QStringList files = listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList files = Git::trackedFiles(demo).value_or(QStringList());
     if (files.size() < kMinTrackedFiles)
         return kUnreadable;
     BaseCopy::into(demo, files, dir);
@@ -379,7 +372,7 @@ std::optional<QString> BasePrep::prepare(const FunnelConfig& config, const QStri
         made.look = dark ? style.dark : style.light;
         warning = fromKit(config, *node, source, made, style.motion, dir);
     } else {
-        warning = fromDemo(source, find, dir);
+        warning = fromDemo(source, dir);
     }
     if (warning)
         return warning;

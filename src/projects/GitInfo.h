@@ -7,6 +7,8 @@ struct GitInfo {
     int changed = 0;
     int ahead = 0;
     QString lastCommit;
+    // Without a commit: why there is none, in German, with what to do; else empty.
+    QString whyNoCommit;
 
     bool operator==(const GitInfo&) const = default;
 };

@@ -23,8 +23,6 @@
 
 namespace {
 const QString kDomain = QStringLiteral("ProjectStore");
-// A project's git status and its first commit; a hanging git must not hold a pool thread for long.
-constexpr int kGitLimitMs = 30000;
 
 // Folder paths as the store compares them: a trailing "/" does not make another folder.
 QString withoutTrailingSlash(QString path)
@@ -48,43 +46,20 @@ bool isInside(const QString& path, const QString& folder)
                                                    && path.at(folder.size()) == QLatin1Char('/');
 }
 
-int countNonEmptyLines(const QString& text)
-{
-    int count = 0;
-    for (const auto& line : QStringView(text).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty())
-            ++count;
-    return count;
-}
-
-// "<subject> · <German age>" from "<commit time> <subject>"; git's own age would follow the
-// machine's language.
-QString lastCommitLine(const QString& output)
-{
-    const QString line = output.trimmed();
-    const qsizetype space = line.indexOf(QLatin1Char(' '));
-    bool ok = false;
-    const qint64 seconds = line.left(space).toLongLong(&ok);
-    if (!ok)
-        return QString();
-    const QString subject = space < 0 ? QString() : line.mid(space + 1);
-    const QString age = RelativeDate::named(QDateTime::fromSecsSinceEpoch(seconds), QDateTime::currentDateTime());
-    return subject + QStringLiteral(" · ") + age;
-}
-
 GitInfo readGitStatus(const QString& folder)
 {
-    const QDeadlineTimer deadline(kGitLimitMs);
-    const auto git = [&folder, &deadline](const QStringList& arguments) {
-        return Git::run(folder, arguments, deadline).value_or(QString()).trimmed();
-    };
+    const std::optional<GitFacts> facts = Git::facts(folder);
+    if (!facts)
+        return {};
     GitInfo info;
-    info.branch = git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")});
-    info.changed = countNonEmptyLines(git({QStringLiteral("status"), QStringLiteral("--porcelain")}));
-    bool ok = false;
-    const int ahead = git({QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{u}..HEAD")}).toInt(&ok);
-    info.ahead = ok ? ahead : 0;
-    info.lastCommit = lastCommitLine(git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct %s")}));
+    info.branch = facts->branch;
+    info.changed = facts->changed;
+    info.ahead = facts->ahead;
+    // Our German age, not git's in the machine's language.
+    if (facts->lastCommitTime)
+        info.lastCommit = facts->lastCommitSubject + QStringLiteral(" · ")
+            + RelativeDate::named(*facts->lastCommitTime, QDateTime::currentDateTime());
+    info.whyNoCommit = facts->whyNoCommit;
     return info;
 }
 }
@@ -519,8 +494,13 @@ Project ProjectStore::createProject(const QString& name, const QString& parent, 
     // The first commit holds the starting files; the Steckbrief follows as an uncommitted change.
     const QUuid id = project.id;
     WaitPool::run(
-        this, [folder] { return Git::commitEverything(folder, QDeadlineTimer(kGitLimitMs)); },
-        [this, id](bool) { finishCreation(id); });
+        this, [folder] { return Git::commitEverything(folder); },
+        [this, id](const std::optional<QString>& failure) {
+            // A missing identity the status read finds itself, as long as it is missing.
+            if (failure && *failure != Git::noIdentity)
+                gitInfo[id].whyNoCommit = *failure;
+            finishCreation(id);
+        });
     return this->project(project.id).value_or(project);
 }
 
@@ -617,10 +597,13 @@ void ProjectStore::refreshGit(const Project& project)
     WaitPool::shared().start([this, folder, id] {
         if (ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git"))))
             return;
-        const GitInfo info = readGitStatus(folder);
+        GitInfo info = readGitStatus(folder);
         QMetaObject::invokeMethod(
             this,
-            [this, id, info] {
+            [this, id, info]() mutable {
+                // Why the first commit failed stays said until there is a commit.
+                if (info.lastCommit.isEmpty() && info.whyNoCommit.isEmpty())
+                    info.whyNoCommit = gitInfo.value(id).whyNoCommit;
                 gitInfo.insert(id, info);
                 emit changed();
             },

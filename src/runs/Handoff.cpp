@@ -22,7 +22,6 @@ const QString Handoff::kPrompt =
 
 namespace {
 const QString kDomain = QStringLiteral("Handoff");
-constexpr int kGitLimitMs = 10000;
 const QString kFailedTitle = QStringLiteral("Übergabe fehlgeschlagen");
 
 void notify(const QString& title, const QString& body)
@@ -42,7 +41,7 @@ std::optional<QString> changes(const QString& folder)
 {
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git"))))
         return std::nullopt;
-    return Text::nonEmpty(Git::changes(folder, QDeadlineTimer(kGitLimitMs)));
+    return Text::nonEmpty(Git::changes(folder));
 }
 
 QString note(Agent from, Agent to, const QString& title, const QString& details,

@@ -89,6 +89,13 @@ QString NewProjectModel::kickoffLabel() const
     return QStringLiteral("Danach %1 starten und einen Plan erstellen lassen (Projektstart)").arg(shortName(agent));
 }
 
+std::optional<QString> NewProjectModel::gitNote() const
+{
+    if (mode != Mode::newFolder || !gitInit || !gitIdentityProblem)
+        return std::nullopt;
+    return QStringLiteral("Das Repository bekommt so keinen ersten Commit. ") + *gitIdentityProblem;
+}
+
 void NewProjectModel::applyBrief(Project& project) const
 {
     project.kind = kind;

@@ -32,6 +32,9 @@ public:
     QString offer;
     QString doneWhen;
     std::optional<QString> error;
+    // Why git could make no commit for this user (no name or address), read on the wait pool
+    // while the sheet is open; nothing when it could.
+    std::optional<QString> gitIdentityProblem;
 
     // A picked folder; fills an untouched name with its last component.
     void setExisting(const QString& path);
@@ -44,6 +47,8 @@ public:
     // Only the goal is asked when the briefing will ask for the rest.
     bool goalOnly() const;
     QString kickoffLabel() const;
+    // Under "git-Repository anlegen": why the new repository will get no first commit.
+    std::optional<QString> gitNote() const;
 
     // Audience, offer and done-when trimmed (absent when empty) and the kind.
     void applyBrief(Project& project) const;

@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 std::optional<GitInfo> gitState(int changed, int ahead, const QString& lastCommit)
 {
-    return GitInfo{QStringLiteral("main"), changed, ahead, lastCommit};
+    return GitInfo{QStringLiteral("main"), changed, ahead, lastCommit, {}};
 }
 
 QList<M::Figure> withCounts(QList<M::Figure> figures)

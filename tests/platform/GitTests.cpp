@@ -7,81 +7,152 @@
 #include <QProcess>
 #include <QTest>
 
-// git in a project folder whose repository names programs of its own: none of them runs.
+// Reading and committing through libgit2, as `git` itself would show the repository.
 class GitTests : public QObject {
     Q_OBJECT
 
     QString repo() const { return TestEnv::home() + "/geklont"; }
-    QString marker() const { return TestEnv::home() + "/programm-lief"; }
 
-    void git(const QStringList& arguments)
+    QString git(const QString& folder, const QStringList& arguments)
     {
         QProcess process;
-        process.setWorkingDirectory(repo());
-        process.start("git", arguments);
-        QVERIFY(process.waitForFinished());
-        QCOMPARE(process.exitCode(), 0);
+        process.setWorkingDirectory(folder);
+        process.start("git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.invalid"} + arguments);
+        process.waitForFinished();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // A script that leaves the marker behind and fails, as a planted program would act.
-    QString planted(const QString& name)
+    void withoutIdentity()
     {
-        return TestEnv::writeScript(name, "#!/bin/sh\necho \"$0 $*\" >> '" + marker().toUtf8() + "'\nexit 1\n");
+        for (const char* name : {"GIT_AUTHOR_NAME", "GIT_COMMITTER_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_EMAIL", "EMAIL"})
+            qunsetenv(name);
     }
 
 private slots:
     void init()
     {
         TestEnv::freshHome();
+        withoutIdentity();
         QDir().mkpath(repo());
-        git({"init", "-q"});
-        git({"config", "user.name", "Test"});
-        git({"config", "user.email", "test@example.invalid"});
+        git(repo(), {"init", "-q", "-b", "haupt"});
         TestEnv::writeFile(repo() + "/a.txt", "eins\n");
-        git({"add", "-A"});
-        git({"commit", "-qm", "Erster Stand"});
+        TestEnv::writeFile(repo() + "/weg.txt", "weg\n");
+        TestEnv::writeFile(repo() + "/unter/b.txt", "b\n");
+        git(repo(), {"add", "-A"});
+        git(repo(), {"commit", "-qm", "Erster Stand\n\nMit Text darunter"});
     }
 
-    void repositoryProgramsNeverRun_data()
+    void changesReadLikeGitStatusAndDiffStat()
     {
-        QTest::addColumn<QStringList>("settings");   // "name=value" pairs; "@" is the planted program, "~" the home
-        QTest::newRow("file-system monitor") << QStringList{"core.fsmonitor=@"};
-        QTest::newRow("external diff") << QStringList{"diff.external=@"};
-        QTest::newRow("text conversion") << QStringList{"diff.zeig.textconv=@"};
-        QTest::newRow("hooks") << QStringList{"core.hooksPath=~/haken"};
-    }
-    void repositoryProgramsNeverRun()
-    {
-        QFETCH(QStringList, settings);
-        const QString program = planted("programm");
-        for (const QString& folder : {TestEnv::home() + "/haken", repo() + "/.git/hooks"})
-            for (const QString& name : {"pre-commit", "commit-msg", "post-commit"}) {
-                TestEnv::writeFile(folder + "/" + name, "#!/bin/sh\ntouch '" + marker().toUtf8() + "'\n");
-                QFile::setPermissions(folder + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            }
-        for (const QString& pair : settings)
-            git({"config", pair.section('=', 0, 0), pair.section('=', 1).replace("@", program).replace("~", TestEnv::home())});
-        TestEnv::writeFile(repo() + "/.gitattributes", "*.txt diff=zeig\n");
         TestEnv::writeFile(repo() + "/a.txt", "eins\nzwei\n");
-
-        const QString changes = Git::changes(repo(), QDeadlineTimer(30000));
-        QVERIFY2(changes.contains("M a.txt") && changes.contains("a.txt | 1 +"), qPrintable(changes));
-        QVERIFY(Git::run(repo(), {"diff"}, QDeadlineTimer(30000)).value_or("").contains("+zwei"));
-        QVERIFY(Git::commitEverything(repo(), QDeadlineTimer(30000)));
-        QVERIFY(Git::run(repo(), {"log", "-1", "-p"}, QDeadlineTimer(30000)).value_or("").contains("+zwei"));
-        QCOMPARE(Git::run(repo(), {"log", "-1", "--format=%s"}, QDeadlineTimer(30000)), QString("Projekt angelegt\n"));
-        QVERIFY2(!QFile::exists(marker()), TestEnv::readBytes(marker()).constData());
+        QVERIFY(QFile::remove(repo() + "/weg.txt"));
+        TestEnv::writeFile(repo() + "/neu.txt", "neu\n");
+        TestEnv::writeFile(repo() + "/ignoriert.log", "x\n");
+        TestEnv::writeFile(repo() + "/.gitignore", "*.log\n");
+        QCOMPARE(Git::changes(repo()), QString("M a.txt\n D weg.txt\n?? .gitignore\n?? neu.txt\n\n"
+                                               " a.txt   | 1 +\n weg.txt | 1 -\n"
+                                               " 2 files changed, 1 insertion(+), 1 deletion(-)"));
+        QCOMPARE(Git::changes(repo()).section("\n\n", 1), " " + git(repo(), {"diff", "--stat"}));
     }
 
-    void hangingGitEndsAtTheDeadline()
+    void cleanOrMissingRepositoryHasNoChanges()
     {
-        const QString fake = TestEnv::writeScript("git", "#!/bin/sh\nsleep 60\n");
-        QCOMPARE(Git::run(repo(), {"status"}, QDeadlineTimer(300), fake), std::nullopt);
+        QCOMPARE(Git::changes(repo()), QString());
+        QCOMPARE(Git::changes(TestEnv::home()), QString());
+        QCOMPARE(Git::facts(TestEnv::home()), std::nullopt);
+        QVERIFY(!Git::insideWorkTree(TestEnv::home()));
+        QVERIFY(Git::insideWorkTree(repo() + "/unter"));
     }
 
-    void failingGitGivesNothing()
+    void factsNameBranchChangesAndLastCommit()
     {
-        QCOMPARE(Git::run(TestEnv::home(), {"status"}, QDeadlineTimer(30000)), std::nullopt);
+        TestEnv::writeFile(repo() + "/neu.txt", "neu\n");
+        const auto facts = Git::facts(repo());
+        QVERIFY(facts);
+        QCOMPARE(facts->branch, "haupt");
+        QCOMPARE(facts->changed, 1);
+        QCOMPARE(facts->ahead, 0);
+        QCOMPARE(facts->lastCommitSubject, "Erster Stand");
+        QCOMPARE(facts->lastCommitTime->toSecsSinceEpoch(), git(repo(), {"log", "-1", "--format=%ct"}).toLongLong());
+        QCOMPARE(facts->whyNoCommit, QString());
+    }
+
+    void trackedFilesAreTheIndexBelowTheFolder()
+    {
+        TestEnv::writeFile(repo() + "/unversioniert.txt", "x\n");
+        QCOMPARE(Git::trackedFiles(repo()), QStringList({"a.txt", "unter/b.txt", "weg.txt"}));
+        QCOMPARE(Git::trackedFiles(repo() + "/unter"), QStringList{"b.txt"});
+        QCOMPARE(Git::trackedFiles(TestEnv::home()), std::nullopt);
+    }
+
+    // A repository that wants a filter program for every file is read without it, and fully.
+    void unknownFilterDriverNeitherRunsNorFails()
+    {
+        TestEnv::writeFile(repo() + "/.gitattributes", "* filter=fremd\n");
+        git(repo(), {"config", "filter.fremd.required", "true"});
+        TestEnv::writeFile(repo() + "/a.txt", "zwei\n");
+        QVERIFY(Git::changes(repo()).startsWith("M a.txt\n?? .gitattributes\n\n a.txt | 2 +-"));
+        QCOMPARE(Git::facts(repo())->changed, 2);
+    }
+
+    void firstCommitNeedsAnIdentity_data()
+    {
+        QTest::addColumn<QByteArray>("config");      // the user's ~/.gitconfig
+        QTest::addColumn<QByteArray>("environment"); // NAME=value
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("none") << QByteArray() << QByteArray() << false;
+        QTest::newRow("name only") << QByteArray("[user]\n\tname = Test\n") << QByteArray() << false;
+        QTest::newRow("empty address") << QByteArray("[user]\n\tname = Test\n\temail = \n") << QByteArray() << false;
+        QTest::newRow("global configuration") << QByteArray("[user]\n\tname = Test\n\temail = t@example.invalid\n")
+                                              << QByteArray() << true;
+        QTest::newRow("name set, address from EMAIL") << QByteArray("[user]\n\tname = Test\n")
+                                                      << QByteArray("EMAIL=t@example.invalid") << true;
+    }
+    void firstCommitNeedsAnIdentity()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, environment);
+        QFETCH(bool, committed);
+        if (!config.isEmpty())
+            TestEnv::writeFile(TestEnv::home() + "/.gitconfig", config);
+        if (!environment.isEmpty())
+            qputenv(environment.left(environment.indexOf('=')).constData(), environment.mid(environment.indexOf('=') + 1));
+        const QString folder = TestEnv::home() + "/neu";
+        TestEnv::writeFile(folder + "/CLAUDE.md", "# Neu\n");
+        TestEnv::writeFile(folder + "/.gitignore", "*.log\n");
+        TestEnv::writeFile(folder + "/spur.log", "x\n");
+
+        const std::optional<QString> failure = Git::commitEverything(folder);
+        const auto facts = Git::facts(folder);
+        QVERIFY(facts);
+        QCOMPARE(Git::missingIdentity(folder), committed ? std::nullopt : std::optional(Git::noIdentity));
+        if (committed) {
+            QCOMPARE(failure, std::nullopt);
+            QCOMPARE(facts->lastCommitSubject, "Projekt angelegt");
+            QCOMPARE(git(folder, {"show", "--format=%an <%ae>", "--name-only", "HEAD"}),
+                     "Test <t@example.invalid>\n\n.gitignore\nCLAUDE.md");
+            QCOMPARE(facts->changed, 0);
+            return;
+        }
+        QCOMPARE(failure, Git::noIdentity);
+        QVERIFY(Git::noIdentity.contains("git config --global user.name \"Dein Name\"\n"
+                                         "git config --global user.email \"du@example.com\""));
+        QCOMPARE(facts->lastCommitTime, std::nullopt);
+        QCOMPARE(facts->whyNoCommit, Git::noIdentity);
+        QCOMPARE(git(folder, {"rev-list", "--all"}), QString());
+        withoutIdentity();
+    }
+
+    void commitOnAnExistingRepositoryFollowsItsHead()
+    {
+        TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.invalid\n");
+        TestEnv::writeFile(repo() + "/a.txt", "eins\nzwei\n");
+        QCOMPARE(Git::commitEverything(repo()), std::nullopt);
+        QCOMPARE(git(repo(), {"log", "--format=%s"}), "Projekt angelegt\nErster Stand");
+        QCOMPARE(git(repo(), {"status", "--porcelain"}), QString());
+        // Nothing changed since: no empty commit follows.
+        QCOMPARE(Git::commitEverything(repo()), std::nullopt);
+        QCOMPARE(git(repo(), {"rev-list", "--count", "HEAD"}), "2");
     }
 };
 

@@ -1,6 +1,10 @@
 #include "ProjectTestFiles.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "ProjectTestFiles.h"
+#include "board/ProjectPageModel.h"
+#include "core/WaitPool.h"
+#include "platform/Git.h"
 #include "projects/ProjectStore.h"
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
@@ -70,6 +74,52 @@ private slots:
         child<SegmentedControl>(sheet, "mode")->segment(QStringLiteral("1"))->click();
         QVERIFY(!create->isEnabled());
         QVERIFY(!child<QLabel>(sheet, "folderLine")->isVisible());
+    }
+
+    // Without a git identity the sheet says before "Anlegen" why no first commit will be made,
+    // and the project page says it after; with one, the first commit is there.
+    void firstCommitNeedsAGitIdentity_data()
+    {
+        QTest::addColumn<bool>("identity");
+        QTest::newRow("fresh account") << false;
+        QTest::newRow("identity in ~/.gitconfig") << true;
+    }
+    void firstCommitNeedsAGitIdentity()
+    {
+        QFETCH(bool, identity);
+        ProjectTestFiles::gitIdentity(false);
+        if (identity)
+            TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.org\n");
+        NewProjectSheet sheet;
+        sheet.show();
+        child<QLineEdit>(sheet, "name")->setText("Ohne Namen");
+        child<QPlainTextEdit>(sheet, "brief0")->setPlainText("Eine Seite");
+        child<QAbstractButton>(sheet, "kickoff")->setChecked(false);
+        QVERIFY(WaitPool::shared().waitForDone(30000));
+        QCoreApplication::processEvents();
+        auto* note = child<QLabel>(sheet, "gitNote");
+        QCOMPARE(note->isVisible(), !identity);
+        if (!identity) {
+            QVERIFY(note->text().contains("git config --global user.name \"Dein Name\"\n"
+                                          "git config --global user.email \"du@example.com\""));
+            child<QCheckBox>(sheet, "gitInit")->setChecked(false);
+            QVERIFY(!note->isVisible());
+            child<QCheckBox>(sheet, "gitInit")->setChecked(true);
+        }
+
+        sheet.create();
+        const Project project = ProjectStore::shared().projects().constLast();
+        QVERIFY(WaitPool::shared().waitForDone(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(ProjectStore::shared().git().contains(project.id), 30000);
+        const auto git = ProjectPageModel::git(ProjectStore::shared(), project);
+        const auto figures = ProjectPageModel::figures(git, 0, 0);
+        if (identity) {
+            QCOMPARE(ProjectPageModel::noCommitNote(git), std::nullopt);
+            QCOMPARE(ProjectTestFiles::git(project.path, {"log", "--format=%s"}), "Projekt angelegt");
+            return;
+        }
+        QCOMPARE(figures.first().value, "noch nie");
+        QCOMPARE(ProjectPageModel::noCommitNote(git), Git::noIdentity);
     }
 
     void briefEditorRelabelsAndGuardsTheGoal()

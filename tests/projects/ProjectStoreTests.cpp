@@ -5,6 +5,8 @@
 #include "core/NubrikError.h"
 #include "core/SerialWriter.h"
 #include "projects/AgentContext.h"
+#include "core/WaitPool.h"
+#include "platform/Git.h"
 #include "projects/ProjectStore.h"
 
 #include <QJsonDocument>
@@ -422,6 +424,7 @@ private slots:
         QVERIFY(QFileInfo(project.path + "/.git").isDir());
         QCOMPARE(git(project.path, {"rev-list", "--all"}), "");
         QCOMPARE(store().projects().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(store().git().value(project.id).whyNoCommit, Git::noIdentity, 30000);
     }
 
     void createProjectKeepsExistingFilesAndRepository()
@@ -429,17 +432,13 @@ private slots:
         const QString folder = TestEnv::home() + "/projekt";
         QVERIFY(write(folder + "/CLAUDE.md", "# Eigenes\nText\n"));
         QDir().mkpath(folder + "/.git");
-        const QString log = TestEnv::home() + "/git.log";
-        const QString fake = TestEnv::writeScript("git", "#!/bin/sh\necho \"$*\" >> " + log.toUtf8() + "\n");
-        const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFileInfo(fake).path().toUtf8() + ":" + path);
         const auto project = store().createProject("?!", TestEnv::home(), "", true, Agent::codex);
-        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
-        qputenv("PATH", path);
+        QVERIFY(WaitPool::shared().waitForDone(30000));
 
         QCOMPARE(project.path, folder);
         QCOMPARE(project.agent, std::optional(Agent::codex));
-        QVERIFY(!read(log).contains("init"));
+        // The folder's own .git is left as it is: no repository is made in it.
+        QVERIFY(QDir(folder + "/.git").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         const QString claude = QString::fromUtf8(read(folder + "/CLAUDE.md"));
         QVERIFY(claude.startsWith("# Eigenes\n\n" + AgentContext::briefStart));
         QVERIFY(claude.endsWith(AgentContext::briefEnd + "\nText\n"));

@@ -67,6 +67,13 @@ ProjectHeader::ProjectHeader(Store& sessions, QWidget* parent)
     figureRow->setSpacing(18);
     figureRow->addStretch(1);
     column->addLayout(figureRow);
+    noCommit = BrandText::label({}, Brand::font(12.5), Brand::amber);
+    noCommit->setObjectName(QStringLiteral("noCommit"));
+    noCommit->setWordWrap(true);
+    // The lines to run are copied from here.
+    noCommit->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noCommit->hide();
+    column->addWidget(noCommit);
     column->addWidget(actionRow());
 }
 
@@ -211,6 +218,9 @@ void ProjectHeader::refresh(const Project& shown)
 void ProjectHeader::refreshFigures()
 {
     const QList<M::Figure> figures = M::figures(ProjectStore::shared(), project, sessions.sortedSessions());
+    const std::optional<QString> note = M::noCommitNote(M::git(ProjectStore::shared(), project));
+    noCommit->setText(note.value_or(QString()));
+    noCommit->setVisible(note.has_value());
     bool sameTitles = figures.size() == tiles.size();
     for (int i = 0; sameTitles && i < figures.size(); ++i)
         sameTitles = tiles[i]->title() == figures[i].title;

@@ -63,6 +63,7 @@ private:
     QPushButton* goalWarning = nullptr;
     QHBoxLayout* figureRow = nullptr;
     QList<Stat*> tiles;
+    QLabel* noCommit = nullptr;
     QPushButton* plan = nullptr;
     QPushButton* preview = nullptr;
     QToolButton* trust = nullptr;

@@ -1,4 +1,6 @@
 #include "NewProjectSheet.h"
+#include "core/WaitPool.h"
+#include "platform/Git.h"
 #include "projects/views/BriefFields.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
@@ -59,9 +61,24 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     column->addWidget(brief);
 
     gitInit = new QCheckBox(QStringLiteral("git-Repository anlegen"));
+    gitInit->setObjectName(QStringLiteral("gitInit"));
     gitInit->setChecked(rules.gitInit);
-    connect(gitInit, &QCheckBox::toggled, this, [this](bool on) { rules.gitInit = on; });
+    connect(gitInit, &QCheckBox::toggled, this, [this](bool on) {
+        rules.gitInit = on;
+        refresh();
+    });
     column->addWidget(gitInit);
+    gitNote = BrandText::label(QString(), Brand::font(11.5), Brand::amber);
+    gitNote->setObjectName(QStringLiteral("gitNote"));
+    gitNote->setWordWrap(true);
+    // The lines to run are copied from here.
+    gitNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gitNote->hide();
+    column->addWidget(gitNote);
+    WaitPool::run(this, [] { return Git::missingIdentity(QString()); }, [this](const std::optional<QString>& why) {
+        rules.gitIdentityProblem = why;
+        refresh();
+    });
 
     auto* agentForm = new QFormLayout;
     agentForm->setContentsMargins(0, 0, 0, 0);
@@ -153,6 +170,9 @@ void NewProjectSheet::refresh()
     parentFolder->setVisible(fresh);
     folderLine->setVisible(fresh);
     gitInit->setVisible(fresh);
+    const auto note = rules.gitNote();
+    gitNote->setText(note.value_or(QString()));
+    gitNote->setVisible(note.has_value());
     const int width = kWidth - 40;
     folderLine->setText(folderLine->fontMetrics().elidedText(rules.folderLine(), Qt::ElideMiddle, width));
     const auto why = rules.folderProblem();

@@ -40,6 +40,7 @@ private:
     QLabel* problem = nullptr;
     BriefFields* brief = nullptr;
     QCheckBox* gitInit = nullptr;
+    QLabel* gitNote = nullptr;
     QCheckBox* kickoff = nullptr;
     QLabel* error = nullptr;
     BrandPrimaryButton* createButton = nullptr;
