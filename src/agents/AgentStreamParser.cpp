@@ -1,6 +1,6 @@
 #include "AgentStreamParser.h"
 
-#include "core/JsonQuickScan.h"
+#include "core/JsonOnDemand.h"
 #include "core/Text.h"
 
 #include <QJsonArray>
@@ -198,21 +198,22 @@ QList<BackgroundRunStep> failureSteps(const QJsonObject& event)
 
 // ---- the quick reading of claude's events --------------------------------------------------
 
-using Scan = JsonQuickScan;
+namespace ondemand = JsonOnDemand::ondemand;
+using JsonOnDemand::error_code;
+using Type = ondemand::json_type;
 
-// A value the quick reading noted by its name: its kind, a string's raw bytes, a literal's truth.
+// A value the quick reading noted by its name: its type, a string's text, a boolean's truth.
 struct Noted {
     bool present = false;
-    Scan::Kind kind = Scan::Kind::end;
-    std::string_view raw;
-    bool escaped = false;
+    std::optional<Type> type;
+    std::string_view text;  // UTF-8, unescaped; lives as long as the document's reading
     bool isTrue = false;
 
     std::optional<QString> string() const
     {
-        if (kind != Scan::Kind::string)
+        if (type != Type::string)
             return std::nullopt;
-        return Scan::text(raw, escaped);
+        return JsonOnDemand::text(text);
     }
 };
 
@@ -229,49 +230,63 @@ struct QuickEvent {
     std::vector<QuickBlock> blocks;
 };
 
-// Notes a value once (a repeated name is left to Qt, which keeps the last); objects and
-// arrays are read by `inside`.
+// Notes a value once (a repeated name is left to Qt, which keeps the last); an object or an
+// array is read by `inside(object or array value)`.
 template <typename Inside>
-bool note(Scan& scan, Noted& noted, Inside inside)
+error_code note(ondemand::value value, int depth, Noted& noted, Inside inside)
 {
     if (noted.present)
-        return false;
+        return JsonOnDemand::kLeftToQt;
     noted.present = true;
-    noted.kind = scan.next();
-    std::string_view word;
-    switch (noted.kind) {
-    case Scan::Kind::string:
-        return scan.string(&noted.raw, &noted.escaped);
-    case Scan::Kind::literal:
-        if (!scan.literal(&word))
-            return false;
-        noted.isTrue = word == "true";
-        return true;
-    case Scan::Kind::object:
-    case Scan::Kind::array:
-        return inside();
+    Type type;
+    SIMDJSON_TRY(value.type().get(type));
+    noted.type = type;
+    switch (type) {
+    case Type::string:
+        return value.get_string().get(noted.text);
+    case Type::boolean:
+        return value.get_bool().get(noted.isTrue);
+    case Type::object:
+    case Type::array:
+        return inside(value);
     default:
-        return scan.skip();
+        return JsonOnDemand::skip(value, depth);
     }
 }
 
-// The members of an object whose names `noted(name)` maps to the values to note; an escaped
-// name might read as one of them, so it is left to Qt.
+// The members of an object whose names `notedOf(name)` maps to the values to note; objects
+// and arrays among them are read by `inside(noted, value)`, all else is skipped.
 template <typename NotedOf, typename Inside>
-bool members(Scan& scan, NotedOf notedOf, Inside inside)
+error_code members(ondemand::object object, int depth, NotedOf notedOf, Inside inside)
 {
-    return scan.object([&](std::string_view name, bool escaped) {
-        if (escaped)
-            return false;
+    return JsonOnDemand::members(object, [&](std::string_view name, ondemand::value value) {
         Noted* noted = notedOf(name);
-        return noted ? note(scan, *noted, [&] { return inside(*noted); }) : scan.skip();
+        if (!noted)
+            return JsonOnDemand::skip(value, depth + 1);
+        return note(value, depth + 1, *noted, [&](ondemand::value container) { return inside(*noted, container, depth + 1); });
     });
 }
 
-bool readInput(Scan& scan, QuickBlock& block)
+// An object's members, or the whole value skipped when it is no object.
+template <typename Read>
+error_code objectOr(ondemand::value value, int depth, const Noted& noted, Read read)
+{
+    if (noted.type != Type::object)
+        return JsonOnDemand::skip(value, depth);
+    ondemand::object object;
+    SIMDJSON_TRY(value.get_object().get(object));
+    return read(object);
+}
+
+error_code skipInside(Noted&, ondemand::value value, int depth)
+{
+    return JsonOnDemand::skip(value, depth);
+}
+
+error_code readInput(ondemand::object input, int depth, QuickBlock& block)
 {
     return members(
-        scan,
+        input, depth,
         [&](std::string_view name) -> Noted* {
             for (size_t i = 0; i < std::size(kInputFields); ++i) {
                 if (name == kInputFields[i])
@@ -279,48 +294,63 @@ bool readInput(Scan& scan, QuickBlock& block)
             }
             return nullptr;
         },
-        [&](Noted&) { return scan.skip(); });
+        skipInside);
 }
 
-bool readBlock(Scan& scan, QuickBlock& block)
+error_code readBlock(ondemand::object object, int depth, QuickBlock& block)
 {
     return members(
-        scan,
+        object, depth,
         [&](std::string_view name) -> Noted* {
-            return name == "type" ? &block.type
-                : name == "text"  ? &block.text
-                : name == "name"  ? &block.name
-                : name == "input" ? &block.input
-                                  : nullptr;
+            return name == "type"   ? &block.type
+                : name == "text"    ? &block.text
+                : name == "name"    ? &block.name
+                : name == "input"   ? &block.input
+                                    : nullptr;
         },
-        [&](Noted& noted) {
-            return &noted == &block.input && noted.kind == Scan::Kind::object ? readInput(scan, block) : scan.skip();
+        [&](Noted& noted, ondemand::value value, int inner) {
+            if (&noted != &block.input)
+                return JsonOnDemand::skip(value, inner);
+            return objectOr(value, inner, noted, [&](ondemand::object input) { return readInput(input, inner, block); });
         });
 }
 
-bool readContent(Scan& scan, std::vector<QuickBlock>& blocks)
+error_code readContent(ondemand::value value, int depth, std::vector<QuickBlock>& blocks)
 {
-    return scan.array([&] {
-        if (scan.next() != Scan::Kind::object)
-            return scan.skip();  // only objects are blocks
+    ondemand::array array;
+    SIMDJSON_TRY(value.get_array().get(array));
+    for (auto item : array) {
+        ondemand::value element;
+        SIMDJSON_TRY(item.get(element));
+        Type type;
+        SIMDJSON_TRY(element.type().get(type));
+        if (type != Type::object) {
+            SIMDJSON_TRY(JsonOnDemand::skip(element, depth + 1));  // only objects are blocks
+            continue;
+        }
+        ondemand::object object;
+        SIMDJSON_TRY(element.get_object().get(object));
         blocks.emplace_back();
-        return readBlock(scan, blocks.back());
-    });
+        SIMDJSON_TRY(readBlock(object, depth + 1, blocks.back()));
+    }
+    return simdjson::SUCCESS;
 }
 
-bool readEvent(Scan& scan, QuickEvent& event)
+error_code readMessage(ondemand::object message, int depth, QuickEvent& event)
 {
-    const auto inside = [&](Noted& noted) {
-        if (&noted == &event.message && noted.kind == Scan::Kind::object)
-            return members(
-                scan, [&](std::string_view name) { return name == "content" ? &event.content : nullptr; },
-                [&](Noted& content) {
-                    return content.kind == Scan::Kind::array ? readContent(scan, event.blocks) : scan.skip();
-                });
-        return scan.skip();
-    };
     return members(
-        scan,
+        message, depth, [&](std::string_view name) { return name == "content" ? &event.content : nullptr; },
+        [&](Noted& content, ondemand::value value, int inner) {
+            return content.type == Type::array ? readContent(value, inner, event.blocks) : JsonOnDemand::skip(value, inner);
+        });
+}
+
+error_code readEvent(ondemand::document& document, QuickEvent& event)
+{
+    ondemand::object object;
+    SIMDJSON_TRY(document.get_object().get(object));
+    return members(
+        object, 0,
         [&](std::string_view name) -> Noted* {
             return name == "type"        ? &event.type
                 : name == "session_id"   ? &event.session
@@ -329,13 +359,17 @@ bool readEvent(Scan& scan, QuickEvent& event)
                 : name == "message"      ? &event.message
                                          : nullptr;
         },
-        inside);
+        [&](Noted& noted, ondemand::value value, int inner) {
+            if (&noted != &event.message)
+                return JsonOnDemand::skip(value, inner);
+            return objectOr(value, inner, noted, [&](ondemand::object message) { return readMessage(message, inner, event); });
+        });
 }
 
 QList<BackgroundRunStep> quickAssistantSteps(const QuickEvent& event)
 {
     QList<BackgroundRunStep> steps;
-    if (event.message.kind != Scan::Kind::object)
+    if (event.message.type != Type::object)
         return steps;
     for (const QuickBlock& block : event.blocks) {
         const auto field = [&](const char* key) {
@@ -354,27 +388,34 @@ QList<BackgroundRunStep> quickAssistantSteps(const QuickEvent& event)
     return steps;
 }
 
-// Claude's events read in one pass, without Qt's parser; nothing for a line this reading is
-// not sure of and for codex's events, which the full reading handles.
-std::optional<AgentStreamParser::Parsed> quickParse(const QByteArray& line)
+// The steps of a claude event the quick reading took; nothing for codex's events, which the
+// full reading handles.
+std::optional<AgentStreamParser::Parsed> quickSteps(const QuickEvent& event)
 {
-    if (!QByteArrayView(line).isValidUtf8())
-        return std::nullopt;
-    Scan scan(line);
-    QuickEvent event;
-    if (scan.next() != Scan::Kind::object || !readEvent(scan, event) || !scan.finished())
-        return std::nullopt;
     const QString type = event.type.string().value_or(QString());
     const std::optional<QString> session = event.session.string();
     if (type == QLatin1String("assistant"))
         return AgentStreamParser::Parsed{quickAssistantSteps(event), session};
     if (type == QLatin1String("result"))
         return AgentStreamParser::Parsed{
-            resultSteps(event.isError.kind == Scan::Kind::literal && event.isError.isTrue, event.result.string()), session};
+            resultSteps(event.isError.type == Type::boolean && event.isError.isTrue, event.result.string()), session};
     if (type == QLatin1String("thread.started") || type == QLatin1String("item.completed")
         || type == QLatin1String("item.started") || type == QLatin1String("turn.failed") || type == QLatin1String("error"))
         return std::nullopt;
     return AgentStreamParser::Parsed{{}, session};
+}
+
+// Claude's events read with simdjson; nothing for a line it leaves to Qt's parser.
+std::optional<AgentStreamParser::Parsed> quickParse(const QByteArray& line)
+{
+    std::optional<AgentStreamParser::Parsed> parsed;
+    const error_code error = JsonOnDemand::read(line, [&parsed](ondemand::document& document) {
+        QuickEvent event;
+        SIMDJSON_TRY(readEvent(document, event));
+        parsed = quickSteps(event);
+        return simdjson::SUCCESS;
+    });
+    return error ? std::nullopt : parsed;
 }
 
 bool containsAny(const QString& text, std::initializer_list<const char*> needles)

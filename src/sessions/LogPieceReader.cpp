@@ -1,5 +1,5 @@
 #include "LogPieceReader.h"
-#include "Utf8Check.h"
+#include "Utf8Stream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,7 +123,7 @@ LogPieceContent LogPieceReader::read(const LogPiece& piece)
 // cannot be read or these lines are not UTF-8.
 bool LogPieceReader::readLines(QFile& file, qint64 at, qint64 end)
 {
-    Utf8Check utf8;
+    Utf8Stream utf8;
     char* data = nullptr;
     qint64 carried = 0;     // the unfinished line at the buffer's front, starting at `at`
     bool skipping = false;  // inside a line longer than kMaxLine
@@ -176,7 +176,7 @@ char* LogPieceReader::room(qint64 carried)
 }
 
 // Whole lines: checked as UTF-8, and those with the quoted word "usage" read.
-void LogPieceReader::feed(Utf8Check& utf8, const char* data, qint64 size)
+void LogPieceReader::feed(Utf8Stream& utf8, const char* data, qint64 size)
 {
     utf8.feed(data, size);
     const char* end = data + size;

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <memory>
 
-class Utf8Check;
+class Utf8Stream;
 
 // Reads one piece of a session log in small chunks, checks that its lines are UTF-8 and reads
 // every line that holds the quoted word "usage"; other lines cost only the search for it.
@@ -18,7 +18,7 @@ private:
 
     bool readLines(QFile& file, qint64 at, qint64 end);
     char* room(qint64 carried);
-    void feed(Utf8Check& utf8, const char* data, qint64 size);
+    void feed(Utf8Stream& utf8, const char* data, qint64 size);
     void line(const char* data, qint64 size);
 
     std::vector<UsageLine>& found;

@@ -1,23 +1,24 @@
 #include "UsageLine.h"
-#include "core/JsonQuickScan.h"
+#include "core/JsonOnDemand.h"
 
 #include <QDate>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 namespace {
-int digits(QStringView text, qsizetype from, qsizetype count)
+namespace ondemand = JsonOnDemand::ondemand;
+using JsonOnDemand::error_code;
+
+int digits(std::string_view text, size_t from, size_t count)
 {
     int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
+    for (size_t i = from; i < from + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
             return -1;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + (c - '0');
     }
     return value;
 }
@@ -33,23 +34,23 @@ qint64 daysFromCivil(qint64 year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-// "2026-03-01T09:15:00.123Z" or with "±hh:mm": milliseconds since 1970. The fraction of a
-// second is required; a timestamp without one is not read.
-std::optional<qint64> parseTimestamp(QStringView text)
+// "2026-03-01T09:15:00.123Z" or with "±hh:mm" (UTF-8): milliseconds since 1970. The fraction
+// of a second is required; a timestamp without one is not read.
+std::optional<qint64> parseTimestamp(std::string_view text)
 {
-    if (text.size() < 22 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
-        || text[16] != u':' || text[19] != u'.')
+    if (text.size() < 22 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':'
+        || text[19] != '.')
         return std::nullopt;
     const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
     const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
     if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
         || second < 0 || second > 59 || day > QDate(year, month, 1).daysInMonth())
         return std::nullopt;
-    qsizetype at = 20;
+    size_t at = 20;
     int millis = 0, fractionDigits = 0;
-    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
         if (fractionDigits++ < 3)
-            millis = millis * 10 + (text[at].unicode() - u'0');
+            millis = millis * 10 + (text[at] - '0');
         ++at;
     }
     if (fractionDigits == 0)
@@ -57,14 +58,14 @@ std::optional<qint64> parseTimestamp(QStringView text)
     for (int i = fractionDigits; i < 3; ++i)
         millis *= 10;
     int offsetMinutes = 0;
-    const QStringView zone = text.sliced(at);
-    if (zone == u"Z") {
+    const std::string_view zone = text.substr(at);
+    if (zone == "Z") {
         offsetMinutes = 0;
-    } else if (zone.size() == 6 && (zone[0] == u'+' || zone[0] == u'-') && zone[3] == u':') {
+    } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
         const int hours = digits(zone, 1, 2), minutes = digits(zone, 4, 2);
         if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
             return std::nullopt;
-        offsetMinutes = (zone[0] == u'+' ? 1 : -1) * (hours * 60 + minutes);
+        offsetMinutes = (zone[0] == '+' ? 1 : -1) * (hours * 60 + minutes);
     } else {
         return std::nullopt;
     }
@@ -82,98 +83,6 @@ qint64 counter(const QJsonObject& usage, QLatin1String key)
     return value.toInteger(0);
 }
 
-// The fields the quick reading looks for, by the object they sit in.
-enum Field { message, timestamp, requestId, id, usage, input, output, cacheRead, cacheWrite, fieldCount };
-enum class Place { top, message, usage };
-
-Field fieldNamed(Place place, std::string_view name)
-{
-    switch (place) {
-    case Place::top:
-        return name == "message"     ? message
-            : name == "timestamp"    ? timestamp
-            : name == "requestId"    ? requestId
-                                     : fieldCount;
-    case Place::message:
-        return name == "id" ? id : name == "usage" ? usage : fieldCount;
-    case Place::usage:
-        return name == "input_tokens"                  ? input
-            : name == "output_tokens"                  ? output
-            : name == "cache_read_input_tokens"        ? cacheRead
-            : name == "cache_creation_input_tokens"    ? cacheWrite
-                                                       : fieldCount;
-    }
-    return fieldCount;
-}
-
-struct Value {
-    bool present = false;
-    JsonQuickScan::Kind kind = JsonQuickScan::Kind::end;
-    std::string_view text;  // a string's bytes (without escapes) or a number's text
-};
-using Fields = std::array<Value, fieldCount>;
-
-bool members(JsonQuickScan& scan, Place place, Fields& fields);
-
-// A field's value: strings and numbers keep their text, the objects "message" and "usage"
-// are read for their own fields, anything else is passed over.
-bool note(JsonQuickScan& scan, Field field, Fields& fields)
-{
-    Value& value = fields[field];
-    if (value.present)
-        return false;  // Qt keeps the last of repeated names; rare enough to leave to it
-    value.present = true;
-    value.kind = scan.next();
-    bool escaped = false;
-    switch (value.kind) {
-    case JsonQuickScan::Kind::object:
-        if (field == message || field == usage)
-            return members(scan, field == message ? Place::message : Place::usage, fields);
-        return scan.skip();
-    case JsonQuickScan::Kind::string:
-        return scan.string(&value.text, &escaped) && !escaped;
-    case JsonQuickScan::Kind::number:
-        return scan.number(&value.text);
-    default:
-        return scan.skip();
-    }
-}
-
-bool members(JsonQuickScan& scan, Place place, Fields& fields)
-{
-    return scan.object([&](std::string_view name, bool escaped) {
-        if (escaped)
-            return false;  // the name might read as one of the fields
-        const Field field = fieldNamed(place, name);
-        return field == fieldCount ? scan.skip() : note(scan, field, fields);
-    });
-}
-
-// The fields of a line the quick reading is sure of.
-std::optional<Fields> quickFields(QByteArrayView line)
-{
-    JsonQuickScan scan(line);
-    Fields fields;
-    if (scan.next() != JsonQuickScan::Kind::object || !members(scan, Place::top, fields) || !scan.finished())
-        return std::nullopt;
-    return fields;
-}
-
-// A counter read quickly: a whole number written with digits alone is exact; other numbers
-// are left to Qt (nothing), anything that is not a number counts 0.
-std::optional<qint64> quickCounter(const Value& value)
-{
-    if (value.kind != JsonQuickScan::Kind::number)
-        return 0;
-    qint64 n = 0;
-    for (const char c : value.text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 std::string keyOf(std::string_view id, std::string_view requestId)
 {
     if (id.empty() && requestId.empty())
@@ -184,52 +93,145 @@ std::string keyOf(std::string_view id, std::string_view requestId)
     return key;
 }
 
-// The line from the quick reading's fields; nothing in `sure` when Qt has to decide.
-std::optional<UsageLine> fromFields(const Fields& fields, bool* sure)
+// What simdjson finds of the fields, the last of each repeated name winning, as in Qt.
+struct Usage {
+    bool object = false;
+    qint64 counters[4] = {};  // input, output, cache read, cache write
+};
+struct Message {
+    bool object = false;
+    std::optional<std::string_view> id;
+    Usage usage;
+};
+struct Found {
+    Message message;
+    std::optional<std::string_view> timestamp, requestId;
+};
+
+constexpr std::string_view kCounterNames[] = {"input_tokens", "output_tokens", "cache_read_input_tokens",
+                                              "cache_creation_input_tokens"};
+
+qint64* counterSlot(UsageLine& line, size_t i)
 {
-    using Kind = JsonQuickScan::Kind;
-    if (fields[message].kind != Kind::object || fields[usage].kind != Kind::object
-        || fields[timestamp].kind != Kind::string)
-        return std::nullopt;
-    const std::string_view stamp = fields[timestamp].text;
-    char16_t wide[64];
-    for (size_t i = 0; i < stamp.size(); ++i) {
-        if (i == std::size(wide) || static_cast<unsigned char>(stamp[i]) >= 0x80) {
-            *sure = false;
-            return std::nullopt;
-        }
-        wide[i] = char16_t(stamp[i]);
+    qint64* counters[] = {&line.input, &line.output, &line.cacheRead, &line.cacheWrite};
+    return counters[i];
+}
+
+// A text, or nothing for any other value.
+error_code textOf(ondemand::value value, int depth, std::optional<std::string_view>* text)
+{
+    text->reset();
+    ondemand::json_type type;
+    SIMDJSON_TRY(value.type().get(type));
+    if (type != ondemand::json_type::string)
+        return JsonOnDemand::skip(value, depth);
+    std::string_view read;
+    SIMDJSON_TRY(value.get_string().get(read));
+    *text = read;
+    return simdjson::SUCCESS;
+}
+
+// A counter as Qt's reading counts it: a whole number within 64 bits; anything else 0.
+error_code counterOf(ondemand::value value, qint64* counter)
+{
+    *counter = 0;
+    ondemand::json_type type;
+    SIMDJSON_TRY(value.type().get(type));
+    if (type != ondemand::json_type::number)
+        return JsonOnDemand::skip(value, 2);
+    ondemand::number number;
+    SIMDJSON_TRY(JsonOnDemand::number(value).get(number));
+    if (number.is_int64()) {
+        *counter = number.get_int64();
+    } else if (number.is_double()) {
+        // Within [-2^63, 2^63), as Qt converts a double.
+        const double d = number.get_double();
+        if (d == std::trunc(d) && d >= -0x1p63 && d < 0x1p63)
+            *counter = qint64(d);
     }
-    const auto at = parseTimestamp(QStringView(wide, qsizetype(stamp.size())));
+    return simdjson::SUCCESS;
+}
+
+// The members of an object, each handed to `member(name, value)`; any other value is skipped.
+template <typename Member>
+error_code membersIfObject(ondemand::value value, int depth, bool* isObject, Member member)
+{
+    ondemand::json_type type;
+    SIMDJSON_TRY(value.type().get(type));
+    *isObject = type == ondemand::json_type::object;
+    if (!*isObject)
+        return JsonOnDemand::skip(value, depth);
+    ondemand::object object;
+    SIMDJSON_TRY(value.get_object().get(object));
+    return JsonOnDemand::members(object, member);
+}
+
+error_code readUsage(ondemand::value value, Usage* usage)
+{
+    *usage = {};
+    return membersIfObject(value, 2, &usage->object, [&](std::string_view name, ondemand::value inner) {
+        for (size_t i = 0; i < std::size(kCounterNames); ++i) {
+            if (name == kCounterNames[i])
+                return counterOf(inner, &usage->counters[i]);
+        }
+        return JsonOnDemand::skip(inner, 3);
+    });
+}
+
+error_code readMessage(ondemand::value value, Message* message)
+{
+    *message = {};
+    return membersIfObject(value, 1, &message->object, [&](std::string_view name, ondemand::value inner) {
+        if (name == "id")
+            return textOf(inner, 2, &message->id);
+        if (name == "usage")
+            return readUsage(inner, &message->usage);
+        return JsonOnDemand::skip(inner, 2);
+    });
+}
+
+error_code readTop(ondemand::document& document, Found* found)
+{
+    ondemand::object object;
+    SIMDJSON_TRY(document.get_object().get(object));
+    return JsonOnDemand::members(object, [found](std::string_view name, ondemand::value value) {
+        if (name == "message")
+            return readMessage(value, &found->message);
+        if (name == "requestId")
+            return textOf(value, 1, &found->requestId);
+        if (name == "timestamp")
+            return textOf(value, 1, &found->timestamp);
+        return JsonOnDemand::skip(value, 1);
+    });
+}
+
+std::optional<UsageLine> fromFound(const Found& found)
+{
+    if (!found.message.object || !found.message.usage.object || !found.timestamp)
+        return std::nullopt;
+    const auto at = parseTimestamp(*found.timestamp);
     if (!at)
         return std::nullopt;
     UsageLine line;
     line.at = *at;
-    const auto text = [&fields](Field field) {
-        return fields[field].kind == Kind::string ? fields[field].text : std::string_view();
-    };
-    line.key = keyOf(text(id), text(requestId));
-    qint64* counters[] = {&line.input, &line.output, &line.cacheRead, &line.cacheWrite};
-    for (int i = 0; i < 4; ++i) {
-        const auto value = quickCounter(fields[input + i]);
-        if (!value) {
-            *sure = false;
-            return std::nullopt;
-        }
-        *counters[i] = *value;
-    }
+    line.key = keyOf(found.message.id.value_or(""), found.requestId.value_or(""));
+    for (size_t i = 0; i < std::size(kCounterNames); ++i)
+        *counterSlot(line, i) = found.message.usage.counters[i];
     return line;
 }
 }
 
 std::optional<UsageLine> UsageLine::read(QByteArrayView line)
 {
-    if (const auto fields = quickFields(line)) {
-        bool sure = true;
-        auto quick = fromFields(*fields, &sure);
-        if (sure)
-            return quick;
-    }
+    std::optional<UsageLine> read;
+    const error_code error = JsonOnDemand::read(line, [&read](ondemand::document& document) {
+        Found found;
+        SIMDJSON_TRY(readTop(document, &found));
+        read = fromFound(found);
+        return simdjson::SUCCESS;
+    });
+    if (!error)
+        return read;
     return fromJson(QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size())).object());
 }
 
@@ -240,7 +242,7 @@ std::optional<UsageLine> UsageLine::fromJson(const QJsonObject& object)
     const QJsonValue timestamp = object.value(QLatin1String("timestamp"));
     if (!message.isObject() || !usage.isObject() || !timestamp.isString())
         return std::nullopt;
-    const auto at = parseTimestamp(timestamp.toString());
+    const auto at = parseTimestamp(timestamp.toString().toStdString());
     if (!at)
         return std::nullopt;
     UsageLine line;
@@ -249,9 +251,7 @@ std::optional<UsageLine> UsageLine::fromJson(const QJsonObject& object)
     const QString requestId = object.value(QLatin1String("requestId")).toString();
     line.key = keyOf(id.toStdString(), requestId.toStdString());
     const QJsonObject counters = usage.toObject();
-    line.input = counter(counters, QLatin1String("input_tokens"));
-    line.output = counter(counters, QLatin1String("output_tokens"));
-    line.cacheRead = counter(counters, QLatin1String("cache_read_input_tokens"));
-    line.cacheWrite = counter(counters, QLatin1String("cache_creation_input_tokens"));
+    for (size_t i = 0; i < std::size(kCounterNames); ++i)
+        *counterSlot(line, i) = counter(counters, QLatin1String(kCounterNames[i].data(), qsizetype(kCounterNames[i].size())));
     return line;
 }

@@ -13,10 +13,8 @@ struct UsageLine {
 
     // Nothing unless the line is a JSON object with an object under "message" that holds an
     // object under "usage", and a "timestamp" text with a fraction of a second and a zone.
-    // Most lines are read in one pass over their UTF-8 bytes; a line that pass is not sure of
-    // (escapes where fields are named, unusual numbers, repeated fields, or not plain JSON)
-    // is read the way Qt's JSON parser reads it, as fromJson does. The line must be UTF-8 (the
-    // scanner leaves out logs that are not), so the quick pass need not check it again.
+    // Read with simdjson; a line simdjson is too strict for is read by Qt's JSON parser, as
+    // fromJson does, and every line reads as it would there.
     static std::optional<UsageLine> read(QByteArrayView line);
     static std::optional<UsageLine> fromJson(const QJsonObject& line);
 

@@ -1,5 +1,5 @@
 #include "TestRegistry.h"
-#include "sessions/Utf8Check.h"
+#include "sessions/Utf8Stream.h"
 
 #include <QByteArrayView>
 #include <QTest>
@@ -7,9 +7,9 @@
 
 namespace {
 // Feeds `bytes` in pieces cut at random places.
-bool checked(const QByteArray& bytes, Utf8Check::Way way, std::mt19937& random)
+bool checked(const QByteArray& bytes, std::mt19937& random)
 {
-    Utf8Check check(way);
+    Utf8Stream check;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype piece = std::min<qsizetype>(bytes.size() - at, qsizetype(random() % 70));
@@ -20,10 +20,10 @@ bool checked(const QByteArray& bytes, Utf8Check::Way way, std::mt19937& random)
 }
 }
 
-class Utf8CheckTests : public QObject {
+class Utf8StreamTests : public QObject {
     Q_OBJECT
 private slots:
-    // Every character form, placed at every offset of a 32-byte block and fed in pieces.
+    // Every character form, at many offsets, fed in pieces cut at random places.
     void judgesEachForm_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -54,8 +54,7 @@ private slots:
         for (int offset = 0; offset < 40; ++offset) {
             for (const QByteArray& after : {QByteArray(), QByteArray(40, 'y')}) {
                 const QByteArray bytes = QByteArray(offset, 'x') + text + after;
-                QVERIFY2(checked(bytes, Utf8Check::Way::fastest, random) == valid, qPrintable(QString::number(offset)));
-                QVERIFY2(checked(bytes, Utf8Check::Way::bytewise, random) == valid, qPrintable(QString::number(offset)));
+                QVERIFY2(checked(bytes, random) == valid, qPrintable(QString::number(offset)));
             }
         }
     }
@@ -74,12 +73,11 @@ private slots:
                 bytes += random() % 40 == 0 ? parts[random() % parts.size()] : parts[random() % 5];
             const bool expected = QByteArrayView(bytes).isValidUtf8();
             valid += expected;
-            QCOMPARE(checked(bytes, Utf8Check::Way::fastest, random), expected);
-            QCOMPARE(checked(bytes, Utf8Check::Way::bytewise, random), expected);
+            QCOMPARE(checked(bytes, random), expected);
         }
         QVERIFY(valid > 300 && valid < 2700);  // both outcomes were tried often
     }
 };
 
-NUBRIK_TEST(Utf8CheckTests);
-#include "Utf8CheckTests.moc"
+NUBRIK_TEST(Utf8StreamTests);
+#include "Utf8StreamTests.moc"
