@@ -1,10 +1,10 @@
 #include "IntentCall.h"
 #include "app/Intent.h"
+#include "platform/DesktopOpener.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 #include <cstdio>
 #include <unistd.h>
@@ -18,12 +18,7 @@ bool hasTerminal()
 // Starts this executable as the app, apart from this process, and waits for its socket.
 std::optional<QByteArray> startAppAndHandOver(const QStringList& arguments)
 {
-    QProcess app;
-    app.setProgram(QCoreApplication::applicationFilePath());
-    app.setStandardInputFile(QProcess::nullDevice());
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QProcess::nullDevice());
-    if (!app.startDetached())
+    if (!DesktopOpener::startDetached(QCoreApplication::applicationFilePath(), {}))
         return std::nullopt;
     const QDeadlineTimer deadline(IntentCall::kStartWaitMs);
     while (!deadline.hasExpired()) {

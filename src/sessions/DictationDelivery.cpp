@@ -1,11 +1,11 @@
 #include "DictationDelivery.h"
 #include "agents/TerminalControl.h"
 #include "platform/Clipboard.h"
+#include "platform/ProcessTable.h"
 #include "platform/Tmux.h"
 #include "sessions/Store.h"
 
-#include <QDir>
-#include <QFile>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -31,25 +31,8 @@ std::optional<PaneProcess> paneProcess(const Tmux::Pane& pane)
 // tmux names the shell while the agent runs as its child.
 bool hasAgentChild(qint64 parent)
 {
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool number = false;
-        entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // "pid (comm) state ppid …": the name may hold blanks and parentheses.
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() < 2 || rest.at(1).toLongLong() != parent)
-            continue;
-        const QString name = QString::fromUtf8(line.mid(line.indexOf('(') + 1, line.lastIndexOf(')') - line.indexOf('(') - 1));
-        if (DictationDelivery::isAgentCommand(name))
-            return true;
-    }
-    return false;
+    const QStringList names = ProcessTable::childNames(parent);
+    return std::any_of(names.cbegin(), names.cend(), &DictationDelivery::isAgentCommand);
 }
 
 bool runsAgent(const Tmux::Pane& pane)

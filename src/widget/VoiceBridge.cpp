@@ -1,15 +1,15 @@
 #include "VoiceBridge.h"
 #include "agents/AgentEnv.h"
 #include "core/WaitPool.h"
+#include "platform/DesktopOpener.h"
 #include "platform/ProcessGroup.h"
+#include "platform/ProcessTable.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <unistd.h>
 
 namespace {
 constexpr int kCaptureGraceMs = 2000;
@@ -146,12 +146,7 @@ void VoiceBridge::launch()
 {
     if (!location)
         return;
-    QProcess app;
-    app.setProgram(location->app);
-    app.setStandardInputFile(QProcess::nullDevice());
-    app.setStandardOutputFile(QProcess::nullDevice());
-    app.setStandardErrorFile(QProcess::nullDevice());
-    app.startDetached();
+    DesktopOpener::startDetached(location->app, {});
     QTimer::singleShot(kAfterLaunchMs, this, &VoiceBridge::refresh);
 }
 
@@ -218,16 +213,5 @@ std::optional<VoiceBridge::Location> VoiceBridge::locate()
 
 bool VoiceBridge::isRunning()
 {
-    const uint me = uint(::getuid());
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(QStringLiteral("/proc/") + entry).ownerId() != me)
-            continue;
-        QFile comm(QStringLiteral("/proc/") + entry + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == kAppName.toUtf8())
-            return true;
-    }
-    return false;
+    return ProcessTable::ownProcessRuns(kAppName);
 }

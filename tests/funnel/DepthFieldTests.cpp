@@ -158,7 +158,7 @@ private slots:
         QPlainTextEdit* editor = field.answerEditor()->editor();
         editor->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 10000);
-        DepthFieldModel::set(draft, "problem", "Annahme: neu");
+        draft.setDepth("problem", "Annahme: neu");
         QCOMPARE(editor->toPlainText(), "alt");
         editor->clearFocus();
         QCOMPARE(editor->toPlainText(), "Annahme: neu");
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(field.offTitle()->isVisible());
         QVERIFY(field.offTitle()->font().strikeOut());
         QVERIFY(!field.answerEditor()->isVisible());
-        DepthFieldModel::set(draft, "problem", "");
+        draft.setDepth("problem", "");
         field.onButton()->click();
         QCOMPARE(*draft.c().depth, (Depth{{"ablauf", "x"}, {"problem", ""}}));
         QVERIFY(field.answerEditor()->isVisible());
@@ -216,7 +216,7 @@ private slots:
             other.content.offer = "Yoga";
             draft.setC(other);
         } else {
-            DepthFieldModel::set(draft, "problem", "Selbst geschrieben");
+            draft.setDepth("problem", "Selbst geschrieben");
         }
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(draft.c().depth.value_or(Depth()).value("problem"), otherFunnel ? QString() : "Selbst geschrieben");

@@ -8,8 +8,8 @@
 #include "core/AppEvents.h"
 #include "funnel/model/FunnelDraft.h"
 #include "projects/ProjectStore.h"
+#include "ui/views/Hairline.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -31,10 +31,7 @@ PipelineOverview::PipelineOverview(Store& store, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header());
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::border.name()));
-    column->addWidget(divider);
+    column->addWidget(new Hairline);
     body->addWidget(empty);
     column->addWidget(body, 1);
     follow();

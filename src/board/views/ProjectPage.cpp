@@ -16,8 +16,8 @@
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
 #include "sessions/Store.h"
+#include "ui/views/Hairline.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTimer>
@@ -96,10 +96,7 @@ QWidget* ProjectPage::contentPage()
 
     waiting = new AttentionBanner;
     contentColumn->addWidget(waiting);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(Brand::border.name()));
-    contentColumn->addWidget(divider);
+    contentColumn->addWidget(new Hairline);
     return content;
 }
 

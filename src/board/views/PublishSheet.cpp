@@ -4,10 +4,10 @@
 #include "ui/views/BrandText.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
+#include "ui/views/Hairline.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -110,9 +110,7 @@ PublishSheet::PublishSheet(const Project& project, QWidget* parent)
     leftOutText->setWordWrap(true);
     leftOutText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(leftOutText);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(new Hairline);
 
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);

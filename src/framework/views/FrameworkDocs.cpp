@@ -1,59 +1,40 @@
 #include "FrameworkDocs.h"
-#include "FrameworkRowDelegate.h"
+#include "FrameworkListSplit.h"
 #include "MarkdownBlock.h"
-#include "ui/Brand.h"
-#include "ui/views/BrandText.h"
 #include "projects/FrameworkStore.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QListView>
-#include <QStackedWidget>
 #include <QStandardItemModel>
 
 FrameworkDocs::FrameworkDocs(QWidget* parent)
     : QWidget(parent)
-    , items(new QStandardItemModel(this))
-    , rows(new QListView)
-    , right(new QStackedWidget)
-    , empty(BrandText::label(QStringLiteral("Wähle links ein Kapitel."), Brand::font(13), Brand::subtle))
     , block(new MarkdownBlock({}, 22))
+    , split(new FrameworkListSplit(FrameworkRowDelegate::Kind::chapter, QStringLiteral("Wähle links ein Kapitel."), block))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    rows->setModel(items);
-    rows->setItemDelegate(new FrameworkRowDelegate(FrameworkRowDelegate::Kind::chapter, rows));
-    rows->setFixedWidth(280);
-    rows->setFrameShape(QFrame::NoFrame);
-    rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rows->setStyleSheet(QStringLiteral("QListView{background:%1;}").arg(Brand::panel.name()));
-    row->addWidget(rows);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    row->addWidget(line);
-    empty->setAlignment(Qt::AlignCenter);
     block->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    right->addWidget(empty);
-    right->addWidget(block);
-    row->addWidget(right, 1);
+    row->addWidget(split);
 
-    connect(rows->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { select(index.row()); });
+    connect(split, &FrameworkListSplit::picked, this, &FrameworkDocs::select);
     connect(&FrameworkStore::shared(), &FrameworkStore::changed, this, &FrameworkDocs::fillList);
     fillList();
 }
 
+QListView* FrameworkDocs::list() const
+{
+    return split->list();
+}
+
 bool FrameworkDocs::showsHint() const
 {
-    return right->currentWidget() == empty;
+    return split->showsHint();
 }
 
 void FrameworkDocs::select(int row)
 {
-    chosen = row >= 0 && row < items->rowCount() ? row : -1;
-    if (rows->currentIndex().row() != chosen)
-        rows->setCurrentIndex(items->index(chosen, 0));
+    chosen = row >= 0 && row < split->items()->rowCount() ? row : -1;
+    split->markCurrent(chosen);
     showChapter();
 }
 
@@ -67,9 +48,9 @@ void FrameworkDocs::fillList()
         return;
     }
     listed = docs;
-    items->clear();
+    split->items()->clear();
     for (const FrameworkDoc& doc : docs)
-        items->appendRow(new QStandardItem(doc.title));
+        split->items()->appendRow(new QStandardItem(doc.title));
     chosen = -1;
     showChapter();
 }
@@ -77,10 +58,8 @@ void FrameworkDocs::fillList()
 void FrameworkDocs::showChapter()
 {
     const QList<FrameworkDoc>& docs = FrameworkStore::shared().docs();
-    if (chosen < 0 || chosen >= docs.size()) {
-        right->setCurrentWidget(empty);
-        return;
-    }
-    block->setMd(FrameworkStore::shared().doc(docs[chosen]));
-    right->setCurrentWidget(block);
+    const bool shown = chosen >= 0 && chosen < docs.size();
+    if (shown)
+        block->setMd(FrameworkStore::shared().doc(docs[chosen]));
+    split->showDetail(shown);
 }

@@ -3,11 +3,9 @@
 
 #include <QWidget>
 
+class FrameworkListSplit;
 class MarkdownBlock;
-class QLabel;
 class QListView;
-class QStackedWidget;
-class QStandardItemModel;
 
 // The framework page's knowledge tab: the chapters on the left, the chosen one's text on the
 // right, or the hint while none is chosen.
@@ -16,7 +14,7 @@ class FrameworkDocs : public QWidget {
 public:
     explicit FrameworkDocs(QWidget* parent = nullptr);
 
-    QListView* list() const { return rows; }
+    QListView* list() const;
     MarkdownBlock* text() const { return block; }
     bool showsHint() const;
     void select(int row);
@@ -25,11 +23,8 @@ private:
     void fillList();
     void showChapter();
 
-    QStandardItemModel* items;
-    QListView* rows;
-    QStackedWidget* right;
-    QLabel* empty;
     MarkdownBlock* block;
+    FrameworkListSplit* split;
     QList<FrameworkDoc> listed;
     int chosen = -1;
 };

@@ -1,5 +1,5 @@
 #include "FrameworkPrompts.h"
-#include "FrameworkRowDelegate.h"
+#include "FrameworkListSplit.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
@@ -12,11 +12,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -39,37 +37,28 @@ QPlainTextEdit* lineBox()
 
 FrameworkPrompts::FrameworkPrompts(QWidget* parent)
     : QWidget(parent)
-    , items(new QStandardItemModel(this))
-    , rows(new QListView)
-    , right(new QStackedWidget)
-    , empty(BrandText::label(QStringLiteral("Wähle links einen Prompt."), Brand::font(13), Brand::subtle))
     , detail(new QScrollArea)
+    , split(new FrameworkListSplit(FrameworkRowDelegate::Kind::prompt, QStringLiteral("Wähle links einen Prompt."), detail))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    rows->setModel(items);
-    rows->setItemDelegate(new FrameworkRowDelegate(FrameworkRowDelegate::Kind::prompt, rows));
-    rows->setFixedWidth(280);
-    rows->setFrameShape(QFrame::NoFrame);
-    rows->setResizeMode(QListView::Adjust);
-    rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rows->setStyleSheet(QStringLiteral("QListView{background:%1;}").arg(Brand::panel.name()));
-    row->addWidget(rows);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    row->addWidget(line);
-    empty->setAlignment(Qt::AlignCenter);
     detail->setWidgetResizable(true);
     detail->setFrameShape(QFrame::NoFrame);
-    right->addWidget(empty);
-    right->addWidget(detail);
-    row->addWidget(right, 1);
+    row->addWidget(split);
 
-    connect(rows->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& index) { select(index.row()); });
+    connect(split, &FrameworkListSplit::picked, this, &FrameworkPrompts::select);
     connect(&FrameworkStore::shared(), &FrameworkStore::changed, this, &FrameworkPrompts::fillList);
     fillList();
+}
+
+QListView* FrameworkPrompts::list() const
+{
+    return split->list();
+}
+
+QLabel* FrameworkPrompts::hint() const
+{
+    return split->hint();
 }
 
 QWidget* FrameworkPrompts::input(const QString& placeholder) const
@@ -79,7 +68,7 @@ QWidget* FrameworkPrompts::input(const QString& placeholder) const
 
 bool FrameworkPrompts::showsHint() const
 {
-    return right->currentWidget() == empty;
+    return split->showsHint();
 }
 
 void FrameworkPrompts::fillList()
@@ -90,11 +79,11 @@ void FrameworkPrompts::fillList()
     if (prompts == listed)
         return;
     listed = prompts;
-    items->clear();
+    split->items()->clear();
     for (const FrameworkPrompt& prompt : prompts) {
         auto* item = new QStandardItem(prompt.title);
         item->setData(prompt.zweck, FrameworkRowDelegate::kDetailRole);
-        items->appendRow(item);
+        split->items()->appendRow(item);
     }
     state.select(std::nullopt);
     showPrompt();
@@ -104,8 +93,7 @@ void FrameworkPrompts::select(int row)
 {
     const QList<FrameworkPrompt>& prompts = FrameworkStore::shared().prompts();
     state.select(row >= 0 && row < prompts.size() ? std::optional(prompts[row]) : std::nullopt);
-    if (rows->currentIndex().row() != row)
-        rows->setCurrentIndex(items->index(row, 0));
+    split->markCurrent(row);
     showPrompt();
 }
 
@@ -114,7 +102,7 @@ void FrameworkPrompts::showPrompt()
     inputs.clear();
     heading = nullptr;
     if (!state.selected()) {
-        right->setCurrentWidget(empty);
+        split->showDetail(false);
         return;
     }
     const FrameworkPrompt& prompt = *state.selected();
@@ -183,7 +171,7 @@ void FrameworkPrompts::showPrompt()
     column->addWidget(preview);
     column->addStretch(1);
     detail->setWidget(page);
-    right->setCurrentWidget(detail);
+    split->showDetail(true);
     refresh();
 }
 

@@ -3,14 +3,13 @@
 
 #include <QWidget>
 
+class FrameworkListSplit;
 class QComboBox;
 class QLabel;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
-class QStandardItemModel;
 
 // The framework page's prompt templates: the list on the left; on the right the chosen
 // template with its project, its placeholders, the finished prompt and the buttons that
@@ -21,7 +20,7 @@ public:
     explicit FrameworkPrompts(QWidget* parent = nullptr);
 
     FrameworkPromptsModel& model() { return state; }
-    QListView* list() const { return rows; }
+    QListView* list() const;
     // The inputs of the open placeholders by name: a FolderField or a QPlainTextEdit.
     QWidget* input(const QString& placeholder) const;
     QLabel* fieldsHeading() const { return heading; }
@@ -30,7 +29,7 @@ public:
     QPushButton* copyButton() const { return copy; }
     QLabel* infoLabel() const { return info; }
     QPlainTextEdit* finished() const { return preview; }
-    QLabel* hint() const { return empty; }
+    QLabel* hint() const;
     bool showsHint() const;
     void select(int row);
 
@@ -42,11 +41,8 @@ private:
 
     FrameworkPromptsModel state;
     QList<FrameworkPrompt> listed;
-    QStandardItemModel* items;
-    QListView* rows;
-    QStackedWidget* right;
-    QLabel* empty;
     QScrollArea* detail;
+    FrameworkListSplit* split;
     QMap<QString, QWidget*> inputs;
     QLabel* heading = nullptr;
     QComboBox* picker = nullptr;

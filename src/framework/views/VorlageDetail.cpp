@@ -7,8 +7,8 @@
 #include "ui/views/BrandText.h"
 #include "ui/views/SheetDialog.h"
 #include "framework/VorlagenModel.h"
+#include "ui/views/Hairline.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -62,10 +62,7 @@ VorlageDetail::VorlageDetail(PremiumStore::Vorlage vorlage, QWidget* parent)
     header->addWidget(funnel);
     column->addLayout(header);
 
-    auto* divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(Brand::border.name()));
-    column->addWidget(divider);
+    column->addWidget(new Hairline);
     column->addWidget(block, 1);
 }
 

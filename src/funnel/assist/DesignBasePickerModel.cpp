@@ -54,18 +54,6 @@ std::optional<QString> DesignBasePickerModel::value(const QString& key) const
     return draft.c().depth->value(key);
 }
 
-void DesignBasePickerModel::set(const QString& key, const std::optional<QString>& value)
-{
-    FunnelConfig config = draft.c();
-    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
-    if (value)
-        depth.insert(key, *value);
-    else
-        depth.remove(key);
-    config.depth = depth;
-    draft.setC(config);
-}
-
 DesignBase DesignBasePickerModel::base() const
 {
     return DesignBases::of(draft.c());
@@ -73,7 +61,7 @@ DesignBase DesignBasePickerModel::base() const
 
 void DesignBasePickerModel::chooseBase(DesignBase base)
 {
-    set(kBase, rawValue(base));
+    draft.setDepth(kBase, rawValue(base));
 }
 
 QString DesignBasePickerModel::tone() const
@@ -83,7 +71,7 @@ QString DesignBasePickerModel::tone() const
 
 void DesignBasePickerModel::chooseTone(const QString& tone)
 {
-    set(kTone, tone);
+    draft.setDepth(kTone, tone);
 }
 
 std::optional<StyleKind> DesignBasePickerModel::kind() const
@@ -94,40 +82,28 @@ std::optional<StyleKind> DesignBasePickerModel::kind() const
 void DesignBasePickerModel::toggleKind(const StyleKind& kind)
 {
     if (value(kKind) == kind.id)
-        set(kKind, std::nullopt);
+        draft.setDepth(kKind, std::nullopt);
     else
-        set(kKind, kind.id);
+        draft.setDepth(kKind, kind.id);
 }
 
 QString DesignBasePickerModel::askLabel() const
 {
-    return running ? QStringLiteral("Claude schreibt …") : QStringLiteral("3 passende Prompts vorschlagen");
+    return query.busy() ? QStringLiteral("Claude schreibt …") : QStringLiteral("3 passende Prompts vorschlagen");
 }
 
 bool DesignBasePickerModel::canAsk() const
 {
-    return !running && Text::nonEmpty(draft.c().content.offer).has_value();
+    return !query.busy() && Text::nonEmpty(draft.c().content.offer).has_value();
 }
 
 void DesignBasePickerModel::run()
 {
     if (!canAsk())
         return;
-    running = true;
-    message.reset();
-    Q_EMIT changed();
-    const FunnelConfig copy = draft.c();
-    WaitPool::run(
-        this, [copy] { return DesignPrompts::ask(copy); },
-        [this, id = copy.id](const std::optional<QList<DesignPrompts::Item>>& result) {
-            running = false;
-            if (draft.c().id == id) {
-                proposals = result.value_or(QList<DesignPrompts::Item>());
-                if (proposals.isEmpty())
-                    message = QStringLiteral("Keine Antwort von Claude.");
-            }
-            Q_EMIT changed();
-        });
+    query.ask(
+        this, draft, &DesignPrompts::ask, [this](const QList<DesignPrompts::Item>& items) { proposals = items; },
+        [this] { Q_EMIT changed(); });
 }
 
 std::optional<QString> DesignBasePickerModel::standardLabel() const
@@ -141,7 +117,7 @@ std::optional<QString> DesignBasePickerModel::standardLabel() const
 void DesignBasePickerModel::useStandardPrompt()
 {
     if (const auto chosen = kind())
-        set(kPrompt, chosen->prompt(BasePrep::isDark(draft.c()), draft.c().content.offer));
+        draft.setDepth(kPrompt, chosen->prompt(BasePrep::isDark(draft.c()), draft.c().content.offer));
 }
 
 QString DesignBasePickerModel::prompt() const
@@ -156,12 +132,12 @@ bool DesignBasePickerModel::isChosen(const DesignPrompts::Item& item) const
 
 void DesignBasePickerModel::choose(const DesignPrompts::Item& item)
 {
-    set(kPrompt, item.text);
+    draft.setDepth(kPrompt, item.text);
 }
 
 void DesignBasePickerModel::editPrompt(const QString& text)
 {
-    set(kPrompt, Text::nonEmpty(text));
+    draft.setDepth(kPrompt, Text::nonEmpty(text));
 }
 
 bool DesignBasePickerModel::canCopy() const

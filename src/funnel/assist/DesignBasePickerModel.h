@@ -1,12 +1,12 @@
 #pragma once
 #include "projects/DesignBase.h"
+#include "funnel/assist/ClaudeListQuery.h"
 #include "funnel/assist/DesignPrompts.h"
 #include "projects/StyleKind.h"
 
 #include <QObject>
 #include <optional>
 
-class FunnelDraft;
 
 // The rules of the design base picker: base, tone, style kind and design prompt live in the
 // draft's depth entries "basis", "modus", "stilart" and "designprompt"; the proposals of the
@@ -19,7 +19,6 @@ public:
                                    QObject* parent = nullptr);
 
     // Writes depth[key], or removes it without a value, in one change of the draft.
-    void set(const QString& key, const std::optional<QString>& value);
 
     // The bases offered on this machine, looked up in the background at first and again when the
     // draft or the settings change; until the first answer only those that need no look-up.
@@ -37,8 +36,8 @@ public:
     void toggleKind(const StyleKind& kind);
 
     const QList<DesignPrompts::Item>& items() const { return proposals; }
-    bool busy() const { return running; }
-    const std::optional<QString>& note() const { return message; }
+    bool busy() const { return query.busy(); }
+    const std::optional<QString>& note() const { return query.note(); }
     QString askLabel() const;
     // Not while running nor without an offer.
     bool canAsk() const;
@@ -70,6 +69,5 @@ private:
     bool lookingUp = false;
     bool lookAgain = false;
     QList<DesignPrompts::Item> proposals;
-    bool running = false;
-    std::optional<QString> message;
+    ClaudeListQuery<DesignPrompts::Item> query;
 };

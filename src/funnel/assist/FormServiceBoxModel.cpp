@@ -29,13 +29,13 @@ QString FormServiceBoxModel::address() const
 
 void FormServiceBoxModel::setService(FormService service)
 {
-    set(kService, service == FormService::none ? std::nullopt : std::optional(rawValue(service)));
+    draft.setDepth(kService, service == FormService::none ? std::nullopt : std::optional(rawValue(service)));
     sync();
 }
 
 void FormServiceBoxModel::setAddress(const QString& address)
 {
-    set(kAddress, address);
+    draft.setDepth(kAddress, address);
     sync();
 }
 
@@ -47,27 +47,15 @@ void FormServiceBoxModel::setMail(const QString& mail)
     Q_EMIT changed();
 }
 
-void FormServiceBoxModel::set(const QString& key, const std::optional<QString>& value)
-{
-    FunnelConfig config = draft.c();
-    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
-    if (value)
-        depth.insert(key, *value);
-    else
-        depth.remove(key);
-    config.depth = depth;
-    draft.setC(config);
-}
-
 void FormServiceBoxModel::sync()
 {
     if (const auto url = validAddress()) {
-        set(kInstruction, FormServices::note(service(), *url));
+        draft.setDepth(kInstruction, FormServices::note(service(), *url));
         return;
     }
     const auto& depth = draft.c().depth;
     if (depth && depth->contains(kInstruction) && depth->value(kInstruction).contains(kGeneratedMark))
-        set(kInstruction, std::nullopt);
+        draft.setDepth(kInstruction, std::nullopt);
 }
 
 std::optional<QString> FormServiceBoxModel::warning() const

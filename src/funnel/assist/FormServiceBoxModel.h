@@ -28,7 +28,6 @@ public:
     void setMail(const QString& mail);
 
     // Writes one depth answer of the draft, or removes it for nothing.
-    void set(const QString& key, const std::optional<QString>& value);
     // "formular" becomes the instruction for a valid address; a generated one goes otherwise.
     void sync();
 

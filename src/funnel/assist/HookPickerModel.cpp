@@ -1,6 +1,5 @@
 #include "HookPickerModel.h"
 #include "core/Text.h"
-#include "core/WaitPool.h"
 #include "funnel/model/FunnelDraft.h"
 
 namespace {
@@ -19,14 +18,14 @@ HookPickerModel::HookPickerModel(FunnelDraft& draft, QObject* parent) : QObject(
 
 QString HookPickerModel::buttonLabel() const
 {
-    if (running)
+    if (query.busy())
         return QStringLiteral("Claude schreibt …");
     return listed.isEmpty() ? QStringLiteral("6 Einstiege vorschlagen") : QStringLiteral("Neue Vorschläge");
 }
 
 bool HookPickerModel::canRun() const
 {
-    return !running && Text::nonEmpty(draft.c().content.offer).has_value();
+    return !query.busy() && Text::nonEmpty(draft.c().content.offer).has_value();
 }
 
 std::optional<QString> HookPickerModel::chosenElsewhere() const
@@ -47,37 +46,14 @@ bool HookPickerModel::isChosen(const HookIdeas::Idea& idea) const
 
 void HookPickerModel::toggle(const HookIdeas::Idea& idea)
 {
-    FunnelConfig config = draft.c();
-    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
-    if (isChosen(idea))
-        depth.remove(kKey);
-    else
-        depth.insert(kKey, HookIdeas::choiceText(idea));
-    config.depth = depth;
-    draft.setC(config);
+    draft.setDepth(kKey, isChosen(idea) ? std::nullopt : std::optional(HookIdeas::choiceText(idea)));
 }
 
 void HookPickerModel::run()
 {
     if (!canRun())
         return;
-    running = true;
-    message.reset();
-    Q_EMIT changed();
-    const FunnelConfig copy = draft.c();
-    WaitPool::run(
-        this, [copy] { return HookIdeas::ask(copy); },
-        [this, id = copy.id](const std::optional<QList<HookIdeas::Idea>>& result) {
-            running = false;
-            if (draft.c().id == id)
-                finish(result);
-            Q_EMIT changed();
-        });
-}
-
-void HookPickerModel::finish(const std::optional<QList<HookIdeas::Idea>>& result)
-{
-    listed = result.value_or(QList<HookIdeas::Idea>());
-    if (listed.isEmpty())
-        message = QStringLiteral("Keine Antwort von Claude.");
+    query.ask(
+        this, draft, &HookIdeas::ask, [this](const QList<HookIdeas::Idea>& ideas) { listed = ideas; },
+        [this] { Q_EMIT changed(); });
 }

@@ -1,10 +1,9 @@
 #pragma once
+#include "funnel/assist/ClaudeListQuery.h"
 #include "funnel/assist/HookIdeas.h"
 
 #include <QObject>
 #include <optional>
-
-class FunnelDraft;
 
 // The rules of the opening-ideas section: the ideas of the last answer, the request under way
 // and its note, and the choice stored under "einstieg". The ideas, busy and the note are this
@@ -16,8 +15,8 @@ public:
     explicit HookPickerModel(FunnelDraft& draft, QObject* parent = nullptr);
 
     const QList<HookIdeas::Idea>& ideas() const { return listed; }
-    bool busy() const { return running; }
-    const std::optional<QString>& note() const { return message; }
+    bool busy() const { return query.busy(); }
+    const std::optional<QString>& note() const { return query.note(); }
     QString buttonLabel() const;
     // Not while running nor without an offer.
     bool canRun() const;
@@ -32,10 +31,7 @@ signals:
     void changed();
 
 private:
-    void finish(const std::optional<QList<HookIdeas::Idea>>& result);
-
     FunnelDraft& draft;
     QList<HookIdeas::Idea> listed;
-    bool running = false;
-    std::optional<QString> message;
+    ClaudeListQuery<HookIdeas::Idea> query;
 };

@@ -126,6 +126,18 @@ void FunnelDraft::setC(const FunnelConfig& next)
     Q_EMIT changed();
 }
 
+void FunnelDraft::setDepth(const QString& key, const std::optional<QString>& value)
+{
+    FunnelConfig next = config;
+    QMap<QString, QString> depth = next.depth.value_or(QMap<QString, QString>());
+    if (value)
+        depth.insert(key, *value);
+    else
+        depth.remove(key);
+    next.depth = depth;
+    setC(next);
+}
+
 void FunnelDraft::setFolderTouched(bool value)
 {
     touched = value;

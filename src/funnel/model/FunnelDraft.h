@@ -37,6 +37,8 @@ public:
     const FunnelConfig& c() const { return config; }
     // Replaces the document and schedules its save.
     void setC(const FunnelConfig& next);
+    // Sets one answer of the document's `depth` map; no value removes it.
+    void setDepth(const QString& key, const std::optional<QString>& value);
     bool folderTouched() const { return touched; }
     void setFolderTouched(bool value);
     const std::optional<FunnelWriter::Result>& lastResult() const { return result; }

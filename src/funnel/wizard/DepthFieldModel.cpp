@@ -35,7 +35,7 @@ QString DepthFieldModel::answer() const
 void DepthFieldModel::setAnswer(const QString& text)
 {
     if (text != answer() || !draft.c().depth || !draft.c().depth->contains(q.id))
-        set(draft, q.id, text);
+        draft.setDepth(q.id, text);
 }
 
 bool DepthFieldModel::isOff() const
@@ -45,12 +45,12 @@ bool DepthFieldModel::isOff() const
 
 void DepthFieldModel::switchOff()
 {
-    set(draft, offKey(q.id), QStringLiteral("1"));
+    draft.setDepth(offKey(q.id), QStringLiteral("1"));
 }
 
 void DepthFieldModel::switchOn()
 {
-    set(draft, offKey(q.id), std::nullopt);
+    draft.setDepth(offKey(q.id), std::nullopt);
 }
 
 bool DepthFieldModel::showsGuess() const
@@ -94,18 +94,6 @@ void DepthFieldModel::guess()
     });
 }
 
-void DepthFieldModel::set(FunnelDraft& draft, const QString& key, const std::optional<QString>& value)
-{
-    FunnelConfig config = draft.c();
-    QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
-    if (value)
-        depth.insert(key, *value);
-    else
-        depth.remove(key);
-    config.depth = depth;
-    draft.setC(config);
-}
-
 void DepthFieldModel::suggest(FunnelDraft& draft, const DepthQuestion& question, const std::function<void()>& done)
 {
     const FunnelConfig copy = draft.c();
@@ -114,7 +102,7 @@ void DepthFieldModel::suggest(FunnelDraft& draft, const DepthQuestion& question,
         [&draft, question, id = copy.id, done](const std::optional<QString>& suggestion) {
             const bool filled = Text::nonEmpty(entry(draft.c(), question.id)).has_value();
             if (suggestion && draft.c().id == id && !filled)
-                set(draft, question.id, *suggestion);
+                draft.setDepth(question.id, *suggestion);
             if (done)
                 done();
         });

@@ -39,7 +39,6 @@ public:
 
     static int editorHeight(int lines) { return lines * 18 + 12; }
     // Sets or (without a value) removes one depth entry and stores the document.
-    static void set(FunnelDraft& draft, const QString& key, const std::optional<QString>& value);
     // Stores the suggestion for `question` unless the draft meanwhile holds another funnel or
     // the answer was filled; off the main thread until then. `done` hears of it on the main thread.
     static void suggest(FunnelDraft& draft, const DepthQuestion& question, const std::function<void()>& done = {});

@@ -146,7 +146,7 @@ void FunnelStepBrandModel::chooseExistingBrand(FunnelDraft& draft)
 
 void FunnelStepBrandModel::toggleDirection(FunnelDraft& draft, const ArtDirection& direction)
 {
-    DepthFieldModel::set(draft, kDirectionKey,
+    draft.setDepth(kDirectionKey,
                          isDirectionChosen(draft.c(), direction) ? std::nullopt : std::optional<QString>(direction.id));
 }
 

@@ -68,7 +68,7 @@ void FunnelStepProofModel::interview(FunnelDraft& draft, const std::function<voi
             else if (questions->isEmpty())
                 result = Outcome::noQuestions;
             else
-                DepthFieldModel::set(draft, kKey,
+                draft.setDepth(kKey,
                                      block(draft.c().depth ? draft.c().depth->value(kKey) : QString(), *questions));
             if (done)
                 done(result);
