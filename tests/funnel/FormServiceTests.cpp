@@ -105,7 +105,7 @@ private slots:
         FunnelDraft draft;
         FakeSender sender;
         FormServiceBoxModel model(draft, sender);
-        model.set("formular", "Schick es an mich.");
+        draft.setDepth("formular", "Schick es an mich.");
         model.setService(FormService::brevo);
         QCOMPARE(draft.c().depth->value("formular"), QString("Schick es an mich."));
         model.setAddress(kBrevo);
@@ -113,7 +113,7 @@ private slots:
         model.setAddress(kBrevo + "x y");
         QVERIFY(!draft.c().depth->contains("formular"));
 
-        model.set("formular", "Eigene Antwort");
+        draft.setDepth("formular", "Eigene Antwort");
         model.setAddress("kaputt");
         QCOMPARE(draft.c().depth->value("formular"), QString("Eigene Antwort"));
 
