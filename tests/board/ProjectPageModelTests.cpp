@@ -1,4 +1,4 @@
-#include "../agents/FakeAgents.h"
+#include "FakeAgents.h"
 #include "BoardTestKit.h"
 #include "TestRegistry.h"
 #include "runs/BackgroundRuns.h"

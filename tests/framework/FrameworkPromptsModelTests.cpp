@@ -1,4 +1,4 @@
-#include "../agents/FakeAgents.h"
+#include "FakeAgents.h"
 #include "FrameworkFixture.h"
 #include "TestRegistry.h"
 #include "agents/AgentRun.h"

@@ -1,4 +1,4 @@
-#include "../agents/FakeAgents.h"
+#include "FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"

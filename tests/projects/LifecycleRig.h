@@ -1,5 +1,5 @@
 #pragma once
-#include "../agents/FakeAgents.h"
+#include "FakeAgents.h"
 #include "TestEnv.h"
 #include "agents/AgentRun.h"
 #include "platform/Clipboard.h"
