@@ -130,7 +130,9 @@ private slots:
         plant(settings, attributes);
 
         // `nubrik2 init` registers the clone and reads its facts.
-        QVERIFY(store().api({{"action", "init"}, {"cwd", repo()}}).contains(R"("project")"));
+        QString answer;
+        store().api({{"action", "init"}, {"cwd", repo()}}, [&answer](const QString& body) { answer = body; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.contains(R"("project")"), 30000);
         const auto project = store().projectForPath(repo());
         QVERIFY(project);
         QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project->id), 30000);
