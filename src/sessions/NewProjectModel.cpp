@@ -4,6 +4,7 @@
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
 #include "core/Text.h"
+#include "platform/Git.h"
 #include "projects/BriefEditorModel.h"
 #include "ui/DashboardSelection.h"
 #include "ui/FolderCheck.h"
@@ -93,6 +94,10 @@ std::optional<QString> NewProjectModel::gitNote() const
 {
     if (mode != Mode::newFolder || !gitInit || !gitIdentityProblem)
         return std::nullopt;
+    // Short, so the sheet keeps its height: the reason's own explanation is left to the page.
+    if (*gitIdentityProblem == Git::noIdentity)
+        return QStringLiteral("Ohne git-Identität kein erster Commit. Einmal im Terminal:\n")
+            + Git::noIdentity.section(QLatin1Char('\n'), 1);
     return QStringLiteral("Das Repository bekommt so keinen ersten Commit. ") + *gitIdentityProblem;
 }
 
