@@ -193,6 +193,9 @@ std::optional<QByteArray> JsonWriter::rewrite(const QByteArray& before, const QJ
     const auto old = JsonTree::parse(text);
     if (!old)
         return std::nullopt;
+    // An edit that changes nothing leaves the file as it is, its spacing included.
+    if (old->toJson() == edited)
+        return before;
     return mark + write(old->keeping(edited), options);
 }
 

@@ -63,6 +63,9 @@ private slots:
         QTest::newRow("nothing changed") << QByteArray(R"({"z":12345678901234567890,"a":1.50})")
                                          << QByteArray(R"({"a":1.5,"z":12345678901234567890})")
                                          << QByteArray(R"({"z":12345678901234567890,"a":1.50})");
+        QTest::newRow("nothing changed, spaced") << QByteArray("{\n\t\"z\" : [ 1.50 , \"\\u00e9\\/\" ]\n}\n")
+                                                 << QByteArray(R"({"z":[1.5,"é/"]})")
+                                                 << QByteArray("{\n\t\"z\" : [ 1.50 , \"\\u00e9\\/\" ]\n}\n");
         QTest::newRow("member added and removed") << QByteArray(R"({"z":1,"y":2,"x":3})")
                                                   << QByteArray(R"({"c":4,"b":5,"x":3,"z":1})")
                                                   << QByteArray(R"({"z":1,"x":3,"b":5,"c":4})");
