@@ -74,7 +74,7 @@ void releaseInBackground(T&& value)
     QThreadPool::globalInstance()->start([held = std::forward<T>(value)] {});
 }
 
-// Runs `code(first, last)` over slices of [0, count) on all cores and joins the results
+// Chunks `code(first, last)` over slices of [0, count) on all cores and joins the results
 // in order; an error thrown in any slice is thrown here. Registries of many thousand tasks
 // load and save in a fraction of the time one thread needs.
 template <typename Result, typename Code>
@@ -192,7 +192,7 @@ bool ProjectStore::readable(const QByteArray& bytes)
 void ProjectStore::reload()
 {
     releaseInBackground(std::exchange(projectList, {}));
-    releaseInBackground(std::exchange(taskRuns, {}));
+    releaseInBackground(std::exchange(taskChunks, {}));
     readOnly = false;
     error.clear();
     errorFromSave = false;
@@ -203,7 +203,7 @@ void ProjectStore::reload()
 void ProjectStore::restore(const Snapshot& snapshot)
 {
     projectList = snapshot.projects;
-    taskRuns.assign(snapshot.tasks);
+    taskChunks.assign(snapshot.tasks);
     changedAndSaved();
 }
 
@@ -231,7 +231,7 @@ void ProjectStore::load()
     try {
         const Snapshot snapshot = Snapshot::decode(file.data);
         projectList = snapshot.projects;
-        taskRuns.assign(snapshot.tasks);
+        taskChunks.assign(snapshot.tasks);
     } catch (const NubrikError& decodeError) {
         setAside(file.data, decodeError.message);
     }
@@ -270,10 +270,10 @@ void ProjectStore::save()
         return;
     AppHome::ensureSupportDir();
     // The records are values: the writer thread encodes this copy while the main thread goes on.
-    // The tasks go as shared runs, so that changing them meanwhile copies only one run.
+    // The tasks go as shared chunks, so that changing them meanwhile copies only one chunk.
     SerialWriter::shared().write(
         fileURL(),
-        [projects = projectList, runs = taskRuns.runs()] { return Snapshot{projects, TaskRuns::joined(runs)}.encode(); },
+        [projects = projectList, chunks = taskChunks.chunks()] { return Snapshot{projects, ChunkedTaskList::joined(chunks)}.encode(); },
         this,
         [this, loaded = loads, generation = ++savesAsked](const QString& why) {
             // An answer for what was in memory before a reload tells nothing about the file now,
@@ -539,7 +539,7 @@ void ProjectStore::setArchived(const Project& project, bool archived)
 void ProjectStore::removeProject(const Project& project)
 {
     projectList.removeIf([&](const Project& p) { return p.id == project.id; });
-    taskRuns.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
+    taskChunks.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
     changedAndSaved();
 }
 
@@ -547,18 +547,18 @@ void ProjectStore::removeProject(const Project& project)
 
 void ProjectStore::addTask(const PipelineTask& task)
 {
-    taskRuns.append(task);
+    taskChunks.append(task);
     changedAndSaved();
 }
 
 void ProjectStore::update(const PipelineTask& task)
 {
-    const qsizetype index = taskRuns.indexOf(task.id);
+    const qsizetype index = taskChunks.indexOf(task.id);
     if (index < 0)
         return;
     PipelineTask updated = task;
     updated.updated = QDateTime::currentDateTimeUtc();
-    taskRuns.replace(index, updated);
+    taskChunks.replace(index, updated);
     changedAndSaved();
 }
 
@@ -584,7 +584,7 @@ void ProjectStore::remove(const QUuid& taskId)
 {
     // The id may be one of a task in the list that removing shifts.
     const QUuid id = taskId;
-    taskRuns.removeIf([&id](const PipelineTask& t) { return t.id == id; });
+    taskChunks.removeIf([&id](const PipelineTask& t) { return t.id == id; });
     changedAndSaved();
 }
 

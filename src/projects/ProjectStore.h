@@ -3,7 +3,7 @@
 #include "agents/AgentRun.h"
 #include "records/BuildStep.h"
 #include "projects/GitInfo.h"
-#include "projects/TaskRuns.h"
+#include "projects/ChunkedTaskList.h"
 #include "records/PipelineTask.h"
 #include "records/Project.h"
 
@@ -62,7 +62,7 @@ public:
     void whenSaved(SaveDone done);
 
     const QList<Project>& projects() const { return projectList; }
-    const QList<PipelineTask>& tasks() const { return taskRuns.list(); }
+    const QList<PipelineTask>& tasks() const { return taskChunks.list(); }
     const QHash<QUuid, GitInfo>& git() const { return gitInfo; }
     QList<Project> activeProjects() const;
     QList<PipelineTask> activeTasks() const;
@@ -217,7 +217,7 @@ private:
     void finishCreation(const QUuid& projectId);
 
     QList<Project> projectList;
-    TaskRuns taskRuns;
+    ChunkedTaskList taskChunks;
     QHash<QUuid, GitInfo> gitInfo;
     std::optional<QUuid> briefingRequest;
     std::optional<QUuid> draftsRequest;

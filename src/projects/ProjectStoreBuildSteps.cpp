@@ -23,7 +23,7 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
         task.updated = now;
         // Distinct creation times keep the steps in order wherever tasks are sorted by creation.
         task.created = now.addMSecs(10 * BuildSteps::position(step));
-        taskRuns.append(task);
+        taskChunks.append(task);
     }
     changedAndSaved();
     QList<PipelineTask> steps;

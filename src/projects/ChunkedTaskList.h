@@ -4,19 +4,19 @@
 #include <QList>
 
 // The registry's tasks in their order, held twice over shared data: as one list for readers,
-// and as runs of at most `kRunLength` tasks that snapshots share. Handing all tasks to the
+// and as chunks of at most `kChunkLength` tasks that snapshots share. Handing all tasks to the
 // writer thread then costs one reference, and a change while that snapshot is being written
-// copies only the run it touches instead of every task. Main thread only.
-class TaskRuns {
+// copies only the chunk it touches instead of every task. Main thread only.
+class ChunkedTaskList {
 public:
-    using Runs = QList<QList<PipelineTask>>;
-    static constexpr qsizetype kRunLength = 256;
+    using Chunks = QList<QList<PipelineTask>>;
+    static constexpr qsizetype kChunkLength = 256;
 
     const QList<PipelineTask>& list() const { return tasks; }
-    // A copy to keep while the list goes on changing; the runs in order hold every task.
-    const Runs& runs() const { return shared; }
-    // The tasks of `runs` in order, as one list.
-    static QList<PipelineTask> joined(const Runs& runs);
+    // A copy to keep while the list goes on changing; the chunks in order hold every task.
+    const Chunks& chunks() const { return shared; }
+    // The tasks of `chunks` in order, as one list.
+    static QList<PipelineTask> joined(const Chunks& chunks);
 
     void assign(const QList<PipelineTask>& all);
     void append(const PipelineTask& task);
@@ -28,19 +28,19 @@ public:
 
 private:
     QList<PipelineTask> tasks;
-    Runs shared;
+    Chunks shared;
 };
 
 template <typename Predicate>
-void TaskRuns::removeIf(Predicate matches)
+void ChunkedTaskList::removeIf(Predicate matches)
 {
-    // removeIf copies nothing where no task matches, so untouched runs stay shared. The runs
+    // removeIf copies nothing where no task matches, so untouched chunks stay shared. The chunks
     // go first: a predicate may refer to a task of `list()`, which removing shifts.
     qsizetype removed = 0;
-    for (auto& run : shared)
-        removed += run.removeIf(matches);
+    for (auto& chunk : shared)
+        removed += chunk.removeIf(matches);
     if (removed == 0)
         return;
-    shared.removeIf([](const QList<PipelineTask>& run) { return run.isEmpty(); });
+    shared.removeIf([](const QList<PipelineTask>& chunk) { return chunk.isEmpty(); });
     tasks.removeIf(matches);
 }
