@@ -135,8 +135,15 @@ private slots:
                                   || screen.file.startsWith("funnelhack-");
             const QString path = out.filePath(screen.file);
             QVERIFY2(QFile::exists(path) != optional, qPrintable(screen.file));
-            if (!optional)
-                QCOMPARE(QImageReader(path).size(), screen.size);
+            if (optional)
+                continue;
+            // A planned height of 0 means as high as the view asks.
+            const QSize written = QImageReader(path).size();
+            QCOMPARE(written.width(), screen.size.width());
+            if (screen.size.height() > 0)
+                QCOMPARE(written.height(), screen.size.height());
+            else
+                QVERIFY2(written.height() > 0, qPrintable(screen.file));
         }
         QVERIFY(!QFileInfo(linked).isSymLink());
         QCOMPARE(TestEnv::readBytes(target), QByteArray("alias ls=ls"));
