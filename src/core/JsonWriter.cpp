@@ -168,10 +168,10 @@ private:
 };
 }
 
-QByteArray JsonWriter::write(const QJsonValue& value, Options options)
+QByteArray JsonWriter::write(const QJsonValue& value, Options options, int depth)
 {
     Writer writer(options);
-    writer.value(value, 0);
+    writer.value(value, depth);
     return writer.out;
 }
 

@@ -14,7 +14,9 @@ struct Options {
     bool indented = true;
     bool escapeSlash = true;
 };
-QByteArray write(const QJsonValue& value, Options options);
+// `depth` is the nesting level the value stands at in a larger document: its inner lines are
+// indented for that level, so pieces written apart join into what one write of the whole puts.
+QByteArray write(const QJsonValue& value, Options options, int depth = 0);
 inline QByteArray pretty(const QJsonValue& value) { return write(value, {true, true}); }
 inline QByteArray compact(const QJsonValue& value) { return write(value, {false, false}); }
 // A tree as it stands: members in its order, numbers in their text.

@@ -270,10 +270,11 @@ void ProjectStore::save()
         return;
     AppHome::ensureSupportDir();
     // The records are values: the writer thread encodes this copy while the main thread goes on.
-    // The tasks go as shared chunks, so that changing them meanwhile copies only one chunk.
+    // The tasks go as shared chunks, so that changing them meanwhile copies only one chunk, and
+    // the encoder writes anew only the tasks that changed since its last save.
     SerialWriter::shared().write(
         fileURL(),
-        [projects = projectList, chunks = taskChunks.chunks()] { return Snapshot{projects, ChunkedTaskList::joined(chunks)}.encode(); },
+        [encoder = encoder, projects = projectList, chunks = taskChunks.chunks()] { return encoder->encode(projects, chunks); },
         this,
         [this, loaded = loads, generation = ++savesAsked](const QString& why) {
             // An answer for what was in memory before a reload tells nothing about the file now,

@@ -4,6 +4,7 @@
 #include "records/BuildStep.h"
 #include "projects/GitInfo.h"
 #include "projects/ChunkedTaskList.h"
+#include "projects/RegistryEncoder.h"
 #include "records/PipelineTask.h"
 #include "records/Project.h"
 
@@ -16,6 +17,7 @@
 #include <QUuid>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AgentSession;
@@ -218,6 +220,8 @@ private:
 
     QList<Project> projectList;
     ChunkedTaskList taskChunks;
+    // Shared with the saves still waiting in the writer, which use it one after the other.
+    std::shared_ptr<RegistryEncoder> encoder = std::make_shared<RegistryEncoder>();
     QHash<QUuid, GitInfo> gitInfo;
     std::optional<QUuid> briefingRequest;
     std::optional<QUuid> draftsRequest;
