@@ -231,6 +231,7 @@ void NotchController::hidePanel()
     notch.setPinned(false);
     notch.setPeek(false);
     surface->orderOut();
+    tracker.stop();
 }
 
 void NotchController::showPanel()
@@ -238,6 +239,7 @@ void NotchController::showPanel()
     isHidden = false;
     layout(notch.expanded());
     surface->orderFront();
+    tracker.start(kTickMs);
 }
 
 void NotchController::trackMouse()
@@ -251,7 +253,24 @@ void NotchController::trackMouse()
         updateHeight();
     const QRectF zone =
         NotchHover::zone(notch.expanded(), notch.collapsedSize(), notch.expandedSize(), onScreen->frame);
-    pointerInside = NotchHover::contains(zone, mouseLocation()());
+    const QPointF pointer = mouseLocation()();
+    pointerInside = NotchHover::contains(zone, pointer);
+    followPointer();
+    planNextLook(NotchHover::distance(zone, pointer));
+}
+
+// Waking 12 times a second costs an idle tray app more than anything else it does, so a
+// pointer far from a resting notch is looked at only as often as it could arrive.
+void NotchController::planNextLook(qreal distance)
+{
+    const bool resting = !notch.expanded() && !expandWork.isActive() && !collapseWork.isActive();
+    const int wait = resting ? std::clamp(int(distance * 1000 / kBriskPointerSpeed), kTickMs, kFarTickMs) : kTickMs;
+    if (tracker.interval() != wait || !tracker.isActive())
+        tracker.start(wait);
+}
+
+void NotchController::followPointer()
+{
     if (pointerInside) {
         if (suppressUntilLeave)
             return;
@@ -329,6 +348,9 @@ bool NotchController::eventFilter(QObject* watched, QEvent* event)
 
 void NotchController::expansionChanged(bool expanded)
 {
+    // The zone changed under a pointer that may not move: look again at the short pace.
+    if (!isHidden)
+        tracker.start(kTickMs);
     shrinkWork.stop();
     if (expanded) {
         notch.setPeek(false);

@@ -18,7 +18,9 @@ class Store;
 // The one notch panel of the run: keeps its frame in line with the model and turns the
 // pointer, clicks, the menu shortcut, the store's permission requests and the settings
 // "notchVisibility" and "notchOnApproval" into the faces collapsed, peek, expanded, pinned
-// and hidden. The pointer is polled every 80 ms; presses reach `clicked()` through an
+// and hidden. The pointer is polled every 80 ms while it is near the notch or anything is
+// under way; farther away, the next look waits as long as a brisk move needs to reach the
+// notch (at most 400 ms), and while hidden nothing is polled. Presses reach `clicked()` through an
 // application-wide event filter, which swallows those on the notch. Dwell, grace and shrink
 // steps are single-shot timers; store changes are taken on the next event-loop turn. Lives
 // for the whole run; main thread only.
@@ -32,6 +34,9 @@ public:
     static const Defaults::Key kShowTicker;
 
     static constexpr int kTickMs = 80;
+    static constexpr int kFarTickMs = 400;
+    // Pixels a second of a brisk pointer move, which bounds how soon a far pointer can arrive.
+    static constexpr qreal kBriskPointerSpeed = 2000;
     static constexpr int kExpandDelayMs = 180;
     static constexpr int kShrinkDelayMs = 260;
     static constexpr qint64 kClickDebounceMs = 400;
@@ -94,6 +99,10 @@ private:
     void hidePanel();
     void showPanel();
     void collapseDue();
+    // Hover, dwell and grace from where the pointer is now.
+    void followPointer();
+    // When the tracker looks next, from how far the pointer is from the notch's zone.
+    void planNextLook(qreal distance);
 
     NotchModel notch;
     Store& store;

@@ -2,6 +2,7 @@
 #include "ScreenInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 QRectF NotchHover::zone(bool expanded, const QSizeF& collapsed, const QSizeF& expandedSize, const QRectF& screen)
 {
@@ -31,4 +32,11 @@ bool NotchHover::contains(const QRectF& rect, const QPointF& point)
 bool NotchHover::containsHalfOpen(const QRectF& rect, const QPointF& point)
 {
     return rect.x() <= point.x() && point.x() < rect.x() + rect.width() && rect.y() <= point.y() && point.y() < maxY(rect);
+}
+
+qreal NotchHover::distance(const QRectF& rect, const QPointF& point)
+{
+    const qreal dx = std::max({rect.x() - point.x(), 0.0, point.x() - (rect.x() + rect.width())});
+    const qreal dy = std::max({rect.y() - point.y(), 0.0, point.y() - maxY(rect)});
+    return std::hypot(dx, dy);
 }

@@ -21,4 +21,6 @@ QRectF clickRect(const QSizeF& collapsed, qreal notchHeight, const QRectF& scree
 bool contains(const QRectF& rect, const QPointF& point);
 // The left and bottom edges count, the right and top ones do not.
 bool containsHalfOpen(const QRectF& rect, const QPointF& point);
+// How far the point lies outside the rectangle; 0 on or inside it.
+qreal distance(const QRectF& rect, const QPointF& point);
 }

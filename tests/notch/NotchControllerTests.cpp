@@ -129,6 +129,37 @@ private slots:
         QCOMPARE(rig.surface->shown.size(), QSize(580, int(rig.model().expandedHeight())));
     }
 
+    // Each look at the pointer wakes the app: far from a resting pill it looks seldom, near it at
+    // the short pace, and a hidden notch never.
+    void looksAtThePointerAsOftenAsItMatters_data()
+    {
+        QTest::addColumn<QString>("visibility");
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("far from the resting pill") << "always" << kAway << 1 << 1000 / NotchController::kFarTickMs + 1;
+        QTest::newRow("on the pill") << "always" << kOnPill << 3 << 1000;
+        QTest::newRow("hidden") << "off" << kOnPill << 0 << 0;
+    }
+
+    void looksAtThePointerAsOftenAsItMatters()
+    {
+        QFETCH(QString, visibility);
+        QFETCH(QPointF, pointer);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        Defaults::shared().set(NotchController::kVisibility, visibility);
+        NotchRig rig;
+        rig.moveTo(pointer);
+        int looks = 0;
+        NotchController::mouseLocation() = [&looks, &rig] {
+            ++looks;
+            return rig.mouse;
+        };
+        QTest::qWait(1000);
+        QVERIFY2(fewest <= looks && looks <= most, qPrintable(QString::number(looks)));
+    }
+
     void leavingBeforeTheDwellDoesNotExpand()
     {
         NotchRig rig;

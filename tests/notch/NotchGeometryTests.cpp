@@ -190,6 +190,24 @@ private slots:
         QCOMPARE(NotchHover::contains(band, point), inside);
     }
 
+    void distanceToTheZone_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<qreal>("distance");
+        QTest::newRow("inside") << QPointF(15, 15) << 0.0;
+        QTest::newRow("on an edge") << QPointF(30, 20) << 0.0;
+        QTest::newRow("beside") << QPointF(0, 15) << 10.0;
+        QTest::newRow("below") << QPointF(20, 2) << 8.0;
+        QTest::newRow("off a corner") << QPointF(33, 34) << 5.0;
+    }
+
+    void distanceToTheZone()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(qreal, distance);
+        QCOMPARE(NotchHover::distance(QRectF(10, 10, 20, 20), point), distance);
+    }
+
     void halfOpenLeavesTheRightAndTopEdgesOut()
     {
         const QRectF band(10, 10, 20, 20);
