@@ -22,6 +22,8 @@ QDBusMessage LauncherCount::message(int count)
 
 void LauncherCount::show(int count)
 {
-    if (connection.isConnected())
-        connection.send(message(count));
+    if (!connection)
+        connection = QDBusConnection::sessionBus();
+    if (connection->isConnected())
+        connection->send(message(count));
 }
