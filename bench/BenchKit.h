@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share around what they measure: a fresh home the app's folders point
-// into, files written for a scenario, the main thread's processor time, its longest stall, and
+// into, files written for a scenario, the main thread's processor time and its longest stall,
 // the median of a run of times, and the line that sets a figure beside its goal.
 #include <QDir>
 #include <QElapsedTimer>
