@@ -4,25 +4,22 @@
 // as on the board (setTask and render per card, median of 20 rounds). Goals: at most 100 ms
 // and at most 16 ms. That a redraw asks no file system is checked by removing the fake agents
 // after the first round: the labels must not change. How to run it: bench/README.md.
+#include "ScreenBench.h"
 #include "agents/AgentEnv.h"
 #include "runs/views/AgentHintView.h"
 #include "runs/views/HandoffSplitButton.h"
 #include "runs/views/TaskAgentChip.h"
-#include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
-#include "ui/views/BrandStyle.h"
 #include "dashboard/views/SettingsView.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <thread>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -75,19 +72,13 @@ double redraw(const QList<PipelineTask>& all, TaskAgentChip& chip, HandoffSplitB
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    const QString tools = home.path() + "/bin";
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
+    const QString tools = bench.home.path() + "/bin";
     QDir().mkpath(tools);
     writeExecutable(tools + "/claude", "#!/bin/sh\n");
     writeExecutable(tools + "/codex", "#!/bin/sh\n");
-    writeExecutable(home.path() + "/login-shell", "#!/bin/sh\nprintf '__NBPATH__" + tools.toUtf8() + "__'\n");
-    qputenv("SHELL", (home.path() + "/login-shell").toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    writeExecutable(bench.home.path() + "/login-shell", "#!/bin/sh\nprintf '__NBPATH__" + tools.toUtf8() + "__'\n");
+    qputenv("SHELL", (bench.home.path() + "/login-shell").toUtf8());
     // As in the app after its launch probe: both agents looked up off the main thread.
     std::thread([] {
         AgentEnv::find(QStringLiteral("claude"));
@@ -106,7 +97,7 @@ int main(int argc, char** argv)
     ProjectStore::persist = false;
     ProjectStore& store = ProjectStore::shared();
     store.answerProjectLookups();
-    const Project project = store.addProject(QStringLiteral("Bench"), home.path() + "/bench", QString());
+    const Project project = store.addProject(QStringLiteral("Bench"), bench.home.path() + "/bench", QString());
     const QList<PipelineTask> all = tasks(project.id);
     // As on the board: hidden children of a shown list, so a painter finds its screen at once.
     QWidget host;

@@ -4,6 +4,7 @@
 // (goal at most 50 ms) and on one of 20,000 tasks, about 60 MB (goal at most 2 s), and checks
 // that the file holds every answered task.
 // Run: <build>/bin/nubrik-api-add-bench
+#include "BenchKit.h"
 #include "LargeStore.h"
 #include "LoopbackHttp.h"
 #include "core/AppHome.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -121,9 +121,7 @@ bool runCase(ProjectStore& store, quint16 port, const Case& c)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    BenchKit::Home home(BenchKit::Folders::config);
     auto& store = ProjectStore::shared();
     HookServer server(0);
     server.setOnHook([](const QJsonObject& request, const HookServer::Reply& reply) { Store::shared().handle(request, reply); });

@@ -5,6 +5,7 @@
 //                               log equals the output byte for byte.
 //   nubrik-runs-bench restore   restore(30) over 30 logs of 20 MB; prints time and peak memory.
 // Both work in a temporary HOME. Goals: no stall over 16 ms, at most 4 change signals a second.
+#include "BenchKit.h"
 #include "runs/BackgroundRuns.h"
 #include "core/JsonWriter.h"
 
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
@@ -86,18 +86,10 @@ int live(const QString& self)
     QList<qint64> signals_;
     QElapsedTimer clock;
     QObject::connect(&runs, &BackgroundRuns::changed, [&] { signals_.append(clock.elapsed()); });
-    qint64 longestStall = 0;
-    QElapsedTimer tick;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, tick.elapsed() - 1);
-        tick.start();
-    });
+    BenchKit::StallProbe probe;
 
     clock.start();
-    tick.start();
-    probe.start(1);
+    probe.start();
     const auto run = runs.launch(Agent::codex, QDir::homePath(), "Bench",
                                  "'" + self + "' emit '" + source + "'", {}, std::nullopt, std::nullopt);
     QObject::connect(&runs, &BackgroundRuns::runFinished, qApp, [&] { QTimer::singleShot(300, qApp, &QCoreApplication::quit); });
@@ -117,7 +109,7 @@ int live(const QString& self)
     std::printf("live: %.1f MB in %.2f s (%.1f MB/s), %d steps kept, state %s\n", bytes.size() / 1048576.0, seconds,
                 bytes.size() / 1048576.0 / seconds, int(run->steps.size()), qPrintable(rawValue(run->state)));
     std::printf("longest main-thread stall %lld ms; %d change signals, at most %d in one second\n",
-                static_cast<long long>(longestStall), int(signals_.size()), perSecond);
+                static_cast<long long>(probe.longestMs()), int(signals_.size()), perSecond);
     std::printf("peak memory %.0f MB; log byte-identical: %s\n", peakMegabytes(), identical ? "yes" : "NO");
     return identical ? 0 : 1;
 }
@@ -148,7 +140,6 @@ int restore()
                 log.size() / 1048576.0, static_cast<long long>(clock.elapsed()), peakMegabytes(), before);
     return BackgroundRuns::shared().runs().size() == 30 ? 0 : 1;
 }
-
 }
 
 int main(int argc, char** argv)
@@ -156,8 +147,7 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "emit")
         return emitStream(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::home);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "live")
         return live(QCoreApplication::applicationFilePath());

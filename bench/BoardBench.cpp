@@ -6,6 +6,8 @@
 //
 //   nubrik-board-bench
 
+#include "ProcessMemory.h"
+#include "ScreenBench.h"
 #include "ui/Brand.h"
 #include "board/views/KanbanBoard.h"
 #include "board/views/KanbanColumn.h"
@@ -19,41 +21,11 @@
 #include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-// The main thread's processor time: on a loaded machine it says more than the wall clock.
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Times one step by the main thread's processor time.
-class Stopwatch {
-public:
-    void restart() { started = cpuMs(); }
-    double elapsed() const { return cpuMs() - started; }
-
-private:
-    double started = cpuMs();
-};
-
 void report(const char* what, double value, double limit, const char* unit = "ms")
 {
     std::printf("%-52s %.1f %s (goal at most %.0f %s) %s\n", what, value, unit, limit, unit,
@@ -94,27 +66,19 @@ QUuid fill()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::desktop, BenchKit::ScreenBench::Look::fonts);
     ProjectStore::persist = false;
-    // As at the app's start: the fonts are registered and the font database is loaded.
-    Brand::registerFonts();
+    // As at the app's start: the font database is loaded.
     QFontMetrics(Brand::font(13)).height();
     Store sessions;
     const QUuid moved = fill();
-    const double before = residentMb();
+    const double before = ProcessMemory::residentMb();
 
-    Stopwatch timer;
+    BenchKit::CpuStopwatch timer;
     {
         // The first page of the process also pays for loading code, styles and glyphs once.
         PipelineOverview first(sessions);
-        first.resize(1440, 900);
-        first.show();
-        QApplication::processEvents();
+        BenchKit::showSettled(first, 1440, 900);
         std::printf("%-52s %.1f ms\n", "first page of the process, shown", timer.elapsed());
     }
     QApplication::processEvents();
@@ -166,6 +130,6 @@ int main(int argc, char** argv)
         QApplication::sendEvent(column, &leave);
     }
     reportFrames("a drag over all columns, 95th percentile", frames);
-    report("resident memory the page adds", residentMb() - before, 40, "MB");
+    report("resident memory the page adds", ProcessMemory::residentMb() - before, 40, "MB");
     return 0;
 }

@@ -5,6 +5,7 @@
 //
 //   nubrik-briefcheck-bench [pairs, default 20000]
 
+#include "BenchKit.h"
 #include "funnel/assist/BriefCheck.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "projects/FunnelConfig.h"
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 // Plain words, none of them a stock phrase.
@@ -69,7 +69,7 @@ constexpr double kGoalMs = 0.2;
 
 int main(int argc, char** argv)
 {
-    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    const int pairs = BenchKit::rounds(argc, argv, 20000);
     double worst = 0;
     // 30 words as the goal states; 20 words, where every answer also goes through the
     // stock-phrase search.

@@ -2,6 +2,7 @@
 // runs' start times (goal: within 1 s of each other), the end of the writing phase (goal about
 // 6 s, at most 7 s; one after the other would take 12 s) and the longest the main thread went
 // without coming round to its event loop (goal at most 16 ms).
+#include "BenchKit.h"
 #include "agents/AgentEnv.h"
 #include "funnel/assist/DesignDrafts.h"
 #include "records/Project.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -36,9 +36,7 @@ QByteArray fakeClaude(const QString& log)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::shared);
     QCoreApplication app(argc, argv);
     const QString bin = home.path() + QStringLiteral("/bin");
     const QString starts = home.path() + QStringLiteral("/starts.log");

@@ -1,8 +1,7 @@
 // The maker channel's feed: parsing a feed of 500 entries, opening the feed page with them,
 // scrolling it frame by frame and hover frames of the guide banner. Prints each time beside
 // its goal (parse ≤ 10 ms, open ≤ 100 ms, frames ≤ 16 ms).
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "core/Defaults.h"
 #include "maker/FeedStore.h"
 #include "maker/views/FeedView.h"
@@ -16,7 +15,6 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -36,10 +34,7 @@ QByteArray feedOf(int count)
     return QJsonDocument(QJsonObject{{"items", items}}).toJson();
 }
 
-void report(const char* what, double ms, double goal)
-{
-    std::printf("%-34s %8.2f ms  (goal %5.1f ms) %s\n", what, ms, goal, ms <= goal ? "ok" : "OVER");
-}
+const BenchKit::GoalLine report{34, 2};
 
 double frame(QWidget& widget)
 {
@@ -52,13 +47,7 @@ double frame(QWidget& widget)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
     const QByteArray feed = feedOf(500);
     const QDateTime now = QDateTime::currentDateTimeUtc();
 

@@ -5,17 +5,16 @@
 //
 //   nubrik-form-bench [rounds, default 2000]
 
+#include "ScreenBench.h"
 #include "ui/FolderCheck.h"
 #include "ui/views/FlowLayout.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -42,9 +41,8 @@ void report(const char* what, double median, double limit)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared, BenchKit::ScreenBench::Look::plain);
+    const int rounds = BenchKit::rounds(argc, argv, 2000);
 
     QTemporaryDir root;
     const QString big = root.path() + "/gross";

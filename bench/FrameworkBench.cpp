@@ -2,6 +2,8 @@
 // unpacking, swap), its time and the growth of resident memory; then reload() over 100
 // skills, 100 prompts and 50 chapters. Prints each beside its goal (install ≤ 3 s and
 // ≤ 32 MB, reload ≤ 20 ms).
+#include "BenchKit.h"
+#include "ProcessMemory.h"
 #include "projects/FrameworkStore.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -22,24 +23,16 @@ constexpr int kFiles = 500;
 constexpr int kFileBytes = 100 * 1024;
 constexpr qsizetype kChunk = 1024 * 1024;
 
-void write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-}
-
 // A package of about 50 MB that does not compress, zipped with Debian's zip.
 QByteArray package(const QString& work)
 {
     const QString top = work + "/NB-PREMIUM-TAKTWERK-FRAMEWORK";
-    write(top + "/VERSION", "2.0\n");
-    write(top + "/AGENTS.md", "# Regeln\n");
+    BenchKit::write(top + "/VERSION", "2.0\n");
+    BenchKit::write(top + "/AGENTS.md", "# Regeln\n");
     QByteArray noise(kFileBytes, Qt::Uninitialized);
     for (int i = 0; i < kFiles; ++i) {
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), kFileBytes / 4);
-        write(top + QString("/reference/website/teil-%1.bin").arg(i), noise);
+        BenchKit::write(top + QString("/reference/website/teil-%1.bin").arg(i), noise);
     }
     QProcess zip;
     zip.setWorkingDirectory(work);
@@ -54,36 +47,22 @@ QByteArray package(const QString& work)
 void packageTree()
 {
     const QString root = FrameworkStore::root();
-    write(root + "/VERSION", "2.0\n");
+    BenchKit::write(root + "/VERSION", "2.0\n");
     for (int i = 0; i < 100; ++i) {
-        write(root + QString("/skills/skill-%1/SKILL.md").arg(i), "---\nname: s\ndescription: Eine Fähigkeit\n---\n" + QByteArray(2000, 'x'));
-        write(root + QString("/prompts/prompt-%1.md").arg(i),
+        BenchKit::write(root + QString("/skills/skill-%1/SKILL.md").arg(i), "---\nname: s\ndescription: Eine Fähigkeit\n---\n" + QByteArray(2000, 'x'));
+        BenchKit::write(root + QString("/prompts/prompt-%1.md").arg(i),
               "# Vorlage\n**Zweck:** Etwas\n**Wann nutzen:** Immer\n```text\n" + QByteArray(3000, 'y') + " {{KUNDE}} {{ZIEL_1}}\n```\n");
     }
     for (int i = 0; i < 50; ++i)
-        write(root + QString("/docs/kapitel-%1.md").arg(i), "# Kapitel\n" + QByteArray(20000, 'z'));
+        BenchKit::write(root + QString("/docs/kapitel-%1.md").arg(i), "# Kapitel\n" + QByteArray(20000, 'z'));
 }
 
-qint64 residentKb(const char* field)
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void report(const char* what, double value, const char* unit, double goal)
-{
-    std::printf("%-34s %8.1f %s  (goal %5.1f %s) %s\n", what, value, unit, goal, unit, value <= goal ? "ok" : "OVER");
-}
+const BenchKit::GoalLine report{34, 1};
 }
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::home);
     QCoreApplication app(argc, argv);
     const QByteArray zip = package(home.path() + "/work");
     const QByteArray digest = QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex();
@@ -117,7 +96,7 @@ int main(int argc, char** argv)
     qputenv("NUBRIK_API", QString("http://127.0.0.1:%1").arg(server.serverPort()).toUtf8());
 
     FrameworkStore& store = FrameworkStore::shared();
-    const qint64 before = residentKb("VmRSS:");
+    const qint64 before = ProcessMemory::statusKb(QStringLiteral("self"), "VmRSS:");
     QElapsedTimer timer;
     timer.start();
     bool ok = false;
@@ -127,10 +106,10 @@ int main(int argc, char** argv)
     });
     app.exec();
     const double seconds = double(timer.elapsed()) / 1000;
-    const qint64 peak = residentKb("VmHWM:");
+    const qint64 peak = ProcessMemory::statusKb(QStringLiteral("self"), "VmHWM:");
     std::printf("install of %.1f MB: %s\n", double(zip.size()) / 1e6, ok ? "installed" : qPrintable(store.error().value_or("?")));
-    report("install (all steps)", seconds, "s ", 3);
-    report("memory growth (peak)", double(peak - before) / 1024, "MB", 32);
+    report("install (all steps)", seconds, 3, "s ");
+    report("memory growth (peak)", double(peak - before) / 1024, 32, "MB");
 
     QDir(FrameworkStore::root()).removeRecursively();
     packageTree();
@@ -142,6 +121,6 @@ int main(int argc, char** argv)
     }
     std::printf("read: %lld skills, %lld prompts, %lld chapters\n", qlonglong(store.skills().size()),
                 qlonglong(store.prompts().size()), qlonglong(store.docs().size()));
-    report("reload() (best of 10)", best, "ms", 20);
+    report("reload() (best of 10)", best, 20);
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 //
 //   nubrik-funnel-builder-bench [rounds, default 200]
 
+#include "ScreenBench.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelBuild.h"
 #include "funnel/model/FunnelDraft.h"
@@ -19,12 +20,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -57,20 +56,12 @@ double p95(std::vector<double> times)
     return times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))];
 }
 
-// One turn of the app's event loop. Outside a running loop Qt holds deferred deletes back until
-// one starts, so the step views replaced before the build would all be torn down at its start.
-void settle()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 double timed(const std::function<void()>& change)
 {
     QElapsedTimer timer;
     timer.start();
     change();
-    settle();
+    BenchKit::settle();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -82,20 +73,14 @@ void verdict(const char* what, double value, double limit)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared, BenchKit::ScreenBench::Look::plain);
+    const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(fullDraft(draft.c(), home.path()));
+    draft.setC(fullDraft(draft.c(), bench.home.path()));
     FunnelBuildRunner runner(draft);
     FunnelBuilderView page(draft, runner);
-    page.resize(1180, 820);
-    page.show();
-    QApplication::processEvents();
+    BenchKit::showSettled(page, 1180, 820);
 
     std::vector<double> keys;
     QString offer = draft.c().content.offer;
@@ -116,7 +101,7 @@ int main(int argc, char** argv)
     FunnelConfig last = draft.c();
     last.step = 6;
     draft.setC(last);
-    settle();
+    BenchKit::settle();
     runner.setStartAgent(false);
     runner.setWork(
         [](const FunnelConfig& config, bool overwrite) {

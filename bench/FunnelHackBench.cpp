@@ -2,6 +2,8 @@
 // bytes in videos that do not compress (time and growth of peak resident memory; goals ≤ 10 s
 // and ≤ 64 MB), then `builderConfig` and `analysisPrompt` of a 30-step scan (best of 50 each;
 // goal ≤ 2 ms).
+#include "BenchKit.h"
+#include "ProcessMemory.h"
 #include "funnel/scan/FunnelHack.h"
 #include "funnel/scan/FunnelScanResult.h"
 #include "records/Project.h"
@@ -12,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -20,14 +21,6 @@ constexpr int kSteps = 30;
 constexpr int kVideos = 60;
 constexpr int kVideoBytes = 5 * 1024 * 1024;
 constexpr int kSmallFiles = 2000 - kVideos - 1;
-
-void write(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-}
 
 QByteArray noise(int bytes)
 {
@@ -40,11 +33,11 @@ QByteArray noise(int bytes)
 QString recording(const QString& work)
 {
     const QString scan = work + "/aufnahme/funnelhack";
-    write(scan + "/funnel.json", R"({"schemaVersion":1,"startUrl":"https://www.example.com/webinar"})");
+    BenchKit::write(scan + "/funnel.json", R"({"schemaVersion":1,"startUrl":"https://www.example.com/webinar"})");
     for (int i = 0; i < kVideos; ++i)
-        write(scan + QString("/steps/%1/video-%2.webm").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(kVideoBytes));
+        BenchKit::write(scan + QString("/steps/%1/video-%2.webm").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(kVideoBytes));
     for (int i = 0; i < kSmallFiles; ++i)
-        write(scan + QString("/steps/%1/teil-%2.json").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(4096));
+        BenchKit::write(scan + QString("/steps/%1/teil-%2.json").arg(i % kSteps, 2, 10, QChar('0')).arg(i), noise(4096));
     QProcess zip;
     zip.setWorkingDirectory(work);
     zip.start("zip", {"-q", "-r", "aufnahme.zip", "aufnahme"});
@@ -85,31 +78,17 @@ double bestMs(Work work)
     return best;
 }
 
-qint64 residentKb(const char* field)
-{
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-void report(const char* what, double value, const char* unit, double goal)
-{
-    std::printf("%-38s %8.3f %s  (goal %5.1f %s) %s\n", what, value, unit, goal, unit, value <= goal ? "ok" : "OVER");
-}
+const BenchKit::GoalLine report{38, 3};
 }
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::home);
     QCoreApplication app(argc, argv);
     const QString zip = recording(home.path() + "/work");
     std::printf("recording: %.1f MB zipped\n", double(QFileInfo(zip).size()) / 1e6);
 
-    const qint64 before = residentKb("VmRSS:");
+    const qint64 before = ProcessMemory::statusKb(QStringLiteral("self"), "VmRSS:");
     QElapsedTimer timer;
     timer.start();
     bool ok = true;
@@ -119,13 +98,13 @@ int main(int argc, char** argv)
         ok = false;
         std::printf("import failed: %s\n", error.what());
     }
-    report("importZip", double(timer.elapsed()) / 1000, "s ", 10);
-    report("memory growth (peak)", double(residentKb("VmHWM:") - before) / 1024, "MB", 64);
+    report("importZip", double(timer.elapsed()) / 1000, 10, "s ");
+    report("memory growth (peak)", double(ProcessMemory::statusKb(QStringLiteral("self"), "VmHWM:") - before) / 1024, 64, "MB");
 
     const FunnelScanResult scan = scanOf30Steps();
     qsizetype sink = 0;
     report("builderConfig, 30 steps (best of 50)",
-           bestMs([&] { sink += FunnelHack::builderConfig(scan, std::nullopt).funnel.pages.size(); }), "ms", 2);
-    report("analysisPrompt (best of 50)", bestMs([&] { sink += FunnelHack::analysisPrompt(scan).size(); }), "ms", 2);
+           bestMs([&] { sink += FunnelHack::builderConfig(scan, std::nullopt).funnel.pages.size(); }), 2);
+    report("analysisPrompt (best of 50)", bestMs([&] { sink += FunnelHack::analysisPrompt(scan).size(); }), 2);
     return ok && sink > 0 ? 0 : 1;
 }

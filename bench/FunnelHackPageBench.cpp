@@ -2,8 +2,7 @@
 // opened (built, shown and painted once, scans read cold) and then scrolled 40 px a frame.
 // Prints each time beside its goal (open ≤ 100 ms, scroll frame ≤ 16 ms), and the main thread's
 // own CPU time for it, which a busy machine does not inflate.
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "core/Defaults.h"
 #include "funnel/scan/FunnelHack.h"
 #include "funnelscan/ScanResultCache.h"
@@ -22,7 +21,6 @@
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -138,14 +136,8 @@ Measure worstScrollFrame(QWidget& view)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    Defaults::shared().set(ProjectRoot::kSetting, home.path() + "/Projekte");
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
+    Defaults::shared().set(ProjectRoot::kSetting, bench.home.path() + "/Projekte");
 
     QImage desktop(480, 300, QImage::Format_RGB32);
     desktop.fill(QColor(0xf3, 0xe3, 0xd3));

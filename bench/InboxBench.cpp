@@ -1,6 +1,7 @@
 // The inbox queries and the sidebar's short project list over a large store: 100 projects,
 // 5,000 tasks (a quarter in review), 20 pending permission requests, 30 live sessions.
 // Prints the time and the heap allocations per call. Run: <build>/bin/nubrik-inbox-bench
+#include "BenchKit.h"
 #include "dashboard/SideProjects.h"
 #include "notch/Inbox.h"
 #include "projects/ProjectStore.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -97,8 +97,7 @@ extern "C" void* realloc(void* memory, std::size_t size)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::home);
     ProjectStore::persist = false;
     ProjectStore& store = ProjectStore::shared();
     QList<Project> projects;

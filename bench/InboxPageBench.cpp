@@ -4,17 +4,16 @@
 //
 //   nubrik-inbox-page-bench [rounds, default 20]
 
+#include "QuietStore.h"
+#include "ScreenBench.h"
 #include "notch/views/InboxView.h"
 #include "projects/ProjectStore.h"
-#include "sessions/Store.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -61,24 +60,16 @@ QList<QUuid> fill(Store& store)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::desktop, BenchKit::ScreenBench::Look::plain);
+    const int rounds = BenchKit::rounds(argc, argv, 20);
     ProjectStore::persist = false;
-    Store store;
-    store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
+    BenchKit::QuietStore store;
     QList<QUuid> results = fill(store);
 
     QElapsedTimer timer;
     timer.start();
     InboxView view(store);
-    view.resize(900, 800);
-    view.show();
-    QApplication::processEvents();
+    BenchKit::showSettled(view, 900, 800);
     report("build and show", double(timer.nsecsElapsed()) / 1e6, 150);
 
     std::vector<double> times;

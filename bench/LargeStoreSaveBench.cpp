@@ -4,6 +4,7 @@
 // answer while the saves run (goal at most 50 ms), the longest main-thread stall (a 1 ms
 // timer's largest lateness, goal at most 16 ms) and the encoding time of one full save.
 // Run: <build>/bin/nubrik-large-store-bench
+#include "BenchKit.h"
 #include "LargeStore.h"
 #include "LoopbackHttp.h"
 #include "core/AppHome.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -61,9 +61,7 @@ double encodeMs(const ProjectStore& store)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    BenchKit::Home home(BenchKit::Folders::config);
     auto& store = ProjectStore::shared();
     LargeStore::fill(store);
     store.save();

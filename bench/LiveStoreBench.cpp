@@ -8,11 +8,11 @@
 // 2. 1,000 sessions with 500 events each, one after the other: CPU time per call without
 //    pauses between calls, and resident memory before and after.
 // Runs in a temporary home, so no file of the user is read or written.
+#include "BenchKit.h"
 #include "sessions/Store.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -109,9 +109,7 @@ void manySessions(Store& store)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    BenchKit::Home home(BenchKit::Folders::config);
     QCoreApplication app(argc, argv);
     Store store;
     store.setNotifier(nullptr);

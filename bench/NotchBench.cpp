@@ -3,15 +3,15 @@
 // of one core), the time of one tracker tick (goal: under 0.1 ms) and the frame changes on
 // idle ticks (goal: none).
 // Run under X11, e.g.: xvfb-run -a <build>/bin/nubrik-notch-bench [seconds, default 60]
+#include "QuietStore.h"
+#include "BenchKit.h"
 #include "notch/NotchController.h"
 #include "notch/views/NotchPanel.h"
-#include "sessions/Store.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -57,13 +57,10 @@ void addWorkingSessions(Store& store)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::shared);
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    Store store;
-    store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
+    BenchKit::QuietStore store;
     addWorkingSessions(store);
     CountingPanel* counting = nullptr;
     NotchController controller(store, [&counting](Store& s, NotchModel& model) {

@@ -1,14 +1,12 @@
 // The persona page made and painted once at 1000 × 820 with the fonts registered: the first
 // page of the process (which also loads the font faces and the SVG reader) and the median of
 // 20 more. Goal: median ≤ 100 ms.
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "maker/LiveEvents.h"
 #include "maker/views/PersonaView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -33,13 +31,7 @@ double makeAndPaint(LiveEvents& live)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
     LiveEvents live;
 
     const double first = makeAndPaint(live);

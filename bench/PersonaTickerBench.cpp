@@ -2,15 +2,13 @@
 // running line takes over a stretch of real time (60 s unless the first argument says other
 // seconds), and the repaints while the pointer rests on it. Goals: a frame ≤ 1 ms, ≤ 2 % of
 // one core, no repaint while hovered.
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "maker/views/PersonaTicker.h"
 #include "platform/ReduceMotion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -45,13 +43,8 @@ void runFor(int ms)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared, BenchKit::ScreenBench::Look::fonts);
+    const int seconds = BenchKit::rounds(argc, argv, 60);
 
     ReduceMotion::shared().setReduced(false);
     PersonaTicker ticker;

@@ -3,6 +3,7 @@
 // phone view, from the new stamp to both loads finished (median of 20), the first page of the
 // first view pair (engine cold), and the memory of the app and the engine's processes with one
 // and three pairs of views. Offscreen, in a temporary folder.
+#include "BenchKit.h"
 #include "ProcessMemory.h"
 #include "preview/PreviewFiles.h"
 #include "preview/views/PreviewEngine.h"
@@ -29,20 +30,6 @@ void write(const QString& path, const QByteArray& content)
         file.write(content);
 }
 
-// This thread's CPU time in milliseconds: a loaded machine stretches wall time, not this.
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void makeScanSite(const QString& root)
 {
     for (int folder = 0; folder < 150; ++folder)
@@ -61,16 +48,16 @@ void benchScan(const QString& root)
     for (int run = 0; run < 20; ++run) {
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = cpuMs();
+        const double cpuStart = BenchKit::cpuMs();
         const PreviewFiles::Site site = PreviewFiles::scan(root);
         times.push_back(clock.nsecsElapsed() / 1e6);
-        cpu.push_back(cpuMs() - cpuStart);
+        cpu.push_back(BenchKit::cpuMs() - cpuStart);
         if (site.pages.isEmpty() || site.watch.stamp == 0)
             std::fprintf(stderr, "scan found nothing\n");
     }
     std::printf("scan (3,000 entries beside 50,000 in node_modules): median %.1f ms (CPU %.1f ms), max %.1f ms "
                 "(goal <= 25 ms)\n",
-                median(times), median(cpu), *std::max_element(times.begin(), times.end()));
+                BenchKit::median(times), BenchKit::median(cpu), *std::max_element(times.begin(), times.end()));
 }
 
 void makeReloadSite(const QString& root)
@@ -141,7 +128,7 @@ void benchReload(const QString& root)
             return;
         times.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("reload of 30 assets in both views: median %.0f ms, max %.0f ms (goal <= 300 ms)\n", median(times),
+    std::printf("reload of 30 assets in both views: median %.0f ms, max %.0f ms (goal <= 300 ms)\n", BenchKit::median(times),
                 *std::max_element(times.begin(), times.end()));
 
     for (int more = 0; more < 2; ++more)

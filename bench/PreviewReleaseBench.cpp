@@ -5,6 +5,7 @@
 // for the user, with one preview window open: its pages must be gone before the engine shuts
 // down, and every Qt warning printed meanwhile is counted (goal: none for both). Offscreen, in
 // a temporary home.
+#include "BenchKit.h"
 #include "ProcessMemory.h"
 #include "preview/views/PreviewEngine.h"
 #include "preview/views/PreviewView.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -145,9 +145,7 @@ int run(const QString& home)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(variable, home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::shared);
     printed = qInstallMessageHandler(countQuitWarnings);
     PreviewEngine::prepare();
     int status = 0;

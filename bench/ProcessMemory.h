@@ -9,15 +9,27 @@
 #include <utility>
 
 namespace ProcessMemory {
-inline long residentKb(const QString& pid)
+// A figure in kB of a process's status ("VmRSS:" now, "VmHWM:" at its peak); 0 without it.
+inline long statusKb(const QString& pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLong();
     return 0;
+}
+
+inline long residentKb(const QString& pid)
+{
+    return statusKb(pid, "VmRSS:");
+}
+
+// This process's resident memory in MB.
+inline double residentMb()
+{
+    return double(residentKb(QStringLiteral("self"))) / 1024;
 }
 
 // This process's resident memory and that of every process below it (the engine's).

@@ -7,6 +7,7 @@
 //
 //   nubrik-project-page-bench
 
+#include "ScreenBench.h"
 #include "ui/Brand.h"
 #include "board/views/ProjectPage.h"
 #include "projects/ProjectStore.h"
@@ -17,31 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
-#include <time.h>
 #include <vector>
 
 namespace {
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-class Stopwatch {
-public:
-    void restart() { started = cpuMs(); }
-    double elapsed() const { return cpuMs() - started; }
-
-private:
-    double started = cpuMs();
-};
-
 void report(const char* what, double value, double limit)
 {
     std::printf("%-56s %.1f ms (goal at most %.0f ms) %s\n", what, value, limit, value <= limit ? "ok" : "TOO SLOW");
@@ -115,28 +98,20 @@ Filled fill(const QString& root)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::desktop, BenchKit::ScreenBench::Look::fonts);
     ProjectStore::persist = false;
-    Brand::registerFonts();
     QFontMetrics(Brand::font(13)).height();
     Store sessions;
-    const Filled ids = fill(home.path());
-    makeRepository(home.path() + "/web-0");
-    QDir().mkpath(home.path() + "/web-1");
+    const Filled ids = fill(bench.home.path());
+    makeRepository(bench.home.path() + "/web-0");
+    QDir().mkpath(bench.home.path() + "/web-1");
 
     // The page lives in the main window's detail pane: a host window already on screen.
     QWidget host;
     auto* pane = new QVBoxLayout(&host);
     pane->setContentsMargins(0, 0, 0, 0);
-    host.resize(1280, 800);
-    host.show();
-    QApplication::processEvents();
-    Stopwatch timer;
+    BenchKit::showSettled(host, 1280, 800);
+    BenchKit::CpuStopwatch timer;
     {
         // The first page of the process also pays for loading code, styles and glyphs once.
         ProjectPage first(ids.other.toString(), sessions);

@@ -8,19 +8,17 @@
 //
 //   nubrik-publish-bench
 
+#include "ScreenBench.h"
 #include "board/PublishSheetModel.h"
 #include "notch/views/QualityBox.h"
 #include "notch/views/ScreenshotTile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -55,28 +53,20 @@ void exportBench(const QString& root)
     PublishSheetModel model(project);
     model.showReport(std::nullopt);
 
-    qint64 longestStall = 0;
-    QElapsedTimer tick;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, tick.elapsed() - 1);
-        tick.start();
-    });
+    BenchKit::StallProbe probe;
     QObject::connect(&model, &PublishSheetModel::changed, [&] {
         if (!model.isBusy())
             QCoreApplication::quit();
     });
     QElapsedTimer clock;
     clock.start();
-    tick.start();
-    probe.start(1);
+    probe.start();
     model.exportZip(root + QStringLiteral("/bench.zip"));
     QCoreApplication::exec();
     probe.stop();
     const double seconds = clock.elapsed() / 1000.0;
     std::printf("ZIP export: %.2f s (goal <= 4 s), %s\n", seconds, qPrintable(model.message().value_or(QString())));
-    std::printf("longest main-thread stall %lld ms (goal <= 16 ms)\n", static_cast<long long>(longestStall));
+    std::printf("longest main-thread stall %lld ms (goal <= 16 ms)\n", static_cast<long long>(probe.longestMs()));
 }
 
 void boxBench(const QString& root)
@@ -125,12 +115,9 @@ void boxBench(const QString& root)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", root.path().toUtf8());
-    qputenv("TMPDIR", root.path().toUtf8());
-    QApplication app(argc, argv);
-    exportBench(root.path());
-    boxBench(root.path());
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::home, BenchKit::ScreenBench::Look::plain);
+    qputenv("TMPDIR", bench.home.path().toUtf8());
+    exportBench(bench.home.path());
+    boxBench(bench.home.path());
     return 0;
 }

@@ -2,35 +2,26 @@
 // is held up by a login shell that answers only after 5 s: prints the time from the call to
 // the first finished paint, and whether the check was still running then (it must be: the
 // window never waits for it). Goal: at most 150 ms. How to build and run it: bench/README.md.
+#include "ScreenBench.h"
 #include "agents/AgentCheck.h"
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
 #include "sessions/views/SetupAssistant.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    const QString shell = home.path() + "/slow-login-shell";
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
+    const QString shell = bench.home.path() + "/slow-login-shell";
     QFile script(shell);
     script.open(QIODevice::WriteOnly);
     script.write("#!/bin/sh\nsleep 5\nPATH=/usr/bin:/bin\n/bin/sh -c \"$2\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("SHELL", shell.toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
 
     QElapsedTimer clock;
     clock.start();

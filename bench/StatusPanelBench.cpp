@@ -3,15 +3,15 @@
 // widgets, laid out; goal ≤ 50 ms) and to rebuild the tray menu's live section (goal ≤ 5 ms),
 // and exits with status 1 when a median misses its goal.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bin/nubrik-status-panel-bench
+#include "QuietStore.h"
+#include "BenchKit.h"
 #include "status/views/StatusPanel.h"
 #include "app/views/TrayMenu.h"
 #include "projects/ProjectStore.h"
-#include "sessions/Store.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -59,13 +59,10 @@ double median(const std::function<void()>& call)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
+    BenchKit::Home home(BenchKit::Folders::shared);
     QApplication app(argc, argv);
     fill(ProjectStore::shared());
-    Store store;
-    store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
+    BenchKit::QuietStore store;
     for (int i = 0; i < kApprovals; ++i)
         store.handle({{"_path", "/hook"}, {"session_id", QStringLiteral("s%1").arg(i)},
                       {"hook_event_name", "PermissionRequest"}, {"cwd", "/home/nutzer/p1"}, {"tool_name", "Bash"},

@@ -1,8 +1,7 @@
 // The template catalogue: opening its page over 1,000 templates, a keystroke in its search
 // field (filter and repaint), and a 100 KB building plan in the Markdown view (parse and first
 // paint). Prints each time beside its goal (open ≤ 100 ms, keystroke ≤ 16 ms, Markdown ≤ 50 ms).
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "projects/PremiumStore.h"
@@ -15,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -42,26 +40,12 @@ QByteArray catalogue(int count)
     return QJsonDocument(QJsonObject{{"vorlagen", list}}).toJson(QJsonDocument::Compact);
 }
 
-void report(const char* what, double ms, double goal)
-{
-    std::printf("%-40s %8.2f ms  (goal %5.1f ms) %s\n", what, ms, goal, ms <= goal ? "ok" : "OVER");
-}
-
-double since(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+const BenchKit::GoalLine report{40, 2};
 }
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
     AppHome::ensureSupportDir();
     AtomicFile::write(PremiumStore::cachePath(), catalogue(1000));
     PremiumStore store;
@@ -74,7 +58,7 @@ int main(int argc, char** argv)
     // The offscreen window is exposed, and so first painted, only once events run.
     QApplication::processEvents();
     page.repaint();
-    report("open the page (1,000 templates)", since(timer), 100);
+    report("open the page (1,000 templates)", BenchKit::msSince(timer), 100);
 
     double worst = 0;
     const QString typed = QStringLiteral("studio 12");
@@ -83,14 +67,14 @@ int main(int argc, char** argv)
         page.searchField()->setText(typed.left(i));
         QApplication::processEvents();
         page.repaint();
-        worst = std::max(worst, since(timer));
+        worst = std::max(worst, BenchKit::msSince(timer));
     }
     for (int i = typed.size() - 1; i >= 0; --i) {
         timer.start();
         page.searchField()->setText(typed.left(i));
         QApplication::processEvents();
         page.repaint();
-        worst = std::max(worst, since(timer));
+        worst = std::max(worst, BenchKit::msSince(timer));
     }
     report("keystroke: filter and repaint (worst)", worst, 16);
 
@@ -100,6 +84,6 @@ int main(int argc, char** argv)
     block.resize(760, 600);
     block.show();
     block.repaint();
-    report("Markdown 100 KB: parse and first paint", since(timer), 50);
+    report("Markdown 100 KB: parse and first paint", BenchKit::msSince(timer), 50);
     return 0;
 }

@@ -34,11 +34,6 @@ double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-double residentMb()
-{
-    return double(ProcessMemory::residentKb(QStringLiteral("self"))) / 1024;
-}
-
 WidgetSnapshot demo(qint64 waiting)
 {
     WidgetSnapshot s;
@@ -126,7 +121,7 @@ int main(int argc, char** argv)
         AtomicFile::write(WidgetFeed::file(), JsonWriter::write(demo(waiting).toJson(), {false, true}));
         written.append(clock.elapsed());
         if (waiting == 100)
-            memoryAt100 = residentMb();
+            memoryAt100 = ProcessMemory::residentMb();
         if (waiting == kWrites) {
             writer.stop();
             QTimer::singleShot(2000, &app, &QCoreApplication::quit);
@@ -136,7 +131,7 @@ int main(int argc, char** argv)
     writer.start();
     app.exec();
     const double cpuWriting = cpuSeconds() - cpuBefore;
-    const double memoryAtEnd = residentMb();
+    const double memoryAtEnd = ProcessMemory::residentMb();
 
     QList<qint64> latencies;
     for (int i = 0; i < written.size(); ++i) {

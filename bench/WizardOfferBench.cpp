@@ -4,6 +4,7 @@
 //
 //   nubrik-wizard-offer-bench [rounds, default 200]
 
+#include "ScreenBench.h"
 #include "funnel/assist/FunnelDepth.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/FunnelStepContentModel.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -38,16 +38,13 @@ FunnelConfig filledFreebie(FunnelConfig config)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared, BenchKit::ScreenBench::Look::plain);
+    const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
     draft.setC(filledFreebie(draft.c()));
     FunnelStepContent step(draft);
-    step.resize(720, 2400);
-    step.show();
-    QApplication::processEvents();
+    BenchKit::showSettled(step, 720, 2400);
 
     std::vector<double> times;
     QString offer = draft.c().content.offer;

@@ -5,8 +5,7 @@
 //
 //   nubrik-wizard-start-bench [projects, default 300]
 
-#include "ui/Brand.h"
-#include "ui/views/BrandStyle.h"
+#include "ScreenBench.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/views/FunnelStepStart.h"
 #include "projects/ProjectStore.h"
@@ -15,21 +14,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 constexpr int kOpenings = 20;
-
-double median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
 
 // Every second project holds "funnelhack/funnel.json"; none is named "Funnel-Hack", so each
 // one is looked up on disk.
@@ -67,18 +58,12 @@ double openOnce(FunnelDraft& draft)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toUtf8());
-    QApplication app(argc, argv);
-    Brand::registerFonts();
-    BrandStyle::applyApplication();
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
+    const int count = BenchKit::rounds(argc, argv, 300);
 
     ProjectStore::persist = false;
     FunnelDraft::persist = false;
-    ProjectStore::shared().restore(projects(home.path() + QStringLiteral("/Projects"), count));
+    ProjectStore::shared().restore(projects(bench.home.path() + QStringLiteral("/Projects"), count));
     FunnelDraft draft;
     draft.setName(QStringLiteral("Yoga Retreat"));
 
@@ -86,7 +71,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kOpenings; ++i)
         openings.push_back(openOnce(draft));
     const double first = openings.front();
-    const double open = median(openings);
+    const double open = BenchKit::median(openings);
     std::printf("opening the start step over %d projects: median %.3f ms, first %.3f ms (limit 30 ms) %s\n", count,
                 open, first, open <= 30 ? "ok" : "TOO SLOW");
     return 0;

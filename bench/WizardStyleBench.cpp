@@ -5,6 +5,7 @@
 //
 //   nubrik-wizard-style-bench [rounds, default 200]
 
+#include "ScreenBench.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/wizard/LogoGeneratorPanelModel.h"
 #include "funnel/wizard/views/FunnelStepBrand.h"
@@ -15,7 +16,6 @@
 #include <QSlider>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -39,12 +39,6 @@ FunnelConfig customBrand(FunnelConfig config)
     return config;
 }
 
-double median(std::vector<double> times)
-{
-    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 double openOnce(FunnelDraft& draft)
 {
     QElapsedTimer timer;
@@ -60,9 +54,8 @@ double openOnce(FunnelDraft& draft)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared, BenchKit::ScreenBench::Look::plain);
+    const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
     draft.setC(customBrand(draft.c()));
@@ -71,12 +64,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < kOpenings; ++i)
         openings.push_back(openOnce(draft));
     const double first = openings.front();
-    const double open = median(openings);
+    const double open = BenchKit::median(openings);
 
     FunnelStepBrand step(draft, noTool);
-    step.resize(720, 2600);
-    step.show();
-    QApplication::processEvents();
+    BenchKit::showSettled(step, 720, 2600);
     LogoGeneratorPanel* panel = step.generator();
     QSlider* slider = panel->spacingSlider();
     std::vector<double> times;
@@ -88,7 +79,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double drag = median(times);
+    const double drag = BenchKit::median(times);
     std::printf("letter-spacing step to redrawn marks: median %.3f ms (limit 16 ms) %s\n", drag,
                 drag <= 16 ? "ok" : "TOO SLOW");
     std::printf("opening the style step: median %.3f ms, first %.3f ms (limit 60 ms) %s\n", open, first,

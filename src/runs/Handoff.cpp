@@ -7,7 +7,7 @@
 #include "core/Text.h"
 #include "core/WaitPool.h"
 #include "projects/ProjectStore.h"
-#include "platform/Git.h"
+#include "platform/ChangedFiles.h"
 #include "agents/AgentSession.h"
 
 #include <QDir>
@@ -36,12 +36,12 @@ QString notStarted(Agent to)
     return label(to) + QStringLiteral(" konnte nicht gestartet werden. Die Übergabenotiz liegt in .nb/HANDOFF.md.");
 }
 
-// What git says has changed; nothing without a repository or changes.
+// What git says has changed in the folder's own repository; nothing without one or without changes.
 std::optional<QString> changes(const QString& folder)
 {
     if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral(".git"))))
         return std::nullopt;
-    return Text::nonEmpty(Git::changes(folder));
+    return Text::nonEmpty(ChangedFiles::read(folder));
 }
 
 QString note(Agent from, Agent to, const QString& title, const QString& details,

@@ -5,10 +5,7 @@
 #include <QMutex>
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,7 +16,7 @@ constexpr std::chrono::milliseconds kAcceptRetry{1000};
 // Connections taken from the listener per wake-up, so that one thread cannot hoard them.
 constexpr int kAcceptBurst = 4;
 constexpr quint64 kListenerTag = 0; // connection ids start at 1
-constexpr quint64 kWakeTag = ~quint64(0);
+constexpr quint32 kListenerEvents = Epoll::readable | Epoll::exclusive;
 
 QByteArray reasonPhrase(int status)
 {
@@ -40,14 +37,6 @@ QByteArray response(int status, const QByteArray& body)
     out.append("\r\nContent-Type: application/json\r\nContent-Length: ").append(QByteArray::number(body.size()));
     return out.append("\r\nConnection: close\r\n\r\n").append(body);
 }
-
-void epollAdd(int epoll, int fd, quint32 events, quint64 tag)
-{
-    epoll_event event{};
-    event.events = events;
-    event.data.u64 = tag;
-    ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
-}
 }
 
 // Lets reply functions, which may outlive the loop, hand their answers to its thread
@@ -55,16 +44,16 @@ void epollAdd(int epoll, int fd, quint32 events, quint64 tag)
 // thread for the lot, not one per answer.
 class HookSocketLoop::Outbox : public std::enable_shared_from_this<Outbox> {
 public:
-    explicit Outbox(int wakeFd) : wakeFd(wakeFd) {}
+    explicit Outbox(const Epoll* loop) : loop(loop) {}
     void detach()
     {
         QMutexLocker lock(&mutex);
-        wakeFd = -1;
+        loop = nullptr;
     }
     void send(quint64 id, const QByteArray& body)
     {
         QMutexLocker lock(&mutex);
-        if (wakeFd < 0)
+        if (!loop)
             return;
         answers.emplace_back(id, body);
         if (answers.size() > 1)
@@ -72,13 +61,13 @@ public:
         if (batchWakes)
             batchWakes->push_back(shared_from_this());
         else
-            ::eventfd_write(wakeFd, 1);
+            loop->wake();
     }
     void wake()
     {
         QMutexLocker lock(&mutex);
-        if (wakeFd >= 0)
-            ::eventfd_write(wakeFd, 1);
+        if (loop)
+            loop->wake();
     }
     std::vector<std::pair<quint64, QByteArray>> take()
     {
@@ -91,7 +80,7 @@ public:
 
 private:
     QMutex mutex;
-    int wakeFd;
+    const Epoll* loop;
     std::vector<std::pair<quint64, QByteArray>> answers;
 };
 
@@ -113,14 +102,10 @@ HookSocketLoop::AnswerBatch::~AnswerBatch()
 }
 
 HookSocketLoop::HookSocketLoop(const Shared& shared)
-    : shared(shared), epoll(::epoll_create1(EPOLL_CLOEXEC)), wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      outbox(std::make_shared<Outbox>(wakeFd))
+    : shared(shared), outbox(std::make_shared<Outbox>(&epoll))
 {
-    if (epoll < 0 || wakeFd < 0)
-        qFatal("HookSocketLoop: epoll or eventfd failed");
-    epollAdd(epoll, wakeFd, EPOLLIN, kWakeTag);
     // Exclusive: a new connection wakes one waiting thread, not all of them.
-    epollAdd(epoll, shared.listener, EPOLLIN | EPOLLEXCLUSIVE, kListenerTag);
+    epoll.add(shared.listener, kListenerEvents, kListenerTag);
     nextSweep = Clock::now();
     thread = std::thread([this] { run(); });
 }
@@ -134,8 +119,6 @@ HookSocketLoop::~HookSocketLoop()
         shared.table->remove(id);
         ::close(connection.fd);
     }
-    ::close(wakeFd);
-    ::close(epoll);
 }
 
 void HookSocketLoop::stop(Clock::time_point deadline)
@@ -145,20 +128,17 @@ void HookSocketLoop::stop(Clock::time_point deadline)
     // The deadline first: the loop may see the stop before the wake-up.
     drainDeadline = deadline;
     stopping = true;
-    ::eventfd_write(wakeFd, 1);
+    epoll.wake();
 }
 
 void HookSocketLoop::run()
 {
     ::pthread_setname_np(::pthread_self(), "nubrik.server");
-    epoll_event events[64];
     while (!stopping) {
-        const int ready = ::epoll_wait(epoll, events, std::size(events), msUntilDue());
-        for (int i = 0; i < ready; ++i) {
-            const quint64 tag = events[i].data.u64;
+        for (const quint64 tag : epoll.wait(msUntilDue())) {
             if (tag == kListenerTag)
                 acceptAll();
-            else if (tag == kWakeTag)
+            else if (tag == Epoll::kWakeTag)
                 respondAll();
             else if (const Connection* connection = find(tag))
                 connection->stage == Stage::writing ? writeOutput(tag) : readable(tag);
@@ -171,7 +151,7 @@ void HookSocketLoop::run()
         }
         if (!accepting && now >= resumeAccepting) {
             accepting = true;
-            epollAdd(epoll, shared.listener, EPOLLIN | EPOLLEXCLUSIVE, kListenerTag);
+            epoll.add(shared.listener, kListenerEvents, kListenerTag);
         }
     }
     drain();
@@ -203,7 +183,7 @@ void HookSocketLoop::acceptAll()
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             qWarning().noquote() << "NUBRIK server failed:" << qt_error_string(errno);
             // Running out of file handles passes; accepting resumes once it may have.
-            ::epoll_ctl(epoll, EPOLL_CTL_DEL, shared.listener, nullptr);
+            epoll.remove(shared.listener);
             accepting = false;
             resumeAccepting = Clock::now() + kAcceptRetry;
         }
@@ -246,7 +226,7 @@ void HookSocketLoop::readable(quint64 id)
             || !shared.table->update(id, connection->incoming.size(), connection->incoming.admitted()))
             return close(id);
         connection->lastActivity = Clock::now();
-        watch(*connection, id, EPOLLIN);
+        watch(*connection, id, Epoll::readable);
     }
 }
 
@@ -277,7 +257,7 @@ HookSocketLoop::Read HookSocketLoop::readRequest(Connection& connection, std::op
 void HookSocketLoop::dispatch(quint64 id, Connection& connection, const HookServer::Request& request)
 {
     connection.stage = Stage::waiting;
-    watch(connection, id, 0);
+    watch(connection, id, Epoll::none);
     connection.incoming = {};
     // Answered from here on, so never dropped to make room; unless that happened already.
     if (!shared.table->update(id, 0, true))
@@ -300,8 +280,7 @@ HookServer::Reply HookSocketLoop::makeReply(quint64 id) const
 // Sends every answer the outbox holds.
 void HookSocketLoop::respondAll()
 {
-    eventfd_t count = 0;
-    ::eventfd_read(wakeFd, &count);
+    epoll.clearWake();
     for (const auto& [id, body] : outbox->take())
         respond(id, 200, body);
 }
@@ -329,7 +308,7 @@ void HookSocketLoop::writeOutput(quint64 id)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return watch(*connection, id, EPOLLOUT);
+            return watch(*connection, id, Epoll::writable);
         } else {
             return close(id); // the client is gone
         }
@@ -349,17 +328,11 @@ void HookSocketLoop::discardInput(int fd)
         taken += std::max<ssize_t>(n, 0);
 }
 
-// Asks epoll for these events on the connection; none takes it off, so that a waiting
+// Watches the connection for these events; none takes it off, so that a waiting
 // connection whose client hangs up does not wake the loop again and again.
 void HookSocketLoop::watch(Connection& connection, quint64 id, quint32 events)
 {
-    if (connection.watched == events)
-        return;
-    epoll_event event{};
-    event.events = events;
-    event.data.u64 = id;
-    const int operation = !events ? EPOLL_CTL_DEL : connection.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
-    ::epoll_ctl(epoll, operation, connection.fd, &event);
+    epoll.change(connection.fd, connection.watched, events, id);
     connection.watched = events;
 }
 
@@ -383,18 +356,18 @@ void HookSocketLoop::drain()
 {
     respondAll();
     while (Clock::now() < drainDeadline.load()) {
-        std::vector<pollfd> writers;
+        std::vector<int> writers;
         std::vector<quint64> ids;
         for (const auto& [id, connection] : connections) {
             if (connection.stage == Stage::writing) {
-                writers.push_back({connection.fd, POLLOUT, 0});
+                writers.push_back(connection.fd);
                 ids.push_back(id);
             }
         }
         if (writers.empty())
             return;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(drainDeadline.load() - Clock::now());
-        ::poll(writers.data(), writers.size(), int(std::max<qint64>(left.count(), 0)));
+        Epoll::waitWritable(writers, int(std::max<qint64>(left.count(), 0)));
         for (const quint64 id : ids)
             writeOutput(id);
     }
@@ -407,7 +380,7 @@ void HookSocketLoop::close(quint64 id)
         return;
     // Out of the table first: a thread making room may shut the descriptor down until then.
     shared.table->remove(id);
-    ::close(it->second.fd); // also takes it off epoll
+    ::close(it->second.fd); // also takes it off the epoll set
     connections.erase(it);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "HookServer.h"
+#include "platform/Epoll.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +11,7 @@
 
 class HookConnectionTable;
 
-// One of the hook server's socket threads: an epoll loop that accepts from the shared
+// One of the hook server's socket threads: a loop over an epoll set that accepts from the shared
 // listener, reads requests, and writes the answers of its own connections. Connections
 // are plain non-blocking descriptors, so the loop decides exactly when it reads: it stops
 // after the one request, and a peer that finishes sending still gets its reply.
@@ -64,7 +65,7 @@ private:
     struct Connection {
         int fd = -1;
         Stage stage = Stage::reading;
-        quint32 watched = 0; // the epoll events asked for, none when not registered
+        quint32 watched = Epoll::none; // the events asked for, none when not registered
         HookServer::Reader incoming;
         QString token; // as it was when the head came in
         QByteArray output;
@@ -92,8 +93,7 @@ private:
     Connection* find(quint64 id);
 
     const Shared shared;
-    const int epoll;
-    const int wakeFd;
+    Epoll epoll;
     const std::shared_ptr<Outbox> outbox;
     std::unordered_map<quint64, Connection> connections;
     std::chrono::steady_clock::time_point nextSweep;

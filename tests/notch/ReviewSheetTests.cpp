@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/WaitPool.h"
-#include "notch/ChangedFiles.h"
+#include "platform/ChangedFiles.h"
 #include "notch/ReviewSheetModel.h"
 #include "notch/views/ReviewSheet.h"
 #include "projects/ProjectStore.h"

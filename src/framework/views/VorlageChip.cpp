@@ -1,5 +1,6 @@
 #include "VorlageChip.h"
 #include "ui/Brand.h"
+#include "ui/views/PillPainter.h"
 
 #include <QPainter>
 
@@ -32,11 +33,8 @@ void VorlageChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool selected = isChecked();
-    p.setPen(selected ? Qt::NoPen : QPen(Brand::border, 1));
-    p.setBrush(selected ? Brand::lime : Brand::card);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    PillPainter::ground(p, rect(), selected ? Qt::NoPen : QPen(Brand::border, 1), selected ? Brand::lime : Brand::card);
     p.setFont(labelFont());
     p.setPen(selected ? Brand::onLime : Brand::muted);
     p.drawText(rect(), Qt::AlignCenter, text());

@@ -1,6 +1,7 @@
 #include "FeedChip.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
+#include "ui/views/PillPainter.h"
 
 #include <QPainter>
 
@@ -44,11 +45,8 @@ void FeedChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool selected = isChecked();
-    p.setPen(selected ? Qt::NoPen : QPen(Brand::border, 1));
-    p.setBrush(selected ? Brand::lime : Brand::card);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    PillPainter::ground(p, rect(), selected ? Qt::NoPen : QPen(Brand::border, 1), selected ? Brand::lime : Brand::card);
     const QColor ink = selected ? Brand::onLime : Brand::muted;
     qreal x = kPadX;
     const QImage symbol = Symbols::image(shown.symbol, kSymbol, ink, devicePixelRatioF());
@@ -62,11 +60,7 @@ void FeedChip::paintEvent(QPaintEvent*)
     if (shown.count > 0) {
         const QRectF badge(x, (height() - 15) / 2, badgeWidth(shown.count), 15);
         // On the selected chip the badge would vanish in the lime: it turns dark there.
-        p.setPen(Qt::NoPen);
-        p.setBrush(selected ? Brand::onLime : Brand::lime);
-        p.drawRoundedRect(badge, 7.5, 7.5);
-        p.setFont(badgeFont());
-        p.setPen(selected ? Brand::lime : Brand::onLime);
-        p.drawText(badge, Qt::AlignCenter, QString::number(shown.count));
+        PillPainter::label(p, badge, selected ? Brand::onLime : Brand::lime, badgeFont(),
+                           selected ? Brand::lime : Brand::onLime, QString::number(shown.count));
     }
 }

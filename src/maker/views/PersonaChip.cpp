@@ -1,6 +1,7 @@
 #include "PersonaChip.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
+#include "ui/views/PillPainter.h"
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
 
@@ -48,12 +49,9 @@ void PersonaChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor outline = Brand::lime;
     outline.setAlphaF(0.45f);
-    p.setPen(QPen(card.highlight ? outline : white(0.08), 1));
-    p.setBrush(white(hovered ? 0.09 : 0.05));
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    PillPainter::ground(p, rect(), QPen(card.highlight ? outline : white(0.08), 1), white(hovered ? 0.09 : 0.05));
 
     const QColor ink = card.highlight || hovered ? Brand::lime : Brand::muted;
     qreal x = kPadX;
@@ -69,12 +67,7 @@ void PersonaChip::paintEvent(QPaintEvent*)
     x += titleWidth + kSpacing;
     const qreal badgeHeight = QFontMetricsF(badgeFont()).height();
     const QRectF badge(x, (height() - badgeHeight) / 2, badgeWidth(), badgeHeight);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Brand::lime);
-    p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-    p.setFont(badgeFont());
-    p.setPen(Brand::onLime);
-    p.drawText(badge, Qt::AlignCenter, kBadge);
+    PillPainter::label(p, badge, Brand::lime, badgeFont(), Brand::onLime, kBadge);
 }
 
 void PersonaChip::enterEvent(QEnterEvent* event)

@@ -2,6 +2,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandCard.h"
+#include "ui/views/PillPainter.h"
 #include "core/Text.h"
 #include "maker/PersonaLook.h"
 #include "maker/PersonaPageModel.h"
@@ -119,12 +120,7 @@ void PersonaLinkCard::paintEvent(QPaintEvent*)
     p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleText);
     if (!badge.isEmpty()) {
         const QRectF pill(QPointF(titleBox.right() + kTitleGap, titleBox.center().y() - badgeSize.height() / 2), badgeSize);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Brand::lime);
-        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        p.setFont(badgeFont());
-        p.setPen(Brand::onLime);
-        p.drawText(pill, Qt::AlignCenter, badge);
+        PillPainter::label(p, pill, Brand::lime, badgeFont(), Brand::onLime, badge);
     }
     p.setFont(subFont());
     p.setPen(Brand::subtle);

@@ -1,6 +1,7 @@
 #include "PersonaTicker.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
+#include "ui/views/PillPainter.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "maker/MakerSite.h"
@@ -190,10 +191,7 @@ const QPixmap& PersonaTicker::ground(qreal scale)
     groundCache.fill(Qt::transparent);
     QPainter p(&groundCache);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(white(0.06), 1));
-    p.setBrush(white(hovered ? 0.07 : 0.04));
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    PillPainter::ground(p, rect(), QPen(white(0.06), 1), white(hovered ? 0.07 : 0.04));
     PersonaAvatar::paint(p, QRectF(kLead, (height() - kAvatar) / 2, kAvatar, kAvatar), true);
     const QRectF arrow(width() - kTrail - kArrow, (height() - kArrow) / 2, kArrow, kArrow);
     p.drawImage(arrow, Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle, scale, 2.6));

@@ -1,5 +1,6 @@
 #include "StatusPill.h"
 #include "ui/Brand.h"
+#include "ui/views/PillPainter.h"
 #include "maker/FeedPageModel.h"
 
 #include <QFontMetricsF>
@@ -19,12 +20,7 @@ qreal StatusPill::paint(QPainter* p, const QPointF& leftCentre, FeedItem::Status
     else
         fill = Brand::card, ink = Brand::subtle;
     p->save();
-    p->setPen(Qt::NoPen);
-    p->setBrush(fill);
-    p->drawRoundedRect(box, box.height() / 2, box.height() / 2);
-    p->setFont(font);
-    p->setPen(ink);
-    p->drawText(box, Qt::AlignCenter, text);
+    PillPainter::label(*p, box, fill, font, ink, text);
     p->restore();
     return box.width();
 }

@@ -11,7 +11,7 @@
 #include "ui/views/SheetDialog.h"
 #include "preview/PreviewLauncher.h"
 #include "notch/views/QualityBox.h"
-#include "notch/ChangedFiles.h"
+#include "platform/ChangedFiles.h"
 #include "notch/Inbox.h"
 #include "notch/ReviewSheetModel.h"
 #include "notch/views/TextsBox.h"
