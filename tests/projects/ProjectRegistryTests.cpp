@@ -4,7 +4,13 @@
 #include <QTest>
 
 namespace {
-using RegistryChange = std::function<void(ProjectRegistry&, const Project&, const PipelineTask&)>;
+// A registry holding one project with one task.
+struct Seeded {
+    ProjectRegistry& registry;
+    Project project;
+    PipelineTask task;
+};
+using RegistryChange = std::function<void(Seeded&)>;
 
 PipelineTask taskOf(const Project& project)
 {
@@ -24,35 +30,35 @@ private slots:
     {
         QTest::addColumn<RegistryChange>("change");
         QTest::addColumn<int>("tells");
-        QTest::newRow("add a task") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            r.addTask(taskOf(p));
+        QTest::newRow("add a task") << RegistryChange([](Seeded& s) {
+            s.registry.addTask(taskOf(s.project));
         }) << 1;
-        QTest::newRow("add several tasks") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            r.addTasks({taskOf(p), taskOf(p), taskOf(p)});
+        QTest::newRow("add several tasks") << RegistryChange([](Seeded& s) {
+            s.registry.addTasks({taskOf(s.project), taskOf(s.project), taskOf(s.project)});
         }) << 1;
-        QTest::newRow("update a task") << RegistryChange([](ProjectRegistry& r, const Project&, const PipelineTask& t) {
-            PipelineTask changed = t;
+        QTest::newRow("update a task") << RegistryChange([](Seeded& s) {
+            PipelineTask changed = s.task;
             changed.title = "Impressum";
-            r.update(changed);
+            s.registry.update(changed);
         }) << 1;
-        QTest::newRow("update an unknown task") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            r.update(taskOf(p));
+        QTest::newRow("update an unknown task") << RegistryChange([](Seeded& s) {
+            s.registry.update(taskOf(s.project));
         }) << 0;
-        QTest::newRow("register a new folder") << RegistryChange([](ProjectRegistry& r, const Project&, const PipelineTask&) {
-            QVERIFY(r.registerProject("Neu", "/home/anna/neu", "").second);
+        QTest::newRow("register a new folder") << RegistryChange([](Seeded& s) {
+            QVERIFY(s.registry.registerProject("Neu", "/home/anna/neu", "").second);
         }) << 1;
-        QTest::newRow("register a known folder") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            QCOMPARE(r.registerProject("Anders", p.path + "/", "").first.id, p.id);
+        QTest::newRow("register a known folder") << RegistryChange([](Seeded& s) {
+            QCOMPARE(s.registry.registerProject("Anders", s.project.path + "/", "").first.id, s.project.id);
         }) << 0;
-        QTest::newRow("update an unknown project") << RegistryChange([](ProjectRegistry& r, const Project&, const PipelineTask&) {
-            QVERIFY(!r.updateProject(Project{}));
+        QTest::newRow("update an unknown project") << RegistryChange([](Seeded& s) {
+            QVERIFY(!s.registry.updateProject(Project{}));
         }) << 0;
-        QTest::newRow("remove a project with its tasks") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            r.removeProject(p);
-            QVERIFY(r.tasks().isEmpty());
+        QTest::newRow("remove a project with its tasks") << RegistryChange([](Seeded& s) {
+            s.registry.removeProject(s.project);
+            QVERIFY(s.registry.tasks().isEmpty());
         }) << 1;
-        QTest::newRow("assign what a load read") << RegistryChange([](ProjectRegistry& r, const Project& p, const PipelineTask&) {
-            r.assign({{p}, {}});
+        QTest::newRow("assign what a load read") << RegistryChange([](Seeded& s) {
+            s.registry.assign({{s.project}, {}});
         }) << 0;
     }
     void aChangeTellsOnceAndANoChangeNever()
@@ -66,7 +72,8 @@ private slots:
         project.path = "/home/anna/kunde";
         const PipelineTask task = taskOf(project);
         registry.assign({{project}, {task}});
-        change(registry, project, task);
+        Seeded seeded{registry, project, task};
+        change(seeded);
         QCOMPARE(told, tells);
     }
 };
