@@ -1,10 +1,20 @@
 #pragma once
-#include "records/Agent.h"
 #include "agents/AgentRun.h"
-#include "records/BuildStep.h"
+#include "projects/ApiAnswers.h"
+#include "projects/AgentInstructions.h"
+#include "projects/BuildStepTasks.h"
 #include "projects/GitInfo.h"
-#include "projects/ChunkedTaskList.h"
-#include "projects/RegistryEncoder.h"
+#include "projects/GitStatusCache.h"
+#include "projects/PipelineMoves.h"
+#include "projects/ProjectRegistry.h"
+#include "projects/ProjectSetup.h"
+#include "projects/RegistryFile.h"
+#include "projects/RegistrySnapshot.h"
+#include "projects/Rework.h"
+#include "projects/StoreLinks.h"
+#include "projects/TaskRunner.h"
+#include "records/Agent.h"
+#include "records/BuildStep.h"
 #include "records/PipelineTask.h"
 #include "records/Project.h"
 
@@ -17,29 +27,17 @@
 #include <QUuid>
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class AgentSession;
-
 // The one owner of all projects and tasks, kept in ~/.nubrik2/projects.json and rewritten
-// atomically after every change by the serial writer thread. Lives on the main thread.
+// atomically after every change by the serial writer thread. Lives on the main thread. A
+// facade: each job is a class of its own (the registry, its file, git status, build steps,
+// runs, moves, rework, project setup, the command-line answers), wired together here.
 class ProjectStore : public QObject {
     Q_OBJECT
 public:
     // The top level of projects.json.
-    struct Snapshot {
-        QList<Project> projects;
-        QList<PipelineTask> tasks;
-
-        bool operator==(const Snapshot&) const = default;
-
-        QJsonObject toJson() const;
-        // Throws NubrikError when the object or any record in it does not decode.
-        static Snapshot fromJson(const QJsonObject& json);
-        static Snapshot decode(const QByteArray& bytes);
-        QByteArray encode() const;
-    };
+    using Snapshot = RegistrySnapshot;
 
     static ProjectStore& shared();
     static QString fileURL();
@@ -58,22 +56,22 @@ public:
     void save();
     // Told whether what was in memory when asked is in projects.json: the empty text when it
     // is, else the German reason why not.
-    using SaveDone = std::function<void(const QString& failure)>;
+    using SaveDone = RegistryFile::SaveDone;
     // Calls `done` on the main thread once every change made so far is on disk, or its save
     // failed: at once when no save is on its way. Changes made meanwhile share the next save.
     void whenSaved(SaveDone done);
 
-    const QList<Project>& projects() const { return projectList; }
-    const QList<PipelineTask>& tasks() const { return taskChunks.list(); }
-    const QHash<QUuid, GitInfo>& git() const { return gitInfo; }
+    const QList<Project>& projects() const { return registry.projects(); }
+    const QList<PipelineTask>& tasks() const { return registry.tasks(); }
+    const QHash<QUuid, GitInfo>& git() const { return gitStatus.all(); }
     QList<Project> activeProjects() const;
     QList<PipelineTask> activeTasks() const;
 
     // False while projects.json exists but could not be read or set aside: then nothing is
     // saved over it, and `lastError` says why.
-    bool canSave() const { return !readOnly; }
+    bool canSave() const { return file.canSave(); }
     // German description of the last load or save failure; empty when all is well.
-    const QString& lastError() const { return error; }
+    const QString& lastError() const { return file.lastError(); }
 
     std::optional<Project> project(const std::optional<QUuid>& id) const;
     // The registered project whose folder is `path` or contains it; the deepest one wins.
@@ -81,13 +79,9 @@ public:
     std::optional<Project> projectForPath(const QString& path) const;
     std::optional<PipelineTask> task(const QUuid& id) const;
     // The one task whose id begins with `prefix` (any case), in any project.
-    struct PrefixMatch {
-        std::optional<PipelineTask> task;
-        bool ambiguous = false; // more than one task fits: none is chosen
-    };
+    using PrefixMatch = ProjectRegistry::PrefixMatch;
     PrefixMatch taskWithPrefix(const QString& prefix) const;
-    static inline const QString ambiguousTaskId =
-        QStringLiteral("Die Aufgaben-ID ist mehrdeutig – bitte mehr Zeichen angeben.");
+    static inline const QString& ambiguousTaskId = ProjectRegistry::ambiguousTaskId;
     // Tasks of a project (all when absent) in a stage (all when absent), newest `updated` first.
     QList<PipelineTask> tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const;
 
@@ -116,15 +110,15 @@ public:
     QList<PipelineTask> createSteps(const Project& project);
     std::optional<PipelineTask> nextStep(const Project& project) const;
     // The first task of each build step of one project, in step order; null where none exists.
-    using StepTasks = std::array<const PipelineTask*, 4>;
+    using StepTasks = BuildStepTasks::Slots;
     // Notes a step task in its slot unless an earlier one holds it; other tasks are ignored.
     static void noteStep(StepTasks& steps, const PipelineTask& task);
     // The first step task still waiting to start; none while a step runs or is in review.
     static const PipelineTask* nextStep(const StepTasks& steps);
 
     // Instruction files.
-    static inline constexpr QLatin1String agentsMarkStart{"<!-- nubrik:projekt -->"};
-    static inline constexpr QLatin1String agentsMarkEnd{"<!-- /nubrik:projekt -->"};
+    static inline constexpr QLatin1String agentsMarkStart = AgentInstructions::markStart;
+    static inline constexpr QLatin1String agentsMarkEnd = AgentInstructions::markEnd;
     // Adds the block that sends `codex` to CLAUDE.md to the folder's AGENTS.md, once; false,
     // with a German reason in `error`, when AGENTS.md could not be written.
     static bool writeAgentsPointer(const QString& folder, QString* error = nullptr);
@@ -142,30 +136,10 @@ public:
     // Task lifecycle: how a task moves as agents start, hand in, fail, are sent back or accepted.
 
     // What a background run still recorded as running at launch tells about its task.
-    struct InterruptedRun {
-        std::optional<QUuid> taskID;
-        std::optional<QString> sessionID;
-    };
+    using InterruptedRun = TaskRunner::InterruptedRun;
 
-    // Services of layers that live elsewhere, filled in by them or by start-up. A link left
-    // empty does nothing, finds nothing or answers "no".
-    struct Links {
-        // Posts a desktop notification; `sound` asks for the urgent sound.
-        std::function<void(const QString& title, const QString& body, bool sound)> notify;
-        // The live session with that id, ended ones included; nullptr when none is known.
-        std::function<AgentSession*(const QString& id)> session;
-        // The quality gate, started after every normal hand-in.
-        std::function<void(const PipelineTask&)> afterHandIn;
-        // Resumes session `resume` headless with the options; false when background runs are off.
-        std::function<bool(Agent, const QString& folder, const AgentRun::Options&, const QString& resume)> resumeInBackground;
-        // Stops the running background run of the task; false when none runs.
-        std::function<bool(const QUuid& taskID)> stopRun;
-        // Learns the client's preferences from a feedback text.
-        std::function<void(const QString& feedback, const Project&)> learn;
-        // Whether design drafts should be offered before the design step, and making them.
-        std::function<bool(const Project&)> draftsWanted;
-        std::function<void(const Project&)> generateDrafts;
-    };
+    // Services of layers that live elsewhere, filled in by them or by start-up.
+    using Links = StoreLinks;
     Links links;
 
     // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
@@ -200,7 +174,7 @@ public:
     // as JSON text. An action that changes the store answers once the save holding its change
     // is on disk, and with the German reason instead when that save failed; the others answer
     // at once. The request's "action" names it, "cwd" is the calling folder. Main thread only.
-    using Answer = std::function<void(const QString& body)>;
+    using Answer = ApiAnswers::Answer;
     void api(const QJsonObject& request, const Answer& answer);
 
 signals:
@@ -209,34 +183,17 @@ signals:
 private:
     ProjectStore();
     void load();
-    void setAside(const QByteArray& bytes, const QString& why);
-    void fail(const QString& message, bool fromSave);
-    void saved(const QString& why);
-    static QString saveFailure(const QString& why);
-    void tellSaved(quint64 generation, const QString& failure);
     void changedAndSaved();
-    Project registerProject(const QString& name, const QString& path, const QString& goal, bool refresh);
-    void finishCreation(const QUuid& projectId);
 
-    QList<Project> projectList;
-    ChunkedTaskList taskChunks;
-    // Shared with the saves still waiting in the writer, which use it one after the other.
-    std::shared_ptr<RegistryEncoder> encoder = std::make_shared<RegistryEncoder>();
-    QHash<QUuid, GitInfo> gitInfo;
+    RegistryFile file;
+    ProjectRegistry registry;
+    GitStatusCache gitStatus;
+    BuildStepTasks steps;
+    TaskRunner runner;
+    PipelineMoves moves;
+    Rework reworker;
+    ProjectSetup setup;
+    ApiAnswers answers;
     std::optional<QUuid> briefingRequest;
     std::optional<QUuid> draftsRequest;
-    bool readOnly = false;
-    QString error;
-    bool errorFromSave = false;
-    // Counts loads, so that answers of saves from before the last one are ignored.
-    quint64 loads = 0;
-    // Saves handed to the writer, and the newest of them that is over (written or failed);
-    // a save the writer replaced by a newer one is over with that one.
-    quint64 savesAsked = 0;
-    quint64 savesOver = 0;
-    struct SaveWaiter {
-        quint64 generation;
-        SaveDone done;
-    };
-    QList<SaveWaiter> saveWaiters;
 };

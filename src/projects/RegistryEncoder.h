@@ -3,6 +3,7 @@
 #include "records/Project.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <vector>
 

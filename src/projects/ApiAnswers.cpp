@@ -1,4 +1,4 @@
-#include "ProjectStore.h"
+#include "projects/ApiAnswers.h"
 #include "core/JsonWriter.h"
 
 #include <QDir>
@@ -70,11 +70,12 @@ std::optional<QString> tooWideForAProject(const QString& folder)
 // One request: the calling folder's project and a lookup of tasks by id prefix.
 class Action {
 public:
-    Action(ProjectStore& store, const QJsonObject& request)
-        : store(store)
+    Action(const ApiAnswers::Jobs& jobs, const QJsonObject& request)
+        : jobs(jobs)
+        , registry(jobs.registry)
         , request(request)
         , cwd(text(request, "cwd"))
-        , here(store.projectForPath(cwd))
+        , here(registry.projectForPath(cwd))
     {
     }
 
@@ -114,7 +115,7 @@ private:
     // The one task whose id begins with the given text, any case; remembers when several fit.
     std::optional<PipelineTask> find()
     {
-        const auto match = store.taskWithPrefix(text(request, "id"));
+        const auto match = registry.taskWithPrefix(text(request, "id"));
         ambiguous = match.ambiguous;
         return match.task;
     }
@@ -122,14 +123,14 @@ private:
     // The answer when find() gave nothing.
     Reply notFound(const QString& message) const
     {
-        return error(ambiguous ? ProjectStore::ambiguousTaskId : message);
+        return error(ambiguous ? ProjectRegistry::ambiguousTaskId : message);
     }
 
     Reply projects()
     {
         QJsonArray list;
-        for (const Project& project : store.projects()) {
-            const QList<PipelineTask> tasks = store.tasks(project, std::nullopt);
+        for (const Project& project : registry.projects()) {
+            const QList<PipelineTask> tasks = registry.tasks(project, std::nullopt);
             const auto open = std::count_if(tasks.cbegin(), tasks.cend(), [](const PipelineTask& t) { return t.stage != Stage::done; });
             list.append(QJsonObject{{QStringLiteral("name"), project.name},
                                     {QStringLiteral("path"), project.path},
@@ -143,12 +144,12 @@ private:
         const bool all = request.value(QLatin1String("all")).toBool(false);
         if (!all && !here)
             return error(QStringLiteral("Dieser Ordner ist kein NUBRIK-Projekt. Mit `nubrik2 init` anlegen."));
-        QList<PipelineTask> tasks = all ? store.tasks() : store.tasks(here, std::nullopt);
+        QList<PipelineTask> tasks = all ? registry.tasks() : registry.tasks(here, std::nullopt);
         std::stable_sort(tasks.begin(), tasks.end(),
                          [](const PipelineTask& a, const PipelineTask& b) { return a.created < b.created; });
         QJsonArray list;
         for (const PipelineTask& task : tasks) {
-            const auto project = store.project(task.projectID);
+            const auto project = registry.project(task.projectID);
             list.append(QJsonObject{{QStringLiteral("id"), task.shortId()},
                                     {QStringLiteral("title"), task.title},
                                     {QStringLiteral("stage"), rawValue(task.stage)},
@@ -168,7 +169,7 @@ private:
         task.projectID = here->id;
         task.title = title;
         task.details = text(request, "details");
-        store.addTask(task);
+        registry.addTask(task);
         return QJsonObject{{QStringLiteral("id"), task.shortId()}};
     }
 
@@ -178,10 +179,10 @@ private:
         const auto stage = fromRaw<Stage>(text(request, "stage"));
         if (!task || !stage)
             return notFound(QStringLiteral("Unbekannte Aufgabe oder Stufe"));
-        store.move(task->id, *stage);
+        jobs.moves.move(task->id, *stage);
         const QString comment = text(request, "comment").trimmed();
         if (!comment.isEmpty())
-            store.comment(task->id, comment);
+            jobs.moves.comment(task->id, comment);
         return ok();
     }
 
@@ -189,7 +190,7 @@ private:
     {
         if (!here)
             return error(QStringLiteral("Kein NUBRIK-Projekt für ") + cwd + QLatin1Char('.'));
-        store.createSteps(*here);
+        jobs.steps.createSteps(*here);
         return projectName(*here);
     }
 
@@ -200,7 +201,7 @@ private:
             return notFound(kUnknownTask);
         if (task->stage != Stage::review)
             return error(QStringLiteral("Nur Aufgaben in der Prüfung lassen sich abnehmen"));
-        store.accept(task->id);
+        jobs.moves.accept(task->id);
         return ok();
     }
 
@@ -212,7 +213,7 @@ private:
         const QString feedback = text(request, "text").trimmed();
         if (task->stage != Stage::review || feedback.isEmpty())
             return error(QStringLiteral("Nur fertige Ergebnisse, und die Rückmeldung darf nicht leer sein"));
-        store.rework(*task, feedback);
+        jobs.rework.sendBack(*task, feedback);
         return ok();
     }
 
@@ -224,7 +225,7 @@ private:
         const QString comment = text(request, "text").trimmed();
         if (comment.isEmpty())
             return error(QStringLiteral("Kommentar fehlt"));
-        store.comment(task->id, comment);
+        jobs.moves.comment(task->id, comment);
         return ok();
     }
 
@@ -233,7 +234,7 @@ private:
         const auto task = find();
         if (!task)
             return notFound(kUnknownTask);
-        if (const auto refusal = store.runRefused(*task))
+        if (const auto refusal = jobs.runner.runRefused(*task))
             return error(*refusal);
         return ok();
     }
@@ -249,10 +250,11 @@ private:
         const auto given = optionalText(request, "name");
         const QString folderName = QFileInfo(folder).fileName();
         const QString name = given && !given->trimmed().isEmpty() ? *given : folderName.isEmpty() ? folder : folderName;
-        return projectName(store.addProject(name, folder, text(request, "goal")));
+        return projectName(jobs.setup.add(name, folder, text(request, "goal")));
     }
 
-    ProjectStore& store;
+    const ApiAnswers::Jobs& jobs;
+    ProjectRegistry& registry;
     const QJsonObject& request;
     const QString cwd;
     const std::optional<Project> here;
@@ -271,14 +273,19 @@ QString writtenError(const QString& message)
 }
 }
 
-void ProjectStore::api(const QJsonObject& request, const Answer& answer)
+ApiAnswers::ApiAnswers(const Jobs& jobs)
+    : jobs(jobs)
 {
-    Action action(*this, request);
+}
+
+void ApiAnswers::answer(const QJsonObject& request, const Answer& answer)
+{
+    Action action(jobs, request);
     const Reply reply = action.perform(text(request, "action"));
     if (!action.changed(reply))
         return answer(written(reply));
     // Acknowledged only once on disk, so that a crash right after the answer loses nothing.
-    whenSaved([answer, body = written(reply)](const QString& failure) {
+    jobs.file.whenSaved([answer, body = written(reply)](const QString& failure) {
         answer(failure.isEmpty() ? body : writtenError(failure));
     });
 }

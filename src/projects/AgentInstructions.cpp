@@ -1,25 +1,33 @@
-#include "ProjectStore.h"
+#include "projects/AgentInstructions.h"
 #include "core/ProjectFile.h"
 
+#include <QDebug>
 #include <QDir>
 
-bool ProjectStore::writeAgentsPointer(const QString& folder, QString* error)
+bool AgentInstructions::writeAgentsPointer(const QString& folder, QString* error)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("AGENTS.md"));
     const auto file = ProjectFile::readText(path);
-    if (file.state == ProjectFile::State::unreadable || file.text.contains(agentsMarkStart))
+    if (file.state == ProjectFile::State::unreadable || file.text.contains(markStart))
         return true;
-    const QString block = agentsMarkStart
+    const QString block = markStart
                           + QStringLiteral("\n## Projektregeln (NUBRIK)\nZiel, Arbeitsweise und Pipeline dieses Projekts "
                                            "stehen in CLAUDE.md. Lies CLAUDE.md zu Beginn jeder Aufgabe und halte dich "
                                            "daran,\nauch wenn dort von „Claude“ die Rede ist: Es gilt genauso für dich.\n")
-                          + agentsMarkEnd;
+                          + markEnd;
     const QString text = file.text.isEmpty() ? QStringLiteral("# AGENTS.md\n\n") + block + QLatin1Char('\n')
                                              : file.text + QStringLiteral("\n\n") + block + QLatin1Char('\n');
     return ProjectFile::writeText(folder, path, text, error);
 }
 
-QString ProjectStore::claudeMd(const QString& name, const QString&)
+void AgentInstructions::pointCodexToClaudeMd(const Project& project)
+{
+    QString why;
+    if (project.agent.value_or(standardAgent()) == Agent::codex && !writeAgentsPointer(project.path, &why))
+        qWarning().noquote() << why;
+}
+
+QString AgentInstructions::claudeMd(const QString& name, const QString&)
 {
     return QStringLiteral("# ") + name
            + QStringLiteral(

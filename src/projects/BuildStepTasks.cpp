@@ -1,16 +1,22 @@
-#include "ProjectStore.h"
+#include "projects/BuildStepTasks.h"
 
-std::optional<PipelineTask> ProjectStore::stepTask(const Project& project, BuildStep step) const
+BuildStepTasks::BuildStepTasks(ProjectRegistry& registry)
+    : registry(registry)
 {
-    for (const auto& task : tasks())
+}
+
+std::optional<PipelineTask> BuildStepTasks::stepTask(const Project& project, BuildStep step) const
+{
+    for (const auto& task : registry.tasks())
         if (task.projectID == project.id && task.step == step)
             return task;
     return std::nullopt;
 }
 
-QList<PipelineTask> ProjectStore::createSteps(const Project& project)
+QList<PipelineTask> BuildStepTasks::createSteps(const Project& project)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<PipelineTask> missing;
     for (const BuildStep step : allCases<BuildStep>()) {
         if (stepTask(project, step))
             continue;
@@ -23,9 +29,9 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
         task.updated = now;
         // Distinct creation times keep the steps in order wherever tasks are sorted by creation.
         task.created = now.addMSecs(10 * BuildSteps::position(step));
-        taskChunks.append(task);
+        missing.append(task);
     }
-    changedAndSaved();
+    registry.addTasks(missing);
     QList<PipelineTask> steps;
     for (const BuildStep step : allCases<BuildStep>())
         if (auto task = stepTask(project, step))
@@ -33,17 +39,17 @@ QList<PipelineTask> ProjectStore::createSteps(const Project& project)
     return steps;
 }
 
-std::optional<PipelineTask> ProjectStore::nextStep(const Project& project) const
+std::optional<PipelineTask> BuildStepTasks::nextStep(const Project& project) const
 {
-    StepTasks steps{};
-    for (const auto& task : tasks())
+    Slots steps{};
+    for (const auto& task : registry.tasks())
         if (task.projectID == project.id)
             noteStep(steps, task);
     const PipelineTask* next = nextStep(steps);
     return next ? std::optional(*next) : std::nullopt;
 }
 
-void ProjectStore::noteStep(StepTasks& steps, const PipelineTask& task)
+void BuildStepTasks::noteStep(Slots& steps, const PipelineTask& task)
 {
     if (!task.step)
         return;
@@ -53,7 +59,7 @@ void ProjectStore::noteStep(StepTasks& steps, const PipelineTask& task)
         slot = &task;
 }
 
-const PipelineTask* ProjectStore::nextStep(const StepTasks& steps)
+const PipelineTask* BuildStepTasks::nextStep(const Slots& steps)
 {
     for (const PipelineTask* task : steps) {
         if (!task || task->stage == Stage::done)

@@ -1,0 +1,30 @@
+#pragma once
+#include "projects/BuildStepTasks.h"
+#include "projects/ProjectRegistry.h"
+#include "projects/StoreLinks.h"
+#include "projects/TaskRunner.h"
+
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+// Moving tasks through the pipeline's stages, commenting on them, and accepting handed-in work,
+// which starts the next build step (or first asks for design drafts).
+class PipelineMoves {
+public:
+    // `showDrafts` asks for the design-drafts sheet of a project.
+    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreLinks& links,
+                  std::function<void(const QUuid& projectId)> showDrafts);
+
+    void move(const QUuid& taskId, Stage stage);
+    void comment(const QUuid& taskId, const QString& text);
+    // Accepts a task in review; the next build step when one was started.
+    std::optional<PipelineTask> accept(const QUuid& taskId);
+
+private:
+    ProjectRegistry& registry;
+    BuildStepTasks& steps;
+    TaskRunner& runner;
+    const StoreLinks& links;
+    std::function<void(const QUuid&)> showDrafts;
+};
