@@ -20,10 +20,10 @@ constexpr double kLongest = 120;
 Dictation::Links& Dictation::links()
 {
     static Links wired{
-        [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); },
-        Microphone::open,
-        Microphone::available,
-        [] { return QDateTime::currentMSecsSinceEpoch(); },
+        .recognizer = [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); },
+        .audio = Microphone::open,
+        .hasMicrophone = Microphone::available,
+        .nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
     };
     return wired;
 }

@@ -68,7 +68,7 @@ VoiceBridge& VoiceBridge::shared()
 
 VoiceBridge::Links& VoiceBridge::links()
 {
-    static Links wired{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    static Links wired{.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); }};
     return wired;
 }
 

@@ -59,7 +59,10 @@ private slots:
     void theIntentTakesTheSelection()
     {
         ProjectStore::shared().restore({{named("shop")}, {}});
-        Clipboard::links() = {[](const QString&) {}, [] { return QStringLiteral("  Farbe der Buttons\n"); }};
+        Clipboard::links() = {
+            .setText = [](const QString&) {},
+            .selection = [] { return QStringLiteral("  Farbe der Buttons\n"); },
+        };
         QString asked;
         Intents::links().askRemember = [&](const QString& text) {
             asked = text;

@@ -14,15 +14,15 @@ struct FakeFilePanel {
         FakeFilePanel* panel = installed.get();
         panel->answer = std::move(answer);
         FilePanel::links() = {
-            [panel](const QString& startFolder, const QString& prompt) {
+            .chooseFolder = [panel](const QString& startFolder, const QString& prompt) {
                 panel->asked << QStringLiteral("folder %1 %2").arg(startFolder, prompt);
                 return panel->answer;
             },
-            [panel](const QString& nameFilter) {
+            .chooseFile = [panel](const QString& nameFilter) {
                 panel->asked << QStringLiteral("file %1").arg(nameFilter);
                 return panel->answer;
             },
-            [panel] {
+            .chooseFiles = [panel] {
                 panel->asked << QStringLiteral("files");
                 return panel->files;
             },

@@ -25,11 +25,11 @@ namespace {
 void fillAgentStarts()
 {
     AgentRun::links() = {
-        BackgroundRuns::startIfEnabled,
-        TerminalControl::runInNewWindow,
-        TerminalControl::focus,
-        [] { return Store::shared().sortedSessions(); },
-        NewSessionAlert::ask,
+        .startInBackground = BackgroundRuns::startIfEnabled,
+        .runInNewWindow = TerminalControl::runInNewWindow,
+        .focusTerminal = TerminalControl::focus,
+        .liveSessions = [] { return Store::shared().sortedSessions(); },
+        .ask = NewSessionAlert::ask,
     };
     AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
         return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
@@ -41,7 +41,9 @@ void fillAgentStarts()
 void fillProjectStore()
 {
     ProjectStore::Links& links = ProjectStore::shared().links;
-    links.notify = [](const QString& title, const QString& body, bool sound) { Store::shared().notify(title, body, sound); };
+    links.notify = [](const QString& title, const QString& body, bool sound) {
+        Store::shared().notify(title, body, sound);
+    };
     links.session = [](const QString& id) { return Store::shared().sessions().value(id); };
     links.afterHandIn = QualityCheck::afterHandIn;
     links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
@@ -56,10 +58,17 @@ void fillProjectStore()
 // the intents.
 void fillDesktop()
 {
-    Clipboard::links() = {SystemClipboard::setText, SystemClipboard::selection};
-    FilePanel::links() = {DesktopFilePanel::chooseFolder, DesktopFilePanel::chooseFile, DesktopFilePanel::chooseFiles};
-    InboxActions::links() = {[](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); }, TerminalControl::focus};
-    Intents::links() = {IdeaDialog::ask, SelectionIdeaDialog::ask};
+    Clipboard::links() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
+    FilePanel::links() = {
+        .chooseFolder = DesktopFilePanel::chooseFolder,
+        .chooseFile = DesktopFilePanel::chooseFile,
+        .chooseFiles = DesktopFilePanel::chooseFiles,
+    };
+    InboxActions::links() = {
+        .showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); },
+        .focusTerminal = TerminalControl::focus,
+    };
+    Intents::links() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
 }
 }
 
