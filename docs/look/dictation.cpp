@@ -50,7 +50,7 @@ StandInAudio* microphone = nullptr;
 
 void useStandIns()
 {
-    Dictation::Links& links = Dictation::shared().links();
+    Dictation::Links& links = Dictation::links();
     links.recognizer = [](const QString&) {
         auto made = std::make_unique<StandInRecognizer>();
         recognizer = made.get();

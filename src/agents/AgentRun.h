@@ -39,17 +39,22 @@ struct Confirmation {
     QStringList buttons;
 };
 
-// What start-up wires in: the layers that own background runs, terminal windows, live
-// sessions and alerts. A link left empty stands for "not available".
+// The calls start-up fills with the layers that own background runs, terminal windows, live
+// sessions and alerts.
 struct Links {
-    // Starts a headless run when background runs are enabled; false when they are off.
+    // Starts a headless run when background runs are enabled; false when they are off. Empty:
+    // every start opens a terminal window.
     std::function<bool(Agent, const QString& folder, const Options&)> startInBackground;
+    // Runs the command in a new terminal window in the folder. Empty: a start without a
+    // background run is given up with a warning in the log.
     std::function<void(const QString& folder, const QString& command)> runInNewWindow;
     // Brings the terminal of a device to the front; `shown` is told false when it is not found.
+    // Empty: switching to a session opens its page in the main window.
     std::function<void(const QString& tty, TerminalControl::Answer shown)> focusTerminal;
-    // The live sessions in the store's order.
+    // The live sessions in the store's order. Empty: none runs, starts are never questioned.
     std::function<QList<AgentSession*>()> liveSessions;
-    // Shows the question modally; the index of the chosen button, -1 for none.
+    // Shows the question modally; the index of the chosen button, -1 for none. Empty: the
+    // question goes unanswered and nothing starts.
     std::function<int(const Confirmation&)> ask;
 };
 Links& links();

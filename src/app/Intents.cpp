@@ -27,8 +27,8 @@ Intent::Reply openDashboard()
 
 Intent::Reply openOn(const SidebarItem& item)
 {
-    DashboardSelection::shared().setItem(item);
-    return openDashboard();
+    DashboardSelection::shared().show(item);
+    return {};
 }
 
 // One line "<UUID>\t<name>" per active project, in the store's order.

@@ -11,10 +11,10 @@
 namespace Intents {
 struct Links {
     // Shows the dialog "Idee festhalten" with what was given; false when it cannot be shown
-    // (no display). Unset: never shown.
+    // (no display). Empty: never shown.
     std::function<bool(const QString& text, const std::optional<QUuid>& project)> askIdea;
     // Shows the dialog "Als Idee merken" for the trimmed text without waiting for it; false
-    // when it cannot be shown (no display). Unset: never shown.
+    // when it cannot be shown (no display). Empty: never shown.
     std::function<bool(const QString& text)> askRemember;
 };
 Links& links();

@@ -2,7 +2,7 @@
 #include <QObject>
 #include <QString>
 
-// In-process notifications between core and screens: core emits, the UI side connects.
+// In-process notices between core and screens: sent and forgotten, the UI side connects.
 class AppEvents : public QObject {
     Q_OBJECT
 public:
@@ -14,7 +14,8 @@ signals:
     // An agent is missing or logged out: the setup assistant should open, focused on the
     // agent of that raw value (none when empty).
     void openSetupAssistant(const QString& missingAgent);
-    // The main window should open, showing the live session of that id (none when empty).
+    // The main window should open, showing the live session of that id; when empty, the page
+    // its selection holds (DashboardSelection::show sets it and sends this).
     void openDashboard(const QString& sessionID);
     // The open main window should show its new-project or new-session sheet.
     void newProject();

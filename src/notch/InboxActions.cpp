@@ -1,17 +1,11 @@
 #include "InboxActions.h"
-#include "agents/TerminalControl.h"
-#include "core/AppEvents.h"
 #include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
 #include "agents/AgentSession.h"
 
 InboxActions::Links& InboxActions::links()
 {
-    static Links wired{
-        nullptr,
-        TerminalControl::focus,
-        [] { Q_EMIT AppEvents::shared().openDashboard(QString()); },
-    };
+    static Links wired;
     return wired;
 }
 
@@ -37,7 +31,5 @@ void InboxActions::answer(const AgentSession& session)
 
 void InboxActions::openSessionPage(const QString& sessionID)
 {
-    DashboardSelection::shared().setItem(SidebarItem::session(sessionID));
-    if (const auto& open = links().openDashboard)
-        open();
+    DashboardSelection::shared().show(SidebarItem::session(sessionID));
 }

@@ -8,15 +8,15 @@
 class AgentSession;
 
 // Bringing the user to wherever a waiting session can be answered. The outside calls are
-// links, so the app wires the run window and tests record the decisions. Main thread only.
+// links the shell fills at start; tests record the decisions. Main thread only.
 namespace InboxActions {
 struct Links {
-    // Opens the run window on a run; the app wires RunWindow::show.
+    // Opens the run window on a run (null: on the run list). Empty: no run window opens;
+    // answer() goes on to the session's terminal or page.
     std::function<void(const BackgroundRuns::RunPtr& run)> showRun;
-    // Brings the terminal of a device to the front; `shown` is told false when it cannot be found.
+    // Brings the terminal of a device to the front; `shown` is told false when it cannot be
+    // found. Empty: no terminal comes forward; answer() opens the session's page.
     std::function<void(const QString& tty, TerminalControl::Answer shown)> focusTerminal;
-    // Opens the main window on the current selection; by default AppEvents::openDashboard("").
-    std::function<void()> openDashboard;
 };
 Links& links();
 

@@ -19,8 +19,7 @@ bool known(const RateLimits& limits)
 
 void openSelecting(SidebarItem::Kind kind)
 {
-    DashboardSelection::shared().setItem(SidebarItem(kind));
-    NotchContent::openDashboard();
+    DashboardSelection::shared().show(SidebarItem(kind));
 }
 }
 

@@ -1,19 +1,24 @@
 #include "Clipboard.h"
 
-namespace {
-std::unique_ptr<Clipboard>& installed()
+Clipboard::Links& Clipboard::links()
 {
-    static std::unique_ptr<Clipboard> clipboard;
-    return clipboard;
-}
+    static Links wired;
+    return wired;
 }
 
 Clipboard* Clipboard::shared()
 {
-    return installed().get();
+    static Clipboard clipboard;
+    return links().setText ? &clipboard : nullptr;
 }
 
-void Clipboard::install(std::unique_ptr<Clipboard> clipboard)
+void Clipboard::setText(const QString& text) const
 {
-    installed() = std::move(clipboard);
+    links().setText(text);
+}
+
+QString Clipboard::selection() const
+{
+    const auto& read = links().selection;
+    return read ? read() : QString();
 }

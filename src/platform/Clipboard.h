@@ -1,21 +1,28 @@
 #pragma once
 #include <QString>
-#include <memory>
+#include <functional>
 
-// The system clipboard as core code sees it. The app installs the real one; tests install a
-// recorder. Main thread only.
+// The system clipboard as core code sees it. Its calls are links: the shell fills them at start
+// with the desktop's clipboard, tests with recorders. Main thread only.
 class Clipboard {
 public:
-    virtual ~Clipboard() = default;
+    struct Links {
+        // Replaces whatever the clipboard holds with `text` as plain text. Empty: there is no
+        // clipboard, shared() is null.
+        std::function<void(const QString& text)> setText;
+        // The text selected anywhere on the desktop (X11's primary selection). Empty: no
+        // selection, selection() reads as empty.
+        std::function<QString()> selection;
+    };
+    static Links& links();
 
-    // Replaces whatever the clipboard holds with `text` as plain text.
-    virtual void setText(const QString& text) = 0;
-    // The text selected anywhere on the desktop (X11's primary selection); empty where the
-    // platform has no such selection.
-    virtual QString selection() const { return {}; }
-
-    // The installed clipboard; nullptr until one is installed.
+    // The clipboard; nullptr while its `setText` link is empty.
     static Clipboard* shared();
-    // Replaces the installed clipboard (nullptr removes it).
-    static void install(std::unique_ptr<Clipboard> clipboard);
+
+    void setText(const QString& text) const;
+    // Empty where the platform has no such selection.
+    QString selection() const;
+
+private:
+    Clipboard() = default;
 };

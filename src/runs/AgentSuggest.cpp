@@ -109,7 +109,7 @@ std::optional<AgentSuggest::Hint> AgentSuggest::hint(const QString& title, const
 std::optional<AgentSuggest::Hint> AgentSuggest::hint(const PipelineTask& task)
 {
     Limits limits;
-    if (const auto& source = limitsSource())
+    if (const auto& source = links().limits)
         for (Agent agent : allCases<Agent>())
             if (auto known = source(agent))
                 limits.emplace(agent, *known);
@@ -117,8 +117,8 @@ std::optional<AgentSuggest::Hint> AgentSuggest::hint(const PipelineTask& task)
                 disabledRules());
 }
 
-std::function<std::optional<RateLimits>(Agent)>& AgentSuggest::limitsSource()
+AgentSuggest::Links& AgentSuggest::links()
 {
-    static std::function<std::optional<RateLimits>(Agent)> source;
-    return source;
+    static Links wired;
+    return wired;
 }

@@ -40,8 +40,11 @@ std::optional<Hint> hint(const QString& title, const QString& details, Agent cur
                          int feedbackCount, const Limits& limits, bool enabled, const QSet<QString>& disabled);
 std::optional<Hint> hint(const PipelineTask& task);
 
-// The rate limits an agent last reported; wired by start-up to the live-session store.
-// Unset: no limits are known.
-std::function<std::optional<RateLimits>(Agent)>& limitsSource();
+// The calls start-up fills with the live-session store.
+struct Links {
+    // The rate limits an agent last reported. Empty: no limits are known.
+    std::function<std::optional<RateLimits>(Agent)> limits;
+};
+Links& links();
 
 }

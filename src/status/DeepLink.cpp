@@ -1,5 +1,4 @@
 #include "DeepLink.h"
-#include "core/AppEvents.h"
 #include "core/UuidText.h"
 #include "ui/DashboardSelection.h"
 #include "notch/InboxActions.h"
@@ -72,6 +71,5 @@ void DeepLink::open(const QStringList& links)
             showRun(nullptr);
         return;
     }
-    DashboardSelection::shared().setItem(*destination);
-    Q_EMIT AppEvents::shared().openDashboard(QString());
+    DashboardSelection::shared().show(*destination);
 }

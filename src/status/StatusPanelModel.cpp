@@ -207,8 +207,7 @@ void StatusPanelModel::appendCapture(const QString& text)
 void StatusPanelModel::go(const SidebarItem& item)
 {
     Q_EMIT closeRequested();
-    DashboardSelection::shared().setItem(item);
-    openDashboard();
+    DashboardSelection::shared().show(item);
 }
 
 void StatusPanelModel::buildFunnel()

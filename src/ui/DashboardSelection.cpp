@@ -1,4 +1,5 @@
 #include "DashboardSelection.h"
+#include "core/AppEvents.h"
 
 DashboardSelection& DashboardSelection::shared()
 {
@@ -12,4 +13,10 @@ void DashboardSelection::setItem(const std::optional<SidebarItem>& item)
         return;
     current = item;
     emit changed();
+}
+
+void DashboardSelection::show(const SidebarItem& item)
+{
+    setItem(item);
+    Q_EMIT AppEvents::shared().openDashboard(QString());
 }

@@ -15,16 +15,17 @@ constexpr double kSpeechLevel = 0.45;
 constexpr double kSilenceStop = 2.5;
 constexpr double kNothingHeardStop = 8;
 constexpr double kLongest = 120;
-
-Dictation::Links defaultLinks()
-{
-    Dictation::Links links;
-    links.recognizer = [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); };
-    links.audio = Microphone::open;
-    links.hasMicrophone = Microphone::available;
-    links.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    return links;
 }
+
+Dictation::Links& Dictation::links()
+{
+    static Links wired{
+        .recognizer = [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); },
+        .audio = Microphone::open,
+        .hasMicrophone = Microphone::available,
+        .nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); },
+    };
+    return wired;
 }
 
 Dictation& Dictation::shared()
@@ -33,7 +34,7 @@ Dictation& Dictation::shared()
     return *instance;
 }
 
-Dictation::Dictation() : outside(defaultLinks())
+Dictation::Dictation()
 {
     watchdog.setInterval(kWatchdogMs);
     connect(&watchdog, &QTimer::timeout, this, &Dictation::tick);
@@ -58,7 +59,7 @@ bool Dictation::isAvailable() const
 
 qint64 Dictation::now() const
 {
-    return outside.nowMs();
+    return links().nowMs();
 }
 
 void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update, TextCallback finish)
@@ -72,7 +73,7 @@ void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update
         complete(generation);
     if (!isAvailable())
         return;
-    if (!outside.hasMicrophone()) {
+    if (!links().hasMicrophone()) {
         Q_EMIT microphoneMissing();
         return;
     }
@@ -81,12 +82,12 @@ void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update
 
 void Dictation::begin(const QString& owner, bool autoStopOn, TextCallback update, TextCallback finish)
 {
-    std::unique_ptr<AudioInput> input = outside.audio();
+    std::unique_ptr<AudioInput> input = links().audio();
     if (!input || !input->start())
         return;
     const quint64 mine = ++generation;
     audio = std::move(input);
-    recognizer = outside.recognizer(program());
+    recognizer = links().recognizer(program());
     connect(audio.get(), &AudioInput::audio, this, &Dictation::heard);
     connect(recognizer.get(), &Recognizer::partialText, this, [this, mine](const QString& text) { recognized(mine, text); });
     connect(recognizer.get(), &Recognizer::finalText, this, [this, mine](const QString& text) {

@@ -22,12 +22,14 @@ class Dictation : public QObject {
 public:
     using TextCallback = std::function<void(const QString&)>;
 
-    // The outside pieces, replaced by tests: the recogniser and microphone of one dictation,
-    // whether there is a microphone, and the clock.
+    // The outside pieces: the real ones from the start, replaced by tests. Never empty.
     struct Links {
+        // The recogniser program of one dictation.
         std::function<std::unique_ptr<Recognizer>(const QString& program)> recognizer;
+        // The microphone of one dictation.
         std::function<std::unique_ptr<AudioInput>()> audio;
         std::function<bool()> hasMicrophone;
+        // The clock.
         std::function<qint64()> nowMs;
     };
 
@@ -38,7 +40,7 @@ public:
     static constexpr int kCompletionDelayMs = 1500;
 
     static Dictation& shared();
-    Links& links() { return outside; }
+    static Links& links();
 
     // A recogniser program is set and executable; without one no control offers dictation.
     bool isAvailable() const;
@@ -89,7 +91,6 @@ private:
     qint64 now() const;
     QString program() const;
 
-    Links outside;
     std::unique_ptr<Recognizer> recognizer;
     std::unique_ptr<AudioInput> audio;
     QTimer watchdog;

@@ -1,19 +1,25 @@
 #include "FilePanel.h"
 
-namespace {
-std::unique_ptr<FilePanel>& installed()
+FilePanel::Links& FilePanel::links()
 {
-    static std::unique_ptr<FilePanel> panel;
-    return panel;
-}
+    static Links wired;
+    return wired;
 }
 
-FilePanel* FilePanel::shared()
+std::optional<QString> FilePanel::chooseFolder(const QString& startFolder, const QString& prompt)
 {
-    return installed().get();
+    const auto& choose = links().chooseFolder;
+    return choose ? choose(startFolder, prompt) : std::nullopt;
 }
 
-void FilePanel::install(std::unique_ptr<FilePanel> panel)
+std::optional<QString> FilePanel::chooseFile(const QString& nameFilter)
 {
-    installed() = std::move(panel);
+    const auto& choose = links().chooseFile;
+    return choose ? choose(nameFilter) : std::nullopt;
+}
+
+std::optional<QStringList> FilePanel::chooseFiles()
+{
+    const auto& choose = links().chooseFiles;
+    return choose ? choose() : std::nullopt;
 }

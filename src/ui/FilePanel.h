@@ -1,26 +1,27 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <functional>
 #include <optional>
 
-// The desktop's open panels as core code sees them: the app installs the real dialogs, tests
-// install a recorder that picks or cancels without a window. Main thread; both calls block
-// until the user closes the panel.
-class FilePanel {
-public:
-    virtual ~FilePanel() = default;
-
+// The desktop's open panels as core code sees them. Their calls are links: the shell fills them
+// at start with the real dialogs, tests with recorders that pick or cancel without a window.
+// Main thread; each call blocks until the user closes the panel.
+namespace FilePanel {
+struct Links {
     // One folder, opened in `startFolder` (empty: the panel's own choice); new folders may be
-    // created; the accept button reads `prompt`. Nothing when cancelled.
-    virtual std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt) = 0;
-    // One file matching `nameFilter` (empty: any file). Nothing when cancelled.
-    virtual std::optional<QString> chooseFile(const QString& nameFilter) = 0;
+    // created; the accept button reads `prompt`. Nothing when cancelled. Empty: always cancelled.
+    std::function<std::optional<QString>(const QString& startFolder, const QString& prompt)> chooseFolder;
+    // One file matching `nameFilter` (empty: any file). Nothing when cancelled. Empty: always
+    // cancelled.
+    std::function<std::optional<QString>(const QString& nameFilter)> chooseFile;
     // Any number of existing files of any type, in the panel's order. Nothing when cancelled.
-    virtual std::optional<QStringList> chooseFiles() = 0;
-
-    // The installed panel; nullptr until one is installed.
-    static FilePanel* shared();
-    // Replaces the installed panel (nullptr removes it).
-    static void install(std::unique_ptr<FilePanel> panel);
+    // Empty: always cancelled.
+    std::function<std::optional<QStringList>()> chooseFiles;
 };
+Links& links();
+
+std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt);
+std::optional<QString> chooseFile(const QString& nameFilter);
+std::optional<QStringList> chooseFiles();
+}

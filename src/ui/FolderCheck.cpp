@@ -153,11 +153,8 @@ FolderCheck::Status FolderCheck::status(const QString& path)
 
 std::optional<QString> FolderCheck::pick(const QString& start, const QString& prompt)
 {
-    FilePanel* panel = FilePanel::shared();
-    if (!panel)
-        return std::nullopt;
     const QString expanded = expand(start);
-    const auto chosen = panel->chooseFolder(expanded.isEmpty() ? QString() : nearestExistingAncestor(expanded), prompt);
+    const auto chosen = FilePanel::chooseFolder(expanded.isEmpty() ? QString() : nearestExistingAncestor(expanded), prompt);
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     RecentFolders::add(*chosen);
@@ -166,10 +163,7 @@ std::optional<QString> FolderCheck::pick(const QString& start, const QString& pr
 
 std::optional<QString> FolderCheck::pickFile(const QStringList& types)
 {
-    FilePanel* panel = FilePanel::shared();
-    if (!panel)
-        return std::nullopt;
-    const auto chosen = panel->chooseFile(nameFilter(types));
+    const auto chosen = FilePanel::chooseFile(nameFilter(types));
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen;

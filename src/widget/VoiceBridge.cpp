@@ -66,16 +66,21 @@ VoiceBridge& VoiceBridge::shared()
     return *instance;
 }
 
+VoiceBridge::Links& VoiceBridge::links()
+{
+    static Links wired{.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    return wired;
+}
+
 VoiceBridge::VoiceBridge()
 {
-    outside.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     timer.setInterval(kTickMs);
     connect(&timer, &QTimer::timeout, this, &VoiceBridge::tick);
 }
 
 qint64 VoiceBridge::now() const
 {
-    return outside.nowMs();
+    return links().nowMs();
 }
 
 QString VoiceBridge::widgetVoice() const

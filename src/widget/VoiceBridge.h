@@ -31,7 +31,9 @@ public:
         QString tool;
         bool operator==(const Location&) const = default;
     };
+    // The outside pieces: the real ones from the start, replaced by tests. Never empty.
     struct Links {
+        // The clock.
         std::function<qint64()> nowMs;
     };
 
@@ -46,7 +48,7 @@ public:
     static inline const QString kToolName = QStringLiteral("tolvo");
 
     static VoiceBridge& shared();
-    Links& links() { return outside; }
+    static Links& links();
 
     const Status& status() const { return current; }
     bool capturing() const { return isCapturing; }
@@ -90,7 +92,6 @@ private:
     void setStatus(const Status& status);
     qint64 now() const;
 
-    Links outside;
     QTimer timer;
     Status current;
     std::optional<Location> location;

@@ -19,15 +19,6 @@
 namespace {
 constexpr int kWaitMs = 10000;
 const Qt::KeyboardModifiers kCombination = Qt::ControlModifier | Qt::AltModifier;
-
-class ClipboardRecorder : public Clipboard {
-public:
-    explicit ClipboardRecorder(QStringList& texts) : texts(texts) {}
-    void setText(const QString& text) override { texts.append(text); }
-
-private:
-    QStringList& texts;
-};
 }
 
 // The microphone and terminal buttons and Ctrl+Alt+Space push-to-talk, driving the engine with a
@@ -54,13 +45,13 @@ private slots:
     {
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
-        Clipboard::install(std::make_unique<ClipboardRecorder>(clipboard));
+        Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
         PushToTalk::install();
     }
     void cleanupTestCase()
     {
         DictationDelivery::notifyLink() = savedNotify;
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
     }
     void init()
     {

@@ -55,9 +55,9 @@ public:
     bool hasMicrophone = true;
     qint64 clock = 1'000'000;
 
-    FakeDictation() : saved(Dictation::shared().links())
+    FakeDictation() : saved(Dictation::links())
     {
-        Dictation::Links& links = Dictation::shared().links();
+        Dictation::Links& links = Dictation::links();
         links.recognizer = [this](const QString&) {
             auto recognizer = std::make_unique<FakeRecognizer>();
             recognizers.append(recognizer.get());
@@ -78,7 +78,7 @@ public:
         dictation.stop();
         if (dictation.finishing() && !recognizers.isEmpty() && recognizers.last())
             recognizers.last()->finish(QString());
-        dictation.links() = saved;
+        Dictation::links() = saved;
         Defaults::shared().remove(Dictation::kRecognizerKey);
     }
 

@@ -24,17 +24,6 @@ Project named(const QString& name, bool archived = false)
         project.archived = true;
     return project;
 }
-
-// What a desktop has selected.
-class SelectedText : public Clipboard {
-public:
-    explicit SelectedText(QString text) : text(std::move(text)) {}
-    void setText(const QString&) override {}
-    QString selection() const override { return text; }
-
-private:
-    QString text;
-};
 }
 
 // "Als Idee merken": selected text filed as a quick idea.
@@ -70,7 +59,10 @@ private slots:
     void theIntentTakesTheSelection()
     {
         ProjectStore::shared().restore({{named("shop")}, {}});
-        Clipboard::install(std::make_unique<SelectedText>(QStringLiteral("  Farbe der Buttons\n")));
+        Clipboard::links() = {
+            .setText = [](const QString&) {},
+            .selection = [] { return QStringLiteral("  Farbe der Buttons\n"); },
+        };
         QString asked;
         Intents::links().askRemember = [&](const QString& text) {
             asked = text;
@@ -86,7 +78,7 @@ private slots:
         // Without a display the dialog cannot come: the usage answer.
         Intents::links().askRemember = nullptr;
         QCOMPARE(Intents::perform(intent).status, Intent::Reply::usage);
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
     }
 
     void theDialogShowsTheStartAndFilesTheWhole()

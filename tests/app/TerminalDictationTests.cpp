@@ -13,15 +13,6 @@
 
 namespace {
 constexpr int kWaitMs = 15000;
-
-class ClipboardRecorder : public Clipboard {
-public:
-    explicit ClipboardRecorder(QStringList& texts) : texts(texts) {}
-    void setText(const QString& text) override { texts.append(text); }
-
-private:
-    QStringList& texts;
-};
 }
 
 // The terminal button on a private tmux server: the text is typed while the agent runs in the
@@ -72,14 +63,14 @@ private slots:
         Tmux::setSocketName(QString("nubrik-dictation-%1").arg(::getpid()));
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
-        Clipboard::install(std::make_unique<ClipboardRecorder>(clipboard));
+        Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
     }
     void cleanupTestCase()
     {
         Tmux::killServer();
         qputenv("PATH", originalPath);
         DictationDelivery::notifyLink() = savedNotify;
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
     }
 
     void textReachesTheAgentOnly()

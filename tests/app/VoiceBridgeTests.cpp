@@ -81,7 +81,7 @@ private slots:
         qunsetenv("TOLVO_FAKE_SLEEP");
         for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::System))
             QFile::remove(folder.filePath(name));
-        VoiceBridge::shared().links().nowMs = [this] { return clock; };
+        VoiceBridge::links().nowMs = [this] { return clock; };
         VoiceBridge::shared().setWatching(false);
     }
 
@@ -89,7 +89,7 @@ private slots:
     {
         app.kill();
         app.waitForFinished();
-        VoiceBridge::shared().links().nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+        VoiceBridge::links().nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     }
 
     void parse_data()

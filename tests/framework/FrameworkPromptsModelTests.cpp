@@ -19,13 +19,6 @@ FrameworkPrompt prompt(const QString& title, const QString& text, const QStringL
 
 const FrameworkPrompt kZielgruppe = prompt("Zielgruppe", "{{PROJEKTNAME}} in {{FRAMEWORK_PFAD}} für {{ZIELGRUPPE}} / {{TON}}",
                                            {"PROJEKTNAME", "FRAMEWORK_PFAD", "ZIELGRUPPE", "TON"});
-
-class Recorder : public Clipboard {
-public:
-    explicit Recorder(QString& into) : into(into) {}
-    void setText(const QString& text) override { into = text; }
-    QString& into;
-};
 }
 
 class FrameworkPromptsModelTests : public QObject {
@@ -48,12 +41,12 @@ private slots:
             started.append({folder, options});
             return true;
         };
-        Clipboard::install(std::make_unique<Recorder>(pasted));
+        Clipboard::links().setText = [this](const QString& text) { pasted = text; };
     }
     void cleanup()
     {
         AgentRun::links() = {};
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
     }
 
     void placeholders_data()

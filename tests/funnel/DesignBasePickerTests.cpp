@@ -92,15 +92,6 @@ QString makeKit()
     script.open(QIODevice::WriteOnly);
     return kit;
 }
-
-class Recorder : public Clipboard {
-public:
-    explicit Recorder(QStringList& texts) : texts(texts) {}
-    void setText(const QString& text) override { texts.append(text); }
-
-private:
-    QStringList& texts;
-};
 }
 
 class DesignBasePickerTests : public QObject {
@@ -112,7 +103,7 @@ private slots:
     void initTestCase()
     {
         shell.usePath({shell.folderWith({"claude"})});
-        Clipboard::install(std::make_unique<Recorder>(pasted));
+        Clipboard::links().setText = [this](const QString& text) { pasted.append(text); };
     }
     void init()
     {
@@ -124,7 +115,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
         FunnelDraft::persist = true;
         qunsetenv("NUBRIK_FAKE_REPLY");
         qunsetenv("NUBRIK_FAKE_SLEEP");

@@ -2,35 +2,32 @@
 #include "ui/FilePanel.h"
 
 #include <QStringList>
+#include <memory>
 
 // Answers the open panels without a window and records what they were asked.
-class FakeFilePanel : public FilePanel {
-public:
-    // Installs a fake and returns it; the panel lives until the next install.
+struct FakeFilePanel {
+    // Fills FilePanel's links with a fake and returns it; the fake lives until the next install.
     static FakeFilePanel& install(std::optional<QString> answer)
     {
-        auto panel = std::make_unique<FakeFilePanel>();
+        static std::unique_ptr<FakeFilePanel> installed;
+        installed = std::make_unique<FakeFilePanel>();
+        FakeFilePanel* panel = installed.get();
         panel->answer = std::move(answer);
-        FakeFilePanel& installed = *panel;
-        FilePanel::install(std::move(panel));
-        return installed;
-    }
-
-    std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt) override
-    {
-        asked << QStringLiteral("folder %1 %2").arg(startFolder, prompt);
-        return answer;
-    }
-    std::optional<QString> chooseFile(const QString& nameFilter) override
-    {
-        asked << QStringLiteral("file %1").arg(nameFilter);
-        return answer;
-    }
-
-    std::optional<QStringList> chooseFiles() override
-    {
-        asked << QStringLiteral("files");
-        return files;
+        FilePanel::links() = {
+            .chooseFolder = [panel](const QString& startFolder, const QString& prompt) {
+                panel->asked << QStringLiteral("folder %1 %2").arg(startFolder, prompt);
+                return panel->answer;
+            },
+            .chooseFile = [panel](const QString& nameFilter) {
+                panel->asked << QStringLiteral("file %1").arg(nameFilter);
+                return panel->answer;
+            },
+            .chooseFiles = [panel] {
+                panel->asked << QStringLiteral("files");
+                return panel->files;
+            },
+        };
+        return *panel;
     }
 
     std::optional<QString> answer;

@@ -40,7 +40,7 @@ private slots:
     void init() { TestEnv::freshHome(); }
     void cleanup()
     {
-        FilePanel::install(nullptr);
+        FilePanel::links() = {};
         QDir::setCurrent(startFolder);
     }
 

@@ -387,10 +387,11 @@ private slots:
             calls.append("focus " + device);
             shown(false);
         };
-        InboxActions::links().openDashboard = [&] {
+        QObject listener;
+        connect(&AppEvents::shared(), &AppEvents::openDashboard, &listener, [&] {
             calls.append("selected " + DashboardSelection::shared().item()->sessionID());
             calls.append("dashboard");
-        };
+        });
         AgentRun::links().runInNewWindow = [&](const QString& folder, const QString& command) {
             calls.append("window " + folder + ": " + command);
         };

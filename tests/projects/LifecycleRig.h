@@ -95,7 +95,7 @@ public:
             // Answers later, on the main thread, as terminal control does.
             QTimer::singleShot(0, [shown, found = r.terminals.contains(tty)] { shown(found); });
         };
-        Clipboard::install(std::make_unique<Recorder>(r.pasted));
+        Clipboard::links().setText = [&pasted = r.pasted](const QString& text) { pasted.append(text); };
     }
 
     // A fresh home with an empty, saving store, and the recorders wired.
@@ -111,7 +111,7 @@ public:
     {
         ProjectStore::shared().links = {};
         AgentRun::links() = {};
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
     }
 
     AgentSession* addSession(const QString& id, const QString& cwd, Agent agent, std::optional<QString> tty = std::nullopt)
@@ -149,15 +149,6 @@ public:
     static PipelineTask stored(const PipelineTask& task) { return *ProjectStore::shared().task(task.id); }
 
 private:
-    class Recorder : public Clipboard {
-    public:
-        explicit Recorder(QStringList& texts) : texts(texts) {}
-        void setText(const QString& text) override { texts.append(text); }
-
-    private:
-        QStringList& texts;
-    };
-
     FakeLoginShell shell;
     std::vector<std::unique_ptr<AgentSession>> liveSessions;
 };

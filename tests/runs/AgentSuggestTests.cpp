@@ -43,12 +43,12 @@ private slots:
     {
         TestEnv::freshHome();
         AgentResolver::projectLookup() = {};
-        AgentSuggest::limitsSource() = {};
+        AgentSuggest::links() = {};
     }
     void cleanupTestCase()
     {
         AgentResolver::projectLookup() = {};
-        AgentSuggest::limitsSource() = {};
+        AgentSuggest::links() = {};
     }
 
     void agentOfTask()
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(AgentSuggest::hint(task)->id, QString("bilder"));
 
         AgentSuggest::setRule("bilder", false);
-        AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
+        AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
             RateLimits limits;
             limits.sevenDay = 92;
             return agent == Agent::claude ? std::optional(limits) : std::nullopt;

@@ -45,15 +45,6 @@ void waitForCheck()
 {
     QTRY_VERIFY_WITH_TIMEOUT(AgentCheck::shared().checked() && !AgentCheck::shared().checking(), kWaitMs);
 }
-
-class Recorder : public Clipboard {
-public:
-    explicit Recorder(QStringList& texts) : texts(texts) {}
-    void setText(const QString& text) override { texts.append(text); }
-
-private:
-    QStringList& texts;
-};
 }
 
 class SetupAssistantTests : public QObject {
@@ -165,7 +156,7 @@ private slots:
         AgentCheck::shared().refresh(true);
         waitForCheck();
         QStringList copied;
-        Clipboard::install(std::make_unique<Recorder>(copied));
+        Clipboard::links().setText = [&copied](const QString& text) { copied.append(text); };
         QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
 
         SetupView view;
@@ -191,7 +182,7 @@ private slots:
 
         stopWatching();
         Tmux::killServer();
-        Clipboard::install(nullptr);
+        Clipboard::links() = {};
         qunsetenv("NUBRIK_FAKE_LOGGED_IN");
         qputenv("PATH", originalPath);
     }

@@ -1,13 +1,9 @@
 #include "NewSessionAlert.h"
 
-#include "agents/AgentRun.h"
-
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-int ask(const AgentRun::Confirmation& question)
+int NewSessionAlert::ask(const AgentRun::Confirmation& question)
 {
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
@@ -21,11 +17,4 @@ int ask(const AgentRun::Confirmation& question)
         box.setEscapeButton(buttons.last());
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
-}
-
-}
-
-void NewSessionAlert::install()
-{
-    AgentRun::links().ask = ask;
 }

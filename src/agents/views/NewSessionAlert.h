@@ -1,7 +1,8 @@
 #pragma once
+#include "agents/AgentRun.h"
 
-// Shows AgentRun's question before starting beside a running session as a modal message box.
+// AgentRun's question before starting beside a running session, as a modal message box.
 namespace NewSessionAlert {
-// Hands the message box to AgentRun; called once at start-up.
-void install();
+// The index of the chosen button, -1 when the box was closed otherwise.
+int ask(const AgentRun::Confirmation& question);
 }

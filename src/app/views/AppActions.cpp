@@ -40,12 +40,6 @@ QWidget* makeAbout()
     return window;
 }
 
-void openOn(SidebarItem::Kind kind)
-{
-    DashboardSelection::shared().setItem(SidebarItem(kind));
-    AppActions::openDashboard();
-}
-
 void afterOpening(void (AppEvents::*signal)())
 {
     AppActions::openDashboard();
@@ -88,6 +82,12 @@ void AppActions::openDashboard(const QString& sessionID)
     bringToFront(window);
 }
 
+void AppActions::show(const SidebarItem& item)
+{
+    DashboardSelection::shared().setItem(item);
+    openDashboard();
+}
+
 void AppActions::newProject()
 {
     afterOpening(&AppEvents::newProject);
@@ -119,7 +119,7 @@ void AppActions::perform(const AppMenu::Item& item)
     switch (item.action) {
     case Action::none: break;
     case Action::about: showAbout(); break;
-    case Action::settings: openOn(SidebarItem::Kind::settings); break;
+    case Action::settings: show(SidebarItem(SidebarItem::Kind::settings)); break;
     case Action::setup: Q_EMIT AppEvents::shared().openSetupAssistant(QString()); break;
     case Action::quit: quitLink()(); break;
     case Action::newSession: newSessionPrompt(); break;
@@ -149,8 +149,8 @@ void AppActions::perform(const AppMenu::Item& item)
         if (active)
             zoom(active);
         break;
-    case Action::persona: openOn(SidebarItem::Kind::persona); break;
-    case Action::openFeed: openOn(SidebarItem::Kind::feed); break;
+    case Action::persona: show(SidebarItem(SidebarItem::Kind::persona)); break;
+    case Action::openFeed: show(SidebarItem(SidebarItem::Kind::feed)); break;
     case Action::openUrl:
     case Action::chat: DesktopOpener::open(item.url); break;
     }

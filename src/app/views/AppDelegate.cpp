@@ -2,24 +2,17 @@
 #include "ui/Brand.h"
 #include "status/DeepLink.h"
 #include "app/DesktopEntry.h"
-#include "app/Intents.h"
 #include "app/QuitGuard.h"
 #include "status/StatusController.h"
 #include "widget/VoiceBridge.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentEnv.h"
-#include "agents/AgentRun.h"
-#include "runs/AgentSuggest.h"
 #include "runs/BackgroundRuns.h"
-#include "agents/TerminalControl.h"
-#include "agents/views/NewSessionAlert.h"
-#include "runs/views/RunWindow.h"
 #include "app/views/AppActions.h"
 #include "app/views/AppShortcuts.h"
-#include "app/views/IdeaDialog.h"
 #include "app/views/MicrophoneAlert.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/SelectionIdeaDialog.h"
+#include "app/views/ShellLinks.h"
 #include "app/views/StatusPopup.h"
 #include "app/views/TrayMenu.h"
 #include "core/AppEvents.h"
@@ -28,12 +21,10 @@
 #include "projects/FrameworkStore.h"
 #include "projects/PremiumStore.h"
 #include "funnel/assist/DesignDrafts.h"
-#include "projects/Lessons.h"
 #include "projects/FunnelScanEngine.h"
 #include "funnelscan/FunnelScanRun.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
-#include "notch/InboxActions.h"
 #include "notch/NotchController.h"
 #include "notch/views/NotchPanel.h"
 #include "projects/QualityCheck.h"
@@ -41,15 +32,11 @@
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
 #include "core/NubrikError.h"
-#include "ui/DashboardSelection.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DesktopOpener.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
-#include "platform/views/SystemClipboard.h"
-#include "funnel/wizard/views/DesktopFilePanel.h"
 #include "platform/views/TrayIcon.h"
-#include "projects/ProjectStore.h"
 #include "sessions/Store.h"
 
 #include <QApplication>
@@ -69,18 +56,6 @@ bool hasDisplay()
     return !DisplayPlatform::isHeadless(QGuiApplication::platformName().toUtf8());
 }
 
-// Starts with a prompt run headless unless background runs are switched off; the others
-// open terminal windows and ask before starting beside a running session.
-void wireAgentStarts()
-{
-    AgentRun::Links& links = AgentRun::links();
-    links.startInBackground = BackgroundRuns::startIfEnabled;
-    links.runInNewWindow = TerminalControl::runInNewWindow;
-    links.focusTerminal = TerminalControl::focus;
-    InboxActions::links().showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); };
-    NewSessionAlert::install();
-}
-
 // Every way into the main window and the app's menus ends in AppActions.
 void wireWindows(AppDelegate* delegate)
 {
@@ -91,42 +66,11 @@ void wireWindows(AppDelegate* delegate)
     QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
-    Intents::links().askIdea = IdeaDialog::ask;
-    Intents::links().askRemember = SelectionIdeaDialog::ask;
     // Whatever a notification said, the inbox is where it leads.
-    DesktopNotifier::shared().setOnClick([] {
-        DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::inbox));
-        AppActions::openDashboard();
-    });
+    DesktopNotifier::shared().setOnClick([] { AppActions::show(SidebarItem(SidebarItem::Kind::inbox)); });
     new AppShortcuts(delegate);
     // Links of the app's own scheme in its texts open here, not through the desktop.
     DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
-}
-
-// The task lifecycle tells the user through notifications, looks at live sessions and hands
-// feedback over the clipboard, resumes or stops agents as background runs and learns the client's
-// preferences from change requests; agent starts and switch hints see the live sessions and limits.
-void wireStores()
-{
-    Clipboard::install(std::make_unique<SystemClipboard>());
-    FilePanel::install(std::make_unique<DesktopFilePanel>());
-    ProjectStore::Links& projectLinks = ProjectStore::shared().links;
-    projectLinks.notify = [](const QString& title, const QString& body, bool sound) {
-        Store::shared().notify(title, body, sound);
-    };
-    projectLinks.session = [](const QString& id) { return Store::shared().sessions().value(id); };
-    projectLinks.afterHandIn = QualityCheck::afterHandIn;
-    AgentRun::links().liveSessions = [] { return Store::shared().sortedSessions(); };
-    AgentSuggest::limitsSource() = [](Agent agent) -> std::optional<RateLimits> {
-        return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
-    };
-    projectLinks.resumeInBackground = BackgroundRuns::resumeIfEnabled;
-    projectLinks.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
-    projectLinks.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
-    // Accepting a web project's texts step offers design drafts before the design step.
-    projectLinks.draftsWanted = DesignDrafts::wanted;
-    projectLinks.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
-    DesignDrafts::shared().lookForClaude();
 }
 
 const QString kNoTrayLine = QStringLiteral(
@@ -189,8 +133,8 @@ std::optional<QString> AppDelegate::listen()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    wireAgentStarts();
-    wireStores();
+    ShellLinks::fill();
+    DesignDrafts::shared().lookForClaude();
     wireWindows(this);
     DesktopEntry::installForLauncher();
     // Past runs come back into the run list; those the last quit interrupted give back their tasks.

@@ -6,18 +6,9 @@
 #include "widget/VoiceBridge.h"
 #include "app/views/AppActions.h"
 #include "app/views/MenuBuilder.h"
-#include "ui/DashboardSelection.h"
 #include "projects/ProjectStore.h"
 
 #include <QTimer>
-
-namespace {
-void openInbox()
-{
-    DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::inbox));
-    AppActions::openDashboard();
-}
-}
 
 TrayMenu::TrayMenu(Store& store, QWidget* parent)
     : QMenu(parent), store(store)
@@ -43,7 +34,9 @@ void TrayMenu::rebuildLive()
             connect(action, &QAction::triggered, this,
                     [this] { QTimer::singleShot(0, this, &TrayMenu::statusRequested); });
             break;
-        case Kind::inbox: connect(action, &QAction::triggered, this, openInbox); break;
+        case Kind::inbox:
+            connect(action, &QAction::triggered, this, [] { AppActions::show(SidebarItem(SidebarItem::Kind::inbox)); });
+            break;
         case Kind::newProject: connect(action, &QAction::triggered, this, [] { AppActions::newProject(); }); break;
         case Kind::voice:
             connect(action, &QAction::triggered, this, [] { VoiceBridge::shared().showWindow(); });

@@ -37,9 +37,7 @@ QStringList MaterialFieldModel::appended(const QStringList& existing, const QStr
 
 void MaterialFieldModel::add(FunnelDraft& draft)
 {
-    FilePanel* panel = FilePanel::shared();
-    const auto picked = panel ? panel->chooseFiles() : std::nullopt;
-    if (picked)
+    if (const auto picked = FilePanel::chooseFiles())
         set(draft, appended(files(draft.c()), *picked));
 }
 

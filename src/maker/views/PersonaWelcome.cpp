@@ -99,6 +99,5 @@ void PersonaWelcome::openNews()
         feed.open(row->item, PersonaWelcomeModel::updateAddress(row->item));
         return;
     }
-    DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::feed));
-    Q_EMIT AppEvents::shared().openDashboard(QString());
+    DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::feed));
 }

@@ -10,7 +10,7 @@ void SystemClipboard::setText(const QString& text)
     clipboard->setText(text, QClipboard::Clipboard);
 }
 
-QString SystemClipboard::selection() const
+QString SystemClipboard::selection()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard->supportsSelection() ? clipboard->text(QClipboard::Selection) : QString();

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/Clipboard.h"
+#include <QString>
 
-// The desktop's clipboard (the one Strg+V and the terminals' Strg+Umschalt+V paste from).
-class SystemClipboard : public Clipboard {
-public:
-    void setText(const QString& text) override;
-    QString selection() const override;
-};
+// The desktop's clipboard (the one Strg+V and the terminals' Strg+Umschalt+V paste from); the
+// shell fills Clipboard's links with these.
+namespace SystemClipboard {
+void setText(const QString& text);
+QString selection();
+}

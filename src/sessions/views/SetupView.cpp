@@ -41,8 +41,7 @@ QLabel* wrapping(QLabel* label)
 
 void openDashboardOn(SidebarItem::Kind kind)
 {
-    DashboardSelection::shared().setItem(SidebarItem(kind));
-    Q_EMIT AppEvents::shared().openDashboard(QString());
+    DashboardSelection::shared().show(SidebarItem(kind));
 }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-#include "ui/FilePanel.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
 
-// The open panels as the desktop's file dialogs, modal to the active window.
-class DesktopFilePanel : public FilePanel {
-public:
-    std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt) override;
-    std::optional<QString> chooseFile(const QString& nameFilter) override;
-    std::optional<QStringList> chooseFiles() override;
-};
+// The open panels as the desktop's file dialogs, modal to the active window; the shell fills
+// FilePanel's links with these.
+namespace DesktopFilePanel {
+std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt);
+std::optional<QString> chooseFile(const QString& nameFilter);
+std::optional<QStringList> chooseFiles();
+}

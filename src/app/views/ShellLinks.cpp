@@ -1,0 +1,80 @@
+#include "ShellLinks.h"
+#include "agents/AgentRun.h"
+#include "agents/TerminalControl.h"
+#include "agents/views/NewSessionAlert.h"
+#include "app/Intents.h"
+#include "app/views/IdeaDialog.h"
+#include "app/views/SelectionIdeaDialog.h"
+#include "funnel/assist/DesignDrafts.h"
+#include "funnel/wizard/views/DesktopFilePanel.h"
+#include "notch/InboxActions.h"
+#include "platform/Clipboard.h"
+#include "platform/views/SystemClipboard.h"
+#include "projects/Lessons.h"
+#include "projects/ProjectStore.h"
+#include "projects/QualityCheck.h"
+#include "runs/AgentSuggest.h"
+#include "runs/BackgroundRuns.h"
+#include "runs/views/RunWindow.h"
+#include "sessions/Store.h"
+#include "ui/FilePanel.h"
+
+namespace {
+// Starts with a prompt run headless unless background runs are switched off; the others open
+// terminal windows and ask before starting beside a running session.
+void fillAgentStarts()
+{
+    AgentRun::links() = {
+        .startInBackground = BackgroundRuns::startIfEnabled,
+        .runInNewWindow = TerminalControl::runInNewWindow,
+        .focusTerminal = TerminalControl::focus,
+        .liveSessions = [] { return Store::shared().sortedSessions(); },
+        .ask = NewSessionAlert::ask,
+    };
+    AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
+        return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
+    };
+}
+
+// The task lifecycle tells the user through notifications, looks at live sessions, resumes or
+// stops agents as background runs and learns the client's preferences from change requests.
+void fillProjectStore()
+{
+    ProjectStore::Links& links = ProjectStore::shared().links;
+    links.notify = [](const QString& title, const QString& body, bool sound) {
+        Store::shared().notify(title, body, sound);
+    };
+    links.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    links.afterHandIn = QualityCheck::afterHandIn;
+    links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    links.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+    links.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
+    // Accepting a web project's texts step offers design drafts before the design step.
+    links.draftsWanted = DesignDrafts::wanted;
+    links.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
+}
+
+// The desktop's own things: the clipboard, the file dialogs, the run window, the dialogs of
+// the intents.
+void fillDesktop()
+{
+    Clipboard::links() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
+    FilePanel::links() = {
+        .chooseFolder = DesktopFilePanel::chooseFolder,
+        .chooseFile = DesktopFilePanel::chooseFile,
+        .chooseFiles = DesktopFilePanel::chooseFiles,
+    };
+    InboxActions::links() = {
+        .showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); },
+        .focusTerminal = TerminalControl::focus,
+    };
+    Intents::links() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
+}
+}
+
+void ShellLinks::fill()
+{
+    fillAgentStarts();
+    fillProjectStore();
+    fillDesktop();
+}
