@@ -7,7 +7,7 @@ namespace {
 
 std::optional<Agent> agentOfProject(const QUuid& projectID)
 {
-    const auto& lookup = AgentResolver::projectLookup();
+    const auto& lookup = AgentResolver::links().project;
     if (!lookup)
         return std::nullopt;
     const std::optional<Project> project = lookup(projectID);
@@ -16,10 +16,10 @@ std::optional<Agent> agentOfProject(const QUuid& projectID)
 
 }
 
-std::function<std::optional<Project>(const QUuid&)>& AgentResolver::projectLookup()
+AgentResolver::Links& AgentResolver::links()
 {
-    static std::function<std::optional<Project>(const QUuid&)> lookup;
-    return lookup;
+    static Links table;
+    return table;
 }
 
 Agent AgentResolver::agent(const PipelineTask& task)

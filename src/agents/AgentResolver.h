@@ -15,7 +15,11 @@ Agent agent(const PipelineTask& task);
 // The main agent of the task's project ("Haupt-KI").
 Agent projectAgent(const PipelineTask& task);
 
-// Finds a project by id; wired by start-up to the project store. Unset: no project is found.
-std::function<std::optional<Project>(const QUuid&)>& projectLookup();
+struct Links {
+    // The project of that id; the project store fills it when it is made. Empty: no project
+    // is found, and a task goes by its own choice or the default agent.
+    std::function<std::optional<Project>(const QUuid&)> project;
+};
+Links& links();
 
 }

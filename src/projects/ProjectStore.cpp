@@ -279,7 +279,7 @@ std::optional<PipelineTask> ProjectStore::taskForSession(const QString& sessionI
 
 void ProjectStore::answerProjectLookups()
 {
-    AgentResolver::projectLookup() = [this](const QUuid& id) { return project(id); };
+    AgentResolver::links().project = [this](const QUuid& id) { return project(id); };
 }
 
 // MARK: Command line

@@ -26,7 +26,7 @@ PipelineTask taskIn(const Project& project, std::optional<Agent> override = std:
 
 void lookUp(const QList<Project>& projects)
 {
-    AgentResolver::projectLookup() = [projects](const QUuid& id) -> std::optional<Project> {
+    AgentResolver::links().project = [projects](const QUuid& id) -> std::optional<Project> {
         for (const Project& project : projects)
             if (project.id == id)
                 return project;
@@ -42,12 +42,12 @@ private slots:
     void init()
     {
         TestEnv::freshHome();
-        AgentResolver::projectLookup() = {};
+        AgentResolver::links().project = {};
         AgentSuggest::links() = {};
     }
     void cleanupTestCase()
     {
-        AgentResolver::projectLookup() = {};
+        AgentResolver::links().project = {};
         AgentSuggest::links() = {};
     }
 
