@@ -86,6 +86,9 @@ void Migration::run()
     // A refused version-1 file came not over, so nothing may claim it did.
     if (QFileInfo::exists(target + QLatin1Char('/') + kProjectsFile))
         Defaults::shared().set(kTakenOver, true);
+    // The copied projects file closes this door for good: the settings taken over must be on
+    // disk before the app answers anyone, or a kill soon after the start would lose them.
+    Defaults::shared().flush();
 }
 
 std::optional<int> Migration::copyData(const QString& from, const QString& to)
