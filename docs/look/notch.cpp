@@ -6,6 +6,7 @@
 #include "diagnostics/ScreenshotDemo.h"
 #include "notch/NotchController.h"
 #include "notch/NotchModel.h"
+#include "maker/views/PersonaTicker.h"
 #include "notch/views/NotchPanel.h"
 #include "sessions/Store.h"
 
@@ -22,6 +23,10 @@ bool render(Store& store, NotchModel& model, const QDir& out, const char* name)
                                                                int(store.sortedSessions().size()), true));
     }
     NotchPanel panel(store, model);
+    // The ticker's line stands where it starts, however long the render takes after it is made.
+    const QDateTime still = QDateTime::currentDateTimeUtc();
+    for (PersonaTicker* ticker : panel.findChildren<PersonaTicker*>())
+        ticker->setClock([still] { return still; });
     panel.resize(model.size(model.expanded()).toSize());
     return LookApp::save(panel, out, QLatin1String(name), Qt::transparent);
 }
