@@ -1,8 +1,8 @@
 #include "projects/RegistrySnapshot.h"
 #include "core/JsonReader.h"
-#include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "projects/BackgroundRelease.h"
+#include "projects/RegistryEncoder.h"
 
 #include <QJsonArray>
 #include <QThread>
@@ -13,7 +13,7 @@
 namespace {
 // Chunks `code(first, last)` over slices of [0, count) on all cores and joins the results
 // in order; an error thrown in any slice is thrown here. Registries of many thousand tasks
-// load and save in a fraction of the time one thread needs.
+// load in a fraction of the time one thread needs.
 template <typename Result, typename Code>
 QList<Result> inSlices(qsizetype count, Code code)
 {
@@ -52,15 +52,9 @@ QJsonObject RegistrySnapshot::toJson() const
     QJsonArray projectArray;
     for (const auto& project : projects)
         projectArray.append(project.toJson());
-    const auto taskObjects = inSlices<QJsonObject>(tasks.size(), [this](qsizetype first, qsizetype last) {
-        QList<QJsonObject> out;
-        for (qsizetype i = first; i < last; ++i)
-            out.append(tasks[i].toJson());
-        return out;
-    });
     QJsonArray taskArray;
-    for (const auto& task : taskObjects)
-        taskArray.append(task);
+    for (const auto& task : tasks)
+        taskArray.append(task.toJson());
     return {{"projects", projectArray}, {"tasks", taskArray}};
 }
 
@@ -92,7 +86,10 @@ RegistrySnapshot RegistrySnapshot::decode(const QByteArray& bytes)
     return snapshot;
 }
 
+// The saves' own writer, without what it keeps between saves: one writer of the format.
 QByteArray RegistrySnapshot::encode() const
 {
-    return JsonWriter::pretty(toJson());
+    ChunkedTaskList chunked;
+    chunked.assign(tasks);
+    return RegistryEncoder().encode(projects, chunked.chunks());
 }

@@ -13,6 +13,7 @@ struct RegistrySnapshot {
 
     bool operator==(const RegistrySnapshot&) const = default;
 
+    // The whole registry as one object (the saves write it through RegistryEncoder).
     QJsonObject toJson() const;
     // Throws NubrikError when the object or any record in it does not decode.
     static RegistrySnapshot fromJson(const QJsonObject& json);

@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "core/JsonWriter.h"
 #include "projects/ChunkedTaskList.h"
 #include "projects/ProjectStore.h"
 #include "projects/RegistryEncoder.h"
@@ -86,7 +87,9 @@ private slots:
         Registry registry;
         registry.tasks.assign(numbered(start));
         RegistryEncoder encoder;
-        const auto whole = [&registry] { return ProjectStore::Snapshot{registry.projects, registry.tasks.list()}.encode(); };
+        const auto whole = [&registry] {
+            return JsonWriter::pretty(ProjectStore::Snapshot{registry.projects, registry.tasks.list()}.toJson());
+        };
         QCOMPARE(encoder.encode(registry.projects, registry.tasks.chunks()), whole());
 
         change(registry);
