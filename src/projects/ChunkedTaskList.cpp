@@ -2,18 +2,6 @@
 
 #include <algorithm>
 
-QList<PipelineTask> ChunkedTaskList::joined(const Chunks& chunks)
-{
-    QList<PipelineTask> out;
-    qsizetype count = 0;
-    for (const auto& chunk : chunks)
-        count += chunk.size();
-    out.reserve(count);
-    for (const auto& chunk : chunks)
-        out += chunk;
-    return out;
-}
-
 void ChunkedTaskList::assign(const QList<PipelineTask>& all)
 {
     tasks = all;

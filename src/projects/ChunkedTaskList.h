@@ -15,8 +15,6 @@ public:
     const QList<PipelineTask>& list() const { return tasks; }
     // A copy to keep while the list goes on changing; the chunks in order hold every task.
     const Chunks& chunks() const { return shared; }
-    // The tasks of `chunks` in order, as one list.
-    static QList<PipelineTask> joined(const Chunks& chunks);
 
     void assign(const QList<PipelineTask>& all);
     void append(const PipelineTask& task);

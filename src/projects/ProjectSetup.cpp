@@ -24,13 +24,8 @@ ProjectSetup::ProjectSetup(ProjectRegistry& registry, GitStatusCache& git)
 
 Project ProjectSetup::add(const QString& name, const QString& path, const QString& goal)
 {
-    return registerProject(name, path, goal, true);
-}
-
-Project ProjectSetup::registerProject(const QString& name, const QString& path, const QString& goal, bool refresh)
-{
     const auto [project, isNew] = registry.registerProject(name, path, goal);
-    if (isNew && refresh)
+    if (isNew)
         git.refresh(project);
     return project;
 }
@@ -54,7 +49,8 @@ Project ProjectSetup::create(const QString& name, const QString& parent, const Q
         throw NubrikError(kDomain, 2, why);
 
     const bool gitPending = gitInit && ProjectFile::isMissing(QDir(folder).filePath(QStringLiteral(".git")));
-    Project project = registerProject(name, folder, goal, !gitPending);
+    // Its git status is read once the creation is finished.
+    Project project = registry.registerProject(name, folder, goal).first;
     if (agent)
         project.agent = agent;
     if (brief)

@@ -24,7 +24,6 @@ public:
     void update(const Project& project);
 
 private:
-    Project registerProject(const QString& name, const QString& path, const QString& goal, bool refresh);
     void finishCreation(const QUuid& projectId);
 
     ProjectRegistry& registry;
