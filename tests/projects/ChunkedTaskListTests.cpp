@@ -17,6 +17,15 @@ QList<PipelineTask> numbered(qsizetype count)
     return out;
 }
 
+// The tasks of the chunks in order, as one list.
+QList<PipelineTask> joined(const ChunkedTaskList::Chunks& chunks)
+{
+    QList<PipelineTask> out;
+    for (const auto& chunk : chunks)
+        out += chunk;
+    return out;
+}
+
 using Change = std::function<void(ChunkedTaskList&)>;
 }
 
@@ -76,8 +85,8 @@ private slots:
 
         change(tasks);
 
-        QCOMPARE(ChunkedTaskList::joined(tasks.chunks()), tasks.list());
-        QCOMPARE(ChunkedTaskList::joined(kept), before);
+        QCOMPARE(joined(tasks.chunks()), tasks.list());
+        QCOMPARE(joined(kept), before);
         for (const auto& chunk : tasks.chunks())
             QVERIFY(!chunk.isEmpty() && chunk.size() <= kChunk);
     }
