@@ -24,20 +24,20 @@ QByteArray RegistryEncoder::Written::taskBytes(qsizetype index) const
 
 QByteArray RegistryEncoder::encode(const QList<Project>& projects, const ChunkedTaskList::Chunks& chunks)
 {
+    QHash<const PipelineTask*, const Written*> byData;
+    for (const Written& before : last)
+        byData.insert(before.tasks.constData(), &before);
     std::vector<std::optional<Written>> next(size_t(chunks.size()));
     QList<qsizetype> changed;
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        Written same = reused(chunks[i]);
-        if (same.ends.isEmpty() && !chunks[i].isEmpty())
-            changed.append(i);
+        const Written* same = byData.value(chunks[i].constData());
+        if (same && same->tasks.size() == chunks[i].size())
+            next[size_t(i)] = *same;
         else
-            next[size_t(i)] = std::move(same);
+            changed.append(i);
     }
-    if (!changed.isEmpty()) {
-        const QHash<QUuid, Place> earlier = earlierTasks();
-        // A registry read from disk changes every chunk at once: those go on all cores.
-        QtConcurrent::blockingMap(changed, [&](qsizetype i) { next[size_t(i)] = written(chunks[i], earlier); });
-    }
+    // A registry read from disk changes every chunk at once: those go on all cores.
+    QtConcurrent::blockingMap(changed, [&](qsizetype i) { next[size_t(i)] = written(chunks[i], earlierNear(i)); });
 
     QJsonArray projectArray;
     for (const auto& project : projects)
@@ -64,21 +64,15 @@ QByteArray RegistryEncoder::encode(const QList<Project>& projects, const Chunked
     return out;
 }
 
-// The bytes of a chunk whose data is still what was written last time; none otherwise.
-RegistryEncoder::Written RegistryEncoder::reused(const QList<PipelineTask>& chunk) const
-{
-    for (const Written& before : last)
-        if (before.tasks.constData() == chunk.constData() && before.tasks.size() == chunk.size())
-            return before;
-    return {};
-}
-
-QHash<QUuid, RegistryEncoder::Place> RegistryEncoder::earlierTasks() const
+// The tasks written last time in the chunk that stood at `index`, and in the one after it
+// (a chunk removed before it moves it up). Chunks never trade tasks otherwise, so a task
+// found nowhere near is new and looking further would only cost a pass over every task.
+QHash<QUuid, RegistryEncoder::Place> RegistryEncoder::earlierNear(qsizetype index) const
 {
     QHash<QUuid, Place> places;
-    for (const Written& chunk : last)
-        for (qsizetype i = 0; i < chunk.tasks.size(); ++i)
-            places.insert(chunk.tasks[i].id, {&chunk, i});
+    for (size_t at = size_t(index); at < last.size() && at <= size_t(index) + 1; ++at)
+        for (qsizetype i = 0; i < last[at].tasks.size(); ++i)
+            places.insert(last[at].tasks[i].id, {&last[at], i});
     return places;
 }
 

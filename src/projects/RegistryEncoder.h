@@ -29,9 +29,8 @@ private:
         qsizetype index;
     };
 
-    Written reused(const QList<PipelineTask>& chunk) const;
     Written written(const QList<PipelineTask>& chunk, const QHash<QUuid, Place>& earlier) const;
-    QHash<QUuid, Place> earlierTasks() const;
+    QHash<QUuid, Place> earlierNear(qsizetype index) const;
 
     std::vector<Written> last;
 };
