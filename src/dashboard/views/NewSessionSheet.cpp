@@ -55,7 +55,8 @@ NewSessionSheet::NewSessionSheet(Store& store, NewSessionModel::Starter starter,
     column->addWidget(BrandText::label(QStringLiteral("Erster Prompt (optional)"), Brand::font(11.5), Brand::secondary));
     connect(prompt, &PromptEditor::textChanged, this, [this](const QString& text) {
         rules.prompt = text;
-        refresh();
+        // Only the hint depends on the prompt; the start's folder check reads the disk.
+        showHint();
     });
     column->addWidget(prompt);
     column->addWidget(bottomRow());
@@ -132,6 +133,11 @@ void NewSessionSheet::refresh()
 {
     if (start)
         start->setEnabled(rules.canStart());
+    showHint();
+}
+
+void NewSessionSheet::showHint()
+{
     if (hint) {
         hint->setText(rules.backgroundHint());
         hint->setVisible(!hint->text().isEmpty());

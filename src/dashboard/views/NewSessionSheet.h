@@ -33,6 +33,7 @@ private:
     QWidget* favoritesRow(Store& store);
     QWidget* bottomRow();
     void refresh();
+    void showHint();
 
     NewSessionModel rules;
     SegmentedControl* agents;
