@@ -16,11 +16,6 @@ bool known(const RateLimits& limits)
 {
     return limits.fiveHour || limits.sevenDay;
 }
-
-void openSelecting(SidebarItem::Kind kind)
-{
-    DashboardSelection::shared().show(SidebarItem(kind));
-}
 }
 
 NotchContent::LeftEar NotchContent::leftEar(const Store& store)
@@ -95,12 +90,12 @@ bool NotchContent::showsWelcome(const Store& store)
 
 void NotchContent::openResults()
 {
-    openSelecting(SidebarItem::Kind::inbox);
+    DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox));
 }
 
 void NotchContent::openStart()
 {
-    openSelecting(SidebarItem::Kind::start);
+    DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::start));
 }
 
 void NotchContent::openDashboard()

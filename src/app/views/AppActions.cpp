@@ -82,12 +82,6 @@ void AppActions::openDashboard(const QString& sessionID)
     bringToFront(window);
 }
 
-void AppActions::show(const SidebarItem& item)
-{
-    DashboardSelection::shared().setItem(item);
-    openDashboard();
-}
-
 void AppActions::newProject()
 {
     afterOpening(&AppEvents::newProject);
@@ -119,7 +113,7 @@ void AppActions::perform(const AppMenu::Item& item)
     switch (item.action) {
     case Action::none: break;
     case Action::about: showAbout(); break;
-    case Action::settings: show(SidebarItem(SidebarItem::Kind::settings)); break;
+    case Action::settings: DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::settings)); break;
     case Action::setup: Q_EMIT AppEvents::shared().openSetupAssistant(QString()); break;
     case Action::quit: quitLink()(); break;
     case Action::newSession: newSessionPrompt(); break;
@@ -149,8 +143,8 @@ void AppActions::perform(const AppMenu::Item& item)
         if (active)
             zoom(active);
         break;
-    case Action::persona: show(SidebarItem(SidebarItem::Kind::persona)); break;
-    case Action::openFeed: show(SidebarItem(SidebarItem::Kind::feed)); break;
+    case Action::persona: DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::persona)); break;
+    case Action::openFeed: DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::feed)); break;
     case Action::openUrl:
     case Action::chat: DesktopOpener::open(item.url); break;
     }

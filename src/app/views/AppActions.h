@@ -1,6 +1,5 @@
 #pragma once
 #include "app/AppMenu.h"
-#include "ui/SidebarItem.h"
 
 #include <QString>
 #include <functional>
@@ -18,8 +17,6 @@ QWidget* about();
 
 // Shows the dashboard, making it once; a session id first selects that session's page.
 void openDashboard(const QString& sessionID = QString());
-// Selects the destination, then shows the dashboard.
-void show(const SidebarItem& item);
 // Open the dashboard, then 150 ms later ask it for its new-project / new-session sheet.
 void newProject();
 void newSessionPrompt();

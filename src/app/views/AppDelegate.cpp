@@ -9,6 +9,7 @@
 #include "agents/AgentEnv.h"
 #include "runs/BackgroundRuns.h"
 #include "app/views/AppActions.h"
+#include "ui/DashboardSelection.h"
 #include "app/views/AppShortcuts.h"
 #include "app/views/MicrophoneAlert.h"
 #include "app/views/PushToTalk.h"
@@ -67,7 +68,7 @@ void wireWindows(AppDelegate* delegate)
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
     // Whatever a notification said, the inbox is where it leads.
-    DesktopNotifier::shared().setOnClick([] { AppActions::show(SidebarItem(SidebarItem::Kind::inbox)); });
+    DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
     new AppShortcuts(delegate);
     // Links of the app's own scheme in its texts open here, not through the desktop.
     DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });

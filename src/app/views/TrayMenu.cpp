@@ -5,6 +5,7 @@
 #include "app/TrayLiveSection.h"
 #include "widget/VoiceBridge.h"
 #include "app/views/AppActions.h"
+#include "ui/DashboardSelection.h"
 #include "app/views/MenuBuilder.h"
 #include "projects/ProjectStore.h"
 
@@ -35,7 +36,7 @@ void TrayMenu::rebuildLive()
                     [this] { QTimer::singleShot(0, this, &TrayMenu::statusRequested); });
             break;
         case Kind::inbox:
-            connect(action, &QAction::triggered, this, [] { AppActions::show(SidebarItem(SidebarItem::Kind::inbox)); });
+            connect(action, &QAction::triggered, this, [] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
             break;
         case Kind::newProject: connect(action, &QAction::triggered, this, [] { AppActions::newProject(); }); break;
         case Kind::voice:
