@@ -20,20 +20,29 @@ QStringList processIds()
 }
 }
 
+std::optional<ProcessTable::Stat> ProcessTable::stat(qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    QFile file(kProc + QString::number(pid) + QStringLiteral("/stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = file.readAll();
+    // "pid (comm) state ppid …": the name may hold blanks and parentheses, so it ends at the last ")".
+    const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    return Stat{QString::fromUtf8(line.mid(open + 1, close - open - 1)), line.mid(close + 1).simplified().split(' ')};
+}
+
 QStringList ProcessTable::childNames(qint64 parent)
 {
     QStringList names;
     for (const QString& id : processIds()) {
-        QFile stat(kProc + id + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // "pid (comm) state ppid …": the name may hold blanks and parentheses.
-        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
-        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
-        if (open < 0 || close < open || rest.size() < 2 || rest.at(1).toLongLong() != parent)
-            continue;
-        names.append(QString::fromUtf8(line.mid(open + 1, close - open - 1)));
+        const auto process = stat(id.toLongLong());
+        // Field 4 is the parent's id.
+        if (process && process->fields.size() >= 2 && process->fields.at(1).toLongLong() == parent)
+            names.append(process->name);
     }
     return names;
 }
