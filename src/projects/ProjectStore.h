@@ -25,7 +25,6 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
-#include <array>
 #include <functional>
 #include <optional>
 
