@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,10 +27,9 @@ double medianMilliseconds(int rounds, const std::function<void()>& work)
         QElapsedTimer timer;
         timer.start();
         work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(BenchKit::msSince(timer));
     }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[std::size_t(rounds / 2)];
+    return BenchKit::median(std::move(times));
 }
 
 void report(const char* what, double median, double limit)

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -55,10 +54,9 @@ int main(int argc, char** argv)
         FunnelStepContentModel::setText(draft, &FunnelConfig::Content::offer, offer);
         // The new layout and paint of the step count too.
         QApplication::processEvents();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(BenchKit::msSince(timer));
     }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    const double median = times[std::size_t(rounds / 2)];
+    const double median = BenchKit::median(times);
     std::printf("offer keystroke to refreshed step: median %.3f ms (limit 8 ms) %s\n", median,
                 median <= 8 ? "ok" : "TOO SLOW");
     return 0;

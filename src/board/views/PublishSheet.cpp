@@ -178,8 +178,9 @@ void PublishSheet::refresh()
 {
     showStatus();
     showBullets();
-    leftOutText->setVisible(m.leftOutText().has_value());
-    leftOutText->setText(m.leftOutText().value_or(QString()));
+    const auto leftOut = m.leftOutText();
+    leftOutText->setVisible(leftOut.has_value());
+    leftOutText->setText(leftOut.value_or(QString()));
     actions->setEnabled(m.actionsOpen());
     vercel->setEnabled(m.canPublish());
     vercel->setToolTip(Text::verbatim(m.vercelTip()));

@@ -84,9 +84,7 @@ QWidget* AgentSettingsSection::agentRow(Agent agent)
         pair->addWidget(status);
         statusLine->addLayout(pair);
     }
-    widgets.version = new OneLineLabel(QString(), row);
-    widgets.version->setFont(Brand::mono(11));
-    BrandText::setColor(widgets.version, Brand::secondary);
+    widgets.version = BrandText::oneLineLabel(QString(), Brand::mono(11), Brand::secondary, row);
     statusLine->addWidget(widgets.version, 1);
     texts->addLayout(statusLine);
     line->addLayout(texts, 1);

@@ -273,10 +273,8 @@ void SettingsView::showFavorites()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         // A long path gives way at its head, the whole of it in the tooltip.
-        auto* shown = new OneLineLabel(path, row);
+        auto* shown = BrandText::oneLineLabel(path, Brand::mono(12.5), Brand::text, row);
         shown->setElideMode(Qt::ElideLeft);
-        shown->setFont(Brand::mono(12.5));
-        BrandText::setColor(shown, Brand::text);
         shown->setToolTip(path);
         line->addWidget(shown, 1);
         auto* remove = new QToolButton(row);

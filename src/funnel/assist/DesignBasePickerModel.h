@@ -7,7 +7,6 @@
 #include <QObject>
 #include <optional>
 
-
 // The rules of the design base picker: base, tone, style kind and design prompt live in the
 // draft's depth entries "basis", "modus", "stilart" and "designprompt"; the proposals of the
 // last request, busy and the note are this model's own and go with it. A late answer is
@@ -17,8 +16,6 @@ class DesignBasePickerModel : public QObject {
 public:
     explicit DesignBasePickerModel(FunnelDraft& draft, const DesignBases::ToolFinder& find = AgentEnv::find,
                                    QObject* parent = nullptr);
-
-    // Writes depth[key], or removes it without a value, in one change of the draft.
 
     // The bases offered on this machine, looked up in the background at first and again when the
     // draft or the settings change; until the first answer only those that need no look-up.

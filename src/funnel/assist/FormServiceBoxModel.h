@@ -27,7 +27,6 @@ public:
     const QString& mail() const { return testMail; }
     void setMail(const QString& mail);
 
-    // Writes one depth answer of the draft, or removes it for nothing.
     // "formular" becomes the instruction for a valid address; a generated one goes otherwise.
     void sync();
 

@@ -16,14 +16,7 @@ QStringList MaterialFieldModel::files(const FunnelConfig& config)
 
 void MaterialFieldModel::set(FunnelDraft& draft, const QStringList& paths)
 {
-    FunnelConfig next = draft.c();
-    QMap<QString, QString> depth = next.depth.value_or(QMap<QString, QString>());
-    if (paths.isEmpty())
-        depth.remove(kKey);
-    else
-        depth.insert(kKey, paths.join(kLineFeed));
-    next.depth = depth;
-    draft.setC(next);
+    draft.setDepth(kKey, paths.isEmpty() ? std::nullopt : std::optional(paths.join(kLineFeed)));
 }
 
 QStringList MaterialFieldModel::appended(const QStringList& existing, const QStringList& picked)

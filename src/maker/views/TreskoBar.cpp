@@ -37,10 +37,7 @@ QLabel* pitchLabel(bool compact)
     const QString text = QStringLiteral("Von 0 auf 5-stellige Monatsumsätze mit Taktwerk 3.0. PDF + digitale Version.");
     if (compact)
         return BrandText::wrappedLabel(text, Brand::font(11.5), Brand::muted);
-    auto* pitch = new OneLineLabel(text);
-    pitch->setFont(Brand::font(11.5));
-    BrandText::setColor(pitch, Brand::muted);
-    return pitch;
+    return BrandText::oneLineLabel(text, Brand::font(11.5), Brand::muted);
 }
 
 }
