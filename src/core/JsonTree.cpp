@@ -71,35 +71,62 @@ private:
     bool object(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::object;
-        ++at;
+        const char* piece = at++;
         if (take('}'))
-            return true;
+            return closed(tree, piece);
         do {
             QString key;
             QByteArray keyBytes;
             JsonTree member;
             skipBlanks();
-            if (at == end || *at != '"' || !string(key, keyBytes) || !take(':') || !value(member, depth + 1))
+            if (at == end || *at != '"')
                 return false;
+            tree.layout.append(bytesFrom(piece));
+            if (!string(key, keyBytes))
+                return false;
+            piece = at;
+            if (!take(':'))
+                return false;
+            skipBlanks();
+            tree.layout.append(bytesFrom(piece));
+            if (!value(member, depth + 1))
+                return false;
+            piece = at;
             member.writtenKey = std::move(keyBytes);
             tree.members.emplace_back(std::move(key), std::move(member));
         } while (take(','));
-        return take('}');
+        return take('}') && closed(tree, piece);
     }
 
     bool array(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::array;
-        ++at;
+        const char* piece = at++;
         if (take(']'))
-            return true;
+            return closed(tree, piece);
         do {
             JsonTree item;
+            skipBlanks();
+            tree.layout.append(bytesFrom(piece));
             if (!value(item, depth + 1))
                 return false;
+            piece = at;
             tree.items.append(std::move(item));
         } while (take(','));
-        return take(']');
+        return take(']') && closed(tree, piece);
+    }
+
+    // The bytes from `piece` up to here.
+    QByteArray bytesFrom(const char* piece) const
+    {
+        return QByteArray(piece, at - piece);
+    }
+
+    // The container's last piece of layout, its closing bracket included.
+    bool closed(JsonTree& tree, const char* piece) const
+    {
+        tree.layout.append(bytesFrom(piece));
+        return true;
     }
 
     bool digits()

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -250,6 +251,35 @@ private slots:
         if (kind == "changed")
             TestEnv::writeFile(folder + "/a.txt", "eins\nzwei\n");
         QCOMPARE(ChangedFiles::read(folder), expected);
+    }
+
+    // Thousands of new files give a text a label lays out at once: each part shows its first
+    // lines within the limits and counts the rest, the statistics stay whole.
+    void manyNewFilesAreCountedNotListed_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("nameLength");
+        QTest::newRow("a thousand new files") << 1000 << 8;
+        QTest::newRow("long names") << 200 << 250;
+    }
+    void manyNewFilesAreCountedNotListed()
+    {
+        QFETCH(int, files);
+        QFETCH(int, nameLength);
+        const QString folder = repository();
+        TestEnv::writeFile(folder + "/a.txt", "eins\nzwei\n");
+        for (int i = 0; i < files; ++i)
+            TestEnv::writeFile(folder + "/" + QString::number(i).rightJustified(nameLength, 'n'), "x");
+        const QStringList parts = ChangedFiles::read(folder).split("\n\n");
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[1], QString(" a.txt | 1 +\n 1 file changed, 1 insertion(+)"));
+        QStringList shown = parts[0].split('\n');
+        const QRegularExpressionMatch more = QRegularExpression("^… und (\\d+) weitere$").match(shown.takeLast());
+        QVERIFY2(more.hasMatch(), qPrintable(parts[0].right(200)));
+        QCOMPARE(shown.size() + more.captured(1).toInt(), 1 + files);
+        QCOMPARE(shown.first(), QString("M a.txt"));
+        QVERIFY(shown.size() <= ChangedFiles::kShownLines);
+        QVERIFY(shown.join('\n').size() <= ChangedFiles::kShownCharacters);
     }
 
     // The repository's own configuration must not make git run a program of the agent's.
