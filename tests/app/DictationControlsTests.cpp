@@ -5,13 +5,17 @@
 #include "status/views/DictationHUD.h"
 #include "ui/views/LevelBars.h"
 #include "ui/views/MicButton.h"
+#include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
+#include "ui/DashboardSelection.h"
 #include "sessions/views/TerminalDictationButton.h"
 #include "platform/Clipboard.h"
 #include "agents/AgentSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -40,9 +44,28 @@ class DictationControlsTests : public QObject {
         return event.isAccepted();
     }
 
+    static QMessageBox* shownAlert()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    // Window managers draw titles larger and bold and keep room for their buttons: a title
+    // longer than a third of the box is cut.
+    static void verifyTitleFits(const QMessageBox& box)
+    {
+        QFont font = box.font();
+        font.setBold(true);
+        const int title = QFontMetrics(font).horizontalAdvance(box.windowTitle());
+        QVERIFY2(3 * title <= box.width(), qPrintable(QStringLiteral("%1 px title in %2 px").arg(title).arg(box.width())));
+    }
+
 private slots:
     void initTestCase()
     {
+        DictationAlert::install();
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
         Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
@@ -97,8 +120,8 @@ private slots:
         QCOMPARE(second.toPlainText(), QString("bleibt"));
     }
 
-    // Without a recogniser the controls are off and say why; the terminal button also needs a
-    // terminal and a session that has not ended.
+    // Without a recogniser the controls still take a click (which says what is missing) and
+    // their tooltip says why; the terminal button needs a terminal and a session that has not ended.
     void buttonsSayWhyTheyAreOff_data()
     {
         QTest::addColumn<bool>("recognizer");
@@ -106,7 +129,7 @@ private slots:
         QTest::addColumn<bool>("ended");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("help");
-        QTest::newRow("no recogniser") << false << "pts/3" << false << false << Dictation::kUnavailableHelp;
+        QTest::newRow("no recogniser") << false << "pts/3" << false << true << Dictation::kUnavailableHelp;
         QTest::newRow("ready") << true << "pts/3" << false << true << "Einsprechen und an Codex im Terminal schicken";
         QTest::newRow("no terminal") << true << "" << false << false << "Terminal dieser Sitzung unbekannt";
         QTest::newRow("ended") << true << "pts/3" << true << false << "Einsprechen und an Codex im Terminal schicken";
@@ -133,8 +156,48 @@ private slots:
         }
         QPlainTextEdit field;
         MicButton mic(&field, "Einsprechen");
-        QCOMPARE(mic.isEnabled(), recognizer);
+        QVERIFY(mic.isEnabled());
         QCOMPARE(mic.toolTip(), recognizer ? QString("Einsprechen") : Dictation::kUnavailableHelp);
+    }
+
+    // A click without a recogniser says what is missing and leads to the setting, in a window
+    // whose title the window manager never has to cut.
+    void clickWithoutRecognizerSaysWhereToSetIt()
+    {
+        FakeDictation fake;
+        FakeDictation::setRecognizer({});
+        QPlainTextEdit field;
+        MicButton mic(&field, "Einsprechen");
+        mic.click();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = shownAlert()), kWaitMs);
+        QCOMPARE(box->text(), QStringLiteral("Kein Spracherkenner eingestellt"));
+        QVERIFY2(box->informativeText().contains(QStringLiteral("Einstellungen → Diktat")), qPrintable(box->informativeText()));
+        verifyTitleFits(*box);
+        DashboardSelection::shared().setItem(SidebarItem::Kind::start);
+        QPushButton* settings = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Einstellungen öffnen"))
+                settings = qobject_cast<QPushButton*>(button);
+        QVERIFY(settings);
+        settings->click();
+        QCOMPARE(DashboardSelection::shared().item(), std::optional(SidebarItem(SidebarItem::Kind::settings)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
+        QVERIFY(!Dictation::shared().recording());
+    }
+
+    // The microphone notice keeps its whole message in the box, not in a title that gets cut.
+    void microphoneNoticeTitleFits()
+    {
+        FakeDictation fake;
+        fake.hasMicrophone = false;
+        Dictation::shared().start("a", true, {}, [](const QString&) {});
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = shownAlert()), kWaitMs);
+        QCOMPARE(box->text(), QStringLiteral("Kein Zugriff aufs Mikrofon"));
+        verifyTitleFits(*box);
+        box->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
     }
 
     void levelBars_data()

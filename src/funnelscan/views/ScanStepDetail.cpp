@@ -110,7 +110,7 @@ QWidget* ScanStepDetail::videoRow()
             connect(play, &QPushButton::clicked, [file] { ScanStepDetailModel::openInBrowser(file); });
         layout->addWidget(play);
     }
-    QPushButton* folder = button(QStringLiteral("Ordner"), QStringLiteral("folder"), row);
+    QPushButton* folder = button(QStringLiteral("Ordner"), u"folder"_symbol, row);
     connect(folder, &QPushButton::clicked, [dir = step.dir] { DesktopOpener::reveal(dir); });
     layout->addWidget(folder);
     layout->addStretch();

@@ -110,7 +110,7 @@ void ScanVideoPlayer::togglePlay()
 
 void ScanVideoPlayer::showPlaying(bool playing)
 {
-    play->setIcon(Symbols::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14, Brand::text));
+    play->setIcon(Symbols::icon(playing ? u"pause.fill"_symbol : u"play.fill"_symbol, 14, Brand::text));
     play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Abspielen"));
 }
 
