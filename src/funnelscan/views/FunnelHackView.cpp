@@ -36,6 +36,7 @@ QHBoxLayout* row(int spacing)
 bool askConsent(QWidget* parent, const FunnelHackPageModel::Consent& consent)
 {
     QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Funnel-Hacking"));
     box.setText(consent.message);
     box.setInformativeText(consent.informativeText);
     box.setTextFormat(Qt::PlainText);

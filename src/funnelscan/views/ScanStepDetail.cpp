@@ -44,6 +44,7 @@ ScanStepDetail::ScanStepDetail(const FunnelScanResult::Step& step, const QString
     , step(step)
     , scanFolder(scanFolder)
 {
+    setWindowTitle(step.kindLabel);
     setFixedSize(780, 640);
     setAutoFillBackground(true);
     QPalette colours = palette();

@@ -17,6 +17,7 @@
 ScanVideoPlayer::ScanVideoPlayer(const FunnelScanResult::Video& video, QWidget* parent)
     : QWidget(parent)
 {
+    setWindowTitle(QStringLiteral("Scan-Video"));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Brand::bg);

@@ -117,6 +117,7 @@ void askInWindow(QWidget* anchor, const SummaryModel::Alert& alert, const Funnel
     auto* question = new QMessageBox(anchor->window());
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setWindowModality(Qt::WindowModal);
+    question->setWindowTitle(QStringLiteral("Funnel bauen"));
     question->setIcon(QMessageBox::Warning);
     question->setText(alert.message);
     question->setInformativeText(alert.details);
