@@ -65,7 +65,6 @@ class DictationControlsTests : public QObject {
 private slots:
     void initTestCase()
     {
-        DictationAlert::install();
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
         Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
@@ -166,6 +165,9 @@ private slots:
     {
         FakeDictation fake;
         FakeDictation::setRecognizer({});
+        QObject wiring;
+        QObject::connect(&Dictation::shared(), &Dictation::recognizerMissing, &wiring,
+                         [] { DictationAlert::show(DictationAlert::Kind::recognizer); });
         QPlainTextEdit field;
         MicButton mic(&field, "Einsprechen");
         mic.click();
@@ -191,6 +193,9 @@ private slots:
     {
         FakeDictation fake;
         fake.hasMicrophone = false;
+        QObject wiring;
+        QObject::connect(&Dictation::shared(), &Dictation::microphoneMissing, &wiring,
+                         [] { DictationAlert::show(DictationAlert::Kind::microphone); });
         Dictation::shared().start("a", true, {}, [](const QString&) {});
         QMessageBox* box = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((box = shownAlert()), kWaitMs);

@@ -130,6 +130,8 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
 
 QSize NewProjectSheet::sizeHint() const
 {
+    if (!body)
+        return QWidget::sizeHint();
     // A scroll area asks for at most 24 lines; the sheet asks for its whole form.
     const QMargins margins = layout()->contentsMargins();
     const int parts = heading->sizeHint().height() + body->widget()->sizeHint().height() + buttons->sizeHint().height();
