@@ -52,14 +52,14 @@ class DictationControlsTests : public QObject {
         return nullptr;
     }
 
-    // Window managers draw titles larger and bold and keep room for their buttons: a title
-    // longer than a third of the box is cut.
+    // The title bar of a small dialog keeps about 120 px for its bold title beside the window
+    // manager's buttons (it showed "Kein Zug…Mikrofon"); the message itself stands in the box.
     static void verifyTitleFits(const QMessageBox& box)
     {
         QFont font = box.font();
         font.setBold(true);
         const int title = QFontMetrics(font).horizontalAdvance(box.windowTitle());
-        QVERIFY2(3 * title <= box.width(), qPrintable(QStringLiteral("%1 px title in %2 px").arg(title).arg(box.width())));
+        QVERIFY2(title <= 120, qPrintable(QStringLiteral("%1 px for \"%2\"").arg(title).arg(box.windowTitle())));
     }
 
 private slots:
