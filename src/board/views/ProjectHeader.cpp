@@ -3,6 +3,7 @@
 #include "runs/views/MainAgentToggle.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
+#include "ui/views/BareLayout.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/OneLineLabel.h"
 #include "board/ProjectPageModel.h"
@@ -148,12 +149,17 @@ QWidget* ProjectHeader::actionRow()
     flow->addWidget(autopilot);
     flow->addWidget(makeMoreMenu());
     mainAgent = new MainAgentToggle(QUuid());
-    flow->addWidget(mainAgent);
     auto* refreshGit = small(new QToolButton, u"arrow.clockwise"_symbol);
     refreshGit->setObjectName(QStringLiteral("refreshGit"));
     refreshGit->setToolTip(M::kRefreshHelp);
     connect(refreshGit, &QToolButton::clicked, this, [this] { ProjectStore::shared().refreshGit(project); });
-    flow->addWidget(refreshGit);
+    // The lone symbol button wraps together with the agent switch, never alone onto a line.
+    auto* lastPair = new QHBoxLayout;
+    lastPair->setContentsMargins(0, 0, 0, 0);
+    lastPair->setSpacing(int(flow->flowSpacing()));
+    lastPair->addWidget(mainAgent);
+    lastPair->addWidget(refreshGit);
+    flow->addWidget(BareLayout::holding(lastPair));
     return row;
 }
 
