@@ -23,7 +23,7 @@ int solidPixels(const QImage& image)
 // Every symbol name the sources write as u"…"_symbol, with the first file naming it.
 QMap<QString, QString> namesInUse()
 {
-    static const QRegularExpression marked(QStringLiteral(R"(u"([^"]+)"_symbol)"));
+    static const QRegularExpression marked(QStringLiteral(R"re(u"([^"]+)"_symbol)re"));
     const QString root = QDir::cleanPath(TestEnv::fixture(QStringLiteral("../../src")));
     QMap<QString, QString> names;
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
