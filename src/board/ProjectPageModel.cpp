@@ -1,4 +1,5 @@
 #include "ProjectPageModel.h"
+#include "ui/Symbols.h"
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "notch/Inbox.h"
@@ -141,7 +142,7 @@ QString ProjectPageModel::autopilotLabel(const Project& project)
 
 QString ProjectPageModel::autopilotSymbol(const Project& project)
 {
-    return project.autopilot.value_or(false) ? QStringLiteral("forward.circle.fill") : QStringLiteral("forward.circle");
+    return project.autopilot.value_or(false) ? u"forward.circle.fill"_symbol : u"forward.circle"_symbol;
 }
 
 void ProjectPageModel::toggleAutopilot(ProjectStore& store, const Project& project)

@@ -30,8 +30,12 @@ Step nodeStep(const Facts& facts)
         step.text = QStringLiteral("Installiert (%1). Claude Code und Codex werden damit installiert.").arg(facts.node.version.value_or(QString()));
         step.toolTip = facts.node.versionOutput;
     } else if (facts.hasAptGet) {
-        step.text = QStringLiteral("Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit "
-                                   "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
+        // Once the button found no terminal program, the line waits below for the user's own.
+        step.text = facts.byHand == nodeCommand()
+                        ? QStringLiteral("Claude Code und Codex werden über Node.js installiert. Führe den Befehl unten in "
+                                         "einem Terminal aus und gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.")
+                        : QStringLiteral("Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit "
+                                         "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
         step.primary = QStringLiteral("Node.js installieren");
         step.command = nodeCommand();
         step.terminal = TerminalControl::Purpose::install;
@@ -51,15 +55,22 @@ QString agentText(const Facts& facts, Agent agent)
         return kChecking;
     if (tool.installed && tool.loggedIn)
         return QStringLiteral("Installiert (%1) und angemeldet.").arg(version);
+    // Once the button found no terminal program, the line waits below for the user's own.
+    const bool byHand = facts.byHand == (tool.installed ? loginCommand(agent) : installCommand(agent));
     if (tool.installed)
-        return QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, danach im Browser anmelden.").arg(version);
+        return (byHand ? QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Führe den Befehl unten in einem Terminal "
+                                        "aus, danach im Browser anmelden.")
+                       : QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, danach im "
+                                        "Browser anmelden."))
+            .arg(version);
     if (!facts.nodeReady())
         return QStringLiteral("Noch nicht installiert. Installiere zuerst Node.js (Schritt 2).");
-    if (agent == Agent::claude)
-        return QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von Anthropic. "
-                              "Du brauchst ein Claude-Abo (Pro oder Max).");
-    return QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von OpenAI. "
-                          "Du brauchst ein ChatGPT-Abo (Plus, Pro oder Business).");
+    const QString maker = agent == Agent::claude ? QStringLiteral("Anthropic") : QStringLiteral("OpenAI");
+    const QString plan = agent == Agent::claude ? QStringLiteral("Du brauchst ein Claude-Abo (Pro oder Max).")
+                                                : QStringLiteral("Du brauchst ein ChatGPT-Abo (Plus, Pro oder Business).");
+    return (byHand ? QStringLiteral("Noch nicht installiert. Führe den offiziellen Befehl von %1 unten in einem Terminal aus. %2")
+                   : QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von %1. %2"))
+        .arg(maker, plan);
 }
 
 Step agentStep(const Facts& facts, Agent agent)

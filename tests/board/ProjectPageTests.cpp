@@ -194,9 +194,33 @@ private slots:
         const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
         const QWidget* first = row->findChild<QWidget*>("newTask");
         const QWidget* last = row->findChild<QWidget*>("refreshGit");
-        QVERIFY(last->y() > first->y());
-        QVERIFY(last->geometry().bottom() < row->height());
+        const QRect lastInRow(last->mapTo(row, QPoint(0, 0)), last->size());
+        QVERIFY(lastInRow.y() > first->y());
+        QVERIFY(lastInRow.bottom() < row->height());
         QVERIFY(row->geometry().bottom() < page->header()->height());
+    }
+
+    // At no width does the refresh symbol wrap alone onto a line of its own.
+    void theRefreshButtonNeverWrapsAlone()
+    {
+        const Project shop = withKind(rig.project("shop"), ProjectKind::website);
+        const auto page = showPage(shop);
+        const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
+        const QWidget* refresh = row->findChild<QWidget*>("refreshGit");
+        for (int width = 400; width <= 1600; width += 8) {
+            page->resize(width, 760);
+            QApplication::processEvents();
+            const int line = refresh->mapTo(row, QPoint(0, refresh->height() / 2)).y();
+            int sharing = 0;
+            for (const QWidget* control : row->findChildren<QWidget*>()) {
+                const bool inRow = control->parentWidget() == row || control->parentWidget() == refresh->parentWidget();
+                if (!inRow || control == refresh || control->isAncestorOf(refresh) || !control->isVisible())
+                    continue;
+                const QRect box(control->mapTo(row, QPoint(0, 0)), control->size());
+                sharing += box.top() <= line && line <= box.bottom();
+            }
+            QVERIFY2(sharing > 0, qPrintable(QStringLiteral("alone at %1 px").arg(width)));
+        }
     }
 
     void trustAndAutopilotAreStored()

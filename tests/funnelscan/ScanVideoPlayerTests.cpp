@@ -107,6 +107,9 @@ private slots:
         QTRY_COMPARE(openPlayers().size(), 1);
         ScanVideoPlayer* player = openPlayers().first();
         QVERIFY(!player->playing());
+        // Both sheets are titled for what they show, never with the program's file name.
+        QCOMPARE(detail.windowTitle(), QStringLiteral("Landingpage"));
+        QCOMPARE(player->window()->windowTitle(), QStringLiteral("Scan-Video"));
         buttonNamed(*player, "Schließen")->click();
         QTRY_VERIFY(openPlayers().isEmpty());
     }

@@ -11,7 +11,7 @@
 #include "app/views/AppActions.h"
 #include "ui/DashboardSelection.h"
 #include "app/views/AppShortcuts.h"
-#include "app/views/MicrophoneAlert.h"
+#include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
 #include "app/views/ShellLinks.h"
 #include "app/views/StatusPopup.h"
@@ -178,7 +178,7 @@ void AppDelegate::startDictation()
 {
     if (!hasDisplay())
         return;
-    MicrophoneAlert::install();
+    DictationAlert::install();
     PushToTalk::install();
 }
 

@@ -149,7 +149,7 @@ QWidget* PreviewView::makeToolbar()
     segments->setStyleSheet(kToggleStyle);
     row->addWidget(segments);
 
-    mark = symbolButton(QStringLiteral("hand.point.up.left"), PreviewWindowModel::markTip);
+    mark = symbolButton(u"hand.point.up.left"_symbol, PreviewWindowModel::markTip);
     mark->setText(QStringLiteral("Anmerken"));
     mark->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     mark->setCheckable(true);
@@ -163,7 +163,7 @@ QWidget* PreviewView::makeToolbar()
     workingText = BrandText::label(PreviewWindowModel::working, Brand::font(11.5), Brand::secondary);
     row->addWidget(workingText);
 
-    reload = symbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Neu laden"));
+    reload = symbolButton(u"arrow.clockwise"_symbol, QStringLiteral("Neu laden"));
     connect(reload, &QToolButton::clicked, &m, &PreviewWindowModel::reload);
     row->addWidget(reload);
 
@@ -181,7 +181,7 @@ QWidget* PreviewView::makePlaceholder()
     column->setSpacing(8);
     column->addStretch(1);
     auto* symbol = new QLabel;
-    symbol->setPixmap(Symbols::icon(QStringLiteral("rectangle.dashed"), 34, Brand::subtle).pixmap(34, 34));
+    symbol->setPixmap(Symbols::icon(u"rectangle.dashed"_symbol, 34, Brand::subtle).pixmap(34, 34));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     auto* title = BrandText::label(PreviewWindowModel::noPageTitle, Brand::font(15, QFont::DemiBold), Brand::text);
