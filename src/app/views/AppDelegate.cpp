@@ -247,5 +247,6 @@ void AppDelegate::quitNow()
     // No agent keeps working after Nubrik has said it stops.
     BackgroundRuns::shared().stopForQuit();
     FunnelScanRun::shared().stopForQuit();
-    QCoreApplication::quit();
+    // Ends every event loop, also an alert's before the main loop runs, where quit() does nothing.
+    QCoreApplication::exit(0);
 }
