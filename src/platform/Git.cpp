@@ -85,6 +85,8 @@ struct Call {
             return GitFileRule::refusal(this->folder, path, info, reading);
         })
     {
+        // A reason said below is this call's, not one left from an earlier call on the thread.
+        git_error_clear();
     }
 
     std::shared_lock<std::shared_mutex> held = ready();

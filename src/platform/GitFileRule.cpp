@@ -1,7 +1,6 @@
 #include "GitFileRule.h"
 
 #include <QDir>
-#include <QLocale>
 
 namespace {
 QString kindOf(mode_t mode)
@@ -11,11 +10,6 @@ QString kindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return QStringLiteral("ein Socket");
     return QStringLiteral("ein Gerät");
-}
-
-QString size(qint64 bytes)
-{
-    return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 bool inside(const QString& folder, const QString& path)
@@ -56,8 +50,9 @@ std::optional<QString> GitFileRule::refusal(const QString& folder, const QByteAr
     const std::optional<qint64> limit = largest(folder, path);
     if (!reading || !S_ISREG(info.st_mode) || !limit || info.st_size <= *limit)
         return std::nullopt;
-    return QStringLiteral("„%1“ ist mit %2 größer, als eine solche Datei in einem Repository wird (höchstens %3).")
-        .arg(name, size(info.st_size), size(*limit));
+    return QStringLiteral("„%1“ ist größer als %2 MB – mehr, als eine solche Datei in einem echten Repository hat.")
+        .arg(name)
+        .arg(*limit >> 20);
 }
 
 QString GitFileRule::shown(const QString& folder, const QString& path)

@@ -239,9 +239,10 @@ private slots:
 
         const auto facts = Git::facts(repo());
         QVERIFY(facts);
-        QVERIFY2(facts->whyUnreadable.startsWith("„" + place + "“ ist mit ") && facts->whyUnreadable.contains("größer"),
-                 qPrintable(facts->whyUnreadable));
-        QCOMPARE(*facts, unreadable(facts->whyUnreadable));
+        QCOMPARE(*facts, unreadable(QStringLiteral("„%1“ ist größer als %2 MB – mehr, als eine solche Datei in einem "
+                                                   "echten Repository hat.")
+                                        .arg(place)
+                                        .arg(limit >> 20)));
         QCOMPARE(Git::changes(repo()), QString());
         // One byte less is not refused for its size.
         QVERIFY(file.resize(limit));
