@@ -153,6 +153,11 @@ void ProjectStore::refreshGit(const Project& project)
     gitStatus.refresh(project);
 }
 
+void ProjectStore::commitEverything(const Project& project)
+{
+    gitStatus.commitEverything(project);
+}
+
 // MARK: Tasks
 
 void ProjectStore::addTask(const PipelineTask& task)

@@ -103,6 +103,8 @@ public:
     void remove(const QUuid& taskId);
 
     void refreshGit(const Project& project);
+    // The first commit of a repository without one, asked for on the project page.
+    void commitEverything(const Project& project);
 
     // Build steps of a web project.
     std::optional<PipelineTask> stepTask(const Project& project, BuildStep step) const;

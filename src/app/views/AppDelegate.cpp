@@ -247,5 +247,9 @@ void AppDelegate::quitNow()
     // No agent keeps working after Nubrik has said it stops.
     BackgroundRuns::shared().stopForQuit();
     FunnelScanRun::shared().stopForQuit();
+    // quit() closes the windows (they keep their places) and ends the main loop; it does nothing
+    // before that loop runs, so exit() ends the loop of an alert shown then, and a window that
+    // keeps itself open.
     QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }

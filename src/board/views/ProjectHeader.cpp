@@ -68,14 +68,29 @@ ProjectHeader::ProjectHeader(Store& sessions, QWidget* parent)
     figureRow->setSpacing(18);
     figureRow->addStretch(1);
     column->addLayout(figureRow);
-    noCommit = BrandText::label({}, Brand::font(12.5), Brand::amber);
-    noCommit->setObjectName(QStringLiteral("noCommit"));
-    noCommit->setWordWrap(true);
-    // The lines to run are copied from here.
-    noCommit->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    noCommit->hide();
-    column->addWidget(noCommit);
+    column->addWidget(gitRow());
     column->addWidget(actionRow());
+}
+
+// What stands in the way of the first commit, or why git could not be read, and the first commit.
+QWidget* ProjectHeader::gitRow()
+{
+    auto* row = new QWidget;
+    auto* line = new QVBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    gitNote = BrandText::label({}, Brand::font(12.5), Brand::amber);
+    gitNote->setObjectName(QStringLiteral("gitNote"));
+    gitNote->setWordWrap(true);
+    // The lines to run are copied from here.
+    gitNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gitNote->hide();
+    line->addWidget(gitNote);
+    firstCommit = action(M::kFirstCommit, QStringLiteral("checkmark.circle"), QStringLiteral("firstCommit"));
+    connect(firstCommit, &QPushButton::clicked, this, [this] { ProjectStore::shared().commitEverything(project); });
+    firstCommit->hide();
+    line->addWidget(firstCommit, 0, Qt::AlignLeft);
+    return row;
 }
 
 QWidget* ProjectHeader::titleRow()
@@ -224,9 +239,11 @@ void ProjectHeader::refresh(const Project& shown)
 void ProjectHeader::refreshFigures()
 {
     const QList<M::Figure> figures = M::figures(ProjectStore::shared(), project, sessions.sortedSessions());
-    const std::optional<QString> note = M::noCommitNote(M::git(ProjectStore::shared(), project));
-    noCommit->setText(note.value_or(QString()));
-    noCommit->setVisible(note.has_value());
+    const std::optional<GitInfo> git = M::git(ProjectStore::shared(), project);
+    const std::optional<QString> note = M::gitNote(git);
+    gitNote->setText(note.value_or(QString()));
+    gitNote->setVisible(note.has_value());
+    firstCommit->setVisible(M::offersFirstCommit(git));
     bool sameTitles = figures.size() == tiles.size();
     for (int i = 0; sameTitles && i < figures.size(); ++i)
         sameTitles = tiles[i]->title() == figures[i].title;
