@@ -244,7 +244,8 @@ private slots:
             agent.kill();
             agent.waitForFinished();
         });
-        for (const auto& [name, task, session] : {std::tuple{"2-USED", used, "s-elsewhere"}, {"1-LEFT", left, "s-nobody"}}) {
+        for (const auto& [name, task, session] :
+             {std::tuple{"2-USED", used, "s-elsewhere"}, std::tuple{"1-LEFT", left, "s-nobody"}}) {
             QJsonObject run = record(788918402, "running");
             run.insert("taskID", upper(task.id));
             run.insert("sessionID", session);
