@@ -1,4 +1,6 @@
 #include "SetupSteps.h"
+#include "agents/AgentEnv.h"
+#include "platform/Shell.h"
 #include "projects/FrameworkStore.h"
 #include "projects/ProjectStore.h"
 #include "sessions/SetupModel.h"
@@ -94,7 +96,7 @@ Step agentStep(const Facts& facts, Agent agent)
         step.hint = QStringLiteral("Nach der Installation ein neues Terminal-Fenster öffnen, falls „%1“ nicht gefunden wird.").arg(rawValue(agent));
     } else if (!tool.loggedIn) {
         step.primary = QStringLiteral("Anmelden");
-        step.command = loginCommand(agent);
+        step.command = loginCommand(agent, facts.program(agent));
         step.terminal = TerminalControl::Purpose::login;
     }
     return step;
@@ -177,6 +179,8 @@ Facts current()
     facts.npm = check.npm();
     facts.claude = check.claude();
     facts.codex = check.codex();
+    facts.claudeProgram = AgentEnv::lastFound(rawValue(Agent::claude)).value_or(std::nullopt);
+    facts.codexProgram = AgentEnv::lastFound(rawValue(Agent::codex)).value_or(std::nullopt);
     facts.checked = check.checked();
     facts.checking = check.checking();
     facts.defaultAgent = standardAgent();
@@ -268,9 +272,10 @@ QString installCommand(Agent agent)
            + (agent == Agent::claude ? QStringLiteral("@anthropic-ai/claude-code") : QStringLiteral("@openai/codex"));
 }
 
-QString loginCommand(Agent agent)
+QString loginCommand(Agent agent, const std::optional<QString>& program)
 {
-    return agent == Agent::claude ? QStringLiteral("claude") : QStringLiteral("codex login");
+    const QString executable = program ? Shell::quote(*program) : rawValue(agent);
+    return agent == Agent::claude ? executable : executable + QStringLiteral(" login");
 }
 
 QString nodeCommand()

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -295,18 +297,49 @@ private slots:
         QVERIFY(!QFile::exists(marker));
     }
 
+    // The changes are still being read (every waiting thread is busy): the user already writes
+    // feedback, and the changes appear once read, the feedback kept.
     void theSheetStaysUsableWhileChangesAreRead()
     {
-        const Project project = webProject();
+        Project project = webProject();
+        project.path = repository();
+        ProjectStore::shared().updateProject(project);
+        TestEnv::writeFile(project.path + "/a.txt", "anders\n");
         const PipelineTask task = LifecycleRig::addTask(project, "Footer", Stage::review);
+        QSemaphore busy;
+        QSemaphore release;
+        QSemaphore left;
+        const int threads = WaitPool::shared().maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            WaitPool::shared().start([&] {
+                busy.release();
+                release.acquire();
+                left.release();
+            });
+        busy.acquire(threads);
+        bool released = false;
+        const auto letGo = [&] {
+            if (std::exchange(released, true))
+                return;
+            release.release(threads);
+            left.acquire(threads);
+        };
+        const auto atEnd = qScopeGuard(letGo);
+
         ReviewSheet sheet(task);
         sheet.show();
         button(sheet, "change")->click();
         QCOMPARE(sheet.findChild<QStackedWidget*>()->currentIndex(), int(ReviewSheetModel::Footer::editor));
-        QVERIFY(WaitPool::shared().waitForDone(30000));
-        QCoreApplication::processEvents();
+        auto* feedback = sheet.findChild<QPlainTextEdit*>("feedback");
+        QTest::keyClicks(feedback, "Bitte kleiner");
         QCOMPARE(sheet.changedFiles(), QString());
         QCOMPARE(sheet.findChild<QLabel*>("diff")->text(), QString("Keine Änderungen erkannt"));
+
+        letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(sheet.changedFiles().startsWith("M a.txt"), 20000);
+        QCOMPARE(sheet.findChild<QLabel*>("diff")->text(), sheet.changedFiles());
+        QCOMPARE(feedback->toPlainText(), QString("Bitte kleiner"));
+        QCOMPARE(sheet.findChild<QStackedWidget*>()->currentIndex(), int(ReviewSheetModel::Footer::editor));
     }
 
     void sheetShowsTheChangesOfTheProject()

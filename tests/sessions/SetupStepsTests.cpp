@@ -141,6 +141,31 @@ private slots:
         QCOMPARE(stepOf(facts, Kind::codex).command, "codex login");
     }
 
+    // The login runs the file the check found, as one shell word whatever its folder is called.
+    void loginRunsTheProgramTheCheckFound_data()
+    {
+        QTest::addColumn<int>("agent");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("codex") << int(Agent::codex) << "/home/u/.local/bin/codex" << "'/home/u/.local/bin/codex' login";
+        QTest::newRow("claude") << int(Agent::claude) << "/home/u/.local/bin/claude" << "'/home/u/.local/bin/claude'";
+        QTest::newRow("quote and blank") << int(Agent::codex) << "/home/o'neil $(id)/bin/codex"
+                                         << "'/home/o'\\''neil $(id)/bin/codex' login";
+    }
+    void loginRunsTheProgramTheCheckFound()
+    {
+        QFETCH(int, agent);
+        QFETCH(QString, program);
+        QFETCH(QString, command);
+        Facts facts = claudeReady();
+        facts.claude = tool(true, false, "2.1.0");
+        facts.codex = tool(true, false, "codex-cli 0.177.0");
+        facts.claudeProgram = facts.codexProgram = program;
+        const Step step = stepOf(facts, Agent(agent) == Agent::claude ? Kind::claude : Kind::codex);
+        QCOMPARE(step.primary, QString("Anmelden"));
+        QCOMPARE(step.command, command);
+    }
+
     // Both agents come from npm: without it neither can be installed.
     void withoutNodeNoAgentInstalls()
     {
