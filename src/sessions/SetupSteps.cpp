@@ -58,7 +58,7 @@ QString agentText(const Facts& facts, Agent agent)
     if (tool.installed && tool.loggedIn)
         return QStringLiteral("Installiert (%1) und angemeldet.").arg(version);
     // Once the button found no terminal program, the line waits below for the user's own.
-    const bool byHand = facts.byHand == (tool.installed ? loginCommand(agent) : installCommand(agent));
+    const bool byHand = facts.byHand == (tool.installed ? loginCommand(agent, facts.program(agent)) : installCommand(agent));
     if (tool.installed)
         return (byHand ? QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Führe den Befehl unten in einem Terminal "
                                         "aus, danach im Browser anmelden.")
