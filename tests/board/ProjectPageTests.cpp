@@ -200,10 +200,18 @@ private slots:
         QVERIFY(row->geometry().bottom() < page->header()->height());
     }
 
-    // At no width does the refresh symbol wrap alone onto a line of its own.
+    // At no width does the refresh symbol wrap alone onto a line of its own, with the web
+    // project's buttons or without them.
+    void theRefreshButtonNeverWrapsAlone_data()
+    {
+        QTest::addColumn<std::optional<ProjectKind>>("kind");
+        QTest::newRow("website") << std::optional(ProjectKind::website);
+        QTest::newRow("software") << std::optional(ProjectKind::software);
+    }
     void theRefreshButtonNeverWrapsAlone()
     {
-        const Project shop = withKind(rig.project("shop"), ProjectKind::website);
+        QFETCH(std::optional<ProjectKind>, kind);
+        const Project shop = withKind(rig.project("shop"), kind);
         const auto page = showPage(shop);
         const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
         const QWidget* refresh = row->findChild<QWidget*>("refreshGit");

@@ -131,7 +131,7 @@ QLayout* ExpandedNotch::header()
     auto* runs = headerButton("runs", u"text.bubble"_symbol, QStringLiteral("Agenten-Verlauf (Hintergrund-Läufe)"));
     connect(runs, &QToolButton::clicked, this, [] { RunWindow::show(); });
     row->addWidget(runs);
-    pin = headerButton(u"pin"_symbol, u"pin"_symbol, QStringLiteral("Offen halten"));
+    pin = headerButton("pin", u"pin"_symbol, QStringLiteral("Offen halten"));
     connect(pin, &QToolButton::clicked, this, [this] { model.setPinned(!model.pinned()); });
     row->addWidget(pin);
     auto* fold = headerButton("fold", u"chevron.up"_symbol, QStringLiteral("Zuklappen (Esc)"));

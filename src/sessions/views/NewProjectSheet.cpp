@@ -31,9 +31,9 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     heading = BrandText::label(windowTitle(), Brand::font(17, QFont::Bold), Brand::text);
     outer->addWidget(heading);
     // The form scrolls between the title and the buttons once the window it covers is too low.
-    auto* form = new QWidget;
+    auto* fields = new QWidget;
     QVBoxLayout* column = BareLayout::bareColumn(12);
-    form->setLayout(column);
+    fields->setLayout(column);
 
     const QStringList modeLabels{QStringLiteral("Neues Projekt"), QStringLiteral("Vorhandenen Ordner \u00FCbernehmen")};
     auto* modes = new SegmentedControl(SegmentedControl::numbered(modeLabels));
@@ -121,7 +121,7 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     connect(createButton, &QPushButton::clicked, this, &NewProjectSheet::create);
     // Room the sheet has to spare stays above its buttons.
     column->addStretch(1);
-    body = BareLayout::scrollingWhenLow(form);
+    body = BareLayout::scrollingWhenLow(fields);
     outer->addWidget(body, 1);
     buttons = SheetDialog::buttonRow(cancel, createButton);
     outer->addLayout(buttons);
