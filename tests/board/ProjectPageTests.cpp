@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "ui/views/BrandPrimaryButton.h"
+#include "board/ProjectPageModel.h"
 #include "board/views/PlanSheet.h"
 #include "board/views/ProjectHeader.h"
 #include "board/views/ProjectPage.h"
@@ -170,6 +171,25 @@ private slots:
         QCOMPARE(page->header()->figureTiles().at(1)->value(), "1 Datei");
         QVERIFY(page->header()->branchAction()->isVisible());
         QCOMPARE(page->header()->branchAction()->text(), "Branch main");
+    }
+
+    // A repository without a commit: the page says how the first is made and makes it on a click.
+    void theFirstCommitIsMadeWhereTheUserAsks()
+    {
+        TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.org\n");
+        const Project fresh = rig.project("neu");
+        TestEnv::writeFile(fresh.path + "/index.html", "<h1>Hallo</h1>\n");
+        git(fresh.path, {"init", "-q", "-b", "main"});
+        const auto page = showPage(fresh);
+        QPushButton* commit = page->header()->firstCommitButton();
+        QTRY_VERIFY_WITH_TIMEOUT(commit->isVisible(), 30000);
+        QCOMPARE(page->header()->findChild<QLabel*>("gitNote")->text(), ProjectPageModel::kFirstCommitHow);
+        QCOMPARE(page->header()->figureTiles().first()->value(), "noch nie");
+
+        commit->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->header()->figureTiles().first()->value().startsWith("Projekt angelegt · "), 30000);
+        QVERIFY(!commit->isVisible());
+        QVERIFY(!page->header()->findChild<QLabel*>("gitNote")->isVisible());
     }
 
     void activeSessionsFollowTheLiveStore()
