@@ -404,12 +404,13 @@ private slots:
         QVERIFY(claude.contains("- Ziel: Ein Laden für Kaffee\n"));
         QCOMPARE(count(QString::fromUtf8(read(folder + "/AGENTS.md")), ProjectStore::agentsMarkStart), 1);
 
+        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
         QCOMPARE(git(folder, {"log", "--format=%s"}), "Projekt angelegt");
         QCOMPARE(git(folder, {"show", "--format=", "--name-only", "HEAD"}), "AGENTS.md\nCLAUDE.md");
-        // The Steckbrief follows the first commit as an uncommitted change.
-        QCOMPARE(git(folder, {"status", "--porcelain"}), "M CLAUDE.md");
-        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
-        QCOMPARE(store().git().value(project.id).changed, 1);
+        // The first commit holds the Steckbrief: a new project starts without a change.
+        QVERIFY(git(folder, {"show", "HEAD:CLAUDE.md"}).contains(AgentContext::briefStart));
+        QCOMPARE(git(folder, {"status", "--porcelain"}), "");
+        QCOMPARE(store().git().value(project.id).changed, 0);
 
         const QByteArray before = read(claudePath);
         AgentContext::writeBrief(project);
