@@ -8,7 +8,8 @@ ProjectStore& ProjectStore::shared()
 }
 
 ProjectStore::ProjectStore()
-    : file([this] { emit changed(); })
+    : file([this] { emit changed(); },
+           [this](const RegistryFile::Stored& stored) { registry.restore(stored.projects, stored.chunks); })
     , registry([this] { changedAndSaved(); })
     , gitStatus([this] { emit changed(); })
     , steps(registry)
