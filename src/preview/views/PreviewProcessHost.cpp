@@ -85,9 +85,9 @@ bool PreviewProcessHost::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType())
         return false;
     xcb_connection_t* x11 = Xcb::connection();
-    for (const auto& [id, web] : webs)
-        if (x11 && web->windowHandle() == watched) {
-            xcb_set_input_focus(x11, XCB_INPUT_FOCUS_PARENT, xcb_window_t(web->winId()), XCB_CURRENT_TIME);
+    for (const auto& web : webs)
+        if (x11 && web.second->windowHandle() == watched) {
+            xcb_set_input_focus(x11, XCB_INPUT_FOCUS_PARENT, xcb_window_t(web.second->winId()), XCB_CURRENT_TIME);
             xcb_flush(x11);
         }
     return false;
