@@ -3,56 +3,70 @@
 // do, on the lines the benchmark sends over the local socket named in NUBRIK_BENCH_DRIVER:
 //   "add <name> <folder>"  registers a project; answers "project <id>"
 //   "show <id>"            opens its preview window; answers "loaded <ms>" once both of its
-//                          views finished their first load
+//                          web views finished their first load
+//   "in-process"           loads the preview module into the app, whose web views then run
+//                          their engine there (as before the preview process; for comparison)
 // Without that variable it does nothing. Neither it nor the variables reach the processes the
 // app starts.
 #include "preview/PreviewLauncher.h"
-#include "preview/PreviewProcess.h"
+#include "preview/views/PreviewWebFrame.h"
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLocalSocket>
-#include <memory>
 
 namespace {
-void add(QLocalSocket* socket, const QString& name, const QString& folder)
-{
-    const Project project = ProjectStore::shared().addProject(name, folder, QString());
-    socket->write("project " + project.id.toByteArray(QUuid::WithoutBraces) + '\n');
-}
-
-// The app's next two finished loads are the new window's two views: the benchmark opens one
-// window at a time on sites nobody changes.
-void show(QLocalSocket* socket, const QUuid& id)
-{
-    const auto project = ProjectStore::shared().project(id);
-    if (!project) {
-        socket->write("unknown\n");
-        return;
+// Waits for the first loads of the web views the window shown next makes: each one comes
+// into the window before it is asked for a page.
+class LoadWatch : public QObject {
+public:
+    explicit LoadWatch(QLocalSocket* socket) : QObject(socket), socket(socket)
+    {
+        clock.start();
+        qApp->installEventFilter(this);
     }
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto* waiting = new QObject(socket);
-    auto loads = std::make_shared<int>(0);
-    QObject::connect(&PreviewProcess::shared(), &PreviewProcess::loaded, waiting, [socket, waiting, clock, loads] {
-        if (++*loads < 2)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* web = event->type() == QEvent::ParentChange ? qobject_cast<PreviewWebFrame*>(watched) : nullptr;
+        if (web && web->parent())
+            connect(web, &PreviewWebFrame::loaded, this, &LoadWatch::loaded, Qt::SingleShotConnection);
+        return false;
+    }
+
+private:
+    void loaded()
+    {
+        if (++loads < 2)
             return;
-        socket->write("loaded " + QByteArray::number(clock->elapsed()) + '\n');
-        waiting->deleteLater();
-    });
-    PreviewLauncher::show(*project);
-}
+        socket->write("loaded " + QByteArray::number(clock.elapsed()) + '\n');
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QLocalSocket* socket;
+    QElapsedTimer clock;
+    int loads = 0;
+};
 
 void answer(QLocalSocket* socket, const QByteArray& line)
 {
     const QList<QByteArray> words = line.split(' ');
-    if (words.value(0) == "add" && words.size() == 3)
-        add(socket, QString::fromUtf8(words[1]), QString::fromUtf8(words[2]));
-    else if (words.value(0) == "show")
-        show(socket, QUuid::fromString(QLatin1String(words.value(1))));
-    else
+    if (words.value(0) == "add" && words.size() == 3) {
+        const Project project = ProjectStore::shared().addProject(QString::fromUtf8(words[1]), QString::fromUtf8(words[2]), {});
+        socket->write("project " + project.id.toByteArray(QUuid::WithoutBraces) + '\n');
+    } else if (const auto project = ProjectStore::shared().project(QUuid::fromString(QLatin1String(words.value(1))));
+               words.value(0) == "show" && project) {
+        new LoadWatch(socket);
+        PreviewLauncher::show(*project);
+    } else if (words.value(0) == "in-process") {
+        socket->write(PreviewLauncher::load() ? "ok\n" : "failed\n");
+    } else {
         socket->write("unknown\n");
+    }
 }
 
 void serve(const QString& path)

@@ -5,7 +5,8 @@
 // resident and proportional size against before the first preview, and how many processes of
 // the web engine still run. Also the first page of the first pair: in the first round and when
 // opened again. The app is driven by nubrik-preview-driver.so, which it loads with LD_PRELOAD.
-// How to build and run it: bench/README.md.
+// With "--in-process" the app runs the web engine itself, as before the preview process, for
+// comparison. How to build and run it: bench/README.md.
 #include "ProcessMemory.h"
 #include "XDesktop.h"
 
@@ -179,6 +180,13 @@ int main(int argc, char** argv)
     QThread::sleep(kSettleSeconds);
     const Sizes before = sizesOf(nubrik.pid());
     std::printf("before the first preview: resident %ld MB, PSS %ld MB\n", before.residentMb, before.pssMb);
+    if (app.arguments().contains(QStringLiteral("--in-process"))) {
+        driver->write("in-process\n");
+        if (answer(*driver) != "ok") {
+            std::fprintf(stderr, "the preview module did not load into the app\n");
+            return 1;
+        }
+    }
 
     WindowManager manager(desktop.display);
     QSet<qint64> engine;

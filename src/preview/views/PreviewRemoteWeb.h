@@ -20,12 +20,17 @@ public:
     // What the frame shows instead of the page; empty while it shows the page.
     QString problem() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void open();
-    void embed(int web, quint32 window);
+    void embed(int web, quint32 id);
     void fail(int web, const QString& why);
     // Hands the embedded window back (unmapped, out of this window) while it still exists.
     void release(bool exists);
+    // Tells the embedded window where on the screen it now is.
+    void tellPlace();
 
     QString site;
     int web = 0;
