@@ -61,6 +61,15 @@ function cut(text, width) {
     return length(text) > width ? substr(text, 1, width - 1) "…" : text
 }
 
+# The preview benchmark's one line on what a closed preview leaves: three figures, three goals.
+/^after the last preview closed: / {
+    split($0, figure, /[^-+0-9.]+/)
+    rows++
+    printf "%-26s | %-70s | %-34s | %s\n", name, cut($0, 70), "+40 MB RSS, +30 MB PSS, 0 Prozesse",
+        figure[2] <= 40 && figure[3] <= 30 && figure[4] == 0 ? "erreicht" : "verfehlt"
+    next
+}
+
 {
     at = match($0, /[(]?(goals?|Ziele?|limit)[: ]/)
     if (!at) { last = $0; next }

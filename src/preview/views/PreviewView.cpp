@@ -1,6 +1,6 @@
 #include "PreviewView.h"
 #include "PreviewNoteDelegate.h"
-#include "PreviewWeb.h"
+#include "PreviewWebFrame.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandPrimaryButton.h"
@@ -254,13 +254,13 @@ void PreviewView::makeWebs()
     const auto project = m.project();
     if (desktop || !project)
         return;
-    desktop = new PreviewWeb(project->path, PreviewWindowModel::kDesktopWidth);
-    phone = new PreviewWeb(project->path, PreviewWindowModel::kPhoneWidth);
+    desktop = PreviewWebFrame::make(project->path, PreviewWindowModel::kDesktopWidth);
+    phone = PreviewWebFrame::make(project->path, PreviewWindowModel::kPhoneWidth);
     phone->setFixedWidth(PreviewWindowModel::kPhoneWidth);
     webArea->layout()->addWidget(desktop);
     webArea->layout()->addWidget(phone);
-    for (PreviewWeb* web : {desktop, phone})
-        connect(web, &PreviewWeb::picked, &m, &PreviewWindowModel::pick);
+    for (PreviewWebFrame* web : {desktop, phone})
+        connect(web, &PreviewWebFrame::picked, &m, &PreviewWindowModel::pick);
 }
 
 QAbstractButton* PreviewView::widthButton(PreviewWindowModel::Width width) const
@@ -281,7 +281,8 @@ void PreviewView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m.setOnScreen(false);
     // Each pair of web views holds hundreds of megabytes in the engine: a closed window gives
-    // them back, a minimised one (a spontaneous hide) keeps them.
+    // them back (the last one the engine's whole process), a minimised one (a spontaneous
+    // hide) keeps them.
     if (!event->spontaneous())
         dropWebs();
 }
@@ -350,7 +351,7 @@ void PreviewView::refreshWebs()
     // The phone alone stands in the middle; beside the desktop it keeps its own width.
     webs->setAlignment(phone, m.showsDesktop() ? Qt::Alignment() : Qt::AlignHCenter);
     const PreviewWebState::Inputs inputs{m.page(), m.stamp(), m.marking()};
-    for (PreviewWeb* web : {desktop, phone})
+    for (PreviewWebFrame* web : {desktop, phone})
         if (web->isVisibleTo(this))
             web->follow(inputs);
 }
