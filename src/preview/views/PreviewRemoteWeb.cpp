@@ -77,6 +77,7 @@ void PreviewRemoteWeb::embed(int shown, quint32 id)
     static_cast<QStackedLayout*>(layout())->addWidget(container);
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(container);
     window()->installEventFilter(this);
+    tellPlace();
 }
 
 bool PreviewRemoteWeb::eventFilter(QObject* watched, QEvent* event)
