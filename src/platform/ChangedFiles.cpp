@@ -3,17 +3,19 @@
 #include "platform/Git.h"
 
 namespace {
+constexpr int kShownLines = 200;
+constexpr int kShownCharacters = 20000;
 const QString kPartBreak = QStringLiteral("\n\n");
 
 // The first lines of `part` within the limits, then how many lines were left out.
 QString shown(QStringView part)
 {
     qsizetype end = 0;
-    for (int lines = 0; end < part.size() && lines < ChangedFiles::kShownLines; ++lines) {
+    for (int lines = 0; end < part.size() && lines < kShownLines; ++lines) {
         qsizetype lineEnd = part.indexOf(QLatin1Char('\n'), end);
         if (lineEnd < 0)
             lineEnd = part.size();
-        if (lineEnd > ChangedFiles::kShownCharacters)
+        if (lineEnd > kShownCharacters)
             break;
         end = lineEnd + 1;
     }

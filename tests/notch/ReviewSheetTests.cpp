@@ -256,7 +256,7 @@ private slots:
     }
 
     // Thousands of new files give a text a label lays out at once: each part shows its first
-    // lines within the limits and counts the rest, the statistics stay whole.
+    // lines, at most 200 and 20,000 characters, and counts the rest; the statistics stay whole.
     void manyNewFilesAreCountedNotListed_data()
     {
         QTest::addColumn<int>("files");
@@ -280,8 +280,8 @@ private slots:
         QVERIFY2(more.hasMatch(), qPrintable(parts[0].right(200)));
         QCOMPARE(shown.size() + more.captured(1).toInt(), 1 + files);
         QCOMPARE(shown.first(), QString("M a.txt"));
-        QVERIFY(shown.size() <= ChangedFiles::kShownLines);
-        QVERIFY(shown.join('\n').size() <= ChangedFiles::kShownCharacters);
+        QVERIFY(shown.size() <= 200);
+        QVERIFY(shown.join('\n').size() <= 20000);
     }
 
     // The repository's own configuration must not make git run a program of the agent's.
