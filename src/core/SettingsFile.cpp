@@ -74,6 +74,8 @@ bool holds(const QString& file, const Values& values)
 
 QString SettingsFile::apply(const QString& path, const std::vector<Change>& changes)
 {
+    if (changes.empty())
+        return {};
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return failure(path, QStringLiteral("Der Ordner fehlt und ließ sich nicht anlegen."));
     // The lock QSettings takes for this file: no other writer changes it meanwhile.

@@ -51,7 +51,8 @@ public:
     // the store back with it).
     void restore(const Snapshot& snapshot);
     // Hands a copy of the records to the serial writer and returns at once; a failure
-    // reaches `lastError` (and `changed`) later, on the main thread.
+    // reaches `lastError` (and `changed`) later, on the main thread, and takes back every
+    // change not yet on disk.
     void save();
     // Told whether what was in memory when asked is in projects.json: the empty text when it
     // is, else the German reason why not.
