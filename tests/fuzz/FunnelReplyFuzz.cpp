@@ -1,6 +1,6 @@
 // Any text as an agent's answer to the funnel builder's questions: every reader takes from it
-// no more than it asks for and nothing blank, and what the quick start and the question fit
-// write into the draft comes from the reply.
+// no more than it asks for and nothing blank, and the quick start and the question fit take no
+// more into the draft than the reply holds.
 #include "FuzzCheck.h"
 #include "agents/OneShot.h"
 #include "funnel/assist/DesignDrafts.h"
