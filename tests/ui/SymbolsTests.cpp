@@ -26,7 +26,7 @@ constexpr int kVisible = 6;
 // Every symbol name the sources write as u"…"_symbol, with the first file naming it.
 QMap<QString, QString> namesInUse()
 {
-    static const QRegularExpression marked(QStringLiteral(R"re(u"([^"]+)"_symbol)re"));
+    static const QRegularExpression marked(QStringLiteral("u\"([^\"]+)\"_symbol"));
     const QString root = QDir::cleanPath(TestEnv::fixture(QStringLiteral("../../src")));
     QMap<QString, QString> names;
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
