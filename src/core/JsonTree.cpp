@@ -71,62 +71,35 @@ private:
     bool object(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::object;
-        const char* piece = at++;
+        ++at;
         if (take('}'))
-            return closed(tree, piece);
+            return true;
         do {
             QString key;
             QByteArray keyBytes;
             JsonTree member;
             skipBlanks();
-            if (at == end || *at != '"')
+            if (at == end || *at != '"' || !string(key, keyBytes) || !take(':') || !value(member, depth + 1))
                 return false;
-            tree.layout.append(bytesFrom(piece));
-            if (!string(key, keyBytes))
-                return false;
-            piece = at;
-            if (!take(':'))
-                return false;
-            skipBlanks();
-            tree.layout.append(bytesFrom(piece));
-            if (!value(member, depth + 1))
-                return false;
-            piece = at;
             member.writtenKey = std::move(keyBytes);
             tree.members.emplace_back(std::move(key), std::move(member));
         } while (take(','));
-        return take('}') && closed(tree, piece);
+        return take('}');
     }
 
     bool array(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::array;
-        const char* piece = at++;
+        ++at;
         if (take(']'))
-            return closed(tree, piece);
+            return true;
         do {
             JsonTree item;
-            skipBlanks();
-            tree.layout.append(bytesFrom(piece));
             if (!value(item, depth + 1))
                 return false;
-            piece = at;
             tree.items.append(std::move(item));
         } while (take(','));
-        return take(']') && closed(tree, piece);
-    }
-
-    // The bytes from `piece` up to here.
-    QByteArray bytesFrom(const char* piece) const
-    {
-        return QByteArray(piece, at - piece);
-    }
-
-    // The container's last piece of layout, its closing bracket included.
-    bool closed(JsonTree& tree, const char* piece) const
-    {
-        tree.layout.append(bytesFrom(piece));
-        return true;
+        return take(']');
     }
 
     bool digits()

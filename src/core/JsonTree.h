@@ -22,10 +22,6 @@ struct JsonTree {
     // are, so that "\ud800" or "\u00e9\/" stay what the file held.
     QByteArray written;
     QByteArray writtenKey;
-    // A parsed array's or object's own bytes as written: what stands before each item, before
-    // each member's key and between key and value, and last what closes it. The writer gives a
-    // container that kept them back as the file held it; empty for containers made otherwise.
-    QList<QByteArray> layout;
 
     // The one JSON value that `bytes` hold (blanks around it allowed); nothing for anything else.
     static std::optional<JsonTree> parse(const QByteArray& bytes);

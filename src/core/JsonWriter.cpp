@@ -33,20 +33,14 @@ public:
         case JsonTree::Kind::number: out += t.text.toLatin1(); break;
         case JsonTree::Kind::string: string(t.text, t.written); break;
         case JsonTree::Kind::array:
-            if (t.layout.size() == t.items.size() + 1)
-                writtenArray(t, depth);
-            else
-                list('[', t.items, ']', depth, [this, depth](const JsonTree& item) { tree(item, depth + 1); });
+            list('[', t.items, ']', depth, [this, depth](const JsonTree& item) { tree(item, depth + 1); });
             break;
         case JsonTree::Kind::object:
-            if (t.layout.size() == 2 * t.members.size() + 1)
-                writtenObject(t, depth);
-            else
-                list('{', t.members, '}', depth, [this, depth](const std::pair<QString, JsonTree>& member) {
-                    string(member.first, member.second.writtenKey);
-                    out += opts.indented ? " : " : ":";
-                    tree(member.second, depth + 1);
-                });
+            list('{', t.members, '}', depth, [this, depth](const std::pair<QString, JsonTree>& member) {
+                string(member.first, member.second.writtenKey);
+                out += opts.indented ? " : " : ":";
+                tree(member.second, depth + 1);
+            });
             break;
         }
     }
@@ -54,29 +48,6 @@ public:
     QByteArray out;
 
 private:
-    // A container in the layout the file gave it, its elements as they stand.
-    void writtenArray(const JsonTree& t, int depth)
-    {
-        auto piece = t.layout.cbegin();
-        for (const JsonTree& item : t.items) {
-            out += *piece++;
-            tree(item, depth + 1);
-        }
-        out += *piece;
-    }
-
-    void writtenObject(const JsonTree& t, int depth)
-    {
-        auto piece = t.layout.cbegin();
-        for (const auto& [key, member] : t.members) {
-            out += *piece++;
-            string(key, member.writtenKey);
-            out += *piece++;
-            tree(member, depth + 1);
-        }
-        out += *piece;
-    }
-
     // Elements between brackets, one a line when indented; "[]" and "{}" when empty.
     template <typename Items, typename Element>
     void list(char open, const Items& items, char close, int depth, Element element)

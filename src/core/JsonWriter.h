@@ -19,11 +19,10 @@ struct Options {
 QByteArray write(const QJsonValue& value, Options options, int depth = 0);
 inline QByteArray pretty(const QJsonValue& value) { return write(value, {true, true}); }
 inline QByteArray compact(const QJsonValue& value) { return write(value, {false, false}); }
-// A tree as it stands: members in its order, numbers in their text, parsed containers in the
-// layout they were read with.
+// A tree as it stands: members in its order, numbers in their text.
 QByteArray write(const JsonTree& tree, Options options);
-// `edited` for a file that held `before`: members keep the file's order, untouched values
-// (containers included) and kept keys their bytes (see JsonTree::keeping), and a
+// `edited` for a file that held `before`: members keep the file's order, untouched numbers
+// their text, untouched strings and kept keys their bytes (see JsonTree::keeping), and a
 // leading byte-order mark stays; an empty or blank file gets what write() puts. Nothing when
 // the exact reader cannot take `before` whole (say, nested deeper than it reads): such a file
 // cannot be edited without loss and must be left as it is.

@@ -154,17 +154,6 @@ private slots:
         QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
     }
 
-    // A list nested 510 deep that the edits leave alone keeps its bytes, as every untouched value.
-    void anUntouchedDeepListKeepsItsBytes()
-    {
-        const QByteArray deep = QByteArray(510, '[') + QByteArray(510, ']');
-        TestEnv::writeFile(Installer::settingsPath(), "{\"tief\": " + deep + "}");
-        Installer::install();
-        QVERIFY(TestEnv::readBytes(Installer::settingsPath()).startsWith("{\n  \"tief\" : " + deep + ",\n  \"hooks\" : {"));
-        Installer::uninstall();
-        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), "{\n  \"tief\" : " + deep + "\n}");
-    }
-
     // Hostile files Qt reads: the byte-order mark stays and the values the edit leaves keep their
     // bytes; one the exact reader cannot take whole is left as it was, and the step says which.
     void hostileSettingsAreEditedExactlyOrLeftAlone_data()

@@ -1,6 +1,5 @@
 // Any bytes as a user's JSON file: what the exact reader accepts, written back unedited,
-// is the same bytes, its tree written alone the same bytes without the blanks around them,
-// and it reads as Qt reads the file.
+// is the same bytes, and it reads as Qt reads the file.
 #include "FuzzCheck.h"
 #include "core/JsonTree.h"
 #include "core/JsonWriter.h"
@@ -15,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!tree)
         return 0;
     const QJsonValue value = tree->toJson();
-    for (const JsonWriter::Options options : {JsonWriter::Options{true, true}, JsonWriter::Options{false, false}}) {
+    for (const JsonWriter::Options options : {JsonWriter::Options{true, true}, JsonWriter::Options{false, false}})
         FUZZ_CHECK(JsonWriter::rewrite(bytes, value, options) == bytes);
-        FUZZ_CHECK(JsonWriter::write(*tree, options) == bytes.trimmed());
-    }
     return 0;
 }
