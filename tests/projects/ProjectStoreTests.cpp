@@ -423,7 +423,8 @@ private slots:
         gitIdentity(false);
         const auto project = store().createProject("Ohne Name", TestEnv::home(), "", true);
         QTRY_VERIFY_WITH_TIMEOUT(read(project.path + "/CLAUDE.md").contains(AgentContext::briefStart.data()), 30000);
-        QVERIFY(QFileInfo(project.path + "/.git").isDir());
+        // The repository is made beside the first files, on the wait pool.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(project.path + "/.git").isDir(), 30000);
         QCOMPARE(git(project.path, {"rev-list", "--all"}), "");
         QCOMPARE(store().projects().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(store().git().value(project.id).whyNoCommit, Git::noIdentity, 30000);
