@@ -1,9 +1,11 @@
 # One table row per output line of a benchmark that names its goal ("goal", "Ziel", "limit"):
-# the measured figure (the last number before the goal), the goal, and the verdict. A line that
-# says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken at its word; otherwise the
-# figure is compared with the goal's number: a lower bound after "≥", ">=" or "at least", else an
-# upper one, the number after "at most" or "höchstens" where the goal names one ("about 6 s, at
-# most 7 s"), and zero for "none". Without any such line the exit status decides.
+# the measured figure, the goal, and the verdict. The figure is the median where the line gives
+# one before its goal ("median 0.57 ms", "median / worst 0.57 / 3.1 ms"), else the last number
+# before the goal. A line that says so itself ("ok", "TOO SLOW", "erreicht", "verfehlt") is taken
+# at its word; otherwise the figure is compared with the goal's number: a lower bound after "≥",
+# ">=" or "at least", else an upper one, the number after "at most" or "höchstens" where the goal
+# names one ("about 6 s, at most 7 s"), and zero for "none". Without any such line the exit
+# status decides.
 # Variables: name (the program), rc (its exit status).
 
 function number(text) {
@@ -22,6 +24,19 @@ function lastNumber(text,    found) {
         text = substr(text, RSTART + RLENGTH)
     }
     return found
+}
+
+# The median before the goal: the number right after "median", or the first of a "median / …"
+# pair of figures; nothing when the line gives none.
+function medianOf(text) {
+    if (match(text, /[Mm]edian\)?:? +[0-9]/)) return number(substr(text, RSTART))
+    if (text ~ /[Mm]edian \// && match(text, /[0-9]+([.][0-9]+)? \/ [0-9]/)) return number(substr(text, RSTART))
+    return ""
+}
+
+function figureOf(text,    median) {
+    median = medianOf(text)
+    return median != "" ? median : lastNumber(text)
 }
 
 function limitOf(goal) {
@@ -46,6 +61,15 @@ function cut(text, width) {
     return length(text) > width ? substr(text, 1, width - 1) "…" : text
 }
 
+# The preview benchmark's one line on what a closed preview leaves: three figures, three goals.
+/^after the last preview closed: / {
+    split($0, figure, /[^-+0-9.]+/)
+    rows++
+    printf "%-26s | %-70s | %-34s | %s\n", name, cut($0, 70), "+40 MB RSS, +30 MB PSS, 0 Prozesse",
+        figure[2] <= 40 && figure[3] <= 30 && figure[4] == 0 ? "erreicht" : "verfehlt"
+    next
+}
+
 {
     at = match($0, /[(]?(goals?|Ziele?|limit)[: ]/)
     if (!at) { last = $0; next }
@@ -54,7 +78,7 @@ function cut(text, width) {
     gsub(/^\(|\)$/, "", goal)
     sub(/\).*$/, "", goal)
     rows++
-    printf "%-26s | %-70s | %-34s | %s\n", name, cut(before, 70), cut(goal, 34), judge($0, lastNumber(before), goal)
+    printf "%-26s | %-70s | %-34s | %s\n", name, cut(before, 70), cut(goal, 34), judge($0, figureOf(before), goal)
 }
 
 END {

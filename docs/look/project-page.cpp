@@ -1,10 +1,12 @@
 // Renders the project page's look pictures in a temporary home folder: project-page.png (the
 // web project kalmora-web with its git figures, a live session, the step bar with the structure
-// done and the design in review, the waiting banner and the board) and plan-sheet.png (the sheet
-// "Von Claude planen lassen" with an intention typed).
+// done and the design in review, the waiting banner and the board), plan-sheet.png (the sheet
+// "Von Claude planen lassen" with an intention typed) and first-commit.png (the header of a
+// project whose repository has no commit yet).
 #include "LookApp.h"
 #include "ui/views/PulseClock.h"
 #include "board/views/PlanSheet.h"
+#include "board/views/ProjectHeader.h"
 #include "board/views/ProjectPage.h"
 #include "projects/ProjectStore.h"
 #include "sessions/Store.h"
@@ -107,5 +109,19 @@ int main(int argc, char** argv)
     PlanSheet sheet(web, QStringLiteral("Eine Seite für die Team-Workshops mit Terminen, Preisen und Anmeldeformular."));
     sheet.adjustSize();
     ok = look.save(sheet, "plan-sheet.png") && ok;
+
+    // git knows a name by now, and the repository still has no commit.
+    write(look.home() + "/.gitconfig", "[user]\n\tname = Kalmora\n\temail = web@kalmora.example\n");
+    const QString fresh = look.home() + "/Projects/kassenbuch";
+    QDir().mkpath(fresh);
+    write(fresh + "/CLAUDE.md", "# Kassenbuch\n");
+    git(fresh, {"init", "-q", "-b", "main"});
+    const Project software = projects.addProject("kassenbuch", fresh, "Ein Kassenbuch für den Laden, das Belege erkennt.");
+    ok = waitFor([&] { return projects.git().contains(software.id); }) && ok;
+    ProjectHeader header(sessions);
+    header.refresh(software);
+    header.resize(1280, header.sizeHint().height());
+    header.show();
+    ok = look.save(header, "first-commit.png") && ok;
     return ok ? 0 : 1;
 }

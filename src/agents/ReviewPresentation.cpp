@@ -1,4 +1,5 @@
 #include "ReviewPresentation.h"
+#include "ui/Symbols.h"
 #include "agents/Karvex.h"
 #include "ui/Brand.h"
 
@@ -19,10 +20,10 @@ QString countWord(const QString& message)
 ReviewPresentation::Look ReviewPresentation::verdict(const QString& verdict)
 {
     if (verdict == QLatin1String("clean"))
-        return {QStringLiteral("Sauber"), QStringLiteral("checkmark.seal"), Brand::lime};
+        return {QStringLiteral("Sauber"), u"checkmark.seal"_symbol, Brand::lime};
     if (verdict == QLatin1String("check"))
-        return {QStringLiteral("Prüfen"), QStringLiteral("exclamationmark.triangle"), Brand::amber};
-    return {QStringLiteral("Riskant"), QStringLiteral("xmark.octagon"), Brand::danger};
+        return {QStringLiteral("Prüfen"), u"exclamationmark.triangle"_symbol, Brand::amber};
+    return {QStringLiteral("Riskant"), u"xmark.octagon"_symbol, Brand::danger};
 }
 
 QString ReviewPresentation::tooltip(const AgentReview& review)
@@ -60,10 +61,10 @@ QString ReviewPresentation::german(const AgentReview::Flag& flag)
 ReviewPresentation::Look ReviewPresentation::severity(const QString& severity)
 {
     if (severity == QLatin1String("risk"))
-        return {{}, QStringLiteral("xmark.circle.fill"), Brand::danger};
+        return {{}, u"xmark.circle.fill"_symbol, Brand::danger};
     if (severity == QLatin1String("warn"))
-        return {{}, QStringLiteral("exclamationmark.circle"), Brand::amber};
-    return {{}, QStringLiteral("info.circle"), Brand::subtle};
+        return {{}, u"exclamationmark.circle"_symbol, Brand::amber};
+    return {{}, u"info.circle"_symbol, Brand::subtle};
 }
 
 std::optional<QString> ReviewPresentation::cost(const AgentReview& review)

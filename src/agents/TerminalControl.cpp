@@ -1,4 +1,5 @@
 #include "TerminalControl.h"
+#include "agents/AgentEnv.h"
 #include "core/AppEvents.h"
 #include "core/NubrikError.h"
 #include "core/WaitQueue.h"
@@ -99,13 +100,23 @@ Opening openWindow(const QString& folder, const QString& shellLine, TerminalCont
     return {true, std::nullopt};
 }
 
+// The window searches the agents' search path, as headless runs do: the tmux server has the
+// app's own, which lacks folders such as ~/.local/bin that did not exist at login. The shell
+// kept afterwards has it too. The exec on its own line keeps the shell even after a command
+// ending in a comment.
+QString windowShellLine(const QString& folder, const QString& command)
+{
+    return "PATH=" + Shell::quote(AgentEnv::path()) + "; export PATH; cd " + Shell::quote(folder) + " && " + command
+           + "\nexec /bin/sh";
+}
+
 void startWindow(const QString& folder, const QString& command, TerminalControl::Purpose purpose,
                  TerminalControl::Answer started)
 {
-    // On its own line, so the shell stays even after a command ending in a comment.
-    const QString shellLine = "cd " + Shell::quote(folder) + " && " + command + "\nexec /bin/sh";
+    // Off the main thread, which never waits for the login shell's search path.
     tmuxQueue().run(
-        &AppEvents::shared(), [folder, shellLine, purpose] { return openWindow(folder, shellLine, purpose); },
+        &AppEvents::shared(),
+        [folder, command, purpose] { return openWindow(folder, windowShellLine(folder, command), purpose); },
         [started](const Opening& opening) {
             if (opening.notice)
                 emit AppEvents::shared().userNotice(opening.notice->title, opening.notice->body);

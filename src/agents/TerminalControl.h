@@ -21,8 +21,9 @@ using PaneCheck = std::function<bool(const Tmux::Pane& pane)>;
 enum class Purpose { agent, install, login };
 
 // Opens a new terminal window that changes into `folder` and runs `command` (a shell line,
-// used unchanged). When the command ends, the window keeps a shell, like a terminal tab. An
-// agent runs also when no terminal program shows its window; a notice says how to watch it.
+// used unchanged) with `AgentEnv::path()` as its search path, so it finds the agents where
+// every other start finds them. When the command ends, the window keeps a shell, like a
+// terminal tab. An agent runs also when no terminal program shows its window; a notice says how to watch it.
 void runInNewWindow(const QString& folder, const QString& command);
 
 // The same for an install or a login, which the user must watch or answer: without a

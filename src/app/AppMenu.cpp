@@ -1,4 +1,5 @@
 #include "AppMenu.h"
+#include "ui/Symbols.h"
 
 using AppMenu::Action;
 using AppMenu::Item;
@@ -137,7 +138,7 @@ QList<Item> AppMenu::personaLinks(const QList<Persona::Link>& links, const QList
     }
     Item chat = item("WhatsApp an Jorin", Action::chat);
     chat.url = Persona::chatAddress(Persona::chatGreeting());
-    chat.symbol = QStringLiteral("message");
+    chat.symbol = u"message"_symbol;
     items.append(chat);
     return items;
 }

@@ -1,4 +1,5 @@
 #include "ProjectPageModel.h"
+#include "ui/Symbols.h"
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "notch/Inbox.h"
@@ -30,7 +31,7 @@ QList<ProjectPageModel::Figure> ProjectPageModel::figures(const std::optional<Gi
                                                           int openTasks)
 {
     QList<Figure> out;
-    if (git) {
+    if (git && git->whyUnreadable.isEmpty()) {
         out.append({QStringLiteral("Zuletzt gesichert"),
                     git->lastCommit.isEmpty() ? QStringLiteral("noch nie") : git->lastCommit});
         if (git->changed >= 1)
@@ -68,7 +69,7 @@ int ProjectPageModel::openTasks(const ProjectStore& store, const Project& projec
 
 std::optional<QString> ProjectPageModel::branchLine(const std::optional<GitInfo>& git)
 {
-    if (!git)
+    if (!git || !git->whyUnreadable.isEmpty())
         return std::nullopt;
     QString line = QStringLiteral("Branch %1").arg(git->branch);
     if (git->ahead >= 1)
@@ -76,11 +77,18 @@ std::optional<QString> ProjectPageModel::branchLine(const std::optional<GitInfo>
     return line;
 }
 
-std::optional<QString> ProjectPageModel::noCommitNote(const std::optional<GitInfo>& git)
+std::optional<QString> ProjectPageModel::gitNote(const std::optional<GitInfo>& git)
 {
-    if (!git || !git->lastCommit.isEmpty() || git->whyNoCommit.isEmpty())
+    if (git && !git->whyUnreadable.isEmpty())
+        return QStringLiteral("Git-Status nicht lesbar: ") + git->whyUnreadable;
+    if (!offersFirstCommit(git))
         return std::nullopt;
-    return git->whyNoCommit;
+    return git->whyNoCommit.isEmpty() ? kFirstCommitHow : git->whyNoCommit;
+}
+
+bool ProjectPageModel::offersFirstCommit(const std::optional<GitInfo>& git)
+{
+    return git && git->whyUnreadable.isEmpty() && git->lastCommit.isEmpty();
 }
 
 std::optional<GitInfo> ProjectPageModel::git(const ProjectStore& store, const Project& project)
@@ -141,7 +149,7 @@ QString ProjectPageModel::autopilotLabel(const Project& project)
 
 QString ProjectPageModel::autopilotSymbol(const Project& project)
 {
-    return project.autopilot.value_or(false) ? QStringLiteral("forward.circle.fill") : QStringLiteral("forward.circle");
+    return project.autopilot.value_or(false) ? u"forward.circle.fill"_symbol : u"forward.circle"_symbol;
 }
 
 void ProjectPageModel::toggleAutopilot(ProjectStore& store, const Project& project)

@@ -25,6 +25,9 @@ inline const QString kAutopilotHelp = QStringLiteral(
     "Nimmt Stufe 1–3 selbst ab, wenn alle Prüfungen sauber sind. Die letzte Stufe bleibt bei dir.");
 inline const QString kRefreshHelp = QStringLiteral("Git-Status neu laden");
 inline const QString kPlanRun = QStringLiteral("Planung");
+inline const QString kFirstCommit = QStringLiteral("Ersten Commit anlegen");
+inline const QString kFirstCommitHow = QStringLiteral(
+    "Noch kein Commit. „Ersten Commit anlegen“ sichert jede Datei im Projektordner, die git nicht ignoriert.");
 
 // One figure tile: its title over its value.
 struct Figure {
@@ -41,18 +44,22 @@ bool isWeb(const Project& project);
 
 // "1 Datei", "<n> Dateien".
 QString changedFiles(int count);
-// "Zuletzt gesichert" and, with changes, "Seitdem geändert" when the folder's git state was read;
-// then "Aktive Sitzungen" and "Offene Aufgaben".
+// "Zuletzt gesichert" and, with changes, "Seitdem geändert" when the folder's git state was read
+// (not for an unreadable repository); then "Aktive Sitzungen" and "Offene Aufgaben".
 QList<Figure> figures(const std::optional<GitInfo>& git, int activeSessions, int openTasks);
 QList<Figure> figures(const ProjectStore& store, const Project& project, const QList<AgentSession*>& sessions);
 // Sessions not ended whose folder belongs to this project and not to a project inside it.
 int activeSessions(const ProjectStore& store, const Project& project, const QList<AgentSession*>& sessions);
 // The project's tasks not yet done.
 int openTasks(const ProjectStore& store, const Project& project);
-// "Branch <branch>" with ", <n> nicht hochgeladen" for unpushed commits; none before a git read.
+// "Branch <branch>" with ", <n> nicht hochgeladen" for unpushed commits; none before a git read
+// and for an unreadable repository.
 std::optional<QString> branchLine(const std::optional<GitInfo>& git);
-// Why a repository has no commit yet, with what to do; nothing once one exists or no reason is known.
-std::optional<QString> noCommitNote(const std::optional<GitInfo>& git);
+// Why the repository could not be read; else, before its first commit, why there is none or how
+// it is made; nothing once one exists or before a git read.
+std::optional<QString> gitNote(const std::optional<GitInfo>& git);
+// Whether the page offers to make the first commit: a repository read that has none yet.
+bool offersFirstCommit(const std::optional<GitInfo>& git);
 // The folder's git state as last read; none before a read or without a repository.
 std::optional<GitInfo> git(const ProjectStore& store, const Project& project);
 

@@ -38,6 +38,14 @@ QString siteFolder(const Project& project)
     return *site;
 }
 
+// A build folder of the project is the folder itself at the project's top, judged by resolved
+// paths: a link such as "dist -> ." or "dist -> app" shows the project's own files.
+bool isBuildFolder(const QString& project, const QString& site)
+{
+    const QString real = QFileInfo(site).canonicalFilePath();
+    return !real.isEmpty() && real == QFileInfo(project).canonicalFilePath() + QLatin1Char('/') + QFileInfo(site).fileName();
+}
+
 bool succeeded(const AgentEnv::Outcome& outcome)
 {
     return outcome.exitStatus == std::optional(0);
@@ -70,7 +78,7 @@ NubrikError Publish::err(const QString& message)
 PublishSelection Publish::selection(const Project& project)
 {
     const QString site = siteFolder(project);
-    return PublishSelection::of(site, site != project.path);
+    return PublishSelection::of(site, isBuildFolder(project.path, site));
 }
 
 PublishStaging Publish::stage(const Project& project)

@@ -1,4 +1,5 @@
 #include "PublishSheetModel.h"
+#include "ui/Symbols.h"
 #include "agents/AgentEnv.h"
 #include "board/Publish.h"
 #include "core/AppEvents.h"
@@ -92,12 +93,12 @@ PublishSheetModel::Status PublishSheetModel::status() const
     if (checking)
         return {Check::running, QString(), QStringLiteral("Seite wird geprüft …")};
     if (!report)
-        return {Check::unavailable, QStringLiteral("exclamationmark.triangle"),
+        return {Check::unavailable, u"exclamationmark.triangle"_symbol,
                 QStringLiteral("Prüfung nicht möglich: keine index.html gefunden, oder Node/Chrome fehlt.")};
     const qsizetype blocking = blockingFindings().size();
     if (blocking == 0)
-        return {Check::passed, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Prüfung bestanden (Handy und Desktop)")};
-    return {Check::failed, QStringLiteral("exclamationmark.triangle.fill"),
+        return {Check::passed, u"checkmark.circle.fill"_symbol, QStringLiteral("Prüfung bestanden (Handy und Desktop)")};
+    return {Check::failed, u"exclamationmark.triangle.fill"_symbol,
             QStringLiteral("%1 Fehler – besser zuerst beheben").arg(blocking)};
 }
 

@@ -1,13 +1,14 @@
 #include "StageLook.h"
+#include "ui/Symbols.h"
 
 QString StageLook::symbol(Stage stage)
 {
     switch (stage) {
-    case Stage::backlog: return QStringLiteral("tray");
-    case Stage::ready: return QStringLiteral("flag");
-    case Stage::running: return QStringLiteral("gearshape.2");
-    case Stage::review: return QStringLiteral("eye");
-    case Stage::done: return QStringLiteral("checkmark.circle");
+    case Stage::backlog: return u"tray"_symbol;
+    case Stage::ready: return u"flag"_symbol;
+    case Stage::running: return u"gearshape.2"_symbol;
+    case Stage::review: return u"eye"_symbol;
+    case Stage::done: return u"checkmark.circle"_symbol;
     }
     return {};
 }

@@ -55,6 +55,18 @@ QString firstLink(const QString& folder, const QString& path)
     return path;
 }
 
+// Puts `data` into the new file and onto the disk; why not when it could not. Qt's commit() renames
+// the new file into place even when its buffer could not be written out (a full disk), which
+// would replace a small state file with an empty one: every byte must be written before it.
+std::optional<QString> writtenOut(QSaveFile& file, const QByteArray& data)
+{
+    // Qt leaves its error text empty for a short write: errno names the cause.
+    errno = 0;
+    if (file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+}
+
 // The name a write gives its temporary file: the target's name, a dot and six letters or digits.
 bool isTemporaryName(const QString& name, const QString& target)
 {
@@ -78,9 +90,9 @@ bool AtomicFile::write(const QString& path, const QByteArray& data, QString* err
     }
     if (permissions)
         file.setPermissions(*permissions);
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (const auto why = writtenOut(file, data); why || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(target, file.errorString());
+            *error = QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(target, why.value_or(file.errorString()));
         file.cancelWriting();
         return false;
     }

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSettings>
+#include <QDebug>
 #include <QDir>
-#include <memory>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 Defaults& Defaults::shared()
@@ -79,30 +81,32 @@ void Defaults::write(Change change)
     WaitPool::shared().start([this] { writePending(); });
 }
 
-// Applies only the changed keys through a QSettings of its own: it merges them into what the
-// file holds now, so keys written there by others stay exactly as they are.
 void Defaults::writePending()
 {
     std::unique_lock guard(writeLock);
     while (!pending.empty()) {
         const std::vector<Change> changes = std::exchange(pending, {});
         guard.unlock();
-        std::unique_ptr<QSettings> file;
-        for (const Change& change : changes) {
-            if (!file || file->fileName() != change.path)
-                file = std::make_unique<QSettings>(change.path, QSettings::IniFormat);
-            if (change.value)
-                file->setValue(change.key, *change.value);
-            else
-                file->remove(change.key);
-        }
-        // A QSettings writes its file when it goes, here on this thread: none is ever left to
-        // write on the main thread's event loop.
-        file.reset();
+        store(changes);
         guard.lock();
     }
     writing = false;
     written.notify_all();
+}
+
+// Applies only the changed keys, file by file in the order asked for: they are merged into what
+// the file holds now, so keys written there by others stay as they are. A change that cannot be
+// written stays in memory only.
+void Defaults::store(const std::vector<Change>& changes)
+{
+    for (auto first = changes.begin(); first != changes.end();) {
+        const auto end = std::find_if(first, changes.end(), [&first](const Change& c) { return c.path != first->path; });
+        std::vector<SettingsFile::Change> ofFile;
+        std::transform(first, end, std::back_inserter(ofFile), [](const Change& c) { return c.change; });
+        if (const QString error = SettingsFile::apply(first->path, ofFile); !error.isEmpty())
+            qWarning().noquote() << error;
+        first = end;
+    }
 }
 
 namespace {
@@ -180,7 +184,7 @@ void Defaults::set(const Key& key, const QVariant& value)
         values.insert(name, stored);
         file = path;
     }
-    write({file, name, stored});
+    write({file, {name, stored}});
     emit changed(name);
 }
 
@@ -193,6 +197,6 @@ void Defaults::remove(const Key& key)
         values.remove(name);
         file = path;
     }
-    write({file, name, std::nullopt});
+    write({file, {name, std::nullopt}});
     emit changed(name);
 }

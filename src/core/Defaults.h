@@ -1,4 +1,6 @@
 #pragma once
+#include "SettingsFile.h"
+
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -51,11 +53,10 @@ signals:
     void changed(const QString& key);
 
 private:
-    // A value to store under `key` in the file at `path`, or nothing to remove the key.
+    // A change of one key in the file at `path`.
     struct Change {
         QString path;
-        QString key;
-        std::optional<QVariant> value;
+        SettingsFile::Change change;
     };
 
     Defaults();
@@ -63,6 +64,7 @@ private:
     std::optional<QVariant> raw(const char* name) const;
     void write(Change change);
     void writePending();
+    static void store(const std::vector<Change>& changes);
 
     mutable std::mutex lock;
     QString path;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,6 +26,28 @@ public:
     // Told the outcome of a write: empty when written, else the German reason.
     using Done = std::function<void(const QString& error)>;
 
+    // Writes of one file that build on each other, each holding the changes of those before it.
+    // Once one of them fails, the later ones asked for before `reopen` fail with its reason
+    // and write nothing: a change whose write failed never reaches the disk with a later one.
+    class Chain {
+    public:
+        // Called once the owner has taken back what the failed write held: writes asked for
+        // from now on are made.
+        void reopen();
+
+    private:
+        friend class SerialWriter;
+        quint64 asking();
+        // Why the write asked for in `round` must not be made; empty when it may.
+        QString refusal(quint64 round);
+        void broken(quint64 round, const QString& why);
+
+        std::mutex lock;
+        quint64 round = 0;
+        std::optional<quint64> brokenRound;
+        QString reason;
+    };
+
     static SerialWriter& shared();
 
     SerialWriter();
@@ -33,11 +56,12 @@ public:
     SerialWriter(const SerialWriter&) = delete;
     SerialWriter& operator=(const SerialWriter&) = delete;
 
-    // Queues writing `encode()` to `path` with `permissions` (when given). `done` runs on the
-    // thread of `context` once the write is over; a write replaced by a newer one is never
-    // made and tells nothing. Without a context, nobody is told.
+    // Queues writing `encode()` to `path` with `permissions` (when given), as a link of `chain`
+    // when given. `done` runs on the thread of `context` once the write is over; a write
+    // replaced by a newer one is never made and tells nothing. Without a context, nobody is told.
     void write(const QString& path, Encode encode, QObject* context = nullptr, Done done = {},
-               std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+               std::optional<QFileDevice::Permissions> permissions = std::nullopt,
+               std::shared_ptr<Chain> chain = nullptr);
     // Blocks until everything asked for so far is on disk (or failed). Called at quit and
     // before a file that may still be waiting here is read back.
     void flush();
@@ -48,10 +72,13 @@ private:
         QPointer<QObject> context;
         Done done;
         std::optional<QFileDevice::Permissions> permissions;
+        std::shared_ptr<Chain> chain;
+        quint64 round = 0;
     };
 
     void run();
     void perform(const QString& path, const Job& job);
+    static QString written(const QString& path, const Job& job);
 
     std::mutex lock;
     std::condition_variable wake;

@@ -11,8 +11,14 @@
 class WaitPool {
 public:
     static constexpr int kMaxThreads = 32;
+    static constexpr int kMaxOutsideThreads = 8;
 
+    // The app's own waiting work; quitting waits for it.
     static QThreadPool& shared();
+    // Reads of what others hold and may stall (a project's repository), kept apart so they can
+    // never take the threads the app's own work needs. Quitting does not wait for them: what
+    // they have not answered by then is dropped.
+    static QThreadPool& outside();
 
     // Runs `work` on the pool and hands its result to `done` on the thread of `context`,
     // unless the context is gone by then.
@@ -20,6 +26,13 @@ public:
     static void run(QObject* context, Work work, Done done)
     {
         shared().start(answering(context, std::move(work), std::move(done)));
+    }
+
+    // `run` on the outside pool.
+    template <typename Work, typename Done>
+    static void runOutside(QObject* context, Work work, Done done)
+    {
+        outside().start(answering(context, std::move(work), std::move(done)));
     }
 
     // A job that runs `work` and hands its result to `done` as `run` does.

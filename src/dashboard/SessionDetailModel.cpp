@@ -1,4 +1,5 @@
 #include "SessionDetailModel.h"
+#include "ui/Symbols.h"
 
 #include "agents/AgentRun.h"
 #include "ui/Brand.h"
@@ -85,16 +86,16 @@ bool SessionDetailModel::matches(const SessionEvent& event, const QString& filte
 SessionDetailModel::EventLook SessionDetailModel::eventLook(const QString& kind)
 {
     static const QHash<QString, EventLook> looks{
-        {QStringLiteral("UserPromptSubmit"), {QStringLiteral("text.bubble"), Brand::muted}},
-        {QStringLiteral("PreToolUse"), {QStringLiteral("wrench.and.screwdriver"), Brand::secondary}},
-        {QStringLiteral("PermissionRequest"), {QStringLiteral("hand.raised"), Brand::amber}},
-        {QStringLiteral("Approval"), {QStringLiteral("hand.raised"), Brand::amber}},
-        {QStringLiteral("Stop"), {QStringLiteral("checkmark.circle"), Brand::lime}},
-        {QStringLiteral("StopFailure"), {QStringLiteral("exclamationmark.triangle"), Brand::danger}},
-        {QStringLiteral("PostToolUseFailure"), {QStringLiteral("exclamationmark.triangle"), Brand::danger}},
-        {QStringLiteral("Notification"), {QStringLiteral("bell"), Brand::secondary}},
+        {QStringLiteral("UserPromptSubmit"), {u"text.bubble"_symbol, Brand::muted}},
+        {QStringLiteral("PreToolUse"), {u"wrench.and.screwdriver"_symbol, Brand::secondary}},
+        {QStringLiteral("PermissionRequest"), {u"hand.raised"_symbol, Brand::amber}},
+        {QStringLiteral("Approval"), {u"hand.raised"_symbol, Brand::amber}},
+        {QStringLiteral("Stop"), {u"checkmark.circle"_symbol, Brand::lime}},
+        {QStringLiteral("StopFailure"), {u"exclamationmark.triangle"_symbol, Brand::danger}},
+        {QStringLiteral("PostToolUseFailure"), {u"exclamationmark.triangle"_symbol, Brand::danger}},
+        {QStringLiteral("Notification"), {u"bell"_symbol, Brand::secondary}},
     };
-    return looks.value(kind, {QStringLiteral("circle.dashed"), Brand::secondary});
+    return looks.value(kind, {u"circle.dashed"_symbol, Brand::secondary});
 }
 
 QString SessionDetailModel::eventTime(const SessionEvent& event)

@@ -1,4 +1,5 @@
 #include "TemplateStore.h"
+#include "ui/Symbols.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,19 +62,19 @@ QList<PromptTemplate> TemplateStore::builtIns()
         {QUuid::createUuid(), QStringLiteral("Code-Prüfung"),
          QStringLiteral("Prüfe die aktuellen Änderungen (git diff) auf Fehler, Sicherheitsprobleme und unnötige "
                         "Komplexität. Liste die Funde nach Schwere sortiert."),
-         QStringLiteral("checkmark.seal")},
+         u"checkmark.seal"_symbol},
         {QUuid::createUuid(), QStringLiteral("Plan zuerst"),
          QStringLiteral("Lies dich in das Projekt ein und schreibe einen Umsetzungsplan, bevor du Code änderst. "
                         "Warte auf meine Freigabe."),
-         QStringLiteral("list.bullet.clipboard")},
+         u"list.bullet.clipboard"_symbol},
         {QUuid::createUuid(), QStringLiteral("Tests & Fixes"),
          QStringLiteral("Führe die Tests aus, finde die Ursache jedes Fehlers und behebe sie. Fasse am Ende "
                         "zusammen, was du geändert hast."),
-         QStringLiteral("testtube.2")},
+         u"testtube.2"_symbol},
         {QUuid::createUuid(), QStringLiteral("Projekt erklären"),
          QStringLiteral("Erkläre mir den Aufbau dieses Projekts: wichtigste Ordner, Einstiegspunkte, wie man es "
                         "startet."),
-         QStringLiteral("book")},
+         u"book"_symbol},
     };
 }
 

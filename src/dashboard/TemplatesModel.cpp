@@ -1,4 +1,5 @@
 #include "TemplatesModel.h"
+#include "ui/Symbols.h"
 
 #include "TemplateStore.h"
 #include "sessions/Store.h"
@@ -6,7 +7,7 @@
 PromptTemplate TemplatesModel::fresh()
 {
     PromptTemplate item;
-    item.icon = QStringLiteral("bolt");
+    item.icon = u"bolt"_symbol;
     return item;
 }
 

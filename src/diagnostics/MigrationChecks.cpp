@@ -6,6 +6,7 @@
 #include "core/JsonWriter.h"
 #include "agents/CodexInstaller.h"
 #include "agents/Installer.h"
+#include "platform/LoadedModule.h"
 #include "sessions/Migration.h"
 
 #include <QDir>
@@ -98,4 +99,6 @@ void MigrationChecks::dictation()
     SelfTest::check(mergesCleanly(), QStringLiteral("diktierter Text wird sauber angehängt"));
     SelfTest::check(levelScaleFits(), QStringLiteral("Pegel: −50 dB … 0 dB → 0 … 1"));
     SelfTest::check(stopRuleFits(), QStringLiteral("Stopp nach 2,5 s Stille, 8 s ohne Sprache oder 2 Minuten"));
+    // As a dictation or a scan video loads it on first use.
+    SelfTest::check(LoadedModule::load(QStringLiteral("media")), QStringLiteral("Medienmodul (Mikrofon, Videos) lädt"));
 }

@@ -1,4 +1,5 @@
 #include "ScanProgressModel.h"
+#include "ui/Symbols.h"
 
 #include "core/WaitPool.h"
 #include "projects/FunnelScanEngine.h"
@@ -64,7 +65,7 @@ bool ScanProgressModel::closingIsSuccess() const
 
 QString ScanProgressModel::closingSymbol() const
 {
-    return closingIsSuccess() ? QStringLiteral("checkmark.seal") : QStringLiteral("exclamationmark.triangle");
+    return closingIsSuccess() ? u"checkmark.seal"_symbol : u"exclamationmark.triangle"_symbol;
 }
 
 std::optional<ScanProgressModel::Button> ScanProgressModel::closingButton() const

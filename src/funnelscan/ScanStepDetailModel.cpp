@@ -1,4 +1,5 @@
 #include "ScanStepDetailModel.h"
+#include "ui/Symbols.h"
 #include "platform/DesktopOpener.h"
 
 #include <QDir>
@@ -11,8 +12,8 @@ ScanStepDetailModel::VideoButton button(const QString& key, const FunnelScanResu
     const bool desktop = key == QLatin1String("desktop");
     const QString name = desktop ? QStringLiteral("Video Desktop") : QStringLiteral("Video Handy");
     if (video.format == QLatin1String("mp4"))
-        return {name, desktop ? QStringLiteral("play.rectangle") : QStringLiteral("iphone"), {}, true, video};
-    return {name + QStringLiteral(" im Browser öffnen"), QStringLiteral("safari"),
+        return {name, desktop ? u"play.rectangle"_symbol : u"iphone"_symbol, {}, true, video};
+    return {name + QStringLiteral(" im Browser öffnen"), u"safari"_symbol,
             video.format == QLatin1String("webm") ? QStringLiteral("WebM-Video: läuft im Browser (bzw. in index.html)")
                                                  : QStringLiteral("Bildfolge mit player.html"),
             false, video};

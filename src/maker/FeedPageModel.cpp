@@ -1,4 +1,5 @@
 #include "FeedPageModel.h"
+#include "ui/Symbols.h"
 #include "maker/MakerSite.h"
 #include "maker/Persona.h"
 
@@ -36,11 +37,11 @@ QUrl FeedPageModel::siteLink(FeedKanal kanal)
 QString FeedPageModel::symbol(FeedKanal kanal)
 {
     switch (kanal) {
-    case FeedKanal::alle: return QStringLiteral("sparkles");
-    case FeedKanal::news: return QStringLiteral("newspaper");
-    case FeedKanal::ratgeber: return QStringLiteral("book");
-    case FeedKanal::updates: return QStringLiteral("arrow.down.app");
-    case FeedKanal::events: return QStringLiteral("calendar");
+    case FeedKanal::alle: return u"sparkles"_symbol;
+    case FeedKanal::news: return u"newspaper"_symbol;
+    case FeedKanal::ratgeber: return u"book"_symbol;
+    case FeedKanal::updates: return u"arrow.down.app"_symbol;
+    case FeedKanal::events: return u"calendar"_symbol;
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "Persona.h"
+#include "ui/Symbols.h"
 #include "maker/FeedStore.h"
 #include "maker/LiveEvents.h"
 #include "maker/MakerSite.h"
@@ -22,7 +23,7 @@ const QString kLinkedinUrl = QStringLiteral("https://www.linkedin.com/in/jorin-h
 const QString kFacebookUrl = QStringLiteral("https://www.facebook.com/solvantik/");
 const QString kFacebookPrivateUrl = QStringLiteral("https://www.facebook.com/jorin.haldek/");
 
-const QString kWorkshopSymbol = QStringLiteral("dot.radiowaves.left.and.right");
+const QString kWorkshopSymbol = u"dot.radiowaves.left.and.right"_symbol;
 const QString kMiddleDot = QStringLiteral(" · ");
 
 QString& brandFolder()
@@ -102,14 +103,14 @@ QList<Persona::Link> Persona::links(const LiveEvents& live)
 {
     return {workshopCard(live),
             {"addon", "Gratis Browser-Add-on", "Prompt-Generator, Funnel-Quiz, Seiten-Check", "/downloads/addons/",
-             "puzzlepiece.extension", true, true},
-            {"downloads", "Alle Downloads", "Kostenlos, Premium und was bald kommt", "/downloads/", "arrow.down.circle"},
+             u"puzzlepiece.extension"_symbol, true, true},
+            {"downloads", "Alle Downloads", "Kostenlos, Premium und was bald kommt", "/downloads/", u"arrow.down.circle"_symbol},
             {"nubrik", "NUBRIK weitergeben", "Download-Seite dieser App für Kollegen und Kunden", "/downloads/nubrik/",
-             "laptopcomputer.and.arrow.down"},
+             u"laptopcomputer.and.arrow.down"_symbol},
             {"framework", "NB Premium Framework", "Das System hinter meinen Premium-Webseiten", "/framework/",
-             "square.stack.3d.up"},
-            {"shop", "KALMORA Shop", "Add-ons, Mentoring, Workshops, Done-for-you", "/shop/", "bag"},
-            {"web", MakerSite::domain(), "Meine Webseite", "/", "globe"}};
+             u"square.stack.3d.up"_symbol},
+            {"shop", "KALMORA Shop", "Add-ons, Mentoring, Workshops, Done-for-you", "/shop/", u"bag"_symbol},
+            {"web", MakerSite::domain(), "Meine Webseite", "/", u"globe"_symbol}};
 }
 
 QList<Persona::Social> Persona::socials()

@@ -1,4 +1,5 @@
 #include "PersonaPageModel.h"
+#include "ui/Symbols.h"
 #include "maker/MakerSite.h"
 
 #include <QSet>
@@ -11,7 +12,7 @@ int PersonaPageModel::columns(int contentWidth)
 QString PersonaPageModel::arrowSymbol(const Persona::Link& link)
 {
     static const QSet<QString> downloads{QStringLiteral("addon"), QStringLiteral("downloads"), QStringLiteral("nubrik")};
-    return downloads.contains(link.id) ? QStringLiteral("arrow.down.to.line") : QStringLiteral("arrow.up.right");
+    return downloads.contains(link.id) ? u"arrow.down.to.line"_symbol : u"arrow.up.right"_symbol;
 }
 
 QString PersonaPageModel::badge(const Persona::Link& link)

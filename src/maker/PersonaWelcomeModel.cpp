@@ -1,4 +1,5 @@
 #include "PersonaWelcomeModel.h"
+#include "ui/Symbols.h"
 #include "maker/FeedStore.h"
 
 std::optional<PersonaWelcomeModel::NewsRow> PersonaWelcomeModel::newsRow(const FeedStore& feed)
@@ -6,10 +7,10 @@ std::optional<PersonaWelcomeModel::NewsRow> PersonaWelcomeModel::newsRow(const F
     if (const auto update = feed.appUpdate())
         return NewsRow{NewsRow::Kind::update,
                        QStringLiteral("NUBRIK %1 ist da – jetzt laden").arg(update->version.value_or(QString())),
-                       QStringLiteral("arrow.down.circle.fill"), *update};
+                       u"arrow.down.circle.fill"_symbol, *update};
     if (const int unread = feed.unread(); unread > 0)
         return NewsRow{NewsRow::Kind::news, QStringLiteral("%1 neue Beiträge von KALMORA").arg(unread),
-                       QStringLiteral("sparkles"), {}};
+                       u"sparkles"_symbol, {}};
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "SessionRowModel.h"
+#include "ui/Symbols.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentRun.h"
 #include "runs/BackgroundRuns.h"
@@ -98,7 +99,7 @@ SessionRowModel::Jump SessionRowModel::jump(const AgentSession& session)
 
 QString SessionRowModel::jumpSymbol(Jump jump)
 {
-    return jump == Jump::history ? QStringLiteral("text.bubble") : QStringLiteral("arrow.up.forward.app");
+    return jump == Jump::history ? u"text.bubble"_symbol : u"arrow.up.forward.app"_symbol;
 }
 
 QString SessionRowModel::jumpToolTip(Jump jump)

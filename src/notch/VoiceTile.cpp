@@ -1,12 +1,13 @@
 #include "VoiceTile.h"
+#include "ui/Symbols.h"
 #include "ui/Brand.h"
 
 QString VoiceTile::symbol(const VoiceState& state)
 {
     switch (state.kind) {
-    case VoiceState::Kind::recording: return QStringLiteral("waveform");
-    case VoiceState::Kind::off: return QStringLiteral("mic.slash");
-    default: return QStringLiteral("mic.fill");
+    case VoiceState::Kind::recording: return u"waveform"_symbol;
+    case VoiceState::Kind::off: return u"mic.slash"_symbol;
+    default: return u"mic.fill"_symbol;
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 quint32 epollEvents(quint32 events)
 {
     return (events & Epoll::readable ? EPOLLIN : 0u) | (events & Epoll::writable ? EPOLLOUT : 0u)
-        | (events & Epoll::exclusive ? EPOLLEXCLUSIVE : 0u);
+        | (events & Epoll::exclusive ? EPOLLEXCLUSIVE : 0u) | (events & Epoll::hangUp ? EPOLLRDHUP : 0u);
 }
 
 void control(int epoll, int operation, int fd, quint32 events, quint64 tag)

@@ -13,7 +13,9 @@ public:
         readable = 1,
         writable = 2,
         // With readable: a new event wakes only one of the sets watching the descriptor.
-        exclusive = 4
+        exclusive = 4,
+        // The peer finished sending or closed (a failed or reset connection is always told).
+        hangUp = 8
     };
     // Handed back by wait when another thread called wake.
     static constexpr quint64 kWakeTag = ~quint64(0);

@@ -1,4 +1,6 @@
 #include "Git.h"
+#include "platform/GitFileGuard.h"
+#include "platform/GitFileRule.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,24 @@ QString failed(const QString& step)
     return why.isEmpty() ? step + QLatin1Char('.') : step + QStringLiteral(": ") + why;
 }
 
+// One call into libgit2 on `folder`: the user's configuration found, and only such files opened
+// as a repository holds (GitFileRule).
+struct Call {
+    explicit Call(const QString& folder)
+        : folder(QFileInfo(folder).canonicalFilePath())
+        , guard([this](const QByteArray& path, const struct stat& info, bool reading) {
+            return GitFileRule::refusal(this->folder, path, info, reading);
+        })
+    {
+        // A reason said below is this call's, not one left from an earlier call on the thread.
+        git_error_clear();
+    }
+
+    std::shared_lock<std::shared_mutex> held = ready();
+    const QString folder;
+    const GitFileGuard guard;
+};
+
 // The repository whose work tree holds `folder`; none for a bare one.
 Repository open(const QString& folder, unsigned flags = 0)
 {
@@ -82,6 +102,51 @@ Repository open(const QString& folder, unsigned flags = 0)
         return {};
     Repository owned(repository);
     return git_repository_is_bare(repository) ? Repository() : std::move(owned);
+}
+
+// The folder's own repository, or why it is not read; neither without a ".git".
+struct Own {
+    Repository repository;
+    QString unreadable;
+};
+
+QString canonical(const char* path)
+{
+    return QFileInfo(QFile::decodeName(path)).canonicalFilePath();
+}
+
+// Why an open repository is not the folder's own: its git folder must be the folder's ".git",
+// and its work tree the folder or one inside it.
+std::optional<QString> foreign(const Call& call, git_repository* repository)
+{
+    for (const char* gitDir : {git_repository_path(repository), git_repository_commondir(repository)})
+        if (const QString found = canonical(gitDir); found != call.folder + QStringLiteral("/.git"))
+            return QStringLiteral("„.git“ verweist auf ein Repository außerhalb des Projektordners: „%1“.")
+                .arg(GitFileRule::shown(call.folder, found));
+    const QString workTree = canonical(git_repository_workdir(repository));
+    if (workTree != call.folder && !workTree.startsWith(call.folder + QLatin1Char('/')))
+        return QStringLiteral("core.worktree zeigt aus dem Projektordner hinaus: „%1“.").arg(workTree);
+    return std::nullopt;
+}
+
+// Facts and changes come from the folder's own ".git" only, never from a repository above the
+// folder or one that a ".git" file or core.worktree points to elsewhere.
+Own openOwn(const Call& call)
+{
+    const QString dotGit = call.folder + QStringLiteral("/.git");
+    struct stat info {};
+    if (call.folder.isEmpty() || ::stat(QFile::encodeName(dotGit).constData(), &info) != 0)
+        return {};
+    if (const auto why = GitFileRule::refusal(call.folder, QFile::encodeName(dotGit), info, true))
+        return {{}, *why};
+    Repository repository = open(call.folder, GIT_REPOSITORY_OPEN_NO_SEARCH);
+    if (const std::optional<QString> why = call.guard.refusal())
+        return {{}, *why};
+    if (!repository)
+        return {{}, failed(QStringLiteral("Git kann „.git“ nicht als Repository mit Arbeitsordner öffnen"))};
+    if (const auto why = foreign(call, repository.get()))
+        return {{}, *why};
+    return {std::move(repository), {}};
 }
 
 Commit headCommit(git_repository* repository)
@@ -295,33 +360,44 @@ std::optional<QString> commitStaged(git_repository* repository, const git_oid& t
         return failed(QStringLiteral("Der erste Commit ist fehlgeschlagen"));
     return std::nullopt;
 }
+
+// A repository in `folder` (a new one unless it exists) with every file that is not ignored in
+// a commit; nothing when it worked, else the German reason.
+std::optional<QString> commitInto(const QString& folder)
+{
+    Repository repository = open(folder, GIT_REPOSITORY_OPEN_NO_SEARCH);
+    git_repository* created = nullptr;
+    if (!repository && git_repository_init(&created, QFile::encodeName(folder).constData(), false) != 0)
+        return failed(QStringLiteral("Das git-Repository konnte nicht angelegt werden"));
+    if (!repository)
+        repository.reset(created);
+    const std::optional<git_oid> tree = stageEverything(repository.get());
+    if (!tree)
+        return failed(QStringLiteral("Die Dateien konnten nicht für den ersten Commit vorgemerkt werden"));
+    return commitStaged(repository.get(), *tree);
 }
 
-std::optional<GitFacts> Git::facts(const QString& folder)
+// Branch, changes, last commit and what is not pushed, or why there is no commit.
+GitFacts factsOf(git_repository* repository)
 {
-    const auto held = ready();
-    const Repository repository = open(folder);
-    if (!repository)
-        return std::nullopt;
     GitFacts facts;
-    facts.branch = branchOf(repository.get());
-    if (const StatusList status = statusOf(repository.get()))
+    facts.branch = branchOf(repository);
+    if (const StatusList status = statusOf(repository))
         facts.changed = int(git_status_list_entrycount(status.get()));
-    if (const Commit head = headCommit(repository.get())) {
+    if (const Commit head = headCommit(repository)) {
         facts.lastCommitTime = QDateTime::fromSecsSinceEpoch(git_commit_time(head.get()));
         facts.lastCommitSubject = QString::fromUtf8(git_commit_summary(head.get()));
-        facts.ahead = aheadOfUpstream(repository.get());
+        facts.ahead = aheadOfUpstream(repository);
     } else {
-        facts.whyNoCommit = identityProblem(repository.get()).value_or(QString());
+        facts.whyNoCommit = identityProblem(repository).value_or(QString());
     }
     return facts;
 }
 
-QString Git::changes(const QString& folder)
+// The short status, an empty line and the diff statistics.
+QString changesOf(git_repository* repository)
 {
-    const auto held = ready();
-    const Repository repository = open(folder);
-    const StatusList status = repository ? statusOf(repository.get()) : StatusList();
+    const StatusList status = statusOf(repository);
     if (!status)
         return {};
     // Like git: changes first, then what is not tracked, each in path order.
@@ -331,12 +407,44 @@ QString Git::changes(const QString& folder)
         const git_status_entry& entry = *git_status_byindex(status.get(), i);
         (entry.status == GIT_STATUS_WT_NEW ? untracked : changed) += shortLine(entry) + QLatin1Char('\n');
     }
-    return (changed + untracked + QLatin1Char('\n') + diffStat(repository.get())).trimmed();
+    return (changed + untracked + QLatin1Char('\n') + diffStat(repository)).trimmed();
+}
+
+// Why the call could not read all it needed: a refused file or a repository not the folder's own.
+std::optional<QString> unreadable(const Call& call, const Own& own)
+{
+    if (!own.unreadable.isEmpty())
+        return own.unreadable;
+    return call.guard.refusal();
+}
+}
+
+std::optional<GitFacts> Git::facts(const QString& folder)
+{
+    const Call call(folder);
+    const Own own = openOwn(call);
+    GitFacts facts = own.repository ? factsOf(own.repository.get()) : GitFacts();
+    if (const std::optional<QString> why = unreadable(call, own)) {
+        GitFacts unread;
+        unread.whyUnreadable = *why;
+        return unread;
+    }
+    if (!own.repository)
+        return std::nullopt;
+    return facts;
+}
+
+QString Git::changes(const QString& folder)
+{
+    const Call call(folder);
+    const Own own = openOwn(call);
+    const QString text = own.repository ? changesOf(own.repository.get()) : QString();
+    return unreadable(call, own) ? QString() : text;
 }
 
 std::optional<QStringList> Git::trackedFiles(const QString& folder)
 {
-    const auto held = ready();
+    const Call call(folder);
     const Repository repository = open(folder);
     git_index* index = nullptr;
     if (!repository || git_repository_index(&index, repository.get()) != 0)
@@ -352,34 +460,28 @@ std::optional<QStringList> Git::trackedFiles(const QString& folder)
         if (path.startsWith(prefix) && (files.isEmpty() || files.last() != path.mid(prefix.size())))
             files << path.mid(prefix.size());
     }
+    if (call.guard.refusal())
+        return std::nullopt;
     return files;
 }
 
 bool Git::insideWorkTree(const QString& folder)
 {
-    const auto held = ready();
+    const Call call(folder);
     return bool(open(folder));
 }
 
 std::optional<QString> Git::missingIdentity(const QString& folder)
 {
-    const auto held = ready();
+    const Call call(folder);
     const Repository repository = folder.isEmpty() ? Repository() : open(folder);
-    return identityProblem(repository.get());
+    const std::optional<QString> problem = identityProblem(repository.get());
+    return call.guard.refusal() ? call.guard.refusal() : problem;
 }
 
 std::optional<QString> Git::commitEverything(const QString& folder)
 {
-    const auto held = ready();
-    const QByteArray path = QFile::encodeName(folder);
-    Repository repository = open(folder, GIT_REPOSITORY_OPEN_NO_SEARCH);
-    git_repository* created = nullptr;
-    if (!repository && git_repository_init(&created, path.constData(), false) != 0)
-        return failed(QStringLiteral("Das git-Repository konnte nicht angelegt werden"));
-    if (!repository)
-        repository.reset(created);
-    const std::optional<git_oid> tree = stageEverything(repository.get());
-    if (!tree)
-        return failed(QStringLiteral("Die Dateien konnten nicht für den ersten Commit vorgemerkt werden"));
-    return commitStaged(repository.get(), *tree);
+    const Call call(folder);
+    const std::optional<QString> failure = commitInto(folder);
+    return call.guard.refusal() ? call.guard.refusal() : failure;
 }

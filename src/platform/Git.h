@@ -8,7 +8,9 @@
 // The one way the app reads and writes a project's repository: through libgit2, in this
 // process. A repository's configuration may name programs (core.fsmonitor, hooks, pagers,
 // diff.external, textconv and filter drivers, gpg.program for signatures); libgit2 runs none
-// of them, and no git program is started. Every call blocks: never on the main thread.
+// of them, and no git program is started. Only regular files of sizes a real repository has are
+// opened (GitFileRule): a named pipe, a device or a bloated file makes a repository unreadable
+// instead of holding or swelling the call. Every call blocks: never on the main thread.
 namespace Git {
 // Why a commit cannot be made without a name and address, with the two lines that set them.
 inline const QString noIdentity = QStringLiteral(
@@ -16,11 +18,13 @@ inline const QString noIdentity = QStringLiteral(
     "git config --global user.name \"Dein Name\"\n"
     "git config --global user.email \"du@example.com\"");
 
-// The facts of the repository that holds `folder`; nothing when there is none.
+// The facts of the folder's own repository (its ".git", the work tree inside the folder); nothing
+// when there is none; only `whyUnreadable` when it cannot be read or points out of the folder.
 std::optional<GitFacts> facts(const QString& folder);
 
-// The short status, an empty line and the statistics of the unstaged diff, as `git status
-// --short` and `git diff --stat` print them, trimmed; empty without a repository or changes.
+// The short status, an empty line and the statistics of the unstaged diff of the folder's own
+// repository, as `git status --short` and `git diff --stat` print them, trimmed; empty without
+// a repository or changes, and for one that `facts` finds unreadable.
 QString changes(const QString& folder);
 
 // The files of the index below `folder`, relative to it, as `git ls-files` lists them;

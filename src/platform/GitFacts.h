@@ -15,6 +15,8 @@ struct GitFacts {
     QString lastCommitSubject;
     // Without a commit: why none can be made now (a missing identity), in German; else empty.
     QString whyNoCommit;
+    // Why the repository was not read, in German; every other fact is empty then.
+    QString whyUnreadable;
 
     bool operator==(const GitFacts&) const = default;
 };

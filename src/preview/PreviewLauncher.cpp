@@ -1,4 +1,5 @@
 #include "PreviewLauncher.h"
+#include "PreviewProcess.h"
 #include "core/AppEvents.h"
 #include "platform/LoadedModule.h"
 
@@ -14,6 +15,12 @@ std::function<void(const Project&)>& installed()
 {
     static std::function<void(const Project&)> show;
     return show;
+}
+
+std::function<int(int)>& process()
+{
+    static std::function<int(int)> run;
+    return run;
 }
 
 // The web engine draws through OpenGL contexts shared with the application's. QGuiApplication
@@ -41,20 +48,36 @@ void PreviewLauncher::install(std::function<void(const Project&)> show)
     installed() = std::move(show);
 }
 
+void PreviewLauncher::installProcess(std::function<int(int fd)> run)
+{
+    process() = std::move(run);
+}
+
 bool PreviewLauncher::load()
 {
-    if (!installed()) {
+    if (!process()) {
         shareOpenGlContexts();
         LoadedModule::load(QStringLiteral("preview"));
     }
-    return bool(installed());
+    return bool(process());
 }
 
 void PreviewLauncher::show(const Project& project)
 {
-    if (load())
+    if (installed())
         installed()(project);
     else
         Q_EMIT AppEvents::shared().userNotice(QStringLiteral("Vorschau nicht verfügbar"),
                                               QStringLiteral("Die Vorschau ließ sich nicht laden. Installiere Nubrik bitte neu."));
+}
+
+std::optional<int> PreviewLauncher::runProcessIfAsked(const QStringList& arguments)
+{
+    if (arguments.value(0) != PreviewProcess::kFlag)
+        return std::nullopt;
+    bool number = false;
+    const int fd = arguments.value(1).toInt(&number);
+    if (!number || fd < 0 || !load())
+        return 2;
+    return process()(fd);
 }

@@ -1,15 +1,25 @@
 #pragma once
 #include "records/Project.h"
 
+#include <QStringList>
 #include <functional>
+#include <optional>
 
-// Opens a project's live preview window. The preview (its web engine) comes with the preview
-// module, loaded on first use; programs that link the preview in install it themselves.
+// The app's doors to the live preview. Its window is installed by the shell (or by the preview
+// part where programs link it in); its web engine comes with the preview module, which the
+// preview process loads, and this process only where it cannot show that process's windows.
 namespace PreviewLauncher {
 void install(std::function<void(const Project&)> show);
-
-// Loads the preview module unless the preview is there; whether it is there now.
-bool load();
 // Opens the project's window or brings it forward; tells the user when the preview is missing.
 void show(const Project& project);
+
+// The preview process's own work, installed by the preview part: serving the channel on the
+// descriptor it is given; gives the exit status.
+void installProcess(std::function<int(int fd)> run);
+// Loads the preview module into this process unless the part is there; whether it is there now.
+bool load();
+// When `arguments` ask for the preview process (PreviewProcess::kFlag and the channel's
+// descriptor), runs it to its end and gives its exit status; nothing otherwise. The
+// application object exists.
+std::optional<int> runProcessIfAsked(const QStringList& arguments);
 }

@@ -25,6 +25,8 @@ public:
         QString page;
         double stamp = 0;
         bool marking = false;
+
+        bool operator==(const Inputs&) const = default;
     };
     // What the web view must do, in this order.
     struct Steps {

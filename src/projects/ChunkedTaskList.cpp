@@ -10,6 +10,14 @@ void ChunkedTaskList::assign(const QList<PipelineTask>& all)
         shared.append(all.mid(first, kChunkLength));
 }
 
+void ChunkedTaskList::assign(const Chunks& chunks)
+{
+    shared = chunks;
+    tasks.clear();
+    for (const auto& chunk : chunks)
+        tasks.append(chunk);
+}
+
 void ChunkedTaskList::append(const PipelineTask& task)
 {
     tasks.append(task);

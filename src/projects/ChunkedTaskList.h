@@ -17,6 +17,8 @@ public:
     const Chunks& chunks() const { return shared; }
 
     void assign(const QList<PipelineTask>& all);
+    // Takes the chunks of an earlier copy as they are.
+    void assign(const Chunks& chunks);
     void append(const PipelineTask& task);
     // Index into `list()`, -1 when no task has that id.
     qsizetype indexOf(const QUuid& id) const;

@@ -9,6 +9,8 @@ struct GitInfo {
     QString lastCommit;
     // Without a commit: why there is none, in German, with what to do; else empty.
     QString whyNoCommit;
+    // Why the repository was not read, in German with the file it stopped at; else empty.
+    QString whyUnreadable;
 
     bool operator==(const GitInfo&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "projects/FrameworkService.h"
 
+#include <QDebug>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThreadPool>
@@ -166,6 +167,7 @@ void PremiumStore::apply(quint64 arrival, const QByteArray& body, const std::opt
     loading = false;
     if (!catalogue) {
         errorText = loadErrorText();
+        qWarning().noquote() << "NUBRIK:" << *errorText;
         emit changed();
         return;
     }

@@ -130,6 +130,12 @@ void ProjectRegistry::assign(const RegistrySnapshot& snapshot)
     taskChunks.assign(snapshot.tasks);
 }
 
+void ProjectRegistry::restore(const QList<Project>& projects, const ChunkedTaskList::Chunks& chunks)
+{
+    projectList = projects;
+    taskChunks.assign(chunks);
+}
+
 void ProjectRegistry::clear()
 {
     releaseInBackground(std::exchange(projectList, {}));

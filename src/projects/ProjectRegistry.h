@@ -43,6 +43,8 @@ public:
 
     // Takes every record of `snapshot` without telling: what a load read.
     void assign(const RegistrySnapshot& snapshot);
+    // Takes back records a save wrote earlier, without telling.
+    void restore(const QList<Project>& projects, const ChunkedTaskList::Chunks& chunks);
     // Drops every record without telling; a worker frees them.
     void clear();
 

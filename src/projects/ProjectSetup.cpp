@@ -56,12 +56,15 @@ Project ProjectSetup::create(const QString& name, const QString& parent, const Q
     if (brief)
         brief(project);
     update(project);
+    project = registry.project(project.id).value_or(project);
+    writeContext(project);
 
     if (!gitPending) {
-        finishCreation(project.id);
-        return registry.project(project.id).value_or(project);
+        git.refresh(project);
+        return project;
     }
-    // The first commit holds the starting files; the Steckbrief follows as an uncommitted change.
+    // The first commit holds every file written so far, the Steckbrief included: a new
+    // project starts without a change.
     const QUuid id = project.id;
     WaitPool::run(
         this, [folder] { return Git::commitEverything(folder); },
@@ -69,22 +72,19 @@ Project ProjectSetup::create(const QString& name, const QString& parent, const Q
             // A missing identity the status read finds itself, as long as it is missing.
             if (failure && *failure != Git::noIdentity)
                 git.noteCommitFailure(id, *failure);
-            finishCreation(id);
+            if (const auto created = registry.project(id))
+                git.refresh(*created);
         });
-    return registry.project(project.id).value_or(project);
+    return project;
 }
 
-// The steps of a project's creation that follow its first commit.
-void ProjectSetup::finishCreation(const QUuid& projectId)
+// The agents' files of a new project: the Steckbrief block and the framework where it applies.
+void ProjectSetup::writeContext(const Project& project)
 {
-    const auto project = registry.project(projectId);
-    if (!project)
-        return;
     QString why;
-    if (!AgentContext::writeBrief(*project, &why))
+    if (!AgentContext::writeBrief(project, &why))
         qWarning().noquote() << why;
-    AgentContext::prepareFramework(*project);
-    git.refresh(*project);
+    AgentContext::prepareFramework(project);
 }
 
 void ProjectSetup::update(const Project& project)

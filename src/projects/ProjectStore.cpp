@@ -8,7 +8,8 @@ ProjectStore& ProjectStore::shared()
 }
 
 ProjectStore::ProjectStore()
-    : file([this] { emit changed(); })
+    : file([this] { emit changed(); },
+           [this](const RegistryFile::Stored& stored) { registry.restore(stored.projects, stored.chunks); })
     , registry([this] { changedAndSaved(); })
     , gitStatus([this] { emit changed(); })
     , steps(registry)
@@ -151,6 +152,11 @@ void ProjectStore::removeProject(const Project& project)
 void ProjectStore::refreshGit(const Project& project)
 {
     gitStatus.refresh(project);
+}
+
+void ProjectStore::commitEverything(const Project& project)
+{
+    gitStatus.commitEverything(project);
 }
 
 // MARK: Tasks

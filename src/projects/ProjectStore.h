@@ -51,7 +51,8 @@ public:
     // the store back with it).
     void restore(const Snapshot& snapshot);
     // Hands a copy of the records to the serial writer and returns at once; a failure
-    // reaches `lastError` (and `changed`) later, on the main thread.
+    // reaches `lastError` (and `changed`) later, on the main thread, and takes back every
+    // change not yet on disk.
     void save();
     // Told whether what was in memory when asked is in projects.json: the empty text when it
     // is, else the German reason why not.
@@ -103,6 +104,8 @@ public:
     void remove(const QUuid& taskId);
 
     void refreshGit(const Project& project);
+    // The first commit of a repository without one, asked for on the project page.
+    void commitEverything(const Project& project);
 
     // Build steps of a web project.
     std::optional<PipelineTask> stepTask(const Project& project, BuildStep step) const;

@@ -8,9 +8,20 @@
 #include <QDateTime>
 #include <QDebug>
 #include <algorithm>
+#include <utility>
 
-RegistryFile::RegistryFile(std::function<void()> changed)
+namespace {
+RegistryFile::Stored storedOf(const RegistrySnapshot& snapshot)
+{
+    ChunkedTaskList tasks;
+    tasks.assign(snapshot.tasks);
+    return {snapshot.projects, tasks.chunks()};
+}
+}
+
+RegistryFile::RegistryFile(std::function<void()> changed, std::function<void(const Stored&)> rollBack)
     : changed(std::move(changed))
+    , rollBack(std::move(rollBack))
 {
 }
 
@@ -34,9 +45,17 @@ RegistrySnapshot RegistryFile::load()
     readOnly = false;
     error.clear();
     errorFromSave = false;
-    ++loads;
+    ++rounds;
     // A save still on its way lands first: the file read back is never older than memory was.
     SerialWriter::shared().flush();
+    chain->reopen();
+    const RegistrySnapshot snapshot = read();
+    onDisk = storedOf(snapshot);
+    return snapshot;
+}
+
+RegistrySnapshot RegistryFile::read()
+{
     // Saves are atomic, but one killed midway leaves its temporary file behind.
     AtomicFile::removeLeftovers(path());
     const auto file = ProjectFile::readBytes(path());
@@ -96,27 +115,30 @@ void RegistryFile::save(const QList<Project>& projectList, const ChunkedTaskList
     // The records are values: the writer thread encodes this copy while the main thread goes on.
     // The tasks go as shared chunks, so that changing them meanwhile copies only one chunk, and
     // the encoder writes anew only the tasks that changed since its last save.
+    const Stored written{projectList, taskChunks.chunks()};
     SerialWriter::shared().write(
         path(),
-        [encoder = encoder, projects = projectList, chunks = taskChunks.chunks()] { return encoder->encode(projects, chunks); },
+        [encoder = encoder, written] { return encoder->encode(written.projects, written.chunks); },
         this,
-        [this, loaded = loads, generation = ++savesAsked](const QString& why) {
-            // An answer for what was in memory before a reload tells nothing about the file now,
-            // but still ends the wait of the changes it held.
-            if (loaded == loads)
-                saved(why);
+        [this, round = rounds, generation = ++savesAsked, written](const QString& why) {
+            // An answer for what was in memory before a reload or rollback tells nothing about
+            // the file now, but still ends the wait of the changes it held.
+            if (round == rounds)
+                saved(why, written);
             tellSaved(generation, why.isEmpty() ? QString() : saveFailure(why));
         },
-        AtomicFile::kPrivate);
+        AtomicFile::kPrivate, chain);
 }
 
-void RegistryFile::saved(const QString& why)
+void RegistryFile::saved(const QString& why, const Stored& written)
 {
     if (!why.isEmpty()) {
         fail(saveFailure(why), true);
+        refuseUnsaved();
         changed();
         return;
     }
+    onDisk = written;
     if (errorFromSave) {
         error.clear();
         errorFromSave = false;
@@ -124,10 +146,23 @@ void RegistryFile::saved(const QString& why)
     }
 }
 
+// Every change since the last save that worked rode on the failed one or on a later one that
+// the chain refuses: all of them are taken back and answered with the failure.
+void RegistryFile::refuseUnsaved()
+{
+    ++rounds;
+    rollBack(onDisk);
+    chain->reopen();
+    savesOver = savesAsked;
+    const QList<SaveWaiter> refused = std::exchange(saveWaiters, {});
+    for (const SaveWaiter& waiter : refused)
+        waiter.done(error);
+}
+
 QString RegistryFile::saveFailure(const QString& why)
 {
-    return QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung bleibt bis zum "
-                          "nächsten Speichern nur im Speicher.")
+    return QStringLiteral("Die Projektliste konnte nicht gespeichert werden (%1). Die Änderung wurde "
+                          "zurückgenommen; die Projektliste ist unverändert.")
         .arg(why);
 }
 
@@ -150,6 +185,6 @@ void RegistryFile::whenSaved(SaveDone done)
         saveWaiters.append({savesAsked, std::move(done)});
         return;
     }
-    // Nothing on its way: memory is on disk unless the last save failed or nothing may be saved.
-    done(readOnly || errorFromSave ? error : QString());
+    // Nothing on its way: memory is on disk (a failed save was rolled back) unless nothing may be saved.
+    done(readOnly ? error : QString());
 }

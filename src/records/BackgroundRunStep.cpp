@@ -1,7 +1,19 @@
 #include "BackgroundRunStep.h"
+#include "core/Text.h"
 
 #include <QRandomGenerator>
 #include <array>
+
+BackgroundRunStep BackgroundRunStep::make(Kind kind, const QString& text)
+{
+    QString kept = Text::leftCharacters(text, kMaxText);
+    if (kept.size() > kMaxTextUnits) {
+        kept.truncate(kMaxTextUnits);
+        if (kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
+    return {newId(), kind, kept.size() == text.size() ? text : kept + kCutMark};
+}
 
 QUuid BackgroundRunStep::newId()
 {

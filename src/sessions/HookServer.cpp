@@ -67,6 +67,7 @@ public:
     struct Item {
         QJsonObject request;
         Reply reply;
+        bool hungUp = false; // the request went before; its client is gone
     };
     void post(HookServer* owner, Item item)
     {
@@ -87,7 +88,7 @@ private:
         }
         const HookSocketLoop::AnswerBatch answers;
         for (const Item& item : taken)
-            owner->deliver(item.request, item.reply);
+            item.hungUp ? item.reply.hangUp() : owner->deliver(item.request, item.reply);
     }
 
     QMutex mutex;
@@ -126,7 +127,8 @@ void HookServer::start()
     HookSocketLoop::Shared shared{listener, boundPort, token, idleTimeout, requestDeadline, table.get(),
                                   [this, inbox = inbox](QJsonObject request, Reply reply) {
                                       inbox->post(this, {std::move(request), std::move(reply)});
-                                  }};
+                                  },
+                                  [this, inbox = inbox](Reply reply) { inbox->post(this, {{}, std::move(reply), true}); }};
     for (int i = 0; i < kSocketThreads; ++i)
         loops.push_back(std::make_unique<HookSocketLoop>(shared));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "HookReply.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -22,7 +24,7 @@ class HookSocketLoop;
 class HookServer : public QObject {
     Q_OBJECT
 public:
-    using Reply = std::function<void(const QString& body)>;
+    using Reply = HookReply;
     using Handler = std::function<void(const QJsonObject& request, const Reply& reply)>;
     using TokenProvider = std::function<QString()>;
 
@@ -49,7 +51,9 @@ public:
     ~HookServer() override;
 
     // Set once before start(). The handler runs on the thread that owns this server and
-    // may call the reply at once or much later; only the first call is sent.
+    // may call the reply at once or much later; only the first call is sent. A client that
+    // hangs up while its request waits is told to the reply (`HookReply::whenGone`), after
+    // the request, on the same thread.
     void setOnHook(Handler handler);
     // Binds 127.0.0.1:port; throws NubrikError with the system's reason when it cannot.
     void start();

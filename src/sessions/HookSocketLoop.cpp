@@ -1,5 +1,6 @@
 #include "HookSocketLoop.h"
 #include "HookConnectionTable.h"
+#include "platform/LoopbackPeer.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -140,12 +141,13 @@ void HookSocketLoop::run()
                 acceptAll();
             else if (tag == Epoll::kWakeTag)
                 respondAll();
-            else if (const Connection* connection = find(tag))
-                connection->stage == Stage::writing ? writeOutput(tag) : readable(tag);
+            else
+                ready(tag);
         }
         const auto now = Clock::now();
         if (now >= nextSweep) {
             dropSilent();
+            withdrawGone();
             nextSweep = now + std::min<std::chrono::milliseconds>(
                 {shared.idleTimeout / 2, shared.requestDeadline / 2, std::chrono::seconds(1)});
         }
@@ -210,6 +212,18 @@ void HookSocketLoop::accept(int fd)
     readable(*id);
 }
 
+void HookSocketLoop::ready(quint64 id)
+{
+    const Connection* connection = find(id);
+    if (!connection)
+        return;
+    switch (connection->stage) {
+    case Stage::reading: return readable(id);
+    case Stage::waiting: return clientEnded(id);
+    case Stage::writing: return writeOutput(id);
+    }
+}
+
 void HookSocketLoop::readable(quint64 id)
 {
     Connection* connection = find(id);
@@ -265,7 +279,10 @@ void HookSocketLoop::dispatch(quint64 id, Connection& connection, const HookServ
     auto routed = HookServer::route(request, connection.token, shared.port);
     if (const auto* answer = std::get_if<HookServer::Answer>(&routed))
         return respond(id, answer->status, answer->body);
-    shared.deliver(std::get<QJsonObject>(std::move(routed)), makeReply(id));
+    connection.reply = makeReply(id);
+    // A request whose client gives up goes at once, not at its handler's timeout.
+    watch(connection, id, Epoll::hangUp);
+    shared.deliver(std::get<QJsonObject>(std::move(routed)), connection.reply);
 }
 
 HookServer::Reply HookSocketLoop::makeReply(quint64 id) const
@@ -328,8 +345,7 @@ void HookSocketLoop::discardInput(int fd)
         taken += std::max<ssize_t>(n, 0);
 }
 
-// Watches the connection for these events; none takes it off, so that a waiting
-// connection whose client hangs up does not wake the loop again and again.
+// Watches the connection for these events; none takes it off the epoll set.
 void HookSocketLoop::watch(Connection& connection, quint64 id, quint32 events)
 {
     epoll.change(connection.fd, connection.watched, events, id);
@@ -348,6 +364,35 @@ void HookSocketLoop::dropSilent()
             silent.push_back(id);
     for (const quint64 id : silent)
         close(id);
+}
+
+// The client of a waiting request finished sending, or failed. One that still holds its end
+// may wait for the answer: the sweeps look at it again, as no event tells when it goes.
+void HookSocketLoop::clientEnded(quint64 id)
+{
+    Connection& connection = *find(id);
+    // Watched on, the ended sending would wake the loop again and again.
+    watch(connection, id, Epoll::none);
+    connection.sendingEnded = true;
+    if (!LoopbackPeer::held(connection.fd))
+        withdraw(id);
+}
+
+void HookSocketLoop::withdrawGone()
+{
+    std::vector<quint64> gone;
+    for (const auto& [id, connection] : connections)
+        if (connection.stage == Stage::waiting && connection.sendingEnded && !LoopbackPeer::held(connection.fd))
+            gone.push_back(id);
+    for (const quint64 id : gone)
+        withdraw(id);
+}
+
+// No one can take the answer any more: the handler lets the request go.
+void HookSocketLoop::withdraw(quint64 id)
+{
+    shared.hangUp(find(id)->reply);
+    close(id);
 }
 
 // Sends the answers handed over before the stop and what is still queued for answered

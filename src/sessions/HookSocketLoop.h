@@ -14,7 +14,8 @@ class HookConnectionTable;
 // One of the hook server's socket threads: a loop over an epoll set that accepts from the shared
 // listener, reads requests, and writes the answers of its own connections. Connections
 // are plain non-blocking descriptors, so the loop decides exactly when it reads: it stops
-// after the one request, and a peer that finishes sending still gets its reply.
+// after the one request, and a peer that finishes sending still gets its reply. A peer that
+// closes while its request waits for the handler takes the request along.
 class HookSocketLoop {
     class Outbox;
 
@@ -29,6 +30,8 @@ public:
         HookConnectionTable* table = nullptr;
         // Hands a request to the handler's thread; called on this loop's thread.
         std::function<void(QJsonObject request, HookServer::Reply reply)> deliver;
+        // Tells the handler's thread, after the request, that its client hung up unanswered.
+        std::function<void(HookServer::Reply reply)> hangUp;
     };
 
     // Starts the thread.
@@ -71,6 +74,8 @@ private:
         QByteArray output;
         std::chrono::steady_clock::time_point opened;
         std::chrono::steady_clock::time_point lastActivity;
+        HookServer::Reply reply;   // while waiting for the handler's answer
+        bool sendingEnded = false; // the client of a waiting request sends no more
     };
     enum class Read { more, complete, finished };
 
@@ -78,6 +83,7 @@ private:
     int msUntilDue() const;
     void acceptAll();
     void accept(int fd);
+    void ready(quint64 id);
     void readable(quint64 id);
     static Read readRequest(Connection& connection, std::optional<HookServer::Request>& request);
     void dispatch(quint64 id, Connection& connection, const HookServer::Request& request);
@@ -88,6 +94,9 @@ private:
     static void discardInput(int fd);
     void watch(Connection& connection, quint64 id, quint32 events);
     void dropSilent();
+    void clientEnded(quint64 id);
+    void withdrawGone();
+    void withdraw(quint64 id);
     void drain();
     void close(quint64 id);
     Connection* find(quint64 id);

@@ -2,10 +2,12 @@
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/Defaults.h"
+#include "core/SettingsFile.h"
 #include "platform/AppIdentity.h"
 #include "projects/ProjectStore.h"
 #include "agents/Installer.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,13 +35,17 @@ void takeOverSettings()
     if (!QFileInfo::exists(Migration::v1SettingsPath()))
         return;
     const QSettings old(Migration::v1SettingsPath(), QSettings::IniFormat);
-    QSettings own(Defaults::shared().filePath(), QSettings::IniFormat);
-    for (const char* key : Migration::keys) {
-        const QString name = QString::fromLatin1(key);
-        if (!own.contains(name) && old.contains(name))
-            own.setValue(name, old.value(name));
+    std::vector<SettingsFile::Change> missing;
+    {
+        const QSettings own(Defaults::shared().filePath(), QSettings::IniFormat);
+        for (const char* key : Migration::keys) {
+            const QString name = QString::fromLatin1(key);
+            if (!own.contains(name) && old.contains(name))
+                missing.push_back({name, old.value(name)});
+        }
     }
-    own.sync();
+    if (const QString error = SettingsFile::apply(Defaults::shared().filePath(), missing); !error.isEmpty())
+        qWarning().noquote() << error;
     Defaults::shared().reload();
 }
 

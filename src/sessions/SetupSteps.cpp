@@ -1,4 +1,6 @@
 #include "SetupSteps.h"
+#include "agents/AgentEnv.h"
+#include "platform/Shell.h"
 #include "projects/FrameworkStore.h"
 #include "projects/ProjectStore.h"
 #include "sessions/SetupModel.h"
@@ -30,8 +32,12 @@ Step nodeStep(const Facts& facts)
         step.text = QStringLiteral("Installiert (%1). Claude Code und Codex werden damit installiert.").arg(facts.node.version.value_or(QString()));
         step.toolTip = facts.node.versionOutput;
     } else if (facts.hasAptGet) {
-        step.text = QStringLiteral("Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit "
-                                   "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
+        // Once the button found no terminal program, the line waits below for the user's own.
+        step.text = facts.byHand == nodeCommand()
+                        ? QStringLiteral("Claude Code und Codex werden über Node.js installiert. Führe den Befehl unten in "
+                                         "einem Terminal aus und gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.")
+                        : QStringLiteral("Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit "
+                                         "„sudo apt-get install nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“.");
         step.primary = QStringLiteral("Node.js installieren");
         step.command = nodeCommand();
         step.terminal = TerminalControl::Purpose::install;
@@ -51,15 +57,22 @@ QString agentText(const Facts& facts, Agent agent)
         return kChecking;
     if (tool.installed && tool.loggedIn)
         return QStringLiteral("Installiert (%1) und angemeldet.").arg(version);
+    // Once the button found no terminal program, the line waits below for the user's own.
+    const bool byHand = facts.byHand == (tool.installed ? loginCommand(agent, facts.program(agent)) : installCommand(agent));
     if (tool.installed)
-        return QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, danach im Browser anmelden.").arg(version);
+        return (byHand ? QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Führe den Befehl unten in einem Terminal "
+                                        "aus, danach im Browser anmelden.")
+                       : QStringLiteral("Installiert (%1), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, danach im "
+                                        "Browser anmelden."))
+            .arg(version);
     if (!facts.nodeReady())
         return QStringLiteral("Noch nicht installiert. Installiere zuerst Node.js (Schritt 2).");
-    if (agent == Agent::claude)
-        return QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von Anthropic. "
-                              "Du brauchst ein Claude-Abo (Pro oder Max).");
-    return QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von OpenAI. "
-                          "Du brauchst ein ChatGPT-Abo (Plus, Pro oder Business).");
+    const QString maker = agent == Agent::claude ? QStringLiteral("Anthropic") : QStringLiteral("OpenAI");
+    const QString plan = agent == Agent::claude ? QStringLiteral("Du brauchst ein Claude-Abo (Pro oder Max).")
+                                                : QStringLiteral("Du brauchst ein ChatGPT-Abo (Plus, Pro oder Business).");
+    return (byHand ? QStringLiteral("Noch nicht installiert. Führe den offiziellen Befehl von %1 unten in einem Terminal aus. %2")
+                   : QStringLiteral("Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von %1. %2"))
+        .arg(maker, plan);
 }
 
 Step agentStep(const Facts& facts, Agent agent)
@@ -83,7 +96,7 @@ Step agentStep(const Facts& facts, Agent agent)
         step.hint = QStringLiteral("Nach der Installation ein neues Terminal-Fenster öffnen, falls „%1“ nicht gefunden wird.").arg(rawValue(agent));
     } else if (!tool.loggedIn) {
         step.primary = QStringLiteral("Anmelden");
-        step.command = loginCommand(agent);
+        step.command = loginCommand(agent, facts.program(agent));
         step.terminal = TerminalControl::Purpose::login;
     }
     return step;
@@ -166,6 +179,8 @@ Facts current()
     facts.npm = check.npm();
     facts.claude = check.claude();
     facts.codex = check.codex();
+    facts.claudeProgram = AgentEnv::lastFound(rawValue(Agent::claude)).value_or(std::nullopt);
+    facts.codexProgram = AgentEnv::lastFound(rawValue(Agent::codex)).value_or(std::nullopt);
     facts.checked = check.checked();
     facts.checking = check.checking();
     facts.defaultAgent = standardAgent();
@@ -257,9 +272,10 @@ QString installCommand(Agent agent)
            + (agent == Agent::claude ? QStringLiteral("@anthropic-ai/claude-code") : QStringLiteral("@openai/codex"));
 }
 
-QString loginCommand(Agent agent)
+QString loginCommand(Agent agent, const std::optional<QString>& program)
 {
-    return agent == Agent::claude ? QStringLiteral("claude") : QStringLiteral("codex login");
+    const QString executable = program ? Shell::quote(*program) : rawValue(agent);
+    return agent == Agent::claude ? executable : executable + QStringLiteral(" login");
 }
 
 QString nodeCommand()

@@ -40,7 +40,12 @@ struct Facts {
     std::optional<QString> frameworkBusy;
     std::optional<QString> frameworkError;
 
+    // Where the check found each agent: its login runs that file, so no search path must hold it.
+    std::optional<QString> claudeProgram;
+    std::optional<QString> codexProgram;
+
     const AgentCheck::Tool& tool(Agent agent) const { return agent == Agent::claude ? claude : codex; }
+    const std::optional<QString>& program(Agent agent) const { return agent == Agent::claude ? claudeProgram : codexProgram; }
     bool nodeReady() const { return node.installed && npm.installed; }
 };
 Facts current();
@@ -90,6 +95,7 @@ bool hooksOf(const Facts& facts, Agent agent);
 
 // The shell lines the buttons run in a terminal window.
 QString installCommand(Agent agent);
-QString loginCommand(Agent agent);
+// The login runs `program`, the agent's file, else the bare name for the search path to find.
+QString loginCommand(Agent agent, const std::optional<QString>& program);
 QString nodeCommand();
 }

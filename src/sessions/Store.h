@@ -3,6 +3,7 @@
 #include "core/Coalescer.h"
 #include "CodexLimitScan.h"
 #include "DayUsage.h"
+#include "HookReply.h"
 #include "PendingApproval.h"
 #include "ProjectServices.h"
 #include "records/RateLimits.h"
@@ -27,7 +28,7 @@
 class Store : public QObject {
     Q_OBJECT
 public:
-    using Reply = std::function<void(const QString& body)>;
+    using Reply = HookReply;
     using Notifier = std::function<void(const QString& title, const QString& body, DesktopNotifier::Sound sound)>;
 
     static Store& shared();
@@ -39,8 +40,9 @@ public:
     explicit Store(QObject* parent = nullptr);
     ~Store() override;
 
-    // Calls `reply` exactly once: at once; for a permission request when it is decided; for a
-    // command-line action that changes the projects once its change is on disk.
+    // Calls `reply` exactly once: at once; for a permission request when it is decided (or
+    // handed back when its client hangs up first); for a command-line action that changes the
+    // projects once its change is on disk.
     void handle(const QJsonObject& request, const Reply& reply);
 
     // Posts a desktop notification; `sound` asks for the urgent sound (when sounds are on).

@@ -60,6 +60,11 @@ void Store::requestApproval(AgentSession& session, const QString& tool, const QJ
     Q_EMIT AppEvents::shared().attention();
     // Never cancelled: after a decision it finds the request answered and does nothing.
     QTimer::singleShot(waits, [respond] { respond(ApprovalDecision::askInTerminal()); });
+    // A hook that gave up waiting takes its card along: the agent asks at its terminal now.
+    reply.whenGone([held = std::weak_ptr<ApprovalTicket>(ticket)] {
+        if (const auto ticket = held.lock())
+            answer(*ticket, ApprovalDecision::askInTerminal());
+    });
 }
 
 void Store::answer(ApprovalTicket& ticket, const ApprovalDecision& decision)

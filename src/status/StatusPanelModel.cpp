@@ -1,4 +1,5 @@
 #include "StatusPanelModel.h"
+#include "ui/Symbols.h"
 #include "status/QuickIdea.h"
 #include "status/SelectionIdea.h"
 #include "widget/VoiceBridge.h"
@@ -78,7 +79,7 @@ StatusPanelModel::WaitingCard StatusPanelModel::waitingCard(const Store& store, 
     card.count = Inbox::count(store, projects, now);
     const bool waiting = card.count > 0;
     card.title = waiting ? QStringLiteral("%1 warten auf dich").arg(card.count) : QStringLiteral("Nichts wartet auf dich");
-    card.symbol = waiting ? QStringLiteral("hand.point.right.fill") : QStringLiteral("checkmark.circle");
+    card.symbol = waiting ? u"hand.point.right.fill"_symbol : u"checkmark.circle"_symbol;
     card.highlight = waiting;
     card.chevron = waiting;
     const QList<PipelineTask> results = Inbox::results(projects.activeTasks(), now);

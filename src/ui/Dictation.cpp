@@ -71,8 +71,10 @@ void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update
     // The stopped dictation's text goes to its own control before anything new begins.
     if (!finished)
         complete(generation);
-    if (!isAvailable())
+    if (!isAvailable()) {
+        Q_EMIT recognizerMissing();
         return;
+    }
     if (!links().hasMicrophone()) {
         Q_EMIT microphoneMissing();
         return;

@@ -35,14 +35,14 @@ public:
 
     static inline const Defaults::Key kRecognizerKey{"dictationRecognizer", Defaults::Type::String, QString()};
     static inline const QString kUnavailableHelp = QStringLiteral(
-        "Diktat ist auf diesem Rechner nicht verfügbar – trage in den Einstellungen einen Spracherkenner ein.");
+        "Kein Spracherkenner eingestellt – trage ihn unter Einstellungen → Diktat ein.");
     static constexpr int kWatchdogMs = 250;
     static constexpr int kCompletionDelayMs = 1500;
 
     static Dictation& shared();
     static Links& links();
 
-    // A recogniser program is set and executable; without one no control offers dictation.
+    // A recogniser program is set and executable; without one a start only says so.
     bool isAvailable() const;
     bool recording() const { return isRecording; }
     double level() const { return smoothedLevel; }
@@ -56,7 +56,7 @@ public:
     bool isMine(const QString& id) const { return isRecording && !id.isEmpty() && ownerID == id; }
 
     // While a dictation records, stops it and nothing else. Otherwise completes a dictation that
-    // is still finishing, checks for a microphone and begins at once; `update` gets each partial
+    // is still finishing, checks for a recogniser and a microphone and begins at once; `update` gets each partial
     // text and `finish` the final one exactly once (also empty).
     void start(const QString& owner, bool autoStop, TextCallback update, TextCallback finish);
     // Ends the recording; the final text follows through `finish`. Nothing when not recording.
@@ -76,6 +76,8 @@ signals:
     void changed();
     // The input level moved (many times a second while recording).
     void levelChanged();
+    // A start found no recogniser set; the UI says where to set one.
+    void recognizerMissing();
     // A start found no microphone; the UI shows "Kein Zugriff aufs Mikrofon".
     void microphoneMissing();
 

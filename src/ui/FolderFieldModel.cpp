@@ -1,4 +1,5 @@
 #include "FolderFieldModel.h"
+#include "ui/Symbols.h"
 #include "ui/Brand.h"
 #include "ui/RecentFolders.h"
 
@@ -31,10 +32,10 @@ QString text(FolderCheck::Status status)
 FolderFieldModel::StatusLine FolderFieldModel::statusLine(FolderCheck::Status status)
 {
     if (!FolderCheck::ok(status))
-        return {text(status), QStringLiteral("xmark.circle"), Brand::danger};
+        return {text(status), u"xmark.circle"_symbol, Brand::danger};
     if (FolderCheck::warn(status))
-        return {text(status), QStringLiteral("exclamationmark.triangle"), Brand::amber};
-    return {text(status), QStringLiteral("checkmark.circle"), Brand::subtle};
+        return {text(status), u"exclamationmark.triangle"_symbol, Brand::amber};
+    return {text(status), u"checkmark.circle"_symbol, Brand::subtle};
 }
 
 QString FolderFieldModel::choose(const QString& folder, const QString& appendName)

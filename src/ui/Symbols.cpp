@@ -130,6 +130,16 @@ const QHash<QString, QString>& table()
         {QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("route")},
         {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-cog")},
         {QStringLiteral("hammer"), QStringLiteral("hammer")},
+        {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("arrows-left-right")},
+        {QStringLiteral("doc.text"), QStringLiteral("file-text")},
+        {QStringLiteral("doc.richtext"), QStringLiteral("file-description")},
+        {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools")},
+        {QStringLiteral("circle.dashed"), QStringLiteral("circle-dashed")},
+        {QStringLiteral("list.bullet.clipboard"), QStringLiteral("clipboard-list")},
+        {QStringLiteral("testtube.2"), QStringLiteral("test-pipe-2")},
+        {QStringLiteral("terminal"), QStringLiteral("terminal-2")},
+        {QStringLiteral("bell"), QStringLiteral("bell")},
+        {QStringLiteral("timer"), QStringLiteral("stopwatch")},
     };
     return names;
 }

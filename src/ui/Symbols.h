@@ -16,3 +16,10 @@ QImage image(const QString& name, qreal size, const QColor& color, qreal scale =
 // The symbol as an icon for buttons and labels, sharp at scales 1 and 2. Empty for an unknown name.
 QIcon icon(const QString& name, qreal size, const QColor& color);
 }
+
+// A symbol name written in the code: u"doc.text"_symbol. The tests find every name in use by
+// this mark and check that each one draws, so a name missing from the table fails there.
+inline QString operator""_symbol(const char16_t* text, size_t size) noexcept
+{
+    return Qt::Literals::StringLiterals::operator""_s(text, size);
+}

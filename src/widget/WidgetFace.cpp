@@ -1,4 +1,5 @@
 #include "WidgetFace.h"
+#include "ui/Symbols.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +10,8 @@ std::optional<WidgetFace::Symbol> voiceSymbol(const QString& voice)
     if (voice.isEmpty())
         return std::nullopt;
     if (voice == QLatin1String("an"))
-        return WidgetFace::Symbol{QStringLiteral("mic.fill"), WidgetFace::lime};
-    return WidgetFace::Symbol{QStringLiteral("mic.slash"), WidgetFace::secondary};
+        return WidgetFace::Symbol{u"mic.fill"_symbol, WidgetFace::lime};
+    return WidgetFace::Symbol{u"mic.slash"_symbol, WidgetFace::secondary};
 }
 
 void fillSmall(WidgetFace& face, const WidgetSnapshot& snapshot)
@@ -28,10 +29,10 @@ void fillWide(WidgetFace& face, const WidgetSnapshot& snapshot)
                                           : QStringLiteral("Nichts wartet auf dich");
     const int shownRows = face.size == WidgetSize::large ? 4 : 2;
     for (const auto& row : snapshot.rows.mid(0, shownRows))
-        face.lines.append({{QStringLiteral("eye"), WidgetFace::lime}, row.title, row.project, WidgetFace::rowLink(row.link)});
+        face.lines.append({{u"eye"_symbol, WidgetFace::lime}, row.title, row.project, WidgetFace::rowLink(row.link)});
     if (face.size == WidgetSize::large)
         for (const auto& run : snapshot.runs)
-            face.lines.append({{QStringLiteral("gearshape.2"), WidgetFace::white}, run.title, run.project, std::nullopt});
+            face.lines.append({{u"gearshape.2"_symbol, WidgetFace::white}, run.title, run.project, std::nullopt});
     for (const auto& bar : {WidgetFace::bar(QStringLiteral("Claude"), snapshot.claude),
                             WidgetFace::bar(QStringLiteral("Codex"), snapshot.codex)})
         if (bar)

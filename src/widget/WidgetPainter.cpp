@@ -127,7 +127,7 @@ qreal paintHead(Canvas& canvas, const WidgetFace& face, const QRectF& area)
         right -= width;
         canvas.text(QRectF(right, row.top(), width, height), face.running, count, WidgetFace::white);
         right -= kLabelSpacing + kSymbol;
-        canvas.symbol({QStringLiteral("gearshape.2"), WidgetFace::white}, right, centre);
+        canvas.symbol({u"gearshape.2"_symbol, WidgetFace::white}, right, centre);
     }
     return height;
 }

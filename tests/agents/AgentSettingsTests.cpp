@@ -1,5 +1,7 @@
+#include "FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
+#include "agents/AgentCheck.h"
 #include "dashboard/AgentSettingsModel.h"
 #include "runs/AgentSuggest.h"
 #include "dashboard/views/AgentSettingsSection.h"
@@ -8,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +24,8 @@ Q_DECLARE_METATYPE(AgentSettingsModel::Step)
 
 class AgentSettingsTests : public QObject {
     Q_OBJECT
+    FakeLoginShell shell;
+
 private slots:
     void init() { TestEnv::freshHome(); }
 
@@ -59,6 +64,39 @@ private slots:
         section.suggestToggle()->click();
         QVERIFY(!AgentSuggest::enabled());
         QVERIFY(!limit->isVisibleTo(&section));
+    }
+
+    // Without a version the row's status items stand together at its left, as with one.
+    void statusItemsKeepTogetherWithoutAVersion()
+    {
+        shell.usePath({shell.folderWith({})});
+        AgentCheck::shared().refresh(true);
+        QTRY_VERIFY_WITH_TIMEOUT(AgentCheck::shared().checked() && !AgentCheck::shared().checking(), 60000);
+        AgentSettingsSection section;
+        section.resize(900, section.sizeHint().height());
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), 60000);
+        QVERIFY(!AgentCheck::shared().codex().version);
+        const QStringList texts{QStringLiteral("installiert"), QStringLiteral("angemeldet"), QStringLiteral("verbunden")};
+        const QWidget* row = nullptr;
+        for (const QLabel* label : section.findChildren<QLabel*>())
+            if (!row && label->text() == texts.first())
+                row = label->parentWidget();
+        QVERIFY(row);
+        QList<QLabel*> items;
+        for (const QString& text : texts)
+            for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                if (label->text() == text)
+                    items.append(label);
+        QCOMPARE(items.size(), 3);
+        // From the end of one text to the next: item spacing 10, icon 12, icon-to-text 3, and a few
+        // pixels of the labels' own rounding.
+        for (int i = 1; i < items.size(); ++i) {
+            const QLabel* before = items[i - 1];
+            const int gap = items[i]->x() - (before->x() + before->fontMetrics().horizontalAdvance(before->text()));
+            QVERIFY2(gap <= 30, qPrintable(QStringLiteral("%1 px before %2").arg(gap).arg(items[i]->text())));
+        }
     }
 
     void nextStep_data()

@@ -169,6 +169,48 @@ private slots:
         }
     }
 
+    // However much text an event carries, a step keeps its first characters and says it was cut.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("step");
+        // At most 20,000 characters and four UTF-16 units a character.
+        const int limit = 20000;
+        const int units = 80000;
+        const QString mark = QString::fromUtf8(" … (gekürzt)");
+        const QString cut = QString(limit, 'x') + mark;
+        const QByteArray claude = R"({"type":"assistant","message":{"content":[{"type":"text","text":"TEXT"}]}})";
+        const QByteArray codex = R"({"type":"item.completed","item":{"type":"agent_message","text":"TEXT"}})";
+        QTest::newRow("claude text") << claude << QString(3 * limit, 'x') << "text: " + cut;
+        QTest::newRow("codex text") << codex << QString(limit + 1, 'x') << "text: " + cut;
+        QTest::newRow("result") << QByteArray(R"({"type":"result","result":"TEXT"})") << QString(3 * limit, 'x')
+                                << "result: " + cut;
+        QTest::newRow("tool label") << QByteArray(R"({"type":"assistant","message":{"content":[{"type":"tool_use","name":"Grep","input":{"pattern":"TEXT"}}]}})")
+                                    << QString(limit, 'x') << "tool: Sucht " + QString(limit - 6, 'x') + mark;
+        QTest::newRow("plain line") << QByteArray("TEXT") << QString(3 * limit, 'x') << "info: " + cut;
+        QTest::newRow("at the limit") << codex << QString(limit, 'x') << "text: " + QString(limit, 'x');
+        const QString smiles = QString::fromUtf8("😀").repeated(limit);
+        QTest::newRow("characters, not code units") << codex << smiles << "text: " + smiles;
+        QTest::newRow("characters cut") << codex << smiles + "x"
+                                        << "text: " + smiles + mark;
+        const QString marked = "a" + QString(5 * limit, QChar(0x0301));
+        QTest::newRow("marks stacked on one character")
+            << codex << marked << "text: " + marked.left(units) + mark;
+        // No half of a surrogate pair stays behind where the units run out.
+        const QString stems = "a" + QString::fromUcs4(U"\U0001D165").repeated(limit * 5 / 2);
+        QTest::newRow("marks beyond the basic plane")
+            << codex << stems << "text: " + stems.left(units - 1) + mark;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        QFETCH(QString, step);
+        QCOMPARE(described(AgentStreamParser::parse(QByteArray(line).replace("TEXT", text.toUtf8()), Agent::claude).steps),
+                 QStringList{step});
+    }
+
     void everyStepGetsItsOwnId()
     {
         const QByteArray line = R"({"type":"assistant","message":{"content":[{"type":"text","text":"a"},{"type":"text","text":"a"}]}})";

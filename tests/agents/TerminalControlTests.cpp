@@ -1,3 +1,4 @@
+#include "FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/TerminalControl.h"
@@ -151,6 +152,42 @@ private slots:
                                            "/dev/null", "attach-session", "-t", "=nubrik"}
                                    .join('\n');
         QTRY_VERIFY_WITH_TIMEOUT(terminalLog().startsWith(attach + "\n\n"), kWaitMs);
+    }
+
+    // A fresh account: the agent sits in ~/.local/bin, which neither the app's search path nor
+    // the login shell's names. The window finds it all the same, and so does the shell it keeps.
+    void windowFindsAnAgentInLocalBin_data()
+    {
+        QTest::addColumn<TerminalControl::Purpose>("purpose");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("agent") << TerminalControl::Purpose::agent << "claude" << "claude --resume 'a b'"
+                               << "claude<--resume a b>";
+        QTest::newRow("login") << TerminalControl::Purpose::login << "codex" << "codex login" << "codex<login>";
+    }
+    void windowFindsAnAgentInLocalBin()
+    {
+        QFETCH(TerminalControl::Purpose, purpose);
+        QFETCH(QString, program);
+        QFETCH(QString, command);
+        QFETCH(QString, ran);
+        provide("xterm");
+        TestEnv::writeFile(TestEnv::home() + "/.local/bin/" + program,
+                           "#!/bin/sh\nprintf '%s<%s>\\n' \"${0##*/}\" \"$*\"\n");
+        QVERIFY(QFile::setPermissions(TestEnv::home() + "/.local/bin/" + program,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        FakeLoginShell loginShell;
+        loginShell.usePath({bin->path()});
+        const auto started = answerOf([&](const TerminalControl::Answer& answer) {
+            TerminalControl::runWhereSeen(TestEnv::home(), command, purpose, answer);
+        });
+        QCOMPARE(started, std::optional(true));
+        const Tmux::Pane pane = currentPane();
+        QTRY_VERIFY2_WITH_TIMEOUT(screenLines(pane).contains(ran), qPrintable(screenLines(pane).join('\n')), kWaitMs);
+
+        QVERIFY(send(program + " wieder", shortTty(pane)) == true);
+        QTRY_VERIFY_WITH_TIMEOUT(screenLines(pane).contains(program + "<wieder>"), kWaitMs);
     }
 
     // tmux expands formats in a window's folder and name: a folder name must stay plain text.

@@ -5,13 +5,17 @@
 #include "status/views/DictationHUD.h"
 #include "ui/views/LevelBars.h"
 #include "ui/views/MicButton.h"
+#include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
+#include "ui/DashboardSelection.h"
 #include "sessions/views/TerminalDictationButton.h"
 #include "platform/Clipboard.h"
 #include "agents/AgentSession.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -38,6 +42,24 @@ class DictationControlsTests : public QObject {
                         code == Qt::Key_Space ? QStringLiteral(" ") : QString(), repeat);
         QApplication::sendEvent(window->windowHandle(), &event);
         return event.isAccepted();
+    }
+
+    static QMessageBox* shownAlert()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    // The title bar of a small dialog keeps about 120 px for its bold title beside the window
+    // manager's buttons (it showed "Kein Zug…Mikrofon"); the message itself stands in the box.
+    static void verifyTitleFits(const QMessageBox& box)
+    {
+        QFont font = box.font();
+        font.setBold(true);
+        const int title = QFontMetrics(font).horizontalAdvance(box.windowTitle());
+        QVERIFY2(title <= 120, qPrintable(QStringLiteral("%1 px for \"%2\"").arg(title).arg(box.windowTitle())));
     }
 
 private slots:
@@ -97,8 +119,8 @@ private slots:
         QCOMPARE(second.toPlainText(), QString("bleibt"));
     }
 
-    // Without a recogniser the controls are off and say why; the terminal button also needs a
-    // terminal and a session that has not ended.
+    // Without a recogniser the controls still take a click (which says what is missing) and
+    // their tooltip says why; the terminal button needs a terminal and a session that has not ended.
     void buttonsSayWhyTheyAreOff_data()
     {
         QTest::addColumn<bool>("recognizer");
@@ -106,7 +128,7 @@ private slots:
         QTest::addColumn<bool>("ended");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("help");
-        QTest::newRow("no recogniser") << false << "pts/3" << false << false << Dictation::kUnavailableHelp;
+        QTest::newRow("no recogniser") << false << "pts/3" << false << true << Dictation::kUnavailableHelp;
         QTest::newRow("ready") << true << "pts/3" << false << true << "Einsprechen und an Codex im Terminal schicken";
         QTest::newRow("no terminal") << true << "" << false << false << "Terminal dieser Sitzung unbekannt";
         QTest::newRow("ended") << true << "pts/3" << true << false << "Einsprechen und an Codex im Terminal schicken";
@@ -133,8 +155,54 @@ private slots:
         }
         QPlainTextEdit field;
         MicButton mic(&field, "Einsprechen");
-        QCOMPARE(mic.isEnabled(), recognizer);
+        QVERIFY(mic.isEnabled());
         QCOMPARE(mic.toolTip(), recognizer ? QString("Einsprechen") : Dictation::kUnavailableHelp);
+    }
+
+    // A click without a recogniser says what is missing and leads to the setting, in a window
+    // whose title the window manager never has to cut.
+    void clickWithoutRecognizerSaysWhereToSetIt()
+    {
+        FakeDictation fake;
+        FakeDictation::setRecognizer({});
+        QObject wiring;
+        QObject::connect(&Dictation::shared(), &Dictation::recognizerMissing, &wiring,
+                         [] { DictationAlert::show(DictationAlert::Kind::recognizer); });
+        QPlainTextEdit field;
+        MicButton mic(&field, "Einsprechen");
+        mic.click();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = shownAlert()), kWaitMs);
+        QCOMPARE(box->text(), QStringLiteral("Kein Spracherkenner eingestellt"));
+        QVERIFY2(box->informativeText().contains(QStringLiteral("Einstellungen → Diktat")), qPrintable(box->informativeText()));
+        verifyTitleFits(*box);
+        DashboardSelection::shared().setItem(SidebarItem::Kind::start);
+        QPushButton* settings = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Einstellungen öffnen"))
+                settings = qobject_cast<QPushButton*>(button);
+        QVERIFY(settings);
+        settings->click();
+        QCOMPARE(DashboardSelection::shared().item(), std::optional(SidebarItem(SidebarItem::Kind::settings)));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
+        QVERIFY(!Dictation::shared().recording());
+    }
+
+    // The microphone notice keeps its whole message in the box, not in a title that gets cut.
+    void microphoneNoticeTitleFits()
+    {
+        FakeDictation fake;
+        fake.hasMicrophone = false;
+        QObject wiring;
+        QObject::connect(&Dictation::shared(), &Dictation::microphoneMissing, &wiring,
+                         [] { DictationAlert::show(DictationAlert::Kind::microphone); });
+        Dictation::shared().start("a", true, {}, [](const QString&) {});
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = shownAlert()), kWaitMs);
+        QCOMPARE(box->text(), QStringLiteral("Kein Zugriff aufs Mikrofon"));
+        verifyTitleFits(*box);
+        box->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
     }
 
     void levelBars_data()

@@ -196,7 +196,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dictation.recording(), kWaitMs);
     }
 
-    // No recogniser set, or one that is not an executable file: nothing starts, no alert.
+    // No recogniser set, or one that is not an executable file: nothing starts, and the start
+    // says the recogniser is missing, not the microphone.
     void withoutRecognizerNothingStarts_data()
     {
         QTest::addColumn<QString>("program");
@@ -210,11 +211,13 @@ private slots:
         FakeDictation fake;
         FakeDictation::setRecognizer(program);
         QSignalSpy missing(&Dictation::shared(), &Dictation::microphoneMissing);
+        QSignalSpy noRecognizer(&Dictation::shared(), &Dictation::recognizerMissing);
         QVERIFY(!Dictation::shared().isAvailable());
         Dictation::shared().start("a", true, {}, [](const QString&) {});
         QVERIFY(!Dictation::shared().recording());
         QVERIFY(fake.recognizers.isEmpty());
         QCOMPARE(missing.size(), 0);
+        QCOMPARE(noRecognizer.size(), 1);
     }
 
     void noMicrophoneAsksForOne()

@@ -27,7 +27,12 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 std::optional<GitInfo> gitState(int changed, int ahead, const QString& lastCommit)
 {
-    return GitInfo{QStringLiteral("main"), changed, ahead, lastCommit, {}};
+    return GitInfo{QStringLiteral("main"), changed, ahead, lastCommit, {}, {}};
+}
+
+std::optional<GitInfo> gitNoting(const QString& lastCommit, const QString& whyNoCommit, const QString& whyUnreadable)
+{
+    return GitInfo{QStringLiteral("main"), 0, 0, lastCommit, whyNoCommit, whyUnreadable};
 }
 
 QList<M::Figure> withCounts(QList<M::Figure> figures)
@@ -96,6 +101,8 @@ private slots:
             << gitState(2, 3, "Start · vor 2 Minuten")
             << withCounts({{"Zuletzt gesichert", "Start · vor 2 Minuten"}, {"Seitdem geändert", "2 Dateien"}})
             << std::optional<QString>("Branch main, 3 nicht hochgeladen");
+        QTest::newRow("unreadable") << gitNoting("", "", "„.gitignore“ ist keine gewöhnliche Datei.") << withCounts({})
+                                    << std::optional<QString>();
     }
     void gitFiguresReadAsTold()
     {
@@ -104,6 +111,29 @@ private slots:
         QFETCH(std::optional<QString>, branch);
         QCOMPARE(M::figures(git, 1, 4), figures);
         QCOMPARE(M::branchLine(git), branch);
+    }
+
+    // The line under the figures: why git was not read, else what stands before the first commit.
+    void gitNoteAndFirstCommit_data()
+    {
+        QTest::addColumn<std::optional<GitInfo>>("git");
+        QTest::addColumn<std::optional<QString>>("note");
+        QTest::addColumn<bool>("offered");
+        const QString pipe = "„.gitignore“ ist keine gewöhnliche Datei, sondern eine benannte Pipe.";
+        QTest::newRow("no read") << std::optional<GitInfo>() << std::optional<QString>() << false;
+        QTest::newRow("unreadable") << gitNoting("", "", pipe) << std::optional("Git-Status nicht lesbar: " + pipe) << false;
+        QTest::newRow("no identity") << gitNoting("", "Git kennt noch keinen Namen", "")
+                                     << std::optional<QString>("Git kennt noch keinen Namen") << true;
+        QTest::newRow("identity known") << gitNoting("", "", "") << std::optional(M::kFirstCommitHow) << true;
+        QTest::newRow("committed") << gitNoting("Start · vor 2 Minuten", "", "") << std::optional<QString>() << false;
+    }
+    void gitNoteAndFirstCommit()
+    {
+        QFETCH(std::optional<GitInfo>, git);
+        QFETCH(std::optional<QString>, note);
+        QFETCH(bool, offered);
+        QCOMPARE(M::gitNote(git), note);
+        QCOMPARE(M::offersFirstCommit(git), offered);
     }
 
     void aRealRepositoryShowsItsLastCommit()

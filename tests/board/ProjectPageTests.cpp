@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "ui/views/BrandPrimaryButton.h"
+#include "board/ProjectPageModel.h"
 #include "board/views/PlanSheet.h"
 #include "board/views/ProjectHeader.h"
 #include "board/views/ProjectPage.h"
@@ -172,6 +173,25 @@ private slots:
         QCOMPARE(page->header()->branchAction()->text(), "Branch main");
     }
 
+    // A repository without a commit: the page says how the first is made and makes it on a click.
+    void theFirstCommitIsMadeWhereTheUserAsks()
+    {
+        TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.org\n");
+        const Project fresh = rig.project("neu");
+        TestEnv::writeFile(fresh.path + "/index.html", "<h1>Hallo</h1>\n");
+        git(fresh.path, {"init", "-q", "-b", "main"});
+        const auto page = showPage(fresh);
+        QPushButton* commit = page->header()->firstCommitButton();
+        QTRY_VERIFY_WITH_TIMEOUT(commit->isVisible(), 30000);
+        QCOMPARE(page->header()->findChild<QLabel*>("gitNote")->text(), ProjectPageModel::kFirstCommitHow);
+        QCOMPARE(page->header()->figureTiles().first()->value(), "noch nie");
+
+        commit->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page->header()->figureTiles().first()->value().startsWith("Projekt angelegt · "), 30000);
+        QVERIFY(!commit->isVisible());
+        QVERIFY(!page->header()->findChild<QLabel*>("gitNote")->isVisible());
+    }
+
     void activeSessionsFollowTheLiveStore()
     {
         const Project shop = rig.project("shop");
@@ -194,9 +214,41 @@ private slots:
         const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
         const QWidget* first = row->findChild<QWidget*>("newTask");
         const QWidget* last = row->findChild<QWidget*>("refreshGit");
-        QVERIFY(last->y() > first->y());
-        QVERIFY(last->geometry().bottom() < row->height());
+        const QRect lastInRow(last->mapTo(row, QPoint(0, 0)), last->size());
+        QVERIFY(lastInRow.y() > first->y());
+        QVERIFY(lastInRow.bottom() < row->height());
         QVERIFY(row->geometry().bottom() < page->header()->height());
+    }
+
+    // At no width does the refresh symbol wrap alone onto a line of its own, with the web
+    // project's buttons or without them.
+    void theRefreshButtonNeverWrapsAlone_data()
+    {
+        QTest::addColumn<std::optional<ProjectKind>>("kind");
+        QTest::newRow("website") << std::optional(ProjectKind::website);
+        QTest::newRow("software") << std::optional(ProjectKind::software);
+    }
+    void theRefreshButtonNeverWrapsAlone()
+    {
+        QFETCH(std::optional<ProjectKind>, kind);
+        const Project shop = withKind(rig.project("shop"), kind);
+        const auto page = showPage(shop);
+        const QWidget* row = page->header()->findChild<QWidget*>("actionRow");
+        const QWidget* refresh = row->findChild<QWidget*>("refreshGit");
+        for (int width = 400; width <= 1600; width += 8) {
+            page->resize(width, 760);
+            QApplication::processEvents();
+            const int line = refresh->mapTo(row, QPoint(0, refresh->height() / 2)).y();
+            int sharing = 0;
+            for (const QWidget* control : row->findChildren<QWidget*>()) {
+                const bool inRow = control->parentWidget() == row || control->parentWidget() == refresh->parentWidget();
+                if (!inRow || control == refresh || control->isAncestorOf(refresh) || !control->isVisible())
+                    continue;
+                const QRect box(control->mapTo(row, QPoint(0, 0)), control->size());
+                sharing += box.top() <= line && line <= box.bottom();
+            }
+            QVERIFY2(sharing > 0, qPrintable(QStringLiteral("alone at %1 px").arg(width)));
+        }
     }
 
     void trustAndAutopilotAreStored()

@@ -22,6 +22,17 @@ inline Project siteProject(const QString& folder, const QString& name = QStringL
     return project;
 }
 
+// Makes `site` (relative to the project, "" for the project itself) the project's site folder
+// and gives its path.
+inline QString siteFolderOf(const Project& project, const QString& site)
+{
+    if (site.isEmpty())
+        return project.path;
+    QFile::remove(project.path + "/index.html");
+    TestEnv::writeFile(project.path + "/" + site + "/index.html", "<h1>Seite</h1>");
+    return project.path + "/" + site;
+}
+
 // The login shell answers the search-path probe with `folders` before the system's.
 inline void useLoginPath(const QStringList& folders)
 {

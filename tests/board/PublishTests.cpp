@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -138,6 +139,155 @@ private slots:
 
         QCOMPARE(archiveFiles(archive), packed);
         QCOMPARE(Publish::selection(project).leftOut, leftOut);
+    }
+
+    // Downloads go with the site, and so does any other file of the site that a packed page,
+    // style or script names; what stays home stays home even when named.
+    void whatAPageNamesGoesWithIt_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("page"); // relative to the site folder
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("file"); // relative to the site folder
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<QString>("home"); // its entry in the left-out list
+        const QByteArray nothing = "<p>Nichts verlinkt.</p>";
+        QTest::newRow("lead magnet on the thank-you page")
+            << "" << "danke/index.html" << QByteArray("<p>Danke!</p><a href=\"../lead.pdf\" download>Leitfaden</a>")
+            << "lead.pdf" << true << "";
+        QTest::newRow("calendar file from the top")
+            << "dist" << "danke/index.html" << QByteArray("<a href='/kalender.ics'>Termin</a>") << "kalender.ics" << true << "";
+        QTest::newRow("contact card, not named") << "" << "leer.html" << nothing << "kontakt.vcf" << true << "";
+        QTest::newRow("archive, unquoted, query and fragment")
+            << "dist" << "danke/index.html" << QByteArray("<a href=../downloads/paket.zip?v=2#start>Paket</a>")
+            << "downloads/paket.zip" << true << "";
+        QTest::newRow("second entry of a srcset after an apostrophe")
+            << "dist" << "angebot.html" << QByteArray("<p>Sommer's Angebot</p><img srcset=\"bild.jxl 1x, bild-gross.jxl 2x\">")
+            << "bild-gross.jxl" << true << "";
+        QTest::newRow("script fetches from the top")
+            << "" << "assets/app.js" << QByteArray("fetch(\"/daten/liste.xml\").then((r) => r.text());")
+            << "daten/liste.xml" << true << "";
+        QTest::newRow("script names a file for its page")
+            << "" << "assets/app.js" << QByteArray("const route = 'karten/route.gpx';") << "karten/route.gpx" << true << "";
+        QTest::newRow("style url()")
+            << "" << "css/stil.css" << QByteArray(".hinweis { background: url(../texte/muster.txt); }")
+            << "texte/muster.txt" << true << "";
+        QTest::newRow("percent-encoded name")
+            << "" << "karte.html" << QByteArray("<a href=\"Speisekarte%20M%C3%A4rz.docx\">Karte</a>")
+            << "Speisekarte März.docx" << true << "";
+        QTest::newRow("archive nobody names") << "" << "leer.html" << nothing << "backup.zip" << false << "backup.zip";
+        QTest::newRow("text nobody names") << "dist" << "leer.html" << nothing << "notizen.txt" << false << "notizen.txt";
+        QTest::newRow("named secrets of the project")
+            << "" << "danke/index.html" << QByteArray("<a href=\"../secrets.json\">x</a>") << "secrets.json" << false
+            << "secrets.json";
+        QTest::newRow("named secrets of a build folder")
+            << "dist" << "danke/index.html" << QByteArray("<a href=\"/secrets.json\">x</a>") << "secrets.json" << false
+            << "secrets.json";
+        QTest::newRow("named .env") << "" << "leer.html" << QByteArray("<a href=\".env\">x</a>") << ".env" << false << ".env";
+        QTest::newRow("named database")
+            << "dist" << "leer.html" << QByteArray("<a href=\"daten.sqlite\">x</a>") << "daten.sqlite" << false << "daten.sqlite";
+        QTest::newRow("named source")
+            << "" << "leer.html" << QByteArray("<script src=\"src/app.ts\"></script>") << "src/app.ts" << false << "src/";
+        QTest::newRow("named working folder")
+            << "" << "leer.html" << QByteArray("<a href=\"material/kunden.zip\">x</a>") << "material/kunden.zip" << false
+            << "material/";
+        QTest::newRow("named agent notes")
+            << "" << "leer.html" << QByteArray("<a href=\"CLAUDE.md\">x</a>") << "CLAUDE.md" << false << "CLAUDE.md";
+        QTest::newRow("named file beside the site folder")
+            << "dist" << "danke/index.html" << QByteArray("<a href=\"../../notizen.zip\">x</a>") << "../notizen.zip" << false
+            << "";
+        QTest::newRow("climbing above the top")
+            << "dist" << "leer.html" << QByteArray("<a href=\"/../notizen.zip\">x</a>") << "../notizen.zip" << false << "";
+    }
+    void whatAPageNamesGoesWithIt()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, page);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, file);
+        QFETCH(bool, packed);
+        QFETCH(QString, home);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path());
+        const QString siteFolder = siteFolderOf(project, site);
+        TestEnv::writeFile(siteFolder + "/" + page, text);
+        TestEnv::writeFile(siteFolder + "/" + file, "inhalt");
+        const QString archive = target.filePath("sommer.zip");
+
+        Publish::zip(project, archive);
+
+        const QStringList files = archiveFiles(archive);
+        QVERIFY(files.contains(page));
+        const QString name = QFileInfo(file).fileName();
+        QCOMPARE(files.contains(file), packed);
+        QVERIFY2(packed || !std::any_of(files.cbegin(), files.cend(), [&](const QString& f) { return f.endsWith(name); }),
+                 qPrintable(files.join(' ')));
+        const QStringList leftOut = Publish::selection(project).leftOut;
+        QCOMPARE(leftOut.contains(file), !packed && home == file);
+        if (!home.isEmpty())
+            QVERIFY2(leftOut.contains(home), qPrintable(leftOut.join(' ')));
+    }
+
+    // A page names a file or a folder that links out of the site folder: neither goes.
+    void namedLinksOutStayHome_data()
+    {
+        QTest::addColumn<QString>("link");   // in the site folder "dist"
+        QTest::addColumn<QString>("points"); // where the link points, relative to its folder
+        QTest::addColumn<QString>("named");  // what the page names
+        QTest::newRow("linked file") << "paket.zip" << "../privat/paket.zip" << "/paket.zip";
+        QTest::newRow("linked folder") << "extra" << "../privat" << "extra/paket.zip";
+    }
+    void namedLinksOutStayHome()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, points);
+        QFETCH(QString, named);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path());
+        const QString siteFolder = siteFolderOf(project, "dist");
+        TestEnv::writeFile(project.path + "/privat/paket.zip", "privat");
+        QVERIFY(QFile::link(points, siteFolder + "/" + link));
+        TestEnv::writeFile(siteFolder + "/laden.html", "<a href=\"" + named.toUtf8() + "\">Paket</a>");
+        const QString archive = target.filePath("sommer.zip");
+
+        Publish::zip(project, archive);
+
+        QCOMPARE(archiveFiles(archive), (QStringList{"index.html", "laden.html"}));
+        QVERIFY(Publish::selection(project).leftOut.contains(link));
+    }
+
+    // A site folder that is a link to the project or to another of its folders shows the
+    // project's own files: their data is no build output and stays home.
+    void aLinkedSiteFolderKeepsTheDataHome_data()
+    {
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QStringList>("home");
+        QTest::newRow("dist -> .") << "." << QStringList{"app/daten.json", "credentials.json", "secrets.json"};
+        QTest::newRow("dist -> app") << "app" << QStringList{"daten.json", "secrets.json"};
+    }
+    void aLinkedSiteFolderKeepsTheDataHome()
+    {
+        QFETCH(QString, points);
+        QFETCH(QStringList, home);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const Project project = siteProject(folder.path());
+        for (const char* file : {"secrets.json", "credentials.json", "app/secrets.json", "app/daten.json"})
+            TestEnv::writeFile(folder.filePath(file), "{\"geheim\":1}");
+        TestEnv::writeFile(folder.filePath("app/index.html"), "<h1>App</h1>");
+        QVERIFY(QFile::link(points, folder.filePath("dist")));
+        const QString archive = target.filePath("sommer.zip");
+
+        Publish::zip(project, archive);
+
+        const QStringList files = archiveFiles(archive);
+        QVERIFY(files.contains("index.html"));
+        QVERIFY2(files.filter(".json").isEmpty(), qPrintable(files.join(' ')));
+        const QStringList leftOut = Publish::selection(project).leftOut;
+        for (const QString& file : home)
+            QVERIFY2(leftOut.contains(file), qPrintable(file));
     }
 
     // The site folder links to a folder beside the project: its diary must not go public.

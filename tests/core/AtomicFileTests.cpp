@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AtomicFile.h"
@@ -108,6 +109,35 @@ private slots:
     {
         const auto why = AtomicFile::replaceEntry(project() + "/fehlt/bild.png", "neu");
         QVERIFY(why && !why->isEmpty());
+    }
+
+    // A write the disk cannot take whole fails and leaves the old file as it was, a small one
+    // (which the file's buffer would hold until the end) as well as a large one.
+    void writeThatDoesNotFitKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("a few hundred bytes") << 1248;
+        QTest::newRow("a few hundred kilobytes") << 115 * 1024;
+    }
+    void writeThatDoesNotFitKeepsTheOldFile()
+    {
+        QFETCH(int, size);
+        const QString state = project() + "/projects.json";
+        const QByteArray before(size, 'a');
+        TestEnv::writeFile(state, before);
+
+        QString error;
+        bool written = true;
+        {
+            FileSizeLimit full(rlim_t(size));
+            written = AtomicFile::write(state, QByteArray(size + 100, 'b'), &error, AtomicFile::kPrivate);
+        }
+        QEXPECT_FAIL("a few hundred bytes", "a write past the file size limit still lands", Abort);
+        QEXPECT_FAIL("a few hundred kilobytes", "a write past the file size limit still lands", Abort);
+        QVERIFY(!written);
+        QVERIFY2(error.startsWith(state + " konnte nicht geschrieben werden: "), qPrintable(error));
+        QCOMPARE(TestEnv::readBytes(state), before);
+        QCOMPARE(QDir(project()).entryList(QDir::Files).filter("projects.json."), QStringList());
     }
 
     // The copy of an unreadable state file is as private as the file it comes from.

@@ -1,7 +1,10 @@
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +89,31 @@ private slots:
         defaults.reload();
         QCOMPARE(fileLines(), (QStringList{"[General]", "fremd=bleibt", "testCount=5", "testName=Anna"}));
         QCOMPARE(defaults.intValue(kCount), 5);
+    }
+
+    // A change the disk cannot take leaves the file as it was, never empty or cut short; the
+    // next one once there is room lands.
+    void fullDiskLeavesTheFileAsItWas()
+    {
+        auto& defaults = Defaults::shared();
+        QByteArray before = "[General]\n";
+        for (int i = 0; i < 30; ++i)
+            before += "fremd" + QByteArray::number(i) + "=Wert " + QByteArray::number(i) + "\n";
+        TestEnv::writeFile(defaults.filePath(), before);
+        defaults.reload();
+        {
+            FileSizeLimit full(rlim_t(before.size()));
+            defaults.set(kName, QString(400, 'x'));
+            defaults.flush();
+        }
+        QCOMPARE(TestEnv::readBytes(defaults.filePath()), before);
+        QCOMPARE(QDir(QFileInfo(defaults.filePath()).path()).entryList(QDir::Files), QStringList{"nubrik2.conf"});
+
+        defaults.set(kCount, 7);
+        defaults.reload();
+        QCOMPARE(defaults.intValue(kCount), 7);
+        QCOMPARE(fileLines().filter("fremd").size(), 30);
+        QVERIFY(fileLines().contains("testCount=7"));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/SerialWriter.h"
@@ -81,6 +82,37 @@ private slots:
         QVERIFY(journal.answers[0].startsWith("kaputt: " + inFile + " konnte nicht geschrieben werden"));
         QCOMPARE(journal.answers[1], QString("gut"));
         QCOMPARE(TestEnv::mode(fine), 0600);
+    }
+
+    // A write of a chain asked for after one that failed holds what that one held: it is
+    // refused with the same reason and never made, even once the disk would take it, until
+    // the owner reopens the chain.
+    void chainRefusesWritesAfterAFailureUntilReopened()
+    {
+        SerialWriter writer;
+        Journal journal;
+        const auto chain = std::make_shared<SerialWriter::Chain>();
+        const QString path = TestEnv::home() + "/kette.json";
+        TestEnv::writeFile(path, "alt");
+        const auto write = [&](const QString& text) {
+            writer.write(path, journal.encode(text), this, journal.done(text, thread()), std::nullopt, chain);
+            writer.flush();
+        };
+        {
+            FileSizeLimit full(3);
+            write("eins");
+        }
+        write("zwei");
+        QCOMPARE(TestEnv::readBytes(path), QByteArray("alt"));
+        chain->reopen();
+        write("drei");
+
+        QCOMPARE(TestEnv::readBytes(path), QByteArray("drei"));
+        QCOMPARE(journal.encoded, (QStringList{"eins", "drei"}));
+        QTRY_COMPARE_WITH_TIMEOUT(journal.answers.size(), 3, 10000);
+        const QString reason = journal.answers[0].section(": ", 1);
+        QVERIFY2(reason.startsWith(path + " konnte nicht geschrieben werden"), qPrintable(reason));
+        QCOMPARE(journal.answers.mid(1), (QStringList{"zwei: " + reason, "drei"}));
     }
 
     // Nothing asked for is lost when the writer goes away.

@@ -48,7 +48,7 @@ private slots:
         };
         queue.run(this, job("erster"), answer);
         started.acquire();
-        for (const QString& name : {"zweiter", "dritter", "vierter"})
+        for (const char* name : {"zweiter", "dritter", "vierter"})
             queue.run(this, job(name), answer);
         // Nothing behind the waiting job may start meanwhile.
         const bool overtaken = later.try_acquire_for(std::chrono::milliseconds(200));

@@ -25,6 +25,7 @@
 #include "sessions/Store.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QStyleFactory>
 #include <QTest>
@@ -82,6 +83,13 @@ class LayoutTests : public QObject {
         return {
             {"Neue Sitzung", [view](DashboardWindow& w) { view(w)->openNewSession(); return view(w)->newSessionSheet(); }},
             {"Neues Projekt", [view](DashboardWindow& w) { view(w)->openNewProject(); return view(w)->newProjectSheet(); }},
+            {"Neues Projekt ohne Briefing",
+             [view](DashboardWindow& w) {
+                 view(w)->openNewProject();
+                 QWidget* sheet = view(w)->newProjectSheet();
+                 sheet->findChild<QCheckBox*>(QStringLiteral("kickoff"))->setChecked(false);
+                 return sheet;
+             }},
             {"Aufgabe", [first](DashboardWindow& w) { return TaskEditor::open(first(Stage::backlog), false, &w); }},
             {"Planen", [web](DashboardWindow& w) { return PlanSheet::open(web, QStringLiteral("Kontaktseite"), &w); }},
             {"Steckbrief", [web](DashboardWindow& w) { return BriefEditor::open(web, &w); }},
@@ -234,6 +242,8 @@ private slots:
                                 .arg(window.width())
                                 .arg(window.height())));
         verifyFits(*dialog);
+        // Untitled, the window system would name it after the program file.
+        QVERIFY(!dialog->windowTitle().isEmpty());
         dialog->close();
     }
 };

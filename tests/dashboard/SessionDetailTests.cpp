@@ -1,4 +1,5 @@
 #include "../notch/HeldRequests.h"
+#include "FakeAgents.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/Karvex.h"
@@ -8,6 +9,8 @@
 #include "dashboard/views/SessionDetail.h"
 #include "ui/views/Stat.h"
 #include "agents/AgentSession.h"
+#include "platform/Clipboard.h"
+#include "platform/Tmux.h"
 #include "sessions/Store.h"
 
 #include <QDir>
@@ -246,11 +249,21 @@ private slots:
     void everyActionTakesItsClickWhileAnotherSessionWorks()
     {
         TestEnv::useFakeTools();
-        qputenv("NUBRIK_OPEN_LOG", QFile::encodeName(TestEnv::home() + "/opened.log"));
+        FakeLoginShell loginShell;
+        loginShell.usePath({loginShell.folderWith({"claude", "codex"})});
+        const QString opened = TestEnv::home() + "/opened.log";
+        const QString resumed = TestEnv::home() + "/resumed.args";
+        qputenv("NUBRIK_OPEN_LOG", QFile::encodeName(opened));
+        qputenv("NUBRIK_FAKE_ARGS_FILE", QFile::encodeName(resumed));
+        QStringList copied;
+        Clipboard::links().setText = [&copied](const QString& text) { copied.append(text); };
         const QString before = Karvex::shared().path();
         const auto restore = qScopeGuard([before] {
             Karvex::shared().setPath(before);
+            Clipboard::links() = {};
+            Tmux::killServer();
             qunsetenv("NUBRIK_OPEN_LOG");
+            qunsetenv("NUBRIK_FAKE_ARGS_FILE");
         });
         Karvex::shared().setPath(TestEnv::fixture("bin/karvex"));
         StoreKit kit;
@@ -278,6 +291,16 @@ private slots:
         for (const QPushButton* button : buttons)
             QCOMPARE(clicks.value(button->text()), 1);
         QCOMPARE(page.header()->findChildren<QPushButton*>(), buttons);
+        // What each click did: the folder shown twice (itself, and the one holding the
+        // transcript), the replay opened, the id copied, the session resumed in a window.
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(opened).count('\n'), 3, 10000);
+        QStringList lines = TestEnv::readText(opened).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.removeAll(folder), 2);
+        QVERIFY2(lines.size() == 1 && lines.first().startsWith("http://127.0.0.1:7317/") && lines.first().contains(id),
+                 qPrintable(lines.join(' ')));
+        QCOMPARE(copied, QStringList{id});
+        QTRY_COMPARE_WITH_TIMEOUT(recordedArguments(resumed), (QStringList{"--resume", id}), 10000);
+        QCOMPARE(recordedFolder(resumed), folder);
 
         kit.event(id, "SessionEnd", {{"cwd", folder}});
         QTRY_VERIFY_WITH_TIMEOUT(!page.header()->findChildren<QPushButton*>().contains(buttons.first()), 10000);

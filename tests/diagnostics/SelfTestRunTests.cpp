@@ -84,7 +84,7 @@ private slots:
             {"Codex-Limits", 2}, {"Startbefehle", 3}, {"Funnel-Builder", 91}, {"KI-Agenten", 10}, {"Ruhige Anzeige", 7},
             {"Funnel-Hack: Schriften und Funnel-Typ", 8}, {"Agent-Kontext", 7}, {"Hintergrund-Läufe", 12},
             {"Stufen und Briefing", 11}, {"Vorschau", 6}, {"Online stellen", 2}, {"Qualitätsprüfung", browser ? 4 : 2},
-            {"Doppelstart-Schutz", 7}, {"Umstieg von Version 1", 4}, {"Spracheingabe", 3}};
+            {"Doppelstart-Schutz", 7}, {"Umstieg von Version 1", 4}, {"Spracheingabe", 4}};
         // Every section but the closing line, so a new or missing check shows here.
         QCOMPARE(sections(lines.mid(0, lines.size() - 1)), expected);
         int checks = 0;
@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("Alles grün: %1 Prüfungen.").arg(checks));
         const QString preview = lines.filter(QStringLiteral("echte Vorschau")).value(0);
         QVERIFY2(preview.contains(QLatin1String("rgb(1, 2, 3)")) && preview.contains(QLatin1String("section#held > h1")), qPrintable(preview));
+        QVERIFY(lines.contains(QStringLiteral("  \u2713 Medienmodul (Mikrofon, Videos) lädt")));
 
         QCOMPARE(TestEnv::readBytes(ProjectStore::fileURL()), projects);
         QCOMPARE(TestEnv::readBytes(FunnelDraft::file()), draft);

@@ -6,11 +6,36 @@
 #include "funnel/scan/FunnelScanResult.h"
 
 #include <QDir>
+#include <QImage>
 #include <QImageReader>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Agent)
 Q_DECLARE_METATYPE(PipelineTask)
+
+namespace {
+// The first and last pixel rows that show something on the picture's own background (its
+// colour two pixels in from the top left), leaving out a frame of two pixels.
+std::pair<int, int> inkRows(const QImage& image)
+{
+    const QColor ground = image.pixelColor(2, 2);
+    const auto inked = [&](int y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 60)
+                return true;
+        }
+        return false;
+    };
+    int first = 2;
+    while (first < image.height() - 2 && !inked(first))
+        ++first;
+    int last = image.height() - 3;
+    while (last > first && !inked(last))
+        --last;
+    return {first, last};
+}
+}
 
 // `nubrik --snapshot <Ordner>`: its rules, its demo data and one real run.
 class SnapshotTests : public QObject {
@@ -24,6 +49,18 @@ class SnapshotTests : public QObject {
         if (withStep)
             task.step = BuildStep::pages;
         return task;
+    }
+
+    // A picture as high as its view: the view's first and last lines are on it, with the
+    // view's own margin below them and no empty band after it.
+    static void verifyWholeView(const QString& path)
+    {
+        const QImage image(path);
+        QVERIFY2(image.height() >= 200, qPrintable(QStringLiteral("%1: %2 px").arg(path).arg(image.height())));
+        const auto [first, last] = inkRows(image);
+        const int below = image.height() - 1 - last;
+        QVERIFY2(first <= 40, qPrintable(QStringLiteral("%1: nothing before row %2").arg(path).arg(first)));
+        QVERIFY2(below >= 6 && below <= 40, qPrintable(QStringLiteral("%1: %2 px below the last line").arg(path).arg(below)));
     }
 
 private slots:
@@ -143,7 +180,7 @@ private slots:
             if (screen.size.height() > 0)
                 QCOMPARE(written.height(), screen.size.height());
             else
-                QVERIFY2(written.height() > 0, qPrintable(screen.file));
+                verifyWholeView(path);
         }
         QVERIFY(!QFileInfo(linked).isSymLink());
         QCOMPARE(TestEnv::readBytes(target), QByteArray("alias ls=ls"));

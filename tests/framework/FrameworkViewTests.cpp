@@ -8,6 +8,8 @@
 #include "framework/views/FrameworkSkills.h"
 #include "framework/views/FrameworkView.h"
 #include "framework/views/MarkdownBlock.h"
+#include "ui/Brand.h"
+#include "ui/views/BrandStyle.h"
 #include "ui/views/FolderField.h"
 #include "projects/ProjectStore.h"
 
@@ -167,6 +169,39 @@ private slots:
         docs.select(1);
         QVERIFY(!docs.showsHint());
         QCOMPARE(docs.text()->md(), "");
+    }
+
+    // The rule between a tab's list and its detail is the dim hairline of the other pages,
+    // not a bright line.
+    void listAndDetailDividedByAHairline_data()
+    {
+        QTest::addColumn<bool>("prompts");
+        QTest::newRow("Prompts") << true;
+        QTest::newRow("Kapitel") << false;
+    }
+    void listAndDetailDividedByAHairline()
+    {
+        QFETCH(bool, prompts);
+        installWithContents();
+        std::unique_ptr<QWidget> tab;
+        const QListView* list = nullptr;
+        if (prompts) {
+            auto* page = new FrameworkPrompts;
+            list = page->list();
+            tab.reset(page);
+        } else {
+            auto* page = new FrameworkDocs;
+            list = page->list();
+            tab.reset(page);
+        }
+        tab->setPalette(BrandStyle::palette());
+        tab->resize(640, 300);
+        tab->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tab.get()));
+        const QImage image = tab->grab().toImage();
+        const QPoint right = list->mapTo(tab.get(), QPoint(list->width(), list->height() / 2));
+        const QColor rule = image.pixelColor(right);
+        QCOMPARE(rule.rgb(), Brand::border.rgb());
     }
 
     void skillsInStoreOrderWithLinks()

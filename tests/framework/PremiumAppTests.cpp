@@ -31,8 +31,10 @@ private slots:
         RunningApp again;
         QVERIFY(again.start(environment));
         QTRY_COMPARE_WITH_TIMEOUT(service.count(kPath), 2, kWaitMs);
-        // Nothing to wait for when nothing changes: give the answer time to be handled.
-        QTest::qWait(2000);
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += again.process.readAllStandardError()).contains(
+                                     "NUBRIK: " + PremiumStore::loadErrorText().toUtf8()),
+                                 kWaitMs);
         QCOMPARE(TestEnv::readBytes(PremiumStore::cachePath()), kCatalogue);
     }
 };

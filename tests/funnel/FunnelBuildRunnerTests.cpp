@@ -302,6 +302,7 @@ private slots:
         QMessageBox* question = page.findChild<QMessageBox*>();
         QVERIFY(question);
         QCOMPARE(question->text(), QString("1 Datei gibt es schon"));
+        QCOMPARE(question->windowTitle(), QString("Funnel bauen"));
         QCOMPARE(question->defaultButton()->text(), QString("Vorhandene behalten"));
         QCOMPARE(question->escapeButton()->text(), QString("Abbrechen"));
         question->defaultButton()->click();

@@ -96,7 +96,7 @@ private slots:
         const int spacing = leftOf("gap 24 px");
         QVERIFY(roles > 0 && spacing > roles);
         int widestRole = 0;
-        for (const QString& role : {"accent #ff5500", "background #ffffff", "text #222222"})
+        for (const char* role : {"accent #ff5500", "background #ffffff", "text #222222"})
             widestRole = qMax(widestRole, rightOf(role));
         QCOMPARE(spacing - widestRole, 24);
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -33,6 +34,19 @@ bool showsText(const QWidget& root, const QString& text)
     return false;
 }
 
+// The media status of the player's Qt Multimedia object, by its name ("LoadedMedia", …).
+QString mediaStatus(const ScanVideoPlayer& player)
+{
+    for (const QObject* child : player.children()) {
+        const QMetaObject* type = child->metaObject();
+        if (qstrcmp(type->className(), "QMediaPlayer") != 0)
+            continue;
+        const QMetaProperty status = type->property(type->indexOfProperty("mediaStatus"));
+        return QString::fromLatin1(status.enumerator().valueToKey(status.read(child).toInt()));
+    }
+    return {};
+}
+
 QList<ScanVideoPlayer*> openPlayers()
 {
     QList<ScanVideoPlayer*> players;
@@ -58,7 +72,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 1500, 15000);
         auto* slider = player.findChild<QSlider*>();
         QTRY_COMPARE(qint64(slider->maximum()), player.duration());
-        QTest::qWait(300);
+        // Loaded: a player that started by itself would be playing from here on.
+        QTRY_VERIFY_WITH_TIMEOUT(QStringList({"LoadedMedia", "BufferedMedia"}).contains(mediaStatus(player)), 15000);
         QVERIFY(!player.playing());
         QVERIFY(showsText(player, "MP4 · webcodecs · avc1.42001f"));
         QVERIFY(showsText(player, "0:00 / 0:02"));
@@ -107,6 +122,9 @@ private slots:
         QTRY_COMPARE(openPlayers().size(), 1);
         ScanVideoPlayer* player = openPlayers().first();
         QVERIFY(!player->playing());
+        // Both sheets are titled for what they show, never with the program's file name.
+        QCOMPARE(detail.windowTitle(), QStringLiteral("Landingpage"));
+        QCOMPARE(player->window()->windowTitle(), QStringLiteral("Scan-Video"));
         buttonNamed(*player, "Schließen")->click();
         QTRY_VERIFY(openPlayers().isEmpty());
     }

@@ -1,5 +1,5 @@
 // Any output of a background run, line by line, through the stream parser for both agents:
-// it never throws, and the agent never changes how a line reads.
+// it never throws, the agent never changes how a line reads, and no step outgrows its bound.
 #include "FuzzCheck.h"
 #include "agents/AgentStreamParser.h"
 
@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& line : output.split('\n')) {
         const auto claude = AgentStreamParser::parse(line, Agent::claude);
         FUZZ_CHECK(sameSteps(claude, AgentStreamParser::parse(line, Agent::codex)));
-        for (const auto& step : claude.steps)
+        for (const auto& step : claude.steps) {
             FUZZ_CHECK(!step.id.isNull());
+            FUZZ_CHECK(step.text.size() <= BackgroundRunStep::kMaxTextUnits + BackgroundRunStep::kCutMark.size());
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -33,12 +34,14 @@ inline std::shared_ptr<QStringList> ask(StoreKit& kit, const QString& session, c
 inline void otherSessionsWork(StoreKit& kit, int events)
 {
     for (int i = 0; i < events; ++i) {
+        if (i > 0)
+            QCoreApplication::processEvents();
         kit.event(QStringLiteral("other-%1").arg(i % 3), "PreToolUse",
                   {{"cwd", "/home/u/anderes"}, {"tool_name", "Read"}});
-        QCoreApplication::processEvents();
     }
-    // The store merges session changes over a quarter second.
-    QTest::qWait(400);
+    // Every event asks the store for a merged change signal: the one for the last is still due.
+    QSignalSpy merged(kit.store.get(), &Store::changed);
+    QVERIFY(merged.wait(10000));
 }
 
 inline QPushButton* button(const QWidget& card, const char* name)

@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -252,6 +255,35 @@ private slots:
         QCOMPARE(ChangedFiles::read(folder), expected);
     }
 
+    // Thousands of new files give a text a label lays out at once: each part shows its first
+    // lines, at most 200 and 20,000 characters, and counts the rest; the statistics stay whole.
+    void manyNewFilesAreCountedNotListed_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("nameLength");
+        QTest::newRow("a thousand new files") << 1000 << 8;
+        QTest::newRow("long names") << 200 << 250;
+    }
+    void manyNewFilesAreCountedNotListed()
+    {
+        QFETCH(int, files);
+        QFETCH(int, nameLength);
+        const QString folder = repository();
+        TestEnv::writeFile(folder + "/a.txt", "eins\nzwei\n");
+        for (int i = 0; i < files; ++i)
+            TestEnv::writeFile(folder + "/" + QString::number(i).rightJustified(nameLength, 'n'), "x");
+        const QStringList parts = ChangedFiles::read(folder).split("\n\n");
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[1], QString(" a.txt | 1 +\n 1 file changed, 1 insertion(+)"));
+        QStringList shown = parts[0].split('\n');
+        const QRegularExpressionMatch more = QRegularExpression("^… und (\\d+) weitere$").match(shown.takeLast());
+        QVERIFY2(more.hasMatch(), qPrintable(parts[0].right(200)));
+        QCOMPARE(shown.size() + more.captured(1).toInt(), 1 + files);
+        QCOMPARE(shown.first(), QString("M a.txt"));
+        QVERIFY(shown.size() <= 200);
+        QVERIFY(shown.join('\n').size() <= 20000);
+    }
+
     // The repository's own configuration must not make git run a program of the agent's.
     void repositoryConfigRunsNoMonitor()
     {
@@ -265,18 +297,49 @@ private slots:
         QVERIFY(!QFile::exists(marker));
     }
 
+    // The changes are still being read (every waiting thread is busy): the user already writes
+    // feedback, and the changes appear once read, the feedback kept.
     void theSheetStaysUsableWhileChangesAreRead()
     {
-        const Project project = webProject();
+        Project project = webProject();
+        project.path = repository();
+        ProjectStore::shared().updateProject(project);
+        TestEnv::writeFile(project.path + "/a.txt", "anders\n");
         const PipelineTask task = LifecycleRig::addTask(project, "Footer", Stage::review);
+        QSemaphore busy;
+        QSemaphore release;
+        QSemaphore left;
+        const int threads = WaitPool::shared().maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            WaitPool::shared().start([&] {
+                busy.release();
+                release.acquire();
+                left.release();
+            });
+        busy.acquire(threads);
+        bool released = false;
+        const auto letGo = [&] {
+            if (std::exchange(released, true))
+                return;
+            release.release(threads);
+            left.acquire(threads);
+        };
+        const auto atEnd = qScopeGuard(letGo);
+
         ReviewSheet sheet(task);
         sheet.show();
         button(sheet, "change")->click();
         QCOMPARE(sheet.findChild<QStackedWidget*>()->currentIndex(), int(ReviewSheetModel::Footer::editor));
-        QVERIFY(WaitPool::shared().waitForDone(30000));
-        QCoreApplication::processEvents();
+        auto* feedback = sheet.findChild<QPlainTextEdit*>("feedback");
+        QTest::keyClicks(feedback, "Bitte kleiner");
         QCOMPARE(sheet.changedFiles(), QString());
         QCOMPARE(sheet.findChild<QLabel*>("diff")->text(), QString("Keine Änderungen erkannt"));
+
+        letGo();
+        QTRY_VERIFY_WITH_TIMEOUT(sheet.changedFiles().startsWith("M a.txt"), 20000);
+        QCOMPARE(sheet.findChild<QLabel*>("diff")->text(), sheet.changedFiles());
+        QCOMPARE(feedback->toPlainText(), QString("Bitte kleiner"));
+        QCOMPARE(sheet.findChild<QStackedWidget*>()->currentIndex(), int(ReviewSheetModel::Footer::editor));
     }
 
     void sheetShowsTheChangesOfTheProject()

@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -47,6 +48,21 @@ private slots:
         if (dataWaiting)
             QVERIFY(::write(ends[1], "x", 1) == 1);
         QCOMPARE(reports(epoll.wait(0), kTag), reported);
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+
+    // Only the end of the peer's sending is told, not its data.
+    void hangUpIsToldWithoutData()
+    {
+        int ends[2];
+        QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0);
+        Epoll epoll;
+        epoll.add(ends[0], Epoll::hangUp, kTag);
+        QVERIFY(::write(ends[1], "x", 1) == 1);
+        QVERIFY(!reports(epoll.wait(0), kTag));
+        QVERIFY(::shutdown(ends[1], SHUT_WR) == 0);
+        QVERIFY(reports(epoll.wait(0), kTag));
         ::close(ends[0]);
         ::close(ends[1]);
     }

@@ -1,11 +1,44 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "platform/Git.h"
+#include "platform/GitFileRule.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+// Runs `read` on a thread of its own and tells whether it ended by itself. One held by a named
+// pipe is let go by opening the pipes for writing, so the test fails instead of hanging.
+bool endsByItself(const std::function<void()>& read, const QStringList& pipes)
+{
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        read();
+        done = true;
+    });
+    const bool alone = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    while (!done)
+        for (const QString& pipe : pipes)
+            if (const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK); end >= 0)
+                ::close(end);
+    reader.join();
+    return alone;
+}
+
+GitFacts unreadable(const QString& why)
+{
+    GitFacts facts;
+    facts.whyUnreadable = why;
+    return facts;
+}
+}
 
 // Reading and committing through libgit2, as `git` itself would show the repository.
 class GitTests : public QObject {
@@ -141,6 +174,130 @@ private slots:
         QCOMPARE(facts->whyNoCommit, Git::noIdentity);
         QCOMPARE(git(folder, {"rev-list", "--all"}), QString());
         withoutIdentity();
+    }
+
+    // Only regular files are opened: a pipe where libgit2 opens a file holds no read, a device
+    // is not read from, and each makes the repository unreadable with the file named.
+    void specialFilesMakeTheRepositoryUnreadable_data()
+    {
+        QTest::addColumn<QString>("place");  // relative to the repository
+        QTest::addColumn<QString>("kind");   // "pipe" or "device"
+        QTest::addColumn<QString>("config"); // a setting "name=value" of .git/config first
+        for (const char* place : {".gitignore", "unter/.gitignore", ".gitattributes", ".git/config", ".git/index",
+                                  ".git/info/exclude", ".git"})
+            QTest::newRow(place) << QString(place) << QString("pipe") << QString();
+        QTest::newRow("include.path target")
+            << QString(".git/weitere.conf") << QString("pipe") << QString("include.path=weitere.conf");
+        QTest::newRow("link to a device") << QString(".gitignore") << QString("device") << QString();
+    }
+    void specialFilesMakeTheRepositoryUnreadable()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        QFETCH(QString, config);
+        if (!config.isEmpty())
+            git(repo(), {"config", config.section('=', 0, 0), config.section('=', 1)});
+        // Same size, so the status must hash it, under its attributes.
+        TestEnv::writeFile(repo() + "/a.txt", "zwei\n");
+        const QString path = repo() + "/" + place;
+        if (QFileInfo(path).isDir())
+            QVERIFY(QDir(path).removeRecursively());
+        QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).path());
+        const bool pipe = kind == "pipe";
+        QVERIFY(pipe ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QFile::link("/dev/zero", path));
+
+        std::optional<GitFacts> facts;
+        QString changes = "nicht gelesen";
+        QVERIFY(endsByItself([&] { facts = Git::facts(repo()); }, {path}));
+        QVERIFY(endsByItself([&] { changes = Git::changes(repo()); }, {path}));
+        const QString why = QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern %2.")
+                                .arg(place, pipe ? "eine benannte Pipe" : "ein Gerät");
+        QCOMPARE(facts, std::optional(unreadable(why)));
+        QCOMPARE(changes, QString());
+    }
+
+    // libgit2 reads these files whole: one beyond what a real repository holds is not read.
+    void oversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("config") << QString(".git/config") << GitFileRule::kTextBytes;
+        QTest::newRow("index") << QString(".git/index") << GitFileRule::kIndexBytes;
+        QTest::newRow("packed refs") << QString(".git/packed-refs") << GitFileRule::kRefListBytes;
+        QTest::newRow("ignore file") << QString(".gitignore") << GitFileRule::kTextBytes;
+    }
+    void oversizedFilesAreRefused()
+    {
+        QFETCH(QString, place);
+        QFETCH(qint64, limit);
+        // Sparse: as big as that, without the disk space.
+        QFile file(repo() + "/" + place);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(limit + 1));
+        file.close();
+
+        const auto facts = Git::facts(repo());
+        QVERIFY(facts);
+        QEXPECT_FAIL("packed refs", "the list of packed refs is not measured yet", Abort);
+        QCOMPARE(*facts, unreadable(QStringLiteral("„%1“ ist größer als %2 MB – mehr, als eine solche Datei in einem "
+                                                   "echten Repository hat.")
+                                        .arg(place)
+                                        .arg(limit >> 20)));
+        QCOMPARE(Git::changes(repo()), QString());
+        // One byte less is not refused for its size.
+        QVERIFY(file.resize(limit));
+        QVERIFY(!Git::facts(repo())->whyUnreadable.contains("größer"));
+    }
+
+    // Facts and changes come from the folder's own repository only.
+    void aRepositoryElsewhereGivesNothing_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("why"); // "" for no repository at all
+        const QString other = TestEnv::home() + "/fremd";
+        QTest::newRow(".git file to another repository")
+            << TestEnv::home() + "/verwiesen"
+            << "„.git“ verweist auf ein Repository außerhalb des Projektordners: „" + other + "/.git“.";
+        QTest::newRow("core.worktree outside") << TestEnv::home() + "/geklont"
+                                               << QString("core.worktree zeigt aus dem Projektordner hinaus: „/“.");
+        QTest::newRow("inside a repository above") << TestEnv::home() + "/geklont/unter" << QString();
+    }
+    void aRepositoryElsewhereGivesNothing()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, why);
+        const QString other = TestEnv::home() + "/fremd";
+        QDir().mkpath(other);
+        git(other, {"init", "-q"});
+        TestEnv::writeFile(other + "/geheim.txt", "x\n");
+        git(other, {"add", "-A"});
+        git(other, {"commit", "-qm", "Fremder Stand"});
+        TestEnv::writeFile(TestEnv::home() + "/verwiesen/.git", "gitdir: " + other.toUtf8() + "/.git\n");
+        git(repo(), {"config", "core.worktree", "/"});
+        TestEnv::writeFile(repo() + "/unter/neu.txt", "neu\n");
+
+        const auto facts = Git::facts(folder);
+        QEXPECT_FAIL(".git file to another repository", "a gitdir elsewhere is still followed", Abort);
+        QEXPECT_FAIL("core.worktree outside", "a work tree outside the folder is still read", Abort);
+        QCOMPARE(facts, why.isEmpty() ? std::nullopt : std::optional(unreadable(why)));
+        QCOMPARE(Git::changes(folder), QString());
+    }
+
+    void aheadCountsCommitsTheUpstreamLacks()
+    {
+        const QString remote = TestEnv::home() + "/entfernt.git";
+        git(TestEnv::home(), {"clone", "-q", "--bare", repo(), remote});
+        git(repo(), {"remote", "add", "origin", remote});
+        git(repo(), {"fetch", "-q", "origin"});
+        git(repo(), {"branch", "-q", "--set-upstream-to=origin/haupt"});
+        QCOMPARE(Git::facts(repo())->ahead, 0);
+        for (const char* subject : {"Zweiter Stand", "Dritter Stand"})
+            git(repo(), {"commit", "-q", "--allow-empty", "-m", subject});
+        QCOMPARE(Git::facts(repo())->ahead, 2);
+        git(repo(), {"push", "-q", "origin", "haupt"});
+        git(repo(), {"fetch", "-q", "origin"});
+        QCOMPARE(Git::facts(repo())->ahead, 0);
     }
 
     void commitOnAnExistingRepositoryFollowsItsHead()

@@ -7,12 +7,15 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 #include <limits>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ZipMaker)
 
@@ -54,6 +57,85 @@ QByteArray packed(const QList<std::pair<QString, QByteArray>>& files)
         return {};
     QDir(folder).removeRecursively();
     return TestEnv::readBytes(TestEnv::home() + "/gepackt.zip");
+}
+
+// How often a file is opened while this watches it, as the kernel tells it: the pre-check opens
+// an archive once, the ZIP reader a second time.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : queue(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Closes are watched too, so that two opens in a row are not merged into one event.
+        inotify_add_watch(queue, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenWatch() { ::close(queue); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    int takeOpens() const
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(queue, buffer, sizeof buffer)) > 0;)
+            for (const char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return opens;
+    }
+
+private:
+    const int queue;
+};
+
+void put(QByteArray& zip, qsizetype at, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        zip[at + i] = char(value >> (8 * i));
+}
+
+// Eleven stored entries, one past the cap; the first holds an empty end record as its data.
+ZipMaker elevenEntries()
+{
+    ZipMaker zip;
+    zip.add("top/ende", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    for (int i = 1; i < 11; ++i)
+        zip.add("top/" + QByteArray::number(i));
+    return zip;
+}
+
+// End records that send other readers to another directory than the one the counts speak of.
+enum class Forgery { unsignedZip64, longZip64, plainOffsetElsewhere };
+
+QByteArray forged(Forgery forgery)
+{
+    QByteArray zip = (forgery == Forgery::plainOffsetElsewhere ? elevenEntries() : elevenEntries().zip64()).bytes();
+    const qsizetype end = zip.size() - 22;
+    const qsizetype record = end - 20 - 56;
+    const auto plain = [&](quint16 entries, quint32 size, quint32 offset) {
+        put(zip, end + 8, entries, 2), put(zip, end + 10, entries, 2), put(zip, end + 12, size, 4), put(zip, end + 16, offset, 4);
+    };
+    switch (forgery) {
+    case Forgery::unsignedZip64:
+        // The plain record says none; the locator names a ZIP64 record without its signature.
+        put(zip, record, 0, 4);
+        plain(0, 0, quint32(end));
+        break;
+    case Forgery::longZip64: {
+        // The ZIP64 record says none but claims more than 16 KiB; the plain one names them all.
+        const qsizetype directory = qsizetype(qFromLittleEndian<quint64>(zip.constData() + record + 48));
+        put(zip, record + 4, 20000, 8), put(zip, record + 24, 0, 8), put(zip, record + 32, 0, 8);
+        put(zip, record + 40, 0, 8), put(zip, record + 48, quint64(record), 8);
+        plain(11, quint32(end - directory), quint32(directory));
+        break;
+    }
+    case Forgery::plainOffsetElsewhere:
+        // The offset names the empty end record in the first entry's data, the size the directory.
+        plain(0, qFromLittleEndian<quint32>(zip.constData() + end + 12), 30 + 8);
+        break;
+    }
+    return zip;
 }
 
 // The archive with every file's unpacked size declared as `declared`, in its local header and in
@@ -168,6 +250,36 @@ private slots:
         QCOMPARE(directory->countEntries(file, kLimits.maxEntries), walked);
         QVERIFY(!SafeUnzip::unpack(archive, target, kLimits));
         QCOMPARE(contents(target), QStringList());
+    }
+
+    // End records that disagree about the directory are refused before the ZIP reader opens the
+    // archive, so it never indexes a directory the walk did not count; agreeing ones reach it.
+    void forgedEndRecordsNeverReachTheReader_data()
+    {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("ZIP64 record without its signature") << forged(Forgery::unsignedZip64) << false;
+        QTest::newRow("ZIP64 record over 16 KiB") << forged(Forgery::longZip64) << false;
+        QTest::newRow("plain offset elsewhere than its size says") << forged(Forgery::plainOffsetElsewhere) << false;
+        QTest::newRow("plain records") << ZipMaker().add("top/a", "a").bytes() << true;
+        QTest::newRow("ZIP64 records") << ZipMaker().add("top/a", "a").zip64().bytes() << true;
+    }
+    void forgedEndRecordsNeverReachTheReader()
+    {
+        QFETCH(QByteArray, zip);
+        QFETCH(bool, agreed);
+        writeArchive(zip);
+        {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto directory = ZipDirectory::read(file);
+            QVERIFY(directory);
+            QCOMPARE(directory->countEntries(file, kLimits.maxEntries).has_value(), agreed);
+        }
+        const OpenWatch watch(archive);
+        QCOMPARE(SafeUnzip::unpack(archive, target, kLimits), agreed);
+        QCOMPARE(watch.takeOpens(), agreed ? 2 : 1);
+        QCOMPARE(contents(target), agreed ? QStringList({"top", "top/a"}) : QStringList());
     }
 
     // A real archive of the zip tool, its end records and directory read as they are.

@@ -144,7 +144,7 @@ private slots:
         Store sessions;
         sessions.handle({{"_path", "/hook"}, {"hook_event_name", "Stop"}, {"session_id", "s1"}, {"cwd", repo()}},
                         [](const QString&) {});
-        QVERIFY(WaitPool::shared().waitForDone(30000));
+        QVERIFY(WaitPool::outside().waitForDone(30000));
 
         // A hand-over writes what changed.
         Handoff::write(repo(), Agent::claude, Agent::codex, "Aufgabe", QString(), std::nullopt, {});

@@ -214,6 +214,33 @@ private slots:
         QVERIFY(rig.r.windows.isEmpty());
     }
 
+    // The first commit comes after every file of the creation, the Steckbrief block included.
+    void aNewRepositoryStartsWithoutAChange_data()
+    {
+        QTest::addColumn<ProjectKind>("kind");
+        QTest::addColumn<QString>("audience");
+        QTest::newRow("website, briefing next") << ProjectKind::website << "";
+        QTest::newRow("software with an audience") << ProjectKind::software << "Entwickler";
+    }
+    void aNewRepositoryStartsWithoutAChange()
+    {
+        QFETCH(ProjectKind, kind);
+        QFETCH(QString, audience);
+        gitIdentity(true);
+        auto sheet = model(NewProjectModel::Mode::newFolder, "Neu", "Ein neues Ziel", projects());
+        sheet.kind = kind;
+        sheet.audience = audience;
+        sheet.kickoff = kind == ProjectKind::website;
+        QVERIFY(sheet.create());
+        const auto project = ProjectStore::shared().projectForPath(projects() + "/neu");
+        QVERIFY(project);
+
+        QTRY_VERIFY_WITH_TIMEOUT(ProjectStore::shared().git().contains(project->id), 30000);
+        QCOMPARE(ProjectStore::shared().git().value(project->id).changed, 0);
+        QCOMPARE(git(project->path, {"status", "--porcelain"}), "");
+        QVERIFY(git(project->path, {"show", "HEAD:CLAUDE.md"}).contains("- Ziel: Ein neues Ziel"));
+    }
+
     void failedCreationKeepsTheSheet()
     {
         write(projects() + "/datei", "x");

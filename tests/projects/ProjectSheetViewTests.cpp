@@ -77,7 +77,7 @@ private slots:
     }
 
     // Without a git identity the sheet says before "Anlegen" why no first commit will be made,
-    // and the project page says it after; with one, the first commit is there.
+    // and the project page says it after, until an identity is set; with one, the first commit is there.
     void firstCommitNeedsAGitIdentity_data()
     {
         QTest::addColumn<bool>("identity");
@@ -114,12 +114,27 @@ private slots:
         const auto git = ProjectPageModel::git(ProjectStore::shared(), project);
         const auto figures = ProjectPageModel::figures(git, 0, 0);
         if (identity) {
-            QCOMPARE(ProjectPageModel::noCommitNote(git), std::nullopt);
+            QCOMPARE(ProjectPageModel::gitNote(git), std::nullopt);
             QCOMPARE(ProjectTestFiles::git(project.path, {"log", "--format=%s"}), "Projekt angelegt");
             return;
         }
         QCOMPARE(figures.first().value, "noch nie");
-        QCOMPARE(ProjectPageModel::noCommitNote(git), Git::noIdentity);
+        QCOMPARE(ProjectPageModel::gitNote(git), Git::noIdentity);
+
+        // Once git knows a name, the advice goes and the page says how the first commit is made,
+        // then makes it.
+        TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.org\n");
+        ProjectStore::shared().refreshGit(project);
+        QTRY_VERIFY_WITH_TIMEOUT(ProjectStore::shared().git().value(project.id).whyNoCommit.isEmpty(), 30000);
+        const auto known = ProjectPageModel::git(ProjectStore::shared(), project);
+        QCOMPARE(ProjectPageModel::gitNote(known), ProjectPageModel::kFirstCommitHow);
+        QVERIFY(ProjectPageModel::offersFirstCommit(known));
+        ProjectStore::shared().commitEverything(project);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ProjectStore::shared().git().value(project.id).lastCommit.startsWith("Projekt angelegt · "), 30000);
+        const auto committed = ProjectPageModel::git(ProjectStore::shared(), project);
+        QCOMPARE(ProjectPageModel::gitNote(committed), std::nullopt);
+        QVERIFY(!ProjectPageModel::offersFirstCommit(committed));
     }
 
     void briefEditorRelabelsAndGuardsTheGoal()

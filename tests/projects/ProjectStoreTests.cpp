@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ProjectTestFiles.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
@@ -404,12 +405,13 @@ private slots:
         QVERIFY(claude.contains("- Ziel: Ein Laden für Kaffee\n"));
         QCOMPARE(count(QString::fromUtf8(read(folder + "/AGENTS.md")), ProjectStore::agentsMarkStart), 1);
 
+        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
         QCOMPARE(git(folder, {"log", "--format=%s"}), "Projekt angelegt");
         QCOMPARE(git(folder, {"show", "--format=", "--name-only", "HEAD"}), "AGENTS.md\nCLAUDE.md");
-        // The Steckbrief follows the first commit as an uncommitted change.
-        QCOMPARE(git(folder, {"status", "--porcelain"}), "M CLAUDE.md");
-        QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
-        QCOMPARE(store().git().value(project.id).changed, 1);
+        // The first commit holds the Steckbrief: a new project starts without a change.
+        QVERIFY(git(folder, {"show", "HEAD:CLAUDE.md"}).contains(AgentContext::briefStart));
+        QCOMPARE(git(folder, {"status", "--porcelain"}), "");
+        QCOMPARE(store().git().value(project.id).changed, 0);
 
         const QByteArray before = read(claudePath);
         AgentContext::writeBrief(project);
@@ -421,7 +423,8 @@ private slots:
         gitIdentity(false);
         const auto project = store().createProject("Ohne Name", TestEnv::home(), "", true);
         QTRY_VERIFY_WITH_TIMEOUT(read(project.path + "/CLAUDE.md").contains(AgentContext::briefStart.data()), 30000);
-        QVERIFY(QFileInfo(project.path + "/.git").isDir());
+        // The repository is made beside the first files, on the wait pool.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(project.path + "/.git").isDir(), 30000);
         QCOMPARE(git(project.path, {"rev-list", "--all"}), "");
         QCOMPARE(store().projects().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(store().git().value(project.id).whyNoCommit, Git::noIdentity, 30000);
@@ -534,9 +537,9 @@ private slots:
         QCOMPARE(ProjectStore::Snapshot::decode(saved).tasks.size(), 600);
     }
 
-    // A save that fails reports on the main thread, keeps the records in memory, and the
-    // next save that succeeds clears the report.
-    void failedSaveKeepsRecordsAndTells()
+    // A save that fails reports on the main thread and takes its change back, and the next
+    // save that succeeds clears the report.
+    void failedSaveTakesItsChangeBackAndTells()
     {
         const QString folder = TestEnv::home() + "/ablage";
         QVERIFY(write(folder + "/projects.json", R"({"projects": [], "tasks": []})"));
@@ -549,14 +552,52 @@ private slots:
 
         store().addProject("A", "/a", "");
         QTRY_VERIFY_WITH_TIMEOUT(store().lastError().contains("konnte nicht gespeichert werden"), 10000);
+        QVERIFY2(store().lastError().contains("zurückgenommen"), qPrintable(store().lastError()));
         QVERIFY(changed.size() >= 2);
-        QCOMPARE(store().projects().size(), 1);
+        QCOMPARE(store().projects().size(), 0);
         QVERIFY(store().canSave());
 
         QVERIFY(QDir().mkpath(folder));
         store().addProject("B", "/b", "");
         QTRY_VERIFY_WITH_TIMEOUT(store().lastError().isEmpty(), 10000);
-        QCOMPARE(ProjectStore::Snapshot::decode(read(folder + "/projects.json")).projects.size(), 2);
+        const auto saved = ProjectStore::Snapshot::decode(read(folder + "/projects.json"));
+        QCOMPARE(saved.projects.size(), 1);
+        QCOMPARE(saved.projects.first().name, QString("B"));
+    }
+
+    // Every change not yet on disk when a save fails is taken back and told so, also one
+    // whose save was asked before the failure was known and would fit by then; what was on
+    // disk before stays, and none of the refused changes lands with a later save.
+    void failedSaveRefusesEveryChangeItHeld()
+    {
+        const auto a = store().addProject("A", "/a", "");
+        store().addTask(taskOf(a, "Bestätigt", Stage::ready, 1000));
+        const QByteArray before = read(ProjectStore::fileURL());
+        QStringList answers;
+        const auto answerOf = [&answers](const QString& title) {
+            return [&answers, title](const QString& failure) { answers.append(title + ": " + failure); };
+        };
+        {
+            FileSizeLimit full(rlim_t(before.size()));
+            store().addTask(taskOf(a, "Voll", Stage::backlog, 2000));
+            store().whenSaved(answerOf("Voll"));
+            SerialWriter::shared().flush();
+        }
+        store().addTask(taskOf(a, "Danach", Stage::backlog, 3000));
+        store().whenSaved(answerOf("Danach"));
+        QCOMPARE(read(ProjectStore::fileURL()), before);
+
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
+        for (const QString& answer : answers)
+            QVERIFY2(answer.contains(": Die Projektliste konnte nicht gespeichert werden") && answer.contains("zurückgenommen"),
+                     qPrintable(answer));
+        QCOMPARE(titles(store().tasks()), QStringList{"Bestätigt"});
+        QCOMPARE(store().projects().size(), 1);
+
+        store().addTask(taskOf(a, "Neu", Stage::backlog, 4000));
+        QCOMPARE(titles(ProjectStore::Snapshot::decode(read(ProjectStore::fileURL())).tasks),
+                 (QStringList{"Bestätigt", "Neu"}));
+        QCOMPARE(titles(store().tasks()), (QStringList{"Bestätigt", "Neu"}));
     }
 };
 

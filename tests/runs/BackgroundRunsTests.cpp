@@ -63,6 +63,25 @@ class BackgroundRunsTests : public QObject {
         Store::shared().handle(fields, [replies](const QString& body) { replies->append(body); });
     }
 
+    // An agent that ignores the interrupt and the request to terminate, once it ignores them.
+    BackgroundRuns::RunPtr launchDeaf(const std::optional<QUuid>& taskID)
+    {
+        const QString armed = TestEnv::home() + "/taub";
+        const auto run = launchScript("trap '' INT TERM; : > " + Shell::quote(armed) + "; sleep 60", taskID);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(armed), kRunTimeout); }();
+        return run;
+    }
+
+    // Until the end of the run's process has been handled here: its thread has finished with it,
+    // and what it handed on has been taken.
+    static void settleEnd(const BackgroundRuns::RunPtr& run)
+    {
+        QMetaObject::invokeMethod(run->process.get(), [] {}, Qt::BlockingQueuedConnection);
+        bool taken = false;
+        QMetaObject::invokeMethod(&runs(), [&taken] { taken = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(taken);
+    }
+
     static bool waitForEnd(const BackgroundRuns::RunPtr& run)
     {
         QSignalSpy ended(&runs(), &BackgroundRuns::runFinished);
@@ -364,8 +383,7 @@ private slots:
     void stopEndsAnAgentThatIgnoresSignals()
     {
         const PipelineTask task = fixture.runningTask();
-        const auto run = launchScript("trap '' INT TERM; sleep 60", task.id);
-        QTest::qWait(300);
+        const auto run = launchDeaf(task.id);
         runs().stop(run);
         QCOMPARE(run->state, State::stopped);
         QVERIFY(waitForEnd(run));
@@ -546,11 +564,10 @@ private slots:
     // "running", so the next launch puts the task back.
     void quitStopsWorkingAgents()
     {
-        const auto run = launchScript("trap '' INT TERM; sleep 60", QUuid::createUuid());
-        QTest::qWait(300);
+        const auto run = launchDeaf(QUuid::createUuid());
         runs().stopForQuit(std::chrono::milliseconds(1500));
         QTRY_VERIFY_WITH_TIMEOUT(!run->process->isRunning(), kRunTimeout);
-        QTest::qWait(200);
+        settleEnd(run);
         QCOMPARE(run->finished, std::nullopt);
         const QJsonObject record = JsonReader::parseObject(RunsFixture::read(BackgroundRuns::metaURL(run->logURL)));
         QCOMPARE(record.value("state").toString(), "running");

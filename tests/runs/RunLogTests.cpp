@@ -6,6 +6,8 @@
 #include "platform/ProcessLiveness.h"
 
 #include <QProcess>
+#include <QScopeGuard>
+#include <tuple>
 
 using State = BackgroundRuns::State;
 
@@ -219,6 +221,42 @@ private slots:
         QCOMPARE(RunsFixture::stageOf(streamed), Stage::ready);
         sleeper.kill();
         sleeper.waitForFinished();
+    }
+
+    // The run's own process is gone, but the user resumed its session elsewhere: that agent
+    // still works on the task, which stays; the task of another session goes back.
+    void restoreLeavesASessionAnotherProcessUses_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("resumed") << "--resume";
+        QTest::newRow("started with the id") << "--session-id";
+    }
+    void restoreLeavesASessionAnotherProcessUses()
+    {
+        QFETCH(QString, option);
+        const PipelineTask used = fixture.runningTask("weiter", "s-elsewhere");
+        const PipelineTask left = fixture.runningTask("liegen", "s-nobody");
+        QProcess agent;
+        // The shell keeps its command line, which names the session, while it waits.
+        agent.start("/bin/sh", {"-c", "sleep 60; :", "claude", option, "s-elsewhere"});
+        QVERIFY(agent.waitForStarted());
+        const auto quit = qScopeGuard([&agent] {
+            agent.kill();
+            agent.waitForFinished();
+        });
+        for (const auto& [name, task, session] :
+             {std::tuple{"2-USED", used, "s-elsewhere"}, std::tuple{"1-LEFT", left, "s-nobody"}}) {
+            QJsonObject run = record(788918402, "running");
+            run.insert("taskID", upper(task.id));
+            run.insert("sessionID", session);
+            run.insert("pid", 999999999);
+            writeRecord(name, run);
+        }
+
+        runs().restore(30);
+        QCOMPARE(RunsFixture::stageOf(used), Stage::running);
+        QCOMPARE(RunsFixture::stageOf(left), Stage::ready);
+        QCOMPARE(JsonReader::parseObject(RunsFixture::read(recordPath("2-USED"))).value("state").toString(), "stopped");
     }
 
     void restoreWithoutFolderChangesNothing()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AtomicFile.h"
@@ -231,7 +232,8 @@ private slots:
         QVERIFY(taskTitled(saved, "Eins") && taskTitled(saved, "Zwei") && taskTitled(saved, "Drei"));
     }
 
-    // A save that fails answers its reason, never "ok"; the next one that works holds both.
+    // A save that fails answers its reason, never "ok", and its change is gone: the next
+    // save that works holds only the next change.
     void failedSaveIsNoOk()
     {
         const QString folder = TestEnv::home() + "/ablage";
@@ -247,13 +249,57 @@ private slots:
         QCOMPARE(refused.keys(), QStringList{"error"});
         QVERIFY2(refused["error"].toString().startsWith("Die Projektliste konnte nicht gespeichert werden"),
                  qPrintable(refused["error"].toString()));
+        QCOMPARE(stateOf(projects().tasks(), "Alt"), QString("ready/"));
 
         QVERIFY(QDir().mkpath(folder));
         Call next(port(), "/api", api({{"action", "add"}, {"title", "Neu"}}));
         QVERIFY(next.waitForAnswer());
         QVERIFY(next.answer().contains("id"));
-        QCOMPARE(stateOf(onDisk().tasks, "Alt"), QString("done/"));
+        QCOMPARE(stateOf(onDisk().tasks, "Alt"), QString("ready/"));
         QVERIFY(taskTitled(onDisk().tasks, "Neu"));
+    }
+
+    // On a full disk, with a small store and with a large one, every change is answered with
+    // an error saying nothing changed, and the file keeps its bytes; once there is room again,
+    // none of the refused changes is there and a new one lands.
+    void fullDiskRefusesEveryChange_data()
+    {
+        QTest::addColumn<int>("moreTasks");
+        QTest::newRow("a few hundred bytes") << 0;
+        QTest::newRow("a few hundred kilobytes") << 400;
+    }
+    void fullDiskRefusesEveryChange()
+    {
+        QFETCH(int, moreTasks);
+        for (int i = 0; i < moreTasks; ++i) {
+            PipelineTask task;
+            task.projectID = project.id;
+            task.title = QString("Aufgabe %1").arg(i);
+            task.details = QString("Einzelheiten „%1“ mit Umlauten: äöüß. ").arg(i).repeated(20);
+            projects().addTask(task);
+        }
+        const QByteArray before = TestEnv::readBytes(ProjectStore::fileURL());
+        {
+            FileSizeLimit full(rlim_t(before.size()));
+            for (const char* title : {"Voll 1", "Voll 2"}) {
+                Call call(port(), "/api", api({{"action", "add"}, {"title", title}}));
+                QVERIFY(call.waitForAnswer());
+                const QString error = call.answer().value("error").toString();
+                QVERIFY2(error.startsWith("Die Projektliste konnte nicht gespeichert werden")
+                             && error.contains("zurückgenommen"),
+                         qPrintable(title + QString(": ") + error));
+                QVERIFY(!taskTitled(projects().tasks(), title));
+            }
+            QCOMPARE(AtomicFile::read(ProjectStore::fileURL()), before);
+        }
+
+        Call after(port(), "/api", api({{"action", "add"}, {"title", "Danach"}}));
+        QVERIFY(after.waitForAnswer());
+        QVERIFY(after.answer().contains("id"));
+        const auto saved = onDisk().tasks;
+        QVERIFY(taskTitled(saved, "Danach"));
+        QVERIFY(!taskTitled(saved, "Voll 1") && !taskTitled(saved, "Voll 2"));
+        QCOMPARE(saved.size(), moreTasks + 2);
     }
 
 };

@@ -2,9 +2,11 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppEvents.h"
+#include "sessions/HookServer.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -129,6 +131,29 @@ private slots:
         QVERIFY(kit.store->approvals().isEmpty());
         kit.event(QStringLiteral("s1"), QStringLiteral("PostToolUse"));
         QCOMPARE(session->state, SessionState::working);
+    }
+
+    // The hook gives up waiting (its curl ends): the card goes at once, not at the timeout.
+    void aHookThatGivesUpTakesItsCardAlong()
+    {
+        StoreKit kit;
+        HookServer server(0, [] { return QStringLiteral("token"); });
+        server.setOnHook([&kit](const QJsonObject& request, const HookServer::Reply& reply) { kit.store->handle(request, reply); });
+        server.start();
+        const QByteArray body = R"({"session_id":"s1","hook_event_name":"PermissionRequest","cwd":"/home/u/shop",)"
+                                R"("tool_name":"Bash","tool_input":{"command":"ls"}})";
+        QTcpSocket hook;
+        hook.connectToHost(QHostAddress::LocalHost, server.listeningPort());
+        QVERIFY(hook.waitForConnected(5000));
+        hook.write("POST /hook HTTP/1.1\r\nX-Nubrik-Token: token\r\nContent-Length: " + QByteArray::number(body.size())
+                   + "\r\n\r\n" + body);
+        QTRY_COMPARE_WITH_TIMEOUT(kit.store->approvals().size(), 1, 10000);
+
+        hook.abort();
+        QTRY_VERIFY_WITH_TIMEOUT(kit.store->approvals().isEmpty(), 10000);
+        const AgentSession* session = kit.session(QStringLiteral("s1"));
+        QCOMPARE(session->events.last().title, QStringLiteral("An Terminal übergeben: Bash"));
+        QCOMPARE(session->state, SessionState::waiting);
     }
 
     void toolUseDoesNotLiftAPendingRequest()

@@ -281,6 +281,32 @@ private slots:
         QCOMPARE(socket.readAll(), http(200, "OK", "spät"));
     }
 
+    // A client that closes while its request waits is told to the reply, also one that had
+    // finished sending before: that one is only found gone by looking at it again.
+    void clientGoneWhileWaitingIsToldToTheReply_data()
+    {
+        QTest::addColumn<bool>("finishSendingFirst");
+        QTest::newRow("closed") << false;
+        QTest::newRow("finished sending, then closed") << true;
+    }
+    void clientGoneWhileWaitingIsToldToTheReply()
+    {
+        QFETCH(bool, finishSendingFirst);
+        answer = Answer::hold;
+        QTcpSocket socket;
+        QVERIFY(connectAndSend(socket, post("/hook", "{}")));
+        socket.flush();
+        if (finishSendingFirst)
+            ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+        QTRY_COMPARE(held.size(), 1);
+        bool gone = false;
+        held[0].whenGone([&gone] { gone = true; });
+        socket.abort();
+        QTRY_VERIFY_WITH_TIMEOUT(gone, 10000);
+        QCOMPARE(server->openConnections(), std::size_t(0));
+        held[0](QStringLiteral("zu spät")); // goes nowhere
+    }
+
     void incompleteRequestsGetNoReply_data()
     {
         QTest::addColumn<QByteArray>("request");

@@ -54,7 +54,8 @@ class SetupAssistantTests : public QObject {
     static QString npmLog() { return TestEnv::home() + "/npm.log"; }
 
     // A search path of tmux, node and an npm that logs its installs, without a terminal
-    // program; the agent check's login shell searches it too.
+    // program; the agent check's login shell searches it too. An install of "@scope/name"
+    // copies ~/packages/name, where a test put one, into the prefix's bin folder.
     static QString toolFolder()
     {
         const QString bin = TestEnv::home() + "/bin";
@@ -62,7 +63,9 @@ class SetupAssistantTests : public QObject {
         QFile::link(QStandardPaths::findExecutable("tmux"), bin + "/tmux");
         QFile::link(TestEnv::fixture("bin/node"), bin + "/node");
         TestEnv::writeFile(bin + "/npm", "#!/bin/sh\n[ \"$1\" = install ] || { echo 10.8.0; exit 0; }\n"
-                                         "printf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + npmLog().toUtf8() + "'\n");
+                                         "printf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + npmLog().toUtf8() + "'\n"
+                                         "package=\"$HOME/packages/${5##*/}\"\n"
+                                         "[ -f \"$package\" ] && mkdir -p \"$4/bin\" && cp \"$package\" \"$4/bin/\"\n");
         QFile::setPermissions(bin + "/npm", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         CodexTestTools::useLoginPath(bin);
         return bin;
@@ -129,13 +132,46 @@ private slots:
         qputenv("PATH", originalPath);
     }
 
+    // A fresh account: the install puts Codex into ~/.local/bin, which neither the app's nor the
+    // login shell's search path names; "Anmelden" then starts that very program in the window.
+    void theLoginStartsTheAgentTheInstallPutIntoLocal()
+    {
+        const QString bin = toolFolder();
+        QVERIFY(QFile::link(TestEnv::fixture("bin/x-terminal-emulator"), bin + "/x-terminal-emulator"));
+        const QString calls = TestEnv::home() + "/codex-calls.log";
+        const QString package = TestEnv::home() + "/packages/codex";
+        TestEnv::writeFile(package, "#!/bin/sh\n[ \"$1\" = --version ] && { echo 'codex-cli 1.0.0'; exit 0; }\n"
+                                    "printf '%s|%s\\n' \"$PWD\" \"$*\" >> '" + calls.toUtf8() + "'\n");
+        QVERIFY(QFile::setPermissions(package, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray originalPath = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
+        qputenv("NUBRIK_TERMINAL_LOG", (TestEnv::home() + "/terminal.log").toUtf8());
+        QTRY_VERIFY_WITH_TIMEOUT(!AgentCheck::shared().checking(), kWaitMs);
+        AgentCheck::shared().refresh(true);
+        waitForCheck();
+        QVERIFY(!AgentCheck::shared().codex().installed);
+
+        SetupView view;
+        QPushButton* primary = view.primaryButton(SetupSteps::Kind::codex);
+        QCOMPARE(primary->text(), QString("Installieren"));
+        primary->click();
+        // The watch the button started finds the new program.
+        QTRY_COMPARE_WITH_TIMEOUT(primary->text(), QString("Anmelden"), kWaitMs);
+        primary->click();
+        QTRY_COMPARE_WITH_TIMEOUT(TestEnv::readText(calls), TestEnv::home() + "|login\n", kWaitMs);
+
+        stopWatching();
+        Tmux::killServer();
+        qputenv("PATH", originalPath);
+    }
+
     void withoutTerminalProgramTheStepNamesItsLine_data()
     {
         QTest::addColumn<SetupSteps::Kind>("kind");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("line");
         QTest::newRow("install") << SetupSteps::Kind::codex << "Installieren" << SetupSteps::installCommand(Agent::codex);
-        QTest::newRow("login") << SetupSteps::Kind::claude << "Anmelden" << SetupSteps::loginCommand(Agent::claude);
+        QTest::newRow("login") << SetupSteps::Kind::claude << "Anmelden" << "'<bin>/claude'";
     }
 
     // No terminal program on the search path: nothing runs unseen, the step says why and offers
@@ -146,6 +182,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, line);
         const QString bin = toolFolder();
+        line.replace("<bin>", bin);
         QVERIFY(QFile::link(TestEnv::fixture("bin/claude"), bin + "/claude"));
         qputenv("NUBRIK_FAKE_LOGGED_IN", "false");
         const QByteArray originalPath = qgetenv("PATH");

@@ -8,6 +8,7 @@ using SetupSteps::Kind;
 using SetupSteps::Step;
 
 Q_DECLARE_METATYPE(SetupSteps::Facts)
+Q_DECLARE_METATYPE(SetupSteps::Kind)
 
 namespace {
 AgentCheck::Tool tool(bool installed, bool loggedIn = false, const QString& version = "1.0.0")
@@ -140,6 +141,31 @@ private slots:
         QCOMPARE(stepOf(facts, Kind::codex).command, "codex login");
     }
 
+    // The login runs the file the check found, as one shell word whatever its folder is called.
+    void loginRunsTheProgramTheCheckFound_data()
+    {
+        QTest::addColumn<int>("agent");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("codex") << int(Agent::codex) << "/home/u/.local/bin/codex" << "'/home/u/.local/bin/codex' login";
+        QTest::newRow("claude") << int(Agent::claude) << "/home/u/.local/bin/claude" << "'/home/u/.local/bin/claude'";
+        QTest::newRow("quote and blank") << int(Agent::codex) << "/home/o'neil $(id)/bin/codex"
+                                         << "'/home/o'\\''neil $(id)/bin/codex' login";
+    }
+    void loginRunsTheProgramTheCheckFound()
+    {
+        QFETCH(int, agent);
+        QFETCH(QString, program);
+        QFETCH(QString, command);
+        Facts facts = claudeReady();
+        facts.claude = tool(true, false, "2.1.0");
+        facts.codex = tool(true, false, "codex-cli 0.177.0");
+        facts.claudeProgram = facts.codexProgram = program;
+        const Step step = stepOf(facts, Agent(agent) == Agent::claude ? Kind::claude : Kind::codex);
+        QCOMPARE(step.primary, QString("Anmelden"));
+        QCOMPARE(step.command, command);
+    }
+
     // Both agents come from npm: without it neither can be installed.
     void withoutNodeNoAgentInstalls()
     {
@@ -244,6 +270,47 @@ private slots:
         facts.codex = tool(true);
         QCOMPARE(stepOf(facts, Kind::codex).terminal, TerminalControl::Purpose::login);
         QCOMPARE(stepOf(facts, Kind::codex).byHand, std::nullopt);
+    }
+
+    // Once a step's button found no terminal program, its text no longer promises one: it
+    // sends the user to the line below; the other steps keep their words.
+    void textWithoutATerminal_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("buttonText");
+        QTest::addColumn<QString>("byHandText");
+        QTest::newRow("Node.js") << Kind::node << false
+            << "Claude Code und Codex werden über Node.js installiert. Der Knopf öffnet das Terminal mit „sudo apt-get install "
+               "nodejs npm“ – gib dort dein Passwort ein. Danach hier auf „Erneut prüfen“."
+            << "Claude Code und Codex werden über Node.js installiert. Führe den Befehl unten in einem Terminal aus und gib "
+               "dort dein Passwort ein. Danach hier auf „Erneut prüfen“.";
+        QTest::newRow("install") << Kind::codex << false
+            << "Noch nicht installiert. Der Knopf öffnet das Terminal mit dem offiziellen Befehl von OpenAI. Du brauchst ein "
+               "ChatGPT-Abo (Plus, Pro oder Business)."
+            << "Noch nicht installiert. Führe den offiziellen Befehl von OpenAI unten in einem Terminal aus. Du brauchst ein "
+               "ChatGPT-Abo (Plus, Pro oder Business).";
+        QTest::newRow("login") << Kind::codex << true
+            << "Installiert (1.0.0), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, danach im Browser anmelden."
+            << "Installiert (1.0.0), aber noch nicht angemeldet. Führe den Befehl unten in einem Terminal aus, danach im "
+               "Browser anmelden.";
+    }
+    void textWithoutATerminal()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, installed);
+        QFETCH(QString, buttonText);
+        QFETCH(QString, byHandText);
+        Facts facts = claudeReady();
+        facts.codex = tool(installed);
+        if (kind == Kind::node)
+            facts.npm = tool(false);
+        const Step step = stepOf(facts, kind);
+        QCOMPARE(step.text, buttonText);
+        facts.byHand = step.command;
+        QCOMPARE(stepOf(facts, kind).byHand, step.command);
+        QCOMPARE(stepOf(facts, kind).text, byHandText);
+        QCOMPARE(stepOf(facts, Kind::claude).text, stepOf(claudeReady(), Kind::claude).text);
     }
 
     void projectStep_data()

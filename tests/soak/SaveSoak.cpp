@@ -3,10 +3,13 @@
 // kill the file must decode and hold a generation between the last one the saver reported
 // as written (after waiting for the writer thread) and the newest it asked for: never a
 // torn, empty or older file. The files are "projects.json", saved by the project store,
-// and a background run's record, both written by the serial writer thread.
+// and a background run's record, both written by the serial writer thread. "knapp" saves
+// "projects.json" on a disk too small for about half of its generations (a file size limit):
+// the saver waits for each answer, and the file must never hold a generation it was told was
+// refused, nor lose one it was told was saved.
 //
-//   save_soak projects|runs [rounds]   the soak in a fresh temporary home (1000 rounds)
-//   save_soak saver projects|runs <home>   the saving process the soak starts and kills
+//   save_soak projects|runs|knapp [rounds]   the soak in a fresh temporary home (1000 rounds)
+//   save_soak saver projects|runs|knapp <home>   the saving process the soak starts and kills
 //   save_soak api [rounds]   the soak of the command line's answered changes (ApiSoak.h)
 //   save_soak server <home>   the project store and hook server that soak starts and kills
 //
@@ -19,6 +22,7 @@
 #include "core/JsonReader.h"
 #include "projects/ProjectStore.h"
 #include "ApiSoak.h"
+#include "FileSizeLimit.h"
 #include "SoakTools.h"
 
 #include <QCoreApplication>
@@ -27,6 +31,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -43,7 +48,20 @@ constexpr int kDefaultRounds = 1000;
 constexpr int kFlushEvery = 4;
 const QUuid kRunId = QUuid::fromString(QStringLiteral("{6b1f3c2e-9a4d-4e5f-8a7b-0c1d2e3f4a5b}"));
 
-enum class Kind { projects, runs };
+// Room for the project's goal when the disk is tight: about half of the goals fit.
+constexpr qint64 kTightRoom = 10 * 1024;
+
+enum class Kind { projects, runs, tight };
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::projects: return QStringLiteral("projects");
+    case Kind::runs: return QStringLiteral("runs");
+    case Kind::tight: return QStringLiteral("knapp");
+    }
+    return {};
+}
 
 // Generation g names the project "Projekt g" and gives it a goal whose length varies, so
 // that the file grows and shrinks from save to save.
@@ -68,7 +86,7 @@ std::optional<qint64> generationOf(const QString& name)
 
 QString fileOf(Kind kind)
 {
-    if (kind == Kind::projects)
+    if (kind != Kind::runs)
         return ProjectStore::fileURL();
     return BackgroundRuns::metaURL(BackgroundRuns::runsFolder() + QLatin1Char('/') + UuidText::lower(kRunId)
                                    + QStringLiteral(".jsonl"));
@@ -78,7 +96,7 @@ QString fileOf(Kind kind)
 // contents compare equal. Throws NubrikError when it does not decode.
 QJsonObject decoded(Kind kind, const QByteArray& bytes)
 {
-    if (kind == Kind::projects)
+    if (kind != Kind::runs)
         return ProjectStore::Snapshot::decode(bytes).toJson();
     return BackgroundRuns::Meta::fromJson(JsonReader::parseObject(bytes)).toJson();
 }
@@ -120,7 +138,35 @@ void reportAsked(qint64 generation)
     report("saved " + QByteArray::number(generation));
 }
 
-void saveProjects(const QString& home)
+// The largest file the saver may write on a tight disk: the store with an empty goal, and room.
+rlim_t tightLimit(const ProjectStore& store)
+{
+    ProjectStore::Snapshot snapshot{store.projects(), store.tasks()};
+    snapshot.projects.first().goal.clear();
+    return rlim_t(snapshot.encode().size() + kTightRoom);
+}
+
+// Waits for the answer of the generation's save and reports it; a refused one must have been
+// taken back to the last one saved. The project as the store then holds it.
+Project answered(ProjectStore& store, qint64 generation, qint64& lastSaved)
+{
+    report("asked " + QByteArray::number(generation));
+    std::optional<QString> failure;
+    store.whenSaved([&failure](const QString& why) { failure = why; });
+    while (!failure)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    report((failure->isEmpty() ? "saved " : "refused ") + QByteArray::number(generation));
+    const Project project = store.projects().first();
+    if (failure->isEmpty())
+        lastSaved = generation;
+    else if (generationOf(project.name) != lastSaved) {
+        std::fprintf(stderr, "Stand %lld wurde nicht zurückgenommen\n", qlonglong(generation));
+        std::exit(6);
+    }
+    return project;
+}
+
+void saveProjects(const QString& home, bool tight)
 {
     ProjectStore& store = ProjectStore::shared();
     if (!store.lastError().isEmpty()) {
@@ -145,10 +191,18 @@ void saveProjects(const QString& home)
     if (!start)
         std::exit(3);
     report("ready " + QByteArray::number(*start));
+    std::optional<FileSizeLimit> full;
+    if (tight)
+        full.emplace(tightLimit(store));
+    qint64 lastSaved = *start;
     for (qint64 generation = *start + 1;; ++generation) {
         project.name = nameOf(generation);
         project.goal = goalOf(generation);
         store.updateProject(project);
+        if (tight) {
+            project = answered(store, generation, lastSaved);
+            continue;
+        }
         reportAsked(generation);
         QCoreApplication::processEvents();
         if (!store.lastError().isEmpty()) {
@@ -192,7 +246,7 @@ int runSaver(Kind kind, const QString& home)
 {
     useHome(home);
     try {
-        kind == Kind::projects ? saveProjects(home) : saveRunRecord(home);
+        kind == Kind::runs ? saveRunRecord(home) : saveProjects(home, kind == Kind::tight);
     } catch (const NubrikError& error) {
         std::fprintf(stderr, "FEHLER: %s\n", qPrintable(error.message));
         return 5;
@@ -220,7 +274,7 @@ struct Soak {
     {
         auto* saver = new QProcess;
         saver->setProgram(QCoreApplication::applicationFilePath());
-        saver->setArguments({QStringLiteral("saver"), kind == Kind::projects ? QStringLiteral("projects") : QStringLiteral("runs"), home});
+        saver->setArguments({QStringLiteral("saver"), kindName(kind), home});
         saver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver->start();
         return saver;
@@ -231,15 +285,18 @@ struct Soak {
     struct Reported {
         qint64 written = 0;
         qint64 asked = 0;
+        QSet<qint64> refused;
     };
     Reported reportedGenerations(const QByteArray& output) const
     {
-        Reported reported{lastGeneration, lastGeneration};
+        Reported reported{lastGeneration, lastGeneration, {}};
         for (const QByteArray& line : output.split('\n')) {
             if (line.startsWith("saved "))
                 reported.written = line.mid(6).toLongLong();
             else if (line.startsWith("asked "))
                 reported.asked = line.mid(6).toLongLong();
+            else if (line.startsWith("refused "))
+                reported.refused.insert(line.mid(8).toLongLong());
         }
         return reported;
     }
@@ -249,7 +306,7 @@ struct Soak {
     // after its last byte is complete and stays, like any copy someone made.)
     bool checkFolder() const
     {
-        if (kind != Kind::projects)
+        if (kind == Kind::runs)
             return true;
         const QFileInfo target(file);
         QStringList torn;
@@ -282,6 +339,8 @@ struct Soak {
             return fail(QStringLiteral("%1 ist zerrissen: %2").arg(file, error.message));
         }
         const auto generation = generationOf(kind, content);
+        if (generation && reported.refused.contains(*generation))
+            return fail(QStringLiteral("%1 hält Stand %2, dessen Speichern abgelehnt war").arg(file).arg(*generation));
         if (!generation || *generation < reported.written || *generation > reported.asked + 1)
             return fail(QStringLiteral("%1 hält Stand %2, geschrieben war %3, verlangt %4")
                             .arg(file)
@@ -361,10 +420,9 @@ int runSoak(Kind kind, int rounds)
 
 std::optional<Kind> kindOf(const QString& name)
 {
-    if (name == QLatin1String("projects"))
-        return Kind::projects;
-    if (name == QLatin1String("runs"))
-        return Kind::runs;
+    for (const Kind kind : {Kind::projects, Kind::runs, Kind::tight})
+        if (name == kindName(kind))
+            return kind;
     return std::nullopt;
 }
 }
@@ -381,6 +439,6 @@ int main(int argc, char** argv)
         return ApiSoak::serve(arguments[2]);
     if (arguments.size() >= 2 && arguments[1] == QLatin1String("api"))
         return ApiSoak::run(arguments.size() > 2 ? arguments[2].toInt() : kDefaultRounds);
-    std::fprintf(stderr, "Aufruf: save_soak projects|runs|api [Abbrüche]\n");
+    std::fprintf(stderr, "Aufruf: save_soak projects|runs|knapp|api [Abbrüche]\n");
     return 2;
 }

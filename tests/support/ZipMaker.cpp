@@ -50,6 +50,12 @@ ZipMaker& ZipMaker::declare(quint64 count)
     return *this;
 }
 
+ZipMaker& ZipMaker::zip64()
+{
+    allZip64 = true;
+    return *this;
+}
+
 ZipMaker& ZipMaker::add(const QByteArray& name, const QByteArray& data, quint32 mode)
 {
     entries.append({name, data, mode});
@@ -80,12 +86,13 @@ QByteArray ZipMaker::bytes() const
     const quint32 directoryOffset = quint32(out.size());
     out += directory;
     const quint64 count = declared.value_or(quint64(entries.size()));
-    if (count > 0xffff)
+    if (count > 0xffff || allZip64)
         putZip64End(out, count, quint64(directory.size()), directoryOffset);
-    const quint32 plainCount = quint32(std::min<quint64>(count, 0xffff));
+    const quint32 plainCount = allZip64 ? 0xffff : quint32(std::min<quint64>(count, 0xffff));
     put32(out, 0x06054b50);
     put16(out, 0), put16(out, 0), put16(out, plainCount), put16(out, plainCount);
-    put32(out, quint32(directory.size())), put32(out, directoryOffset), put16(out, 0);
+    put32(out, allZip64 ? 0xffffffff : quint32(directory.size()));
+    put32(out, allZip64 ? 0xffffffff : directoryOffset), put16(out, 0);
     return out;
 }
 

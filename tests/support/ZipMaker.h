@@ -18,6 +18,8 @@ public:
     // The end records declare this many entries, whatever the directory holds. Past 65535
     // declared entries the archive gets ZIP64 end records.
     ZipMaker& declare(quint64 entries);
+    // ZIP64 end records whatever the count, the plain one deferring all its figures to them.
+    ZipMaker& zip64();
     QByteArray bytes() const;
     // Writes the archive; a failure fails the running test.
     void write(const QString& path) const;
@@ -30,4 +32,5 @@ private:
     };
     QList<Entry> entries;
     std::optional<quint64> declared;
+    bool allZip64 = false;
 };

@@ -4,15 +4,19 @@
 #include "ui/views/BrandCard.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandProxyStyle.h"
+#include "ui/views/BrandStyle.h"
 #include "ui/views/BrandWordmark.h"
 #include "platform/Resources.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QStyleOptionButton>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +27,18 @@ QImage shot(QWidget& widget)
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+// The contrast ratio of two colours, as the web's accessibility rules measure it.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 }
 
@@ -130,6 +146,37 @@ private slots:
             QCOMPARE(image.pixelColor(corner).alpha(), 0);
         QVERIFY(image.pixelColor(button.width() / 2, 0).alpha() > 0);
         QVERIFY(image.pixelColor(button.width() / 2, button.height() / 2 - 4).alpha() > 0);
+    }
+
+    // A check box shows on the page, ticked or not: its box stands out at least 3:1 from the
+    // background, as a control must to be seen.
+    void checkBoxStandsOutOnThePage_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("unticked") << false;
+        QTest::newRow("ticked") << true;
+    }
+    void checkBoxStandsOutOnThePage()
+    {
+        QFETCH(bool, checked);
+        BrandProxyStyle style;
+        QCheckBox box(QStringLiteral("Danach kurzes Briefing"));
+        box.setStyle(&style);
+        box.setPalette(BrandStyle::palette());
+        box.setChecked(checked);
+        box.resize(box.sizeHint());
+        QImage page(box.size(), QImage::Format_ARGB32);
+        page.fill(Brand::bg);
+        box.render(&page, QPoint(), QRegion(), QWidget::DrawChildren);
+        QStyleOptionButton option;
+        option.initFrom(&box);
+        const QRect indicator = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+        QVERIFY(!indicator.isEmpty());
+        double strongest = 1;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                strongest = std::max(strongest, contrast(page.pixelColor(x, y), Brand::bg));
+        QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest, 'f', 2)));
     }
 
     void focusShowsOnlyWhenItCameFromTheKeyboard_data()

@@ -30,8 +30,8 @@ QPushButton* smallButton(const QString& text, const QString& symbol, QWidget* pa
 
 KarvexBox::KarvexBox(const QString& sessionID, Karvex& ap, QWidget* parent)
     : QGroupBox(QStringLiteral("Was wirklich passiert ist (karvex)"), parent), sessionID(sessionID), ap(ap),
-      content(new QVBoxLayout(this)), replay(smallButton(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"), this)),
-      recheck(smallButton(QStringLiteral("Neu prüfen"), QStringLiteral("arrow.clockwise"), this))
+      content(new QVBoxLayout(this)), replay(smallButton(QStringLiteral("Wiedergabe"), u"play.rectangle"_symbol, this)),
+      recheck(smallButton(QStringLiteral("Neu prüfen"), u"arrow.clockwise"_symbol, this))
 {
     content->setSpacing(6);
     auto* buttons = new QHBoxLayout;

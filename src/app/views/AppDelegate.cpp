@@ -11,7 +11,7 @@
 #include "app/views/AppActions.h"
 #include "ui/DashboardSelection.h"
 #include "app/views/AppShortcuts.h"
-#include "app/views/MicrophoneAlert.h"
+#include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
 #include "app/views/ShellLinks.h"
 #include "app/views/StatusPopup.h"
@@ -178,7 +178,7 @@ void AppDelegate::startDictation()
 {
     if (!hasDisplay())
         return;
-    MicrophoneAlert::install();
+    DictationAlert::install();
     PushToTalk::install();
 }
 
@@ -247,5 +247,9 @@ void AppDelegate::quitNow()
     // No agent keeps working after Nubrik has said it stops.
     BackgroundRuns::shared().stopForQuit();
     FunnelScanRun::shared().stopForQuit();
+    // quit() closes the windows (they keep their places) and ends the main loop; it does nothing
+    // before that loop runs, so exit() ends the loop of an alert shown then, and a window that
+    // keeps itself open.
     QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }

@@ -36,7 +36,8 @@ public:
 
     // Asks first while background runs are active (on a display), then quits.
     void requestQuit();
-    // Stops the runs and ends the event loop; the hook server then flushes the replies it holds.
+    // Stops the runs and ends the event loops, the alert of a failed start's too; the hook
+    // server then flushes the replies it holds.
     void quitNow();
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/DisplayPlatform.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "preview/PreviewLauncher.h"
 #include "sessions/Migration.h"
 
 #include <QApplication>
@@ -49,6 +50,9 @@ int Main::run(int argc, char** argv)
     QApplication::setApplicationVersion(Brand::version());
     QGuiApplication::setDesktopFileName(QStringLiteral("nubrik"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The preview process the app starts for its web views runs instead of the app.
+    if (const std::optional<int> status = PreviewLauncher::runProcessIfAsked(arguments))
+        return *status;
     AppIdentity::markAsApp();
     // Qt's own texts (shortcuts, standard buttons) in the app's language.
     QtTranslations::installGerman();

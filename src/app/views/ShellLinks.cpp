@@ -10,6 +10,8 @@
 #include "notch/InboxActions.h"
 #include "platform/Clipboard.h"
 #include "platform/views/SystemClipboard.h"
+#include "preview/PreviewLauncher.h"
+#include "preview/views/PreviewWindow.h"
 #include "projects/Lessons.h"
 #include "projects/ProjectStore.h"
 #include "projects/QualityCheck.h"
@@ -54,10 +56,11 @@ void fillProjectStore()
     links.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
 }
 
-// The desktop's own things: the clipboard, the file dialogs, the run window, the dialogs of
-// the intents.
+// The desktop's own things: the clipboard, the file dialogs, the run window, the preview
+// window, the dialogs of the intents.
 void fillDesktop()
 {
+    PreviewLauncher::install(PreviewWindow::show);
     Clipboard::links() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
     FilePanel::links() = {
         .chooseFolder = DesktopFilePanel::chooseFolder,

@@ -90,7 +90,7 @@ QWidget* KanbanColumn::header(const std::function<void()>& newTask)
         add->setAutoRaise(true);
         add->setFixedSize(kHeaderHeight, kHeaderHeight);
         add->setCursor(Qt::PointingHandCursor);
-        add->setIcon(Symbols::icon(QStringLiteral("plus"), 14, Brand::muted));
+        add->setIcon(Symbols::icon(u"plus"_symbol, 14, Brand::muted));
         add->setToolTip(QStringLiteral("Neue Aufgabe"));
         connect(add, &QToolButton::clicked, this, newTask);
         line->addWidget(add);

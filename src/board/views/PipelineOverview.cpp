@@ -55,11 +55,11 @@ QWidget* PipelineOverview::header()
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
-    QPushButton* funnel = symbolButton(QStringLiteral("Neuen Funnel bauen"), QStringLiteral("wand.and.rays"));
+    QPushButton* funnel = symbolButton(QStringLiteral("Neuen Funnel bauen"), u"wand.and.rays"_symbol);
     funnel->setObjectName(QStringLiteral("newFunnel"));
     connect(funnel, &QPushButton::clicked, this, [] { FunnelDraft::shared().begin(); });
     line->addWidget(funnel);
-    addTask = symbolButton(QStringLiteral("Aufgabe"), QStringLiteral("plus"));
+    addTask = symbolButton(QStringLiteral("Aufgabe"), u"plus"_symbol);
     addTask->setObjectName(QStringLiteral("newTask"));
     connect(addTask, &QPushButton::clicked, this, &PipelineOverview::newTask);
     line->addWidget(addTask);
@@ -73,7 +73,7 @@ QWidget* PipelineOverview::invitation()
     column->setSpacing(10);
     column->addStretch();
     auto* symbol = new QLabel;
-    symbol->setPixmap(Symbols::icon(QStringLiteral("square.stack.3d.up"), 30, BrandText::secondary()).pixmap(30, 30));
+    symbol->setPixmap(Symbols::icon(u"square.stack.3d.up"_symbol, 30, BrandText::secondary()).pixmap(30, 30));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* text = BrandText::label(QStringLiteral("Lege zuerst ein Projekt an."), Brand::font(13),
                                     BrandText::secondary());

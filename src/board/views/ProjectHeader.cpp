@@ -3,6 +3,7 @@
 #include "runs/views/MainAgentToggle.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
+#include "ui/views/BareLayout.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/OneLineLabel.h"
 #include "board/ProjectPageModel.h"
@@ -67,14 +68,29 @@ ProjectHeader::ProjectHeader(Store& sessions, QWidget* parent)
     figureRow->setSpacing(18);
     figureRow->addStretch(1);
     column->addLayout(figureRow);
-    noCommit = BrandText::label({}, Brand::font(12.5), Brand::amber);
-    noCommit->setObjectName(QStringLiteral("noCommit"));
-    noCommit->setWordWrap(true);
-    // The lines to run are copied from here.
-    noCommit->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    noCommit->hide();
-    column->addWidget(noCommit);
+    column->addWidget(gitRow());
     column->addWidget(actionRow());
+}
+
+// What stands in the way of the first commit, or why git could not be read, and the first commit.
+QWidget* ProjectHeader::gitRow()
+{
+    auto* row = new QWidget;
+    auto* line = new QVBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    gitNote = BrandText::label({}, Brand::font(12.5), Brand::amber);
+    gitNote->setObjectName(QStringLiteral("gitNote"));
+    gitNote->setWordWrap(true);
+    // The lines to run are copied from here.
+    gitNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gitNote->hide();
+    line->addWidget(gitNote);
+    firstCommit = action(M::kFirstCommit, QStringLiteral("checkmark.circle"), QStringLiteral("firstCommit"));
+    connect(firstCommit, &QPushButton::clicked, this, [this] { ProjectStore::shared().commitEverything(project); });
+    firstCommit->hide();
+    line->addWidget(firstCommit, 0, Qt::AlignLeft);
+    return row;
 }
 
 QWidget* ProjectHeader::titleRow()
@@ -106,7 +122,7 @@ QWidget* ProjectHeader::goalRow()
     goal->setWordWrap(true);
     goal->setMaximumHeight(2 * goal->fontMetrics().lineSpacing());
     line->addWidget(goal);
-    goalWarning = new QPushButton(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), 13, Brand::amber),
+    goalWarning = new QPushButton(Symbols::icon(u"exclamationmark.triangle.fill"_symbol, 13, Brand::amber),
                                   M::kGoalMissing);
     goalWarning->setObjectName(QStringLiteral("goalMissing"));
     goalWarning->setFlat(true);
@@ -124,42 +140,47 @@ QWidget* ProjectHeader::actionRow()
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("actionRow"));
     auto* flow = new FlowLayout(8, row);
-    QPushButton* newTask = action(QStringLiteral("Aufgabe"), QStringLiteral("plus"), QStringLiteral("newTask"));
+    QPushButton* newTask = action(QStringLiteral("Aufgabe"), u"plus"_symbol, QStringLiteral("newTask"));
     connect(newTask, &QPushButton::clicked, this, &ProjectHeader::newTaskRequested);
     flow->addWidget(newTask);
-    plan = action({}, QStringLiteral("wand.and.stars"), QStringLiteral("plan"));
+    plan = action({}, u"wand.and.stars"_symbol, QStringLiteral("plan"));
     connect(plan, &QPushButton::clicked, this, &ProjectHeader::planRequested);
     flow->addWidget(plan);
-    preview = action(QStringLiteral("Vorschau"), QStringLiteral("iphone.and.arrow.forward"), QStringLiteral("preview"));
+    preview = action(QStringLiteral("Vorschau"), u"iphone.and.arrow.forward"_symbol, QStringLiteral("preview"));
     connect(preview, &QPushButton::clicked, this, [this] { PreviewLauncher::show(project); });
     flow->addWidget(preview);
     QPushButton* brief =
-        action(QStringLiteral("Steckbrief"), QStringLiteral("list.bullet.rectangle"), QStringLiteral("brief"));
+        action(QStringLiteral("Steckbrief"), u"list.bullet.rectangle"_symbol, QStringLiteral("brief"));
     connect(brief, &QPushButton::clicked, this, &ProjectHeader::briefRequested);
     flow->addWidget(brief);
     flow->addWidget(makeTrustMenu());
-    publish = action(QStringLiteral("Online stellen"), QStringLiteral("globe"), QStringLiteral("publish"));
+    publish = action(QStringLiteral("Online stellen"), u"globe"_symbol, QStringLiteral("publish"));
     connect(publish, &QPushButton::clicked, this, &ProjectHeader::publishRequested);
     flow->addWidget(publish);
-    autopilot = action({}, QStringLiteral("forward.circle"), QStringLiteral("autopilot"));
+    autopilot = action({}, u"forward.circle"_symbol, QStringLiteral("autopilot"));
     autopilot->setToolTip(M::kAutopilotHelp);
     connect(autopilot, &QPushButton::clicked, this,
             [this] { M::toggleAutopilot(ProjectStore::shared(), project); });
     flow->addWidget(autopilot);
     flow->addWidget(makeMoreMenu());
     mainAgent = new MainAgentToggle(QUuid());
-    flow->addWidget(mainAgent);
-    auto* refreshGit = small(new QToolButton, QStringLiteral("arrow.clockwise"));
+    auto* refreshGit = small(new QToolButton, u"arrow.clockwise"_symbol);
     refreshGit->setObjectName(QStringLiteral("refreshGit"));
     refreshGit->setToolTip(M::kRefreshHelp);
     connect(refreshGit, &QToolButton::clicked, this, [this] { ProjectStore::shared().refreshGit(project); });
-    flow->addWidget(refreshGit);
+    // The lone symbol button wraps together with the agent switch, never alone onto a line.
+    auto* lastPair = new QHBoxLayout;
+    lastPair->setContentsMargins(0, 0, 0, 0);
+    lastPair->setSpacing(int(flow->flowSpacing()));
+    lastPair->addWidget(mainAgent);
+    lastPair->addWidget(refreshGit);
+    flow->addWidget(BareLayout::holding(lastPair));
     return row;
 }
 
 QToolButton* ProjectHeader::makeTrustMenu()
 {
-    trust = menuButton({}, QStringLiteral("shield.lefthalf.filled"));
+    trust = menuButton({}, u"shield.lefthalf.filled"_symbol);
     trust->setObjectName(QStringLiteral("trust"));
     for (const TrustLevel level : allCases<TrustLevel>()) {
         QAction* item = trust->menu()->addAction(QString(), this,
@@ -172,7 +193,7 @@ QToolButton* ProjectHeader::makeTrustMenu()
 
 QToolButton* ProjectHeader::makeMoreMenu()
 {
-    more = menuButton(QStringLiteral("Mehr"), QStringLiteral("ellipsis"));
+    more = menuButton(QStringLiteral("Mehr"), u"ellipsis"_symbol);
     more->setObjectName(QStringLiteral("more"));
     QMenu* menu = more->menu();
     menu->addAction(QStringLiteral("Ordner im Dateimanager"), this, [this] { M::revealFolder(project); });
@@ -218,9 +239,11 @@ void ProjectHeader::refresh(const Project& shown)
 void ProjectHeader::refreshFigures()
 {
     const QList<M::Figure> figures = M::figures(ProjectStore::shared(), project, sessions.sortedSessions());
-    const std::optional<QString> note = M::noCommitNote(M::git(ProjectStore::shared(), project));
-    noCommit->setText(note.value_or(QString()));
-    noCommit->setVisible(note.has_value());
+    const std::optional<GitInfo> git = M::git(ProjectStore::shared(), project);
+    const std::optional<QString> note = M::gitNote(git);
+    gitNote->setText(note.value_or(QString()));
+    gitNote->setVisible(note.has_value());
+    firstCommit->setVisible(M::offersFirstCommit(git));
     bool sameTitles = figures.size() == tiles.size();
     for (int i = 0; sameTitles && i < figures.size(); ++i)
         sameTitles = tiles[i]->title() == figures[i].title;

@@ -40,6 +40,7 @@ public:
     QMenu* moreMenu() const;
     QAction* branchAction() const { return branch; }
     QAction* terminalAction() const { return agentTerminal; }
+    QPushButton* firstCommitButton() const { return firstCommit; }
 
 signals:
     void newTaskRequested();
@@ -50,6 +51,7 @@ signals:
 private:
     QWidget* titleRow();
     QWidget* goalRow();
+    QWidget* gitRow();
     QWidget* actionRow();
     QToolButton* makeTrustMenu();
     QToolButton* makeMoreMenu();
@@ -63,7 +65,8 @@ private:
     QPushButton* goalWarning = nullptr;
     QHBoxLayout* figureRow = nullptr;
     QList<Stat*> tiles;
-    QLabel* noCommit = nullptr;
+    QLabel* gitNote = nullptr;
+    QPushButton* firstCommit = nullptr;
     QPushButton* plan = nullptr;
     QPushButton* preview = nullptr;
     QToolButton* trust = nullptr;

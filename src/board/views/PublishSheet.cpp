@@ -77,8 +77,8 @@ PublishSheet::PublishSheet(const Project& project, QWidget* parent)
       statusText(BrandText::label(QString(), Brand::font(13), Brand::text)), checkingIndicator(BrandText::busyIndicator()),
       bulletColumn(new QVBoxLayout), leftOutText(BrandText::label(QString(), Brand::font(12), BrandText::secondary())),
       actions(new QWidget),
-      zip(actionButton(PublishSheetModel::zipTitle, QStringLiteral("square.and.arrow.down"))),
-      vercel(actionButton(PublishSheetModel::vercelTitle, QStringLiteral("globe"))), busyIndicator(BrandText::busyIndicator()),
+      zip(actionButton(PublishSheetModel::zipTitle, u"square.and.arrow.down"_symbol)),
+      vercel(actionButton(PublishSheetModel::vercelTitle, u"globe"_symbol)), busyIndicator(BrandText::busyIndicator()),
       link(new QPushButton), messageText(BrandText::label(QString(), Brand::font(12), BrandText::secondary()))
 {
     setWindowTitle(m.title());

@@ -18,7 +18,7 @@ QLabel* chevron()
     auto* label = new QLabel;
     QColor tertiary = Brand::subtle;
     tertiary.setAlphaF(0.6f);
-    label->setPixmap(Symbols::icon(QStringLiteral("chevron.right"), 9, tertiary).pixmap(9, 9));
+    label->setPixmap(Symbols::icon(u"chevron.right"_symbol, 9, tertiary).pixmap(9, 9));
     return label;
 }
 }

@@ -58,7 +58,7 @@ void StepChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor tint = color(shown.tone);
-    const QString symbol = shown.done ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+    const QString symbol = shown.done ? u"checkmark.circle.fill"_symbol : u"circle"_symbol;
     const QRect symbolBox(0, (height() - kSymbol) / 2, kSymbol, kSymbol);
     Symbols::icon(symbol, kSymbol, tint).paint(&painter, symbolBox);
     painter.setFont(titleFont());

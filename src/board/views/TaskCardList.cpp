@@ -198,7 +198,7 @@ void TaskCardList::placeControls()
     const TaskCardPainter::Geometry g = geometry(row);
     const TaskCardModel::Facts cardFacts = laid[task.id].facts;
     const QPoint origin = cardRect(row).topLeft() - QPoint(0, 1);
-    pencil->setIcon(Symbols::icon(QStringLiteral("pencil"), 11, Brand::subtle));
+    pencil->setIcon(Symbols::icon(u"pencil"_symbol, 11, Brand::subtle));
     pencil->setGeometry(g.pencil.translated(origin));
     chip->setTask(task);
     chip->setGeometry(g.chip.translated(origin));

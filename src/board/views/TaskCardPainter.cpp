@@ -299,7 +299,7 @@ void TaskCardPainter::paintTexts(QPainter& painter, const Geometry& g, const Pip
         drawWrapped(painter, g.details, task.details, detailsFont(), secondary);
     if (const auto comment = TaskCardModel::lastComment(task)) {
         const QRect icon(g.comment.left(), g.comment.top() + 2, kIconSize, kIconSize);
-        painter.drawImage(icon, symbol(QStringLiteral("text.bubble"), secondary));
+        painter.drawImage(icon, symbol(u"text.bubble"_symbol, secondary));
         drawWrapped(painter, g.comment.adjusted(kIconSize + 4, 0, 0, 0), *comment, smallFont(), secondary);
     }
     if (facts.state) {
@@ -312,7 +312,7 @@ void TaskCardPainter::paintTexts(QPainter& painter, const Geometry& g, const Pip
                          QFontMetrics(smallFont()).elidedText(facts.status, Qt::ElideRight, text.width()));
     }
     const QRect pencil = g.pencil.adjusted(6, 6, -6, -6);
-    painter.drawImage(pencil, symbol(QStringLiteral("pencil"), Brand::subtle));
+    painter.drawImage(pencil, symbol(u"pencil"_symbol, Brand::subtle));
 }
 
 void TaskCardPainter::paintBadges(QPainter& painter, const Geometry& g, const PipelineTask& task)
@@ -335,11 +335,11 @@ void TaskCardPainter::paintBadges(QPainter& painter, const Geometry& g, const Pi
         x += kBadgeSpacing;
     };
     if (task.useWorktree)
-        badge(QStringLiteral("arrow.triangle.branch"), QString());
+        badge(u"arrow.triangle.branch"_symbol, QString());
     if (!feedbackBadge(task).isEmpty())
-        badge(QStringLiteral("arrow.uturn.left"), feedbackBadge(task));
+        badge(u"arrow.uturn.left"_symbol, feedbackBadge(task));
     if (!commentBadge(task).isEmpty())
-        badge(QStringLiteral("text.bubble"), commentBadge(task));
+        badge(u"text.bubble"_symbol, commentBadge(task));
 }
 
 void TaskCardPainter::paintControls(QPainter& painter, const Geometry& g, const PipelineTask& task,

@@ -85,7 +85,9 @@ QWidget* AgentSettingsSection::agentRow(Agent agent)
         statusLine->addLayout(pair);
     }
     widgets.version = BrandText::oneLineLabel(QString(), Brand::mono(11), Brand::secondary, row);
-    statusLine->addWidget(widgets.version, 1);
+    statusLine->addWidget(widgets.version);
+    // The items keep together at the left, with or without a version.
+    statusLine->addStretch(1);
     texts->addLayout(statusLine);
     line->addLayout(texts, 1);
     widgets.step = new QPushButton(row);
@@ -153,7 +155,7 @@ void AgentSettingsSection::showStatus(QLabel* icon, QLabel* label, const QString
     label->setText(text);
     label->setProperty("on", on);
     BrandText::setColor(label, color);
-    icon->setPixmap(Symbols::icon(on ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 12, color)
+    icon->setPixmap(Symbols::icon(on ? u"checkmark.circle.fill"_symbol : u"circle"_symbol, 12, color)
                             .pixmap(12, 12));
 }
 

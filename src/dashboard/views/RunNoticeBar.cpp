@@ -28,7 +28,7 @@ RunNoticeBar::RunNoticeBar(RunFailureNotice& notice, QWidget* parent)
     line->setContentsMargins(18, 10, 18, 10);
     line->setSpacing(12);
     auto* icon = new QLabel(this);
-    icon->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle"), 16, Brand::danger).pixmap(16, 16));
+    icon->setPixmap(Symbols::icon(u"exclamationmark.triangle"_symbol, 16, Brand::danger).pixmap(16, 16));
     line->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

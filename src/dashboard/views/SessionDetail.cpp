@@ -197,23 +197,23 @@ QWidget* SessionDetail::actionsRow()
     };
     const SessionDetailModel::Actions offered = SessionDetailModel::actions(*session);
     if (offered.terminal)
-        add(QStringLiteral("Zum Terminal"), QStringLiteral("terminal"),
+        add(QStringLiteral("Zum Terminal"), u"terminal"_symbol,
             [](AgentSession& s) { TerminalControl::focus(*s.tty); });
-    resumeButton = add(QStringLiteral("Im neuen Fenster fortsetzen"), QStringLiteral("arrow.clockwise"), &resume);
+    resumeButton = add(QStringLiteral("Im neuen Fenster fortsetzen"), u"arrow.clockwise"_symbol, &resume);
     if (offered.terminal)
         line->addWidget(new TerminalDictationButton(session, false, row));
-    add(SessionDetailModel::handoffLabel(offered.agent), QStringLiteral("arrow.left.arrow.right"),
+    add(SessionDetailModel::handoffLabel(offered.agent), u"arrow.left.arrow.right"_symbol,
         [](AgentSession& s) { Handoff::session(s); })
         ->setToolTip(SessionDetailModel::handoffToolTip(offered.agent));
-    add(QStringLiteral("Im Dateimanager"), QStringLiteral("folder"), [](AgentSession& s) { DesktopOpener::reveal(s.cwd); });
-    add(QStringLiteral("Sitzungs-ID kopieren"), QStringLiteral("doc.on.doc"), [](AgentSession& s) {
+    add(QStringLiteral("Im Dateimanager"), u"folder"_symbol, [](AgentSession& s) { DesktopOpener::reveal(s.cwd); });
+    add(QStringLiteral("Sitzungs-ID kopieren"), u"doc.on.doc"_symbol, [](AgentSession& s) {
         if (Clipboard* clipboard = Clipboard::shared())
             clipboard->setText(s.id);
     });
     if (offered.transcript)
-        add(QStringLiteral("Protokoll"), QStringLiteral("doc.text"),
+        add(QStringLiteral("Protokoll"), u"doc.text"_symbol,
             [](AgentSession& s) { DesktopOpener::reveal(*s.transcriptPath); });
-    replayButton = offered.replay ? add(QStringLiteral("Wiedergabe"), QStringLiteral("play.rectangle"),
+    replayButton = offered.replay ? add(QStringLiteral("Wiedergabe"), u"play.rectangle"_symbol,
                                         [](AgentSession& s) { Karvex::shared().replay(s.id); })
                                   : nullptr;
     return row;

@@ -279,7 +279,7 @@ void SettingsView::showFavorites()
         line->addWidget(shown, 1);
         auto* remove = new QToolButton(row);
         remove->setAutoRaise(true);
-        remove->setIcon(Symbols::icon(QStringLiteral("minus.circle"), 15, Brand::subtle));
+        remove->setIcon(Symbols::icon(u"minus.circle"_symbol, 15, Brand::subtle));
         remove->setToolTip(QStringLiteral("Aus den Favoriten entfernen"));
         connect(remove, &QToolButton::clicked, this, [this, path] { SettingsModel::removeFavorite(store, path); });
         line->addWidget(remove);

@@ -121,7 +121,7 @@ void SideHeader::paintEvent(QPaintEvent*)
     }
     if (!open)
         return;
-    const QImage chevron = Symbols::image(QStringLiteral("chevron.right"), kChevron, Brand::subtle,
+    const QImage chevron = Symbols::image(u"chevron.right"_symbol, kChevron, Brand::subtle,
                                           devicePixelRatioF(), 2.5);
     painter.translate(line.right() - kChevron / 2, line.center().y());
     painter.rotate(angle);

@@ -70,25 +70,25 @@ Sidebar::Sidebar(Store& store, QWidget* parent)
     column->setContentsMargins(10, 0, 10, 12);
     column->setSpacing(2);
     column->addWidget(makeSection(Section::control, fixedRows({
-        fixedRow(Kind::start, QStringLiteral("house"), QStringLiteral("Start")),
-        inboxRow = fixedRow(Kind::inbox, QStringLiteral("tray.full"), QStringLiteral("Wartet auf dich")),
-        fixedRow(Kind::pipeline, QStringLiteral("rectangle.split.3x1"), QStringLiteral("Alle Aufgaben")),
-        feedRow = fixedRow(Kind::feed, QStringLiteral("sparkles"), QStringLiteral("Neu von KALMORA")),
+        fixedRow(Kind::start, u"house"_symbol, QStringLiteral("Start")),
+        inboxRow = fixedRow(Kind::inbox, u"tray.full"_symbol, QStringLiteral("Wartet auf dich")),
+        fixedRow(Kind::pipeline, u"rectangle.split.3x1"_symbol, QStringLiteral("Alle Aufgaben")),
+        feedRow = fixedRow(Kind::feed, u"sparkles"_symbol, QStringLiteral("Neu von KALMORA")),
     })));
     column->addWidget(makeSection(Section::premium, fixedRows({
-        fixedRow(Kind::funnelBuilder, QStringLiteral("wand.and.rays"), QStringLiteral("Funnel-Builder")),
-        fixedRow(Kind::vorlagen, QStringLiteral("square.grid.2x2"), QStringLiteral("Projektvorlagen")),
-        frameworkRow = fixedRow(Kind::framework, QStringLiteral("square.stack.3d.up"), QStringLiteral("Framework")),
-        fixedRow(Kind::funnelhack, QStringLiteral("scope"), QStringLiteral("Funnel-Hacking")),
+        fixedRow(Kind::funnelBuilder, u"wand.and.rays"_symbol, QStringLiteral("Funnel-Builder")),
+        fixedRow(Kind::vorlagen, u"square.grid.2x2"_symbol, QStringLiteral("Projektvorlagen")),
+        frameworkRow = fixedRow(Kind::framework, u"square.stack.3d.up"_symbol, QStringLiteral("Framework")),
+        fixedRow(Kind::funnelhack, u"scope"_symbol, QStringLiteral("Funnel-Hacking")),
     })));
     column->addWidget(makeSection(Section::projects, projectsBody()));
     column->addWidget(makeSection(Section::archive, columnBody(archiveColumn)));
     column->addWidget(makeSection(Section::sessions, sessionsBody()));
     column->addWidget(makeSection(Section::ended, columnBody(endedColumn)));
     column->addWidget(makeSection(Section::tools, fixedRows({
-        fixedRow(Kind::templates, QStringLiteral("bolt"), QStringLiteral("Vorlagen")),
-        fixedRow(Kind::usage, QStringLiteral("chart.bar"), QStringLiteral("Nutzung")),
-        fixedRow(Kind::settings, QStringLiteral("gearshape"), QStringLiteral("Einstellungen")),
+        fixedRow(Kind::templates, u"bolt"_symbol, QStringLiteral("Vorlagen")),
+        fixedRow(Kind::usage, u"chart.bar"_symbol, QStringLiteral("Nutzung")),
+        fixedRow(Kind::settings, u"gearshape"_symbol, QStringLiteral("Einstellungen")),
     })));
     column->addStretch();
 
@@ -152,7 +152,7 @@ QWidget* Sidebar::top()
     newButton->setObjectName(QStringLiteral("newMenu"));
     newButton->setText(QStringLiteral("Neu"));
     newButton->setToolTip(QStringLiteral("Neu"));
-    newButton->setIcon(Symbols::icon(QStringLiteral("plus"), 14, Brand::muted));
+    newButton->setIcon(Symbols::icon(u"plus"_symbol, 14, Brand::muted));
     newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     newButton->setAutoRaise(true);
     newButton->setPopupMode(QToolButton::InstantPopup);
@@ -225,7 +225,7 @@ QWidget* Sidebar::projectsBody()
     });
     column->addWidget(showAll);
     auto* create = PlainButton::make(SidebarModel::kNewProject, Brand::font(13), Brand::subtle, {10, 6, 10, 6},
-                                     QStringLiteral("plus"));
+                                     u"plus"_symbol);
     create->setObjectName(QStringLiteral("newProject"));
     connect(create, &QPushButton::clicked, this, &Sidebar::newProjectAsked);
     column->addWidget(create);
@@ -284,11 +284,11 @@ void Sidebar::refreshBadges()
     inboxRow->setCount(Inbox::count(store, ProjectStore::shared()));
     const FeedStore& feed = FeedStore::shared();
     const std::optional<FeedStore::Item> update = feed.appUpdate();
-    feedRow->setMark(update ? QStringLiteral("arrow.down.circle.fill") : QString());
+    feedRow->setMark(update ? u"arrow.down.circle.fill"_symbol : QString());
     feedRow->setToolTip(update ? QStringLiteral("Neue Version verfügbar") : QString());
     feedRow->setCount(update ? std::nullopt : std::optional(feed.unread()));
     const bool frameworkUpdate = FrameworkStore::shared().updateAvailable();
-    frameworkRow->setMark(frameworkUpdate ? QStringLiteral("arrow.down.circle.fill") : QString());
+    frameworkRow->setMark(frameworkUpdate ? u"arrow.down.circle.fill"_symbol : QString());
     frameworkRow->setToolTip(frameworkUpdate ? QStringLiteral("Framework-Update verfügbar") : QString());
     if (update.has_value() != versionButton->property("updateShown").toBool()) {
         versionButton->setIcon(update ? limeDot() : QIcon());
@@ -301,7 +301,7 @@ void Sidebar::refreshBadges()
 SideRow* Sidebar::projectRow(const Project& project, bool archived)
 {
     auto* row = new SideRow(SidebarItem::project(project.id),
-                            archived ? QStringLiteral("archivebox") : QStringLiteral("folder"), project.name);
+                            archived ? u"archivebox"_symbol : u"folder"_symbol, project.name);
     row->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(row, &QWidget::customContextMenuRequested, this, [this, row, id = project.id](const QPoint& at) {
         if (const std::optional<Project> current = ProjectStore::shared().project(id))

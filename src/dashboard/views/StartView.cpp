@@ -1,4 +1,5 @@
 #include "StartView.h"
+#include "ui/Symbols.h"
 #include "ui/views/BareLayout.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandPrimaryButton.h"
@@ -109,13 +110,13 @@ QWidget* StartView::ways()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    auto* website = new WayCard(QStringLiteral("macwindow"), QStringLiteral("Webseite"),
+    auto* website = new WayCard(u"macwindow"_symbol, QStringLiteral("Webseite"),
                                 QStringLiteral("Für dein Unternehmen, ein Angebot oder eine Person."));
     connect(website, &WayCard::clicked, this, [] { askForProject(StartModel::Way::website); });
-    auto* funnel = new WayCard(QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), QStringLiteral("Funnel"),
+    auto* funnel = new WayCard(u"point.topleft.down.to.point.bottomright.curvepath"_symbol, QStringLiteral("Funnel"),
                                QStringLiteral("Leadpage, Anmeldung oder Verkauf mit klarem nächsten Schritt."));
     connect(funnel, &WayCard::clicked, this, [] { FunnelDraft::shared().begin(); });
-    auto* existing = new WayCard(QStringLiteral("folder.badge.gearshape"), QStringLiteral("Vorhandenes verbessern"),
+    auto* existing = new WayCard(u"folder.badge.gearshape"_symbol, QStringLiteral("Vorhandenes verbessern"),
                                  QStringLiteral("Einen Ordner auf deinem Rechner übernehmen und weiterbauen."));
     connect(existing, &WayCard::clicked, this, [] { askForProject(StartModel::Way::existing); });
     for (WayCard* card : {website, funnel, existing})
@@ -190,7 +191,7 @@ void StartView::refreshResults()
     resultRows.sync(
         idKeys(ids),
         [&](int i) {
-            auto* row = new StartRow(QStringLiteral("eye"), Brand::lime);
+            auto* row = new StartRow(u"eye"_symbol, Brand::lime);
             row->setTexts(shown[i].title, projectName(shown[i]));
             auto* look = reviewButton();
             connect(look, &QPushButton::clicked, this, [this, id = shown[i].id] { review(id); });
@@ -214,7 +215,7 @@ void StartView::refreshRuns()
     runRows.sync(
         idKeys(ids),
         [&](int i) {
-            auto* row = new StartRow(QStringLiteral("gearshape.2"), Brand::amber);
+            auto* row = new StartRow(u"gearshape.2"_symbol, Brand::amber);
             row->setTexts(running[i]->title, StartModel::runSubtitle(*running[i]));
             auto* watch = openButton(QStringLiteral("Zusehen"));
             connect(watch, &QPushButton::clicked, this, [run = running[i]] { RunWindow::show(run); });
@@ -247,7 +248,7 @@ void StartView::refreshRecent()
     recentRows.sync(
         idKeys(ids),
         [&](int i) {
-            auto* row = new StartRow(QStringLiteral("folder"), Brand::subtle);
+            auto* row = new StartRow(u"folder"_symbol, Brand::subtle);
             auto* look = reviewButton();
             connect(look, &QPushButton::clicked, this, [this, look] { review(look->property("taskId").toUuid()); });
             row->addTrailing(look);

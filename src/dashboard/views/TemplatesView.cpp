@@ -38,7 +38,7 @@ TemplatesView::TemplatesView(TemplateStore& templates, Store& store, TemplatesMo
         Brand::secondary));
     header->addLayout(titles);
     header->addStretch(1);
-    auto* add = new QPushButton(Symbols::icon(QStringLiteral("plus"), 13, Brand::text), QStringLiteral("Neu"), this);
+    auto* add = new QPushButton(Symbols::icon(u"plus"_symbol, 13, Brand::text), QStringLiteral("Neu"), this);
     connect(add, &QPushButton::clicked, this, [this] { edit(TemplatesModel::fresh()); });
     header->addWidget(add);
     column->addLayout(header);

@@ -21,7 +21,7 @@ UsageView::UsageView(Store& store, Clock now, QWidget* parent)
     : QWidget(parent)
     , store(store)
     , now(std::move(now))
-    , refresh(new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), 13, Brand::text),
+    , refresh(new QPushButton(Symbols::icon(u"arrow.clockwise"_symbol, 13, Brand::text),
                               QStringLiteral("Neu einlesen")))
 {
     BrandStyle::applyRoot(this);

@@ -1,6 +1,7 @@
 #include "FrameworkListSplit.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/Hairline.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,9 +29,7 @@ FrameworkListSplit::FrameworkListSplit(FrameworkRowDelegate::Kind kind, const QS
     rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rows->setStyleSheet(QStringLiteral("QListView{background:%1;}").arg(Brand::panel.name()));
     row->addWidget(rows);
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    row->addWidget(line);
+    row->addWidget(new Hairline(Qt::Vertical));
     empty->setAlignment(Qt::AlignCenter);
     right->addWidget(empty);
     right->addWidget(detail);

@@ -90,7 +90,7 @@ void FrameworkRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         BrandCard::paint(*painter, QRectF(row.adjusted(0, 0, 0, -kCardGap)).adjusted(0.5, 0.5, -0.5, -0.5), false);
         const QRectF icon(row.left() + kCardPad, row.top() + kCardPad, kIcon, kIcon);
         if (index.data(kLinkedRole).toBool()) {
-            painter->drawImage(icon, Symbols::image(QStringLiteral("checkmark.circle.fill"), kIcon, Brand::lime,
+            painter->drawImage(icon, Symbols::image(u"checkmark.circle.fill"_symbol, kIcon, Brand::lime,
                                                     painter->device()->devicePixelRatioF()));
         } else {
             painter->setPen(QPen(Brand::subtle, 1.5));

@@ -70,7 +70,7 @@ QWidget* VorlagenView::header()
     search->setClearButtonEnabled(true);
     connect(search, &QLineEdit::textChanged, cards, &VorlagenModel::setSuche);
     layout->addWidget(search, 0, Qt::AlignBottom);
-    reload = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), 14, Brand::text), QString());
+    reload = new QPushButton(Symbols::icon(u"arrow.clockwise"_symbol, 14, Brand::text), QString());
     reload->setToolTip(QStringLiteral("Vorlagen neu laden"));
     reload->setAccessibleName(QStringLiteral("Vorlagen neu laden"));
     connect(reload, &QPushButton::clicked, cards, &VorlagenModel::reload);

@@ -359,14 +359,18 @@ QString Prefill::prompt(const QString& material, FunnelType type)
 
 std::optional<Prefill::Answers> Prefill::ask(const QString& material, FunnelType type)
 {
-    const auto reply = OneShot::json(prompt(material, type), std::nullopt, false, kAskSeconds);
+    return answers(OneShot::json(prompt(material, type), std::nullopt, false, kAskSeconds));
+}
+
+std::optional<Prefill::Answers> Prefill::answers(const std::optional<QJsonObject>& reply)
+{
     if (!reply)
         return std::nullopt;
-    Answers answers;
+    Answers taken;
     for (auto entry = reply->constBegin(); entry != reply->constEnd(); ++entry)
         if (const auto value = Text::nonEmpty(entry.value().toString()))
-            answers.insert(entry.key(), *value);
-    return answers;
+            taken.insert(entry.key(), *value);
+    return taken;
 }
 
 int Prefill::apply(const Answers& answers, FunnelDraft& draft)

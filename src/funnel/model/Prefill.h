@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -49,6 +50,8 @@ std::optional<QString> site(const QUrl& home);
 QString prompt(const QString& material, FunnelType type);
 // The agent's non-blank text answers, trimmed; nothing without a JSON object. Blocking.
 std::optional<Answers> ask(const QString& material, FunnelType type);
+// The non-blank text answers of a reply, trimmed; nothing without one.
+std::optional<Answers> answers(const std::optional<QJsonObject>& reply);
 // Writes the answers into the draft's empty fields (the name only while the draft has none,
 // depth answers only for its type's questions) and returns how many were taken. With an empty
 // contact block the call-to-action channel follows the contact data found. Main thread.

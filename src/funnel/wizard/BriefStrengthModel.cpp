@@ -1,4 +1,5 @@
 #include "BriefStrengthModel.h"
+#include "ui/Symbols.h"
 #include "ui/Brand.h"
 #include "funnel/model/FunnelDraft.h"
 
@@ -49,7 +50,7 @@ std::optional<QString> BriefStrengthModel::moreLine(const Reading& reading)
 
 QString BriefStrengthModel::gapSymbol(const BriefCheck::Gap& gap)
 {
-    return gap.blocking ? QStringLiteral("exclamationmark.circle.fill") : QStringLiteral("circle.dotted");
+    return gap.blocking ? u"exclamationmark.circle.fill"_symbol : u"circle.dotted"_symbol;
 }
 
 QColor BriefStrengthModel::gapColor(const BriefCheck::Gap& gap)

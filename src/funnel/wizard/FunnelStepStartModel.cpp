@@ -1,4 +1,5 @@
 #include "FunnelStepStartModel.h"
+#include "ui/Symbols.h"
 #include "funnel/model/FunnelDraft.h"
 #include "maker/Tresko.h"
 #include "platform/DesktopOpener.h"
@@ -18,13 +19,13 @@ void edit(FunnelDraft& draft, Edit change)
 const QList<FunnelStepStartModel::Source>& FunnelStepStartModel::sources()
 {
     static const QList<Source> table{
-        {QStringLiteral("new"), QStringLiteral("plus.square"), QStringLiteral("Neu"),
+        {QStringLiteral("new"), u"plus.square"_symbol, QStringLiteral("Neu"),
          QStringLiteral("Leerer Funnel, du gibst alles vor.")},
-        {QStringLiteral("template"), QStringLiteral("square.grid.2x2"), QStringLiteral("Aus Projektvorlage"),
+        {QStringLiteral("template"), u"square.grid.2x2"_symbol, QStringLiteral("Aus Projektvorlage"),
          QStringLiteral("Einer der fertigen Baupläne als Grundlage.")},
-        {QStringLiteral("funnelHack"), QStringLiteral("scope"), QStringLiteral("Aus Funnel-Hack"),
+        {QStringLiteral("funnelHack"), u"scope"_symbol, QStringLiteral("Aus Funnel-Hack"),
          QStringLiteral("Analyse eines Vorbilds als Grundlage.")},
-        {QStringLiteral("website"), QStringLiteral("arrow.down.doc"), QStringLiteral("Bestehende Webseite"),
+        {QStringLiteral("website"), u"arrow.down.doc"_symbol, QStringLiteral("Bestehende Webseite"),
          QStringLiteral("Inhalte einer vorhandenen Seite übernehmen.")},
     };
     return table;

@@ -1,4 +1,5 @@
 #include "FunnelStepTypeModel.h"
+#include "ui/Symbols.h"
 #include "funnel/model/FunnelDraft.h"
 
 namespace {
@@ -22,19 +23,19 @@ QString FunnelStepTypeModel::symbol(FunnelType type)
 {
     switch (type) {
     case FunnelType::freebie:
-        return QStringLiteral("gift");
+        return u"gift"_symbol;
     case FunnelType::webinar:
-        return QStringLiteral("video");
+        return u"video"_symbol;
     case FunnelType::sales:
-        return QStringLiteral("cart");
+        return u"cart"_symbol;
     case FunnelType::application:
-        return QStringLiteral("person.crop.rectangle.badge.plus");
+        return u"person.crop.rectangle.badge.plus"_symbol;
     case FunnelType::quiz:
-        return QStringLiteral("questionmark.bubble");
+        return u"questionmark.bubble"_symbol;
     case FunnelType::website:
-        return QStringLiteral("globe");
+        return u"globe"_symbol;
     case FunnelType::biolink:
-        return QStringLiteral("link");
+        return u"link"_symbol;
     }
     return {};
 }

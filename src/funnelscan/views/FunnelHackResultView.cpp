@@ -166,7 +166,7 @@ QWidget* FunnelHackResultView::actions()
     layout->addWidget(analyse);
 
     auto* more = new QToolButton(row);
-    more->setIcon(Symbols::icon(QStringLiteral("chevron.down"), 12, Brand::text));
+    more->setIcon(Symbols::icon(u"chevron.down"_symbol, 12, Brand::text));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -175,14 +175,14 @@ QWidget* FunnelHackResultView::actions()
     more->setMenu(menu);
     layout->addWidget(more);
 
-    QPushButton* build = iconButton(QStringLiteral("Als Funnel bauen"), QStringLiteral("hammer"), row);
+    QPushButton* build = iconButton(QStringLiteral("Als Funnel bauen"), u"hammer"_symbol, row);
     connect(build, &QPushButton::clicked, this, [this] { P::buildFunnel(result); });
     layout->addWidget(build);
-    QPushButton* overview = iconButton(QStringLiteral("Übersicht öffnen"), QStringLiteral("doc.richtext"), row);
+    QPushButton* overview = iconButton(QStringLiteral("Übersicht öffnen"), u"doc.richtext"_symbol, row);
     connect(overview, &QPushButton::clicked, this,
             [this] { DesktopOpener::open(QUrl::fromLocalFile(result.folder + QStringLiteral("/index.html"))); });
     layout->addWidget(overview);
-    QPushButton* folder = iconButton(QStringLiteral("Dateimanager"), QStringLiteral("folder"), row);
+    QPushButton* folder = iconButton(QStringLiteral("Dateimanager"), u"folder"_symbol, row);
     connect(folder, &QPushButton::clicked, this, [this] { DesktopOpener::reveal(result.folder); });
     layout->addWidget(folder);
     layout->addStretch();
@@ -204,7 +204,7 @@ QWidget* FunnelHackResultView::funnelMap()
         auto* inner = column(3);
         inner->setContentsMargins(0, 50, 0, 0);
         auto* arrow = new QLabel(connector);
-        arrow->setPixmap(Symbols::icon(QStringLiteral("arrow.right"), 16, Brand::lime).pixmap(16, 16));
+        arrow->setPixmap(Symbols::icon(u"arrow.right"_symbol, 16, Brand::lime).pixmap(16, 16));
         inner->addWidget(arrow, 0, Qt::AlignHCenter);
         auto* via = BrandText::label(P::viaText(result.steps[i + 1].via), Brand::mono(8.5), Brand::subtle, connector);
         inner->addWidget(via, 0, Qt::AlignHCenter);
@@ -248,8 +248,8 @@ QWidget* FunnelHackResultView::stepCard(const FunnelScanResult::Step& step)
     auto* badges = new QHBoxLayout;
     badges->setSpacing(6);
     badges->addWidget(BrandText::label(P::sectionsBadge(step), Brand::mono(9), Brand::subtle, card));
-    for (const auto& [shown, icon] : {std::pair{step.videoDesktop.has_value(), QStringLiteral("play.rectangle")},
-                                      std::pair{step.countdown, QStringLiteral("timer")}}) {
+    for (const auto& [shown, icon] : {std::pair{step.videoDesktop.has_value(), u"play.rectangle"_symbol},
+                                      std::pair{step.countdown, u"timer"_symbol}}) {
         if (!shown)
             continue;
         auto* badge = new QLabel(card);

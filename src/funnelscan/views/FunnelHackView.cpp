@@ -36,6 +36,7 @@ QHBoxLayout* row(int spacing)
 bool askConsent(QWidget* parent, const FunnelHackPageModel::Consent& consent)
 {
     QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Funnel-Hacking"));
     box.setText(consent.message);
     box.setInformativeText(consent.informativeText);
     box.setTextFormat(Qt::PlainText);
@@ -105,7 +106,7 @@ QWidget* FunnelHackView::header()
     about->setWordWrap(true);
     titles->addWidget(about);
     layout->addLayout(titles, 1);
-    importButton = new QPushButton(Symbols::icon(QStringLiteral("square.and.arrow.down"), 14, Brand::text), {}, box);
+    importButton = new QPushButton(Symbols::icon(u"square.and.arrow.down"_symbol, 14, Brand::text), {}, box);
     importButton->setToolTip(QStringLiteral("ZIP aus dem KALMORA-Addon (Aufnahme im Format funnelhack/)"));
     connect(importButton, &QPushButton::clicked, this, &FunnelHackView::chooseZip);
     layout->addWidget(importButton, 0, Qt::AlignTop);
@@ -240,7 +241,7 @@ void FunnelHackView::rebuildList()
         line->setContentsMargins(12, 12, 12, 12);
         line->setSpacing(10);
         auto* scope = new QLabel(card);
-        scope->setPixmap(Symbols::icon(QStringLiteral("scope"), 14, Brand::lime).pixmap(14, 14));
+        scope->setPixmap(Symbols::icon(u"scope"_symbol, 14, Brand::lime).pixmap(14, 14));
         line->addWidget(scope);
         line->addWidget(BrandText::label(entry.name, Brand::font(13, QFont::DemiBold), Brand::text, card));
         if (entry.steps)
@@ -249,7 +250,7 @@ void FunnelHackView::rebuildList()
         line->addStretch();
         line->addWidget(new AgentTag(entry.agent, false, card));
         auto* chevron = new QLabel(card);
-        chevron->setPixmap(Symbols::icon(QStringLiteral("chevron.right"), 12, Brand::subtle).pixmap(12, 12));
+        chevron->setPixmap(Symbols::icon(u"chevron.right"_symbol, 12, Brand::subtle).pixmap(12, 12));
         line->addWidget(chevron);
         card->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* fill = new QVBoxLayout(button);

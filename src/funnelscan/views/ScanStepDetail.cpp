@@ -44,6 +44,7 @@ ScanStepDetail::ScanStepDetail(const FunnelScanResult::Step& step, const QString
     , step(step)
     , scanFolder(scanFolder)
 {
+    setWindowTitle(step.kindLabel);
     setFixedSize(780, 640);
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -110,7 +111,7 @@ QWidget* ScanStepDetail::videoRow()
             connect(play, &QPushButton::clicked, [file] { ScanStepDetailModel::openInBrowser(file); });
         layout->addWidget(play);
     }
-    QPushButton* folder = button(QStringLiteral("Ordner"), QStringLiteral("folder"), row);
+    QPushButton* folder = button(QStringLiteral("Ordner"), u"folder"_symbol, row);
     connect(folder, &QPushButton::clicked, [dir = step.dir] { DesktopOpener::reveal(dir); });
     layout->addWidget(folder);
     layout->addStretch();

@@ -17,6 +17,7 @@
 ScanVideoPlayer::ScanVideoPlayer(const FunnelScanResult::Video& video, QWidget* parent)
     : QWidget(parent)
 {
+    setWindowTitle(QStringLiteral("Scan-Video"));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Brand::bg);
@@ -110,7 +111,7 @@ void ScanVideoPlayer::togglePlay()
 
 void ScanVideoPlayer::showPlaying(bool playing)
 {
-    play->setIcon(Symbols::icon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 14, Brand::text));
+    play->setIcon(Symbols::icon(playing ? u"pause.fill"_symbol : u"play.fill"_symbol, 14, Brand::text));
     play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Abspielen"));
 }
 

@@ -110,7 +110,7 @@ QWidget* FeedView::header()
     markAll = plainButton(QStringLiteral("Alle als gelesen"), Brand::font(12));
     connect(markAll, &QPushButton::clicked, this, [this] { store.markRead(store.items()); });
     layout->addWidget(markAll, 0, Qt::AlignBottom);
-    reload = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), 14, Brand::text), QStringLiteral("Neu laden"));
+    reload = new QPushButton(Symbols::icon(u"arrow.clockwise"_symbol, 14, Brand::text), QStringLiteral("Neu laden"));
     connect(reload, &QPushButton::clicked, &store, &FeedStore::refresh);
     layout->addWidget(reload, 0, Qt::AlignBottom);
     return row;
@@ -133,7 +133,7 @@ QWidget* FeedView::channelRow()
     }
     layout->addWidget(chips, 1);
     auto* site = plainButton(FeedPageModel::siteButtonLabel(), Brand::font(11.5));
-    site->setIcon(Symbols::icon(QStringLiteral("arrow.up.right"), 12, Brand::subtle));
+    site->setIcon(Symbols::icon(u"arrow.up.right"_symbol, 12, Brand::subtle));
     site->setLayoutDirection(Qt::RightToLeft);
     connect(site, &QPushButton::clicked, this, [this] { MakerSite::openInBrowser(FeedPageModel::siteLink(kanal)); });
     layout->addWidget(site, 0, Qt::AlignTop);

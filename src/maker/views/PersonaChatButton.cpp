@@ -8,7 +8,7 @@
 
 namespace {
 constexpr qreal kSpacing = 7;
-const QString kSymbol = QStringLiteral("message");
+const QString kSymbol = u"message"_symbol;
 }
 
 PersonaChatButton::PersonaChatButton(QWidget* parent)

@@ -86,7 +86,7 @@ void PersonaSidebarFooter::paintEvent(QPaintEvent*)
                Qt::AlignLeft | Qt::AlignVCenter, taglineMetrics.elidedText(Persona::tagline(), Qt::ElideRight, textWidth));
 
     const QRectF chevron(width() - kInset - kChevron, (height() - kChevron) / 2, kChevron, kChevron);
-    p.drawImage(chevron, Symbols::image(QStringLiteral("chevron.right"), kChevron, Brand::subtle, devicePixelRatioF(), 2.4));
+    p.drawImage(chevron, Symbols::image(u"chevron.right"_symbol, kChevron, Brand::subtle, devicePixelRatioF(), 2.4));
 }
 
 void PersonaSidebarFooter::enterEvent(QEnterEvent* event)

@@ -194,7 +194,7 @@ const QPixmap& PersonaTicker::ground(qreal scale)
     PillPainter::ground(p, rect(), QPen(white(0.06), 1), white(hovered ? 0.07 : 0.04));
     PersonaAvatar::paint(p, QRectF(kLead, (height() - kAvatar) / 2, kAvatar, kAvatar), true);
     const QRectF arrow(width() - kTrail - kArrow, (height() - kArrow) / 2, kArrow, kArrow);
-    p.drawImage(arrow, Symbols::image(QStringLiteral("arrow.up.right"), kArrow, hovered ? Brand::lime : Brand::subtle, scale, 2.6));
+    p.drawImage(arrow, Symbols::image(u"arrow.up.right"_symbol, kArrow, hovered ? Brand::lime : Brand::subtle, scale, 2.6));
     return groundCache;
 }
 

@@ -75,7 +75,7 @@ TreskoBar::TreskoBar(bool compact, QWidget* parent)
     row->addLayout(column, 1);
     row->addSpacing(8);
     row->addWidget(get, 0, Qt::AlignVCenter);
-    close->setIcon(Symbols::icon(QStringLiteral("xmark"), 10, Brand::subtle));
+    close->setIcon(Symbols::icon(u"xmark"_symbol, 10, Brand::subtle));
     close->setIconSize(QSize(10, 10));
     close->setFlat(true);
     close->setFixedSize(20, 20);

@@ -19,7 +19,7 @@ UpdateBanner::UpdateBanner(QWidget* parent)
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     auto* symbol = new QLabel;
-    symbol->setPixmap(Symbols::icon(QStringLiteral("arrow.down.circle.fill"), 22, Brand::lime).pixmap(22, 22));
+    symbol->setPixmap(Symbols::icon(u"arrow.down.circle.fill"_symbol, 22, Brand::lime).pixmap(22, 22));
     row->addWidget(symbol);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);

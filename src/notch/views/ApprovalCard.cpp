@@ -101,7 +101,7 @@ QWidget* ApprovalCard::header()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* hand = new QLabel;
-    hand->setPixmap(Symbols::icon(QStringLiteral("hand.raised.fill"), 13, Brand::amber).pixmap(13, 13));
+    hand->setPixmap(Symbols::icon(u"hand.raised.fill"_symbol, 13, Brand::amber).pixmap(13, 13));
     row->addWidget(hand);
     folder = BrandText::label({}, Brand::font(12, QFont::DemiBold), Brand::text);
     folder->setObjectName(QStringLiteral("folder"));
@@ -145,7 +145,7 @@ QWidget* ApprovalCard::buttonRow()
     allow->setCompact(true);
     row->addWidget(allow);
     QPushButton* deny = smallButton(QStringLiteral("Ablehnen"), QStringLiteral("deny"));
-    deny->setIcon(Symbols::icon(QStringLiteral("xmark"), 11, Brand::danger));
+    deny->setIcon(Symbols::icon(u"xmark"_symbol, 11, Brand::danger));
     BrandText::setColor(deny, Brand::danger);
     row->addWidget(deny);
     row->addStretch();

@@ -39,7 +39,7 @@ AttentionBanner::AttentionBanner(const QList<PipelineTask>& tasks, QWidget* pare
     auto* row = new QHBoxLayout(this);
     row->setSpacing(14);
     auto* hand = new QLabel;
-    hand->setPixmap(Symbols::icon(QStringLiteral("hand.point.right.fill"), 18, Brand::lime).pixmap(18, 18));
+    hand->setPixmap(Symbols::icon(u"hand.point.right.fill"_symbol, 18, Brand::lime).pixmap(18, 18));
     row->addWidget(hand);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

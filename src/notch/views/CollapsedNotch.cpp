@@ -73,13 +73,13 @@ QWidget* CollapsedNotch::leftEar()
     dot->setFixedSize(int(kDot), int(kDot));
     working = BrandText::label({}, Brand::font(11, QFont::DemiBold), Brand::text);
     working->setObjectName(QStringLiteral("leftEar"));
-    sparkle = symbol(QStringLiteral("sparkle"), Brand::secondary);
+    sparkle = symbol(u"sparkle"_symbol, Brand::secondary);
     return ear(5, {dot, working, sparkle});
 }
 
 QWidget* CollapsedNotch::rightEar()
 {
-    hand = symbol(QStringLiteral("hand.raised.fill"), Brand::amber);
+    hand = symbol(u"hand.raised.fill"_symbol, Brand::amber);
     right = BrandText::label({}, Brand::font(11, QFont::Bold), Brand::amber);
     right->setObjectName(QStringLiteral("rightEar"));
     return ear(4, {hand, right});
@@ -92,7 +92,7 @@ QWidget* CollapsedNotch::peekRow()
     auto* row = new QHBoxLayout(peek);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(6);
-    auto* pulsingHand = new PulsingSymbol(QStringLiteral("hand.raised.fill"), kSymbol, Brand::amber, kHandHalfPeriodMs, kHandDimmest);
+    auto* pulsingHand = new PulsingSymbol(u"hand.raised.fill"_symbol, kSymbol, Brand::amber, kHandHalfPeriodMs, kHandDimmest);
     pulsingHand->setObjectName(QStringLiteral("peekHand"));
     row->addWidget(pulsingHand);
     peekName = BrandText::label({}, Brand::font(11, QFont::DemiBold), Brand::amber);

@@ -115,26 +115,26 @@ QLayout* ExpandedNotch::header()
     row->addStretch(1);
     row->addSpacing(6);
 
-    results = headerButton("results", QStringLiteral("eye"), {});
-    results->setIcon(Symbols::icon(QStringLiteral("eye"), kHeaderSymbol, Brand::lime));
+    results = headerButton("results", u"eye"_symbol, {});
+    results->setIcon(Symbols::icon(u"eye"_symbol, kHeaderSymbol, Brand::lime));
     results->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     results->setFont(Brand::mono(10, QFont::Bold));
     BrandText::setColor(results, Brand::lime);
     connect(results, &QToolButton::clicked, this, NotchContent::openResults);
     row->addWidget(results);
-    auto* start = headerButton("start", QStringLiteral("plus"), QStringLiteral("Etwas Neues bauen"));
+    auto* start = headerButton("start", u"plus"_symbol, QStringLiteral("Etwas Neues bauen"));
     connect(start, &QToolButton::clicked, this, NotchContent::openStart);
     row->addWidget(start);
-    auto* dashboard = headerButton("dashboard", QStringLiteral("rectangle.grid.1x2"), QStringLiteral("Dashboard öffnen"));
+    auto* dashboard = headerButton("dashboard", u"rectangle.grid.1x2"_symbol, QStringLiteral("Dashboard öffnen"));
     connect(dashboard, &QToolButton::clicked, this, NotchContent::openDashboard);
     row->addWidget(dashboard);
-    auto* runs = headerButton("runs", QStringLiteral("text.bubble"), QStringLiteral("Agenten-Verlauf (Hintergrund-Läufe)"));
+    auto* runs = headerButton("runs", u"text.bubble"_symbol, QStringLiteral("Agenten-Verlauf (Hintergrund-Läufe)"));
     connect(runs, &QToolButton::clicked, this, [] { RunWindow::show(); });
     row->addWidget(runs);
-    pin = headerButton("pin", QStringLiteral("pin"), QStringLiteral("Offen halten"));
+    pin = headerButton("pin", u"pin"_symbol, QStringLiteral("Offen halten"));
     connect(pin, &QToolButton::clicked, this, [this] { model.setPinned(!model.pinned()); });
     row->addWidget(pin);
-    auto* fold = headerButton("fold", QStringLiteral("chevron.up"), QStringLiteral("Zuklappen (Esc)"));
+    auto* fold = headerButton("fold", u"chevron.up"_symbol, QStringLiteral("Zuklappen (Esc)"));
     connect(fold, &QToolButton::clicked, this, closePanel);
     row->addWidget(fold);
     // Esc works whenever the panel has the keyboard.
@@ -179,7 +179,7 @@ void ExpandedNotch::refreshHeader()
     results->setVisible(count > 0);
     results->setText(QString::number(count));
     results->setToolTip(NotchContent::resultsToolTip(count));
-    pin->setIcon(Symbols::icon(model.pinned() ? QStringLiteral("pin.fill") : QStringLiteral("pin"), kHeaderSymbol,
+    pin->setIcon(Symbols::icon(model.pinned() ? u"pin.fill"_symbol : u"pin"_symbol, kHeaderSymbol,
                                model.pinned() ? Brand::lime : Brand::muted));
 }
 

@@ -97,7 +97,7 @@ QWidget* InboxView::emptyState()
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 16, 16, 16);
     auto* icon = new QLabel;
-    icon->setPixmap(Symbols::icon(QStringLiteral("checkmark.circle"), 15, BrandText::secondary()).pixmap(15, 15));
+    icon->setPixmap(Symbols::icon(u"checkmark.circle"_symbol, 15, BrandText::secondary()).pixmap(15, 15));
     row->addWidget(icon);
     auto* text = BrandText::label(InboxViewModel::kEmpty, Brand::font(13), BrandText::secondary());
     text->setObjectName(QStringLiteral("emptyText"));
@@ -153,7 +153,7 @@ QWidget* InboxView::questionLine(AgentSession* session)
         if (AgentSession* found = store.sessions().value(id))
             InboxActions::answer(*found);
     });
-    return line(QStringLiteral("questionmark.bubble"), Brand::amber, answer);
+    return line(u"questionmark.bubble"_symbol, Brand::amber, answer);
 }
 
 QWidget* InboxView::designLine(const Project& project)
@@ -166,7 +166,7 @@ QWidget* InboxView::designLine(const Project& project)
         if (const std::optional<Project> found = ProjectStore::shared().project(id))
             InboxViewModel::chooseDesign(*found);
     });
-    return line(QStringLiteral("paintpalette"), Brand::lime, choose);
+    return line(u"paintpalette"_symbol, Brand::lime, choose);
 }
 
 QWidget* InboxView::olderSection()
@@ -179,13 +179,13 @@ QWidget* InboxView::olderSection()
     olderToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     olderToggle->setFont(Brand::font(13));
     BrandText::setColor(olderToggle, BrandText::secondary());
-    olderToggle->setIcon(Symbols::icon(QStringLiteral("chevron.right"), 12, BrandText::secondary()));
+    olderToggle->setIcon(Symbols::icon(u"chevron.right"_symbol, 12, BrandText::secondary()));
     column->addWidget(olderToggle);
     olderList = holding(olderColumn);
     olderList->hide();
     column->addWidget(olderList);
     connect(olderToggle, &QToolButton::toggled, this, [this](bool open) {
-        olderToggle->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 12,
+        olderToggle->setIcon(Symbols::icon(open ? u"chevron.down"_symbol : u"chevron.right"_symbol, 12,
                                            BrandText::secondary()));
         // Built before the list shows, so the rows show with it.
         if (open)

@@ -55,7 +55,7 @@ void ResultRow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect column(kPadX, kPadY, kEyeWidth, height() - 2 * kPadY);
     style()->drawItemPixmap(&painter, column, Qt::AlignCenter,
-                            Symbols::icon(QStringLiteral("eye"), 15, Brand::lime).pixmap(15, 15));
+                            Symbols::icon(u"eye"_symbol, 15, Brand::lime).pixmap(15, 15));
 }
 
 void ResultRow::setTask(const PipelineTask& task)

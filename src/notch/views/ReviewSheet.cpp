@@ -103,7 +103,7 @@ QWidget* ReviewSheet::header()
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("close"));
     close->setAutoRaise(true);
-    close->setIcon(Symbols::icon(QStringLiteral("xmark"), 14, BrandText::secondary()));
+    close->setIcon(Symbols::icon(u"xmark"_symbol, 14, BrandText::secondary()));
     close->setToolTip(ReviewSheetModel::kCloseToolTip);
     connect(close, &QToolButton::clicked, this, &ReviewSheet::closeRequested);
     row->addWidget(close, 0, Qt::AlignTop);
@@ -115,7 +115,7 @@ QWidget* ReviewSheet::header()
     checking = new QWidget;
     auto* checkRow = new QHBoxLayout(checking);
     checkRow->setContentsMargins(0, 0, 0, 0);
-    checkRow->addWidget(iconLabel(QStringLiteral("hourglass"), 12, Brand::amber));
+    checkRow->addWidget(iconLabel(u"hourglass"_symbol, 12, Brand::amber));
     auto* checkText = BrandText::label(ReviewSheetModel::kChecking, Brand::font(11.5), Brand::amber);
     checkText->setObjectName(QStringLiteral("checking"));
     checkRow->addWidget(checkText, 1);
@@ -167,7 +167,7 @@ QWidget* ReviewSheet::changedFilesBox()
     toggle->setCheckable(true);
     toggle->setAutoRaise(true);
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toggle->setIcon(Symbols::icon(QStringLiteral("chevron.right"), 12, Brand::text));
+    toggle->setIcon(Symbols::icon(u"chevron.right"_symbol, 12, Brand::text));
     column->addWidget(toggle);
     diffLabel = BrandText::label(ReviewSheetModel::kNoChanges, Brand::mono(11), Brand::text);
     diffLabel->setObjectName(QStringLiteral("diff"));
@@ -176,7 +176,7 @@ QWidget* ReviewSheet::changedFilesBox()
     diffLabel->hide();
     column->addWidget(diffLabel);
     connect(toggle, &QToolButton::toggled, this, [this, toggle](bool open) {
-        toggle->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 12, Brand::text));
+        toggle->setIcon(Symbols::icon(open ? u"chevron.down"_symbol : u"chevron.right"_symbol, 12, Brand::text));
         diffLabel->setVisible(open);
     });
     return box;
@@ -200,7 +200,7 @@ QWidget* ReviewSheet::donePage()
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(iconLabel(QStringLiteral("checkmark.circle"), 14, BrandText::secondary()));
+    row->addWidget(iconLabel(u"checkmark.circle"_symbol, 14, BrandText::secondary()));
     doneLine = BrandText::label({}, Brand::font(13), BrandText::secondary());
     doneLine->setObjectName(QStringLiteral("done"));
     row->addWidget(doneLine);
@@ -265,7 +265,7 @@ QWidget* ReviewSheet::decidePage()
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     preview = plainButton(QStringLiteral("Vorschau"), QStringLiteral("preview"));
-    preview->setIcon(Symbols::icon(QStringLiteral("iphone.and.arrow.forward"), 14, Brand::text));
+    preview->setIcon(Symbols::icon(u"iphone.and.arrow.forward"_symbol, 14, Brand::text));
     connect(preview, &QPushButton::clicked, this, [this] {
         if (project)
             PreviewLauncher::show(*project);

@@ -82,7 +82,7 @@ QWidget* SessionAttention::questionCard()
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     auto* icon = new QLabel;
-    icon->setPixmap(Symbols::icon(QStringLiteral("questionmark.bubble"), 15, Brand::amber).pixmap(15, 15));
+    icon->setPixmap(Symbols::icon(u"questionmark.bubble"_symbol, 15, Brand::amber).pixmap(15, 15));
     row->addWidget(icon);
     row->addWidget(BrandText::label(AttentionModel::kQuestion, Brand::font(13), Brand::text));
     row->addStretch();

@@ -44,7 +44,7 @@ SessionRow::SessionRow(AgentSession* session, Store& store, QWidget* parent)
     taskRow->setContentsMargins(0, 0, 0, 0);
     taskRow->setSpacing(5);
     auto* taskIcon = new QLabel;
-    taskIcon->setPixmap(Symbols::icon(QStringLiteral("rectangle.split.3x1"), 11, QColor(255, 255, 255, 217)).pixmap(11, 11));
+    taskIcon->setPixmap(Symbols::icon(u"rectangle.split.3x1"_symbol, 11, QColor(255, 255, 255, 217)).pixmap(11, 11));
     taskRow->addWidget(taskIcon);
     taskTitle = BrandText::label({}, Brand::font(11, QFont::Medium), QColor(255, 255, 255, 217));
     taskTitle->setObjectName(QStringLiteral("task"));

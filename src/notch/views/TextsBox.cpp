@@ -27,7 +27,7 @@ TextsBox::TextsBox(const QString& path, QWidget* parent)
     auto* warning = new QHBoxLayout(missing);
     warning->setContentsMargins(0, 0, 0, 0);
     auto* icon = new QLabel;
-    icon->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle"), 14, Brand::amber).pixmap(14, 14));
+    icon->setPixmap(Symbols::icon(u"exclamationmark.triangle"_symbol, 14, Brand::amber).pixmap(14, 14));
     warning->addWidget(icon);
     auto* text = BrandText::label(TextsBoxModel::kMissing, Brand::font(12.5), Brand::amber);
     text->setObjectName(QStringLiteral("missing"));

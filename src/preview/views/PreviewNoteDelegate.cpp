@@ -68,7 +68,7 @@ void PreviewNoteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                           textHeight(where, whereFont(), column.width(), kWhereLines));
     painter->drawText(wherePart, Qt::TextWordWrap, where);
     painter->drawImage(removeRect(row),
-                       Symbols::image(QStringLiteral("xmark"), kMark, Brand::secondary, painter->device()->devicePixelRatioF()));
+                       Symbols::image(u"xmark"_symbol, kMark, Brand::secondary, painter->device()->devicePixelRatioF()));
     painter->restore();
 }
 

@@ -1,6 +1,6 @@
 #include "PreviewView.h"
 #include "PreviewNoteDelegate.h"
-#include "PreviewWeb.h"
+#include "PreviewWebFrame.h"
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandPrimaryButton.h"
@@ -149,7 +149,7 @@ QWidget* PreviewView::makeToolbar()
     segments->setStyleSheet(kToggleStyle);
     row->addWidget(segments);
 
-    mark = symbolButton(QStringLiteral("hand.point.up.left"), PreviewWindowModel::markTip);
+    mark = symbolButton(u"hand.point.up.left"_symbol, PreviewWindowModel::markTip);
     mark->setText(QStringLiteral("Anmerken"));
     mark->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     mark->setCheckable(true);
@@ -163,7 +163,7 @@ QWidget* PreviewView::makeToolbar()
     workingText = BrandText::label(PreviewWindowModel::working, Brand::font(11.5), Brand::secondary);
     row->addWidget(workingText);
 
-    reload = symbolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Neu laden"));
+    reload = symbolButton(u"arrow.clockwise"_symbol, QStringLiteral("Neu laden"));
     connect(reload, &QToolButton::clicked, &m, &PreviewWindowModel::reload);
     row->addWidget(reload);
 
@@ -181,7 +181,7 @@ QWidget* PreviewView::makePlaceholder()
     column->setSpacing(8);
     column->addStretch(1);
     auto* symbol = new QLabel;
-    symbol->setPixmap(Symbols::icon(QStringLiteral("rectangle.dashed"), 34, Brand::subtle).pixmap(34, 34));
+    symbol->setPixmap(Symbols::icon(u"rectangle.dashed"_symbol, 34, Brand::subtle).pixmap(34, 34));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
     auto* title = BrandText::label(PreviewWindowModel::noPageTitle, Brand::font(15, QFont::DemiBold), Brand::text);
@@ -254,13 +254,13 @@ void PreviewView::makeWebs()
     const auto project = m.project();
     if (desktop || !project)
         return;
-    desktop = new PreviewWeb(project->path, PreviewWindowModel::kDesktopWidth);
-    phone = new PreviewWeb(project->path, PreviewWindowModel::kPhoneWidth);
+    desktop = PreviewWebFrame::make(project->path, PreviewWindowModel::kDesktopWidth);
+    phone = PreviewWebFrame::make(project->path, PreviewWindowModel::kPhoneWidth);
     phone->setFixedWidth(PreviewWindowModel::kPhoneWidth);
     webArea->layout()->addWidget(desktop);
     webArea->layout()->addWidget(phone);
-    for (PreviewWeb* web : {desktop, phone})
-        connect(web, &PreviewWeb::picked, &m, &PreviewWindowModel::pick);
+    for (PreviewWebFrame* web : {desktop, phone})
+        connect(web, &PreviewWebFrame::picked, &m, &PreviewWindowModel::pick);
 }
 
 QAbstractButton* PreviewView::widthButton(PreviewWindowModel::Width width) const
@@ -281,7 +281,8 @@ void PreviewView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m.setOnScreen(false);
     // Each pair of web views holds hundreds of megabytes in the engine: a closed window gives
-    // them back, a minimised one (a spontaneous hide) keeps them.
+    // them back (the last one the engine's whole process), a minimised one (a spontaneous
+    // hide) keeps them.
     if (!event->spontaneous())
         dropWebs();
 }
@@ -350,7 +351,7 @@ void PreviewView::refreshWebs()
     // The phone alone stands in the middle; beside the desktop it keeps its own width.
     webs->setAlignment(phone, m.showsDesktop() ? Qt::Alignment() : Qt::AlignHCenter);
     const PreviewWebState::Inputs inputs{m.page(), m.stamp(), m.marking()};
-    for (PreviewWeb* web : {desktop, phone})
+    for (PreviewWebFrame* web : {desktop, phone})
         if (web->isVisibleTo(this))
             web->follow(inputs);
 }

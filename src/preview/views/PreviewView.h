@@ -1,11 +1,12 @@
 #pragma once
 #include "preview/PreviewWindowModel.h"
+#include "preview/views/PreviewWeb.h"
 
 #include <QWidget>
 
 class BrandPrimaryButton;
 class PreviewNoteList;
-class PreviewWeb;
+class PreviewWebFrame;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -20,7 +21,8 @@ class QToolButton;
 // The content of a project's preview window: the toolbar (page, width, marking, reload,
 // accept), the site's page in a desktop and a phone web view, and the notes sidebar. Shows
 // its PreviewWindowModel and calls it; the web views are made when the first page exists and
-// freed while the window is closed, the model with its notes and settings stays.
+// freed while the window is closed (in the app: their engine's process ends), the model with
+// its notes and settings stays.
 class PreviewView : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +44,12 @@ public:
     BrandPrimaryButton* sendButton() const { return send; }
     QLabel* sendLaterLabel() const { return later; }
     // Null until the first page is found, and while the window is closed.
-    PreviewWeb* desktopWeb() const { return desktop; }
-    PreviewWeb* phoneWeb() const { return phone; }
+    PreviewWebFrame* desktopFrame() const { return desktop; }
+    PreviewWebFrame* phoneFrame() const { return phone; }
+    // The same where the engine runs in this process (programs that link the preview part in:
+    // tests, look pictures); null in the app, whose engine runs in the preview process.
+    PreviewWeb* desktopWeb() const { return qobject_cast<PreviewWeb*>(desktop); }
+    PreviewWeb* phoneWeb() const { return qobject_cast<PreviewWeb*>(phone); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +88,6 @@ private:
     QLabel* later = nullptr;
     QLabel* refusal = nullptr;
     QLabel* emptyText = nullptr;
-    PreviewWeb* desktop = nullptr;
-    PreviewWeb* phone = nullptr;
+    PreviewWebFrame* desktop = nullptr;
+    PreviewWebFrame* phone = nullptr;
 };

@@ -2,13 +2,11 @@
 #include "PreviewPage.h"
 #include "PreviewPick.h"
 #include "PreviewSchemeHandler.h"
-#include "ui/Brand.h"
 #include "preview/PreviewFiles.h"
 #include "platform/Resources.h"
 
 #include <QChildEvent>
 #include <QFile>
-#include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -18,8 +16,6 @@
 #include <QWebEngineView>
 
 namespace {
-constexpr qreal kRadius = 10;
-
 QString fileText(const QString& path)
 {
     QFile file(path);
@@ -28,8 +24,7 @@ QString fileText(const QString& path)
 }
 
 PreviewWeb::PreviewWeb(const QString& project, int cssWidth, QWidget* parent)
-    : QWidget(parent),
-      css(cssWidth),
+    : PreviewWebFrame(cssWidth, parent),
       profile(new QWebEngineProfile(this)),
       page(new PreviewPage(profile, state, this)),
       channel(new QWebChannel(this)),
@@ -112,29 +107,20 @@ bool PreviewWeb::eventFilter(QObject* watched, QEvent* event)
         watchPresses(static_cast<QChildEvent*>(event)->child());
     else if (event->type() == QEvent::MouseButtonPress)
         state.pressed();
-    return QWidget::eventFilter(watched, event);
+    return PreviewWebFrame::eventFilter(watched, event);
 }
 
 void PreviewWeb::fitZoom()
 {
-    if (const auto zoom = PreviewWebState::zoom(view->width(), css, page->zoomFactor()))
+    if (const auto zoom = PreviewWebState::zoom(view->width(), cssWidth(), page->zoomFactor()))
         page->setZoomFactor(*zoom);
 }
 
 void PreviewWeb::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    PreviewWebFrame::resizeEvent(event);
     fitZoom();
     QPainterPath corners;
     corners.addRoundedRect(QRectF(view->rect()), kRadius - 1, kRadius - 1);
     view->setMask(QRegion(corners.toFillPolygon().toPolygon()));
-}
-
-void PreviewWeb::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Brand::border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }

@@ -24,7 +24,7 @@ AgentHintView::AgentHintView(const PipelineTask& task, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
-    bulb->setPixmap(Symbols::icon(QStringLiteral("lightbulb"), 12, Brand::lime).pixmap(12, 12));
+    bulb->setPixmap(Symbols::icon(u"lightbulb"_symbol, 12, Brand::lime).pixmap(12, 12));
     row->addWidget(bulb, 0, Qt::AlignTop);
     // The button stands under the text, so a narrow card keeps both whole.
     auto* texts = new QVBoxLayout;

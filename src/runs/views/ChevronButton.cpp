@@ -25,7 +25,7 @@ ChevronButton::ChevronButton(QMenu* menu, const QColor& color, QWidget* parent)
     : QToolButton(parent)
     , lookSerial(nextLookSerial())
 {
-    setIcon(Symbols::icon(QStringLiteral("chevron.down"), 11, color));
+    setIcon(Symbols::icon(u"chevron.down"_symbol, 11, color));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -168,9 +168,9 @@ QWidget* RunDetail::makeHeader()
     texts->addWidget(subtitleLabel);
     row->addLayout(texts, 1);
 
-    stop = headerButton(QStringLiteral("Stoppen"), QStringLiteral("stop.fill"), Brand::danger);
+    stop = headerButton(QStringLiteral("Stoppen"), u"stop.fill"_symbol, Brand::danger);
     connect(stop, &QPushButton::clicked, this, [this] { RunWindowModel::stop(shown); });
-    preview = headerButton(QStringLiteral("Vorschau"), QStringLiteral("iphone"), Brand::text);
+    preview = headerButton(QStringLiteral("Vorschau"), u"iphone"_symbol, Brand::text);
     connect(preview, &QPushButton::clicked, this, [this] {
         if (const auto project = RunWindowModel::previewProject(*shown))
             PreviewLauncher::show(*project);
@@ -182,7 +182,7 @@ QWidget* RunDetail::makeHeader()
     chip->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 15); border-radius: 9px; padding: 3px 8px;"));
 
     menu = new QToolButton;
-    menu->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), 18, Brand::muted));
+    menu->setIcon(Symbols::icon(u"ellipsis.circle"_symbol, 18, Brand::muted));
     menu->setAutoRaise(true);
     menu->setPopupMode(QToolButton::InstantPopup);
     menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

@@ -82,8 +82,8 @@ StepView::Look StepView::look(Kind kind)
     switch (kind) {
     case Kind::text: return {Brand::font(13), Brand::text, {}, 0, withAlpha(Qt::white, 0.04f)};
     case Kind::result: return {Brand::font(13), Brand::text, {}, 0, withAlpha(Brand::lime, 0.08f)};
-    case Kind::tool: return {Brand::mono(11), Brand::subtle, QStringLiteral("gearshape"), 2, {}};
-    case Kind::error: return {Brand::font(12.5), Brand::danger, QStringLiteral("exclamationmark.triangle.fill"), 0, {}};
+    case Kind::tool: return {Brand::mono(11), Brand::subtle, u"gearshape"_symbol, 2, {}};
+    case Kind::error: return {Brand::font(12.5), Brand::danger, u"exclamationmark.triangle.fill"_symbol, 0, {}};
     case Kind::info: return {Brand::mono(10.5), withAlpha(Brand::subtle, 0.7f), {}, 3, {}};
     }
     return {};

@@ -3,11 +3,13 @@
 #include "platform/Git.h"
 #include "projects/views/BriefFields.h"
 #include "ui/Brand.h"
+#include "ui/views/BareLayout.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/SegmentedControl.h"
 #include "ui/views/SheetDialog.h"
 #include "ui/views/FolderField.h"
+#include "ui/views/OneLineLabel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 NewProjectSheet::NewProjectSheet(QWidget* parent)
@@ -22,10 +25,15 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Projekt anlegen"));
     setFixedWidth(kWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(12);
-    column->addWidget(BrandText::label(windowTitle(), Brand::font(17, QFont::Bold), Brand::text));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 20, 20, 20);
+    outer->setSpacing(12);
+    heading = BrandText::label(windowTitle(), Brand::font(17, QFont::Bold), Brand::text);
+    outer->addWidget(heading);
+    // The form scrolls between the title and the buttons once the window it covers is too low.
+    auto* fields = new QWidget;
+    QVBoxLayout* column = BareLayout::bareColumn(12);
+    fields->setLayout(column);
 
     const QStringList modeLabels{QStringLiteral("Neues Projekt"), QStringLiteral("Vorhandenen Ordner \u00FCbernehmen")};
     auto* modes = new SegmentedControl(SegmentedControl::numbered(modeLabels));
@@ -113,8 +121,21 @@ NewProjectSheet::NewProjectSheet(QWidget* parent)
     connect(createButton, &QPushButton::clicked, this, &NewProjectSheet::create);
     // Room the sheet has to spare stays above its buttons.
     column->addStretch(1);
-    column->addLayout(SheetDialog::buttonRow(cancel, createButton));
+    body = BareLayout::scrollingWhenLow(fields);
+    outer->addWidget(body, 1);
+    buttons = SheetDialog::buttonRow(cancel, createButton);
+    outer->addLayout(buttons);
     refresh();
+}
+
+QSize NewProjectSheet::sizeHint() const
+{
+    if (!body)
+        return QWidget::sizeHint();
+    // A scroll area asks for at most 24 lines; the sheet asks for its whole form.
+    const QMargins margins = layout()->contentsMargins();
+    const int parts = heading->sizeHint().height() + body->widget()->sizeHint().height() + buttons->sizeHint().height();
+    return {kWidth, margins.top() + parts + 2 * layout()->spacing() + margins.bottom()};
 }
 
 NewProjectSheet* NewProjectSheet::open(QWidget* parent)
@@ -153,9 +174,9 @@ void NewProjectSheet::addFolderRows(QBoxLayout* box)
     });
     box->addWidget(parentFolder);
 
-    folderLine = BrandText::label(QString(), Brand::mono(11), Brand::subtle);
+    folderLine = BrandText::oneLineLabel(QString(), Brand::mono(11), Brand::subtle);
     folderLine->setObjectName(QStringLiteral("folderLine"));
-    folderLine->setMinimumWidth(0);
+    folderLine->setElideMode(Qt::ElideMiddle);
     box->addWidget(folderLine);
 
     problem = BrandText::label(QString(), Brand::font(11.5), Brand::danger);
@@ -173,8 +194,7 @@ void NewProjectSheet::refresh()
     const auto note = rules.gitNote();
     gitNote->setText(note.value_or(QString()));
     gitNote->setVisible(note.has_value());
-    const int width = kWidth - 40;
-    folderLine->setText(folderLine->fontMetrics().elidedText(rules.folderLine(), Qt::ElideMiddle, width));
+    folderLine->setFullText(rules.folderLine());
     const auto why = rules.folderProblem();
     problem->setText(why.value_or(QString()));
     problem->setVisible(why.has_value());
@@ -184,6 +204,11 @@ void NewProjectSheet::refresh()
     error->setText(rules.error.value_or(QString()));
     error->setVisible(rules.error.has_value());
     createButton->setEnabled(rules.canCreate());
+    // Fields shown or hidden change the height the sheet asks for; its window follows.
+    if (const int height = sizeHint().height(); height != askedHeight) {
+        askedHeight = height;
+        SheetDialog::fit(this);
+    }
 }
 
 void NewProjectSheet::create()

@@ -10,6 +10,8 @@ class FolderField;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
+class OneLineLabel;
 
 // The sheet "Projekt anlegen": a new folder or one taken over, name, kind, Steckbrief, agent
 // and start mode. Its rules are NewProjectModel's.
@@ -25,6 +27,8 @@ public:
     const NewProjectModel& model() const { return rules; }
     void create();
 
+    QSize sizeHint() const override;
+
 signals:
     void closeRequested();
 
@@ -36,7 +40,7 @@ private:
     QLineEdit* name = nullptr;
     FolderField* existing = nullptr;
     FolderField* parentFolder = nullptr;
-    QLabel* folderLine = nullptr;
+    OneLineLabel* folderLine = nullptr;
     QLabel* problem = nullptr;
     BriefFields* brief = nullptr;
     QCheckBox* gitInit = nullptr;
@@ -44,4 +48,8 @@ private:
     QCheckBox* kickoff = nullptr;
     QLabel* error = nullptr;
     BrandPrimaryButton* createButton = nullptr;
+    QLabel* heading = nullptr;
+    QScrollArea* body = nullptr;
+    QBoxLayout* buttons = nullptr;
+    int askedHeight = 0;
 };

@@ -120,7 +120,7 @@ BrandCard* SetupView::noteCard(SetupMark* mark, QLabel* text)
         row->addWidget(mark, 0, Qt::AlignTop);
     } else {
         auto* icon = new QLabel;
-        icon->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle.fill"), 16, Brand::amber).pixmap(16, 16));
+        icon->setPixmap(Symbols::icon(u"exclamationmark.triangle.fill"_symbol, 16, Brand::amber).pixmap(16, 16));
         row->addWidget(icon, 0, Qt::AlignTop);
     }
     row->addWidget(text, 1);
@@ -257,7 +257,7 @@ QWidget* SetupView::closingRow()
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 4, 0, 0);
-    recheck = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise"), 14, Brand::text), QStringLiteral("Erneut prüfen"));
+    recheck = new QPushButton(Symbols::icon(u"arrow.clockwise"_symbol, 14, Brand::text), QStringLiteral("Erneut prüfen"));
     connect(recheck, &QPushButton::clicked, this, [] { SetupModel::shared().recheck(); });
     checking = BrandText::busyIndicator();
     auto* done = new QPushButton(QStringLiteral("Fertig"));

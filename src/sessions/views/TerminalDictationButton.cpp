@@ -59,7 +59,8 @@ void TerminalDictationButton::refresh()
 {
     const bool hasTty = session && session->tty.has_value();
     const bool available = Dictation::shared().isAvailable();
-    setEnabled(available && hasTty && session->state != SessionState::ended);
+    // Without a recogniser the click says where to set one.
+    setEnabled(hasTty && session->state != SessionState::ended);
     if (!available)
         setToolTip(Dictation::kUnavailableHelp);
     else
@@ -107,11 +108,11 @@ void TerminalDictationButton::paintEvent(QPaintEvent*)
     const bool mine = isMine();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
+    if (!isEnabled() || !Dictation::shared().isAvailable())
         painter.setOpacity(0.4);
     const qreal middle = height() / 2.0;
     if (compact) {
-        const QString symbol = mine ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill");
+        const QString symbol = mine ? u"stop.fill"_symbol : u"mic.fill"_symbol;
         Symbols::icon(symbol, kSymbol, Brand::lime).paint(&painter, QRectF(2, middle - kSymbol / 2, kSymbol, kSymbol).toRect());
         if (mine)
             LevelBars::paint(painter, QRectF(2 + kSymbol + kSpacing, middle - kCompactMeter / 2, LevelBars::width(), kCompactMeter),
@@ -129,7 +130,7 @@ void TerminalDictationButton::paintEvent(QPaintEvent*)
                          true, Brand::lime);
         x += LevelBars::width();
     } else {
-        Symbols::icon(QStringLiteral("mic.fill"), kSymbol, Brand::lime).paint(&painter, QRectF(x, middle - kSymbol / 2, kSymbol, kSymbol).toRect());
+        Symbols::icon(u"mic.fill"_symbol, kSymbol, Brand::lime).paint(&painter, QRectF(x, middle - kSymbol / 2, kSymbol, kSymbol).toRect());
         x += kSymbol;
     }
     painter.setPen(Brand::text);

@@ -142,11 +142,11 @@ QLayout* StatusPanel::header()
     mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(mark);
     row->addStretch(1);
-    QToolButton* app = iconButton("openApp", QStringLiteral("macwindow"), QStringLiteral("App öffnen"));
+    QToolButton* app = iconButton("openApp", u"macwindow"_symbol, QStringLiteral("App öffnen"));
     connect(app, &QToolButton::clicked, this, [this] { rules.go(SidebarItem(SidebarItem::Kind::start)); });
-    QToolButton* funnel = iconButton("buildFunnel", QStringLiteral("wand.and.rays"), QStringLiteral("Neuen Funnel bauen"));
+    QToolButton* funnel = iconButton("buildFunnel", u"wand.and.rays"_symbol, QStringLiteral("Neuen Funnel bauen"));
     connect(funnel, &QToolButton::clicked, this, [this] { rules.buildFunnel(); });
-    QToolButton* settings = iconButton("openSettings", QStringLiteral("gearshape"), QStringLiteral("Einstellungen"));
+    QToolButton* settings = iconButton("openSettings", u"gearshape"_symbol, QStringLiteral("Einstellungen"));
     connect(settings, &QToolButton::clicked, this, [this] { rules.go(SidebarItem(SidebarItem::Kind::settings)); });
     for (QToolButton* button : {app, funnel, settings})
         row->addWidget(button);
@@ -187,7 +187,7 @@ QWidget* StatusPanel::waitingCard()
     texts->addWidget(waitingTitle);
     texts->addWidget(waitingSubtitle);
     row->addLayout(texts, 1);
-    chevron = symbolLabel(QStringLiteral("chevron.right"), 10, BrandText::secondary());
+    chevron = symbolLabel(u"chevron.right"_symbol, 10, BrandText::secondary());
     chevron->setObjectName(QStringLiteral("chevron"));
     row->addWidget(chevron);
     connect(waiting, &PanelButton::clicked, this, [this] { rules.go(SidebarItem(SidebarItem::Kind::inbox)); });
@@ -221,10 +221,10 @@ QWidget* StatusPanel::voiceTile()
     voiceFinish->setObjectName(QStringLiteral("voiceFinish"));
     voiceFinish->setCompact(true);
     connect(voiceFinish, &QPushButton::clicked, this, [this] { rules.finishDictation(); });
-    voicePaste = iconButton("voicePaste", QStringLiteral("text.insert"),
+    voicePaste = iconButton("voicePaste", u"text.insert"_symbol,
                             QStringLiteral("Letztes Diktat dort einfügen, wo du gerade schreibst"));
     connect(voicePaste, &QToolButton::clicked, this, [this] { rules.pasteLastDictation(); });
-    voiceWindow = iconButton("voiceWindow", QStringLiteral("macwindow"), QStringLiteral("NB VOICE öffnen"));
+    voiceWindow = iconButton("voiceWindow", u"macwindow"_symbol, QStringLiteral("NB VOICE öffnen"));
     connect(voiceWindow, &QToolButton::clicked, this, [this] { rules.showVoiceWindow(); });
     voiceDictate = smallButton(QStringLiteral("Diktieren"), "voiceDictate");
     connect(voiceDictate, &QPushButton::clicked, this, [this] { rules.dictate(); });
@@ -245,7 +245,7 @@ QLayout* StatusPanel::quickIdea()
     connect(idea, &QLineEdit::textEdited, &rules, &StatusPanelModel::setIdea);
     connect(idea, &QLineEdit::returnPressed, &rules, &StatusPanelModel::save);
     first->addWidget(idea, 1);
-    ideaMic = iconButton("ideaMic", QStringLiteral("mic"), QStringLiteral("Mit NB VOICE einsprechen"));
+    ideaMic = iconButton("ideaMic", u"mic"_symbol, QStringLiteral("Mit NB VOICE einsprechen"));
     connect(ideaMic, &QToolButton::clicked, &rules, &StatusPanelModel::captureIdea);
     first->addWidget(ideaMic);
     section->addLayout(first);
@@ -269,7 +269,7 @@ QLayout* StatusPanel::quickIdea()
     auto* mark = new QHBoxLayout(savedMark);
     mark->setContentsMargins(0, 0, 0, 0);
     mark->setSpacing(4);
-    mark->addWidget(symbolLabel(QStringLiteral("checkmark"), 11, Brand::lime));
+    mark->addWidget(symbolLabel(u"checkmark"_symbol, 11, Brand::lime));
     mark->addWidget(BrandText::label(QStringLiteral("Gemerkt"), Brand::font(11), Brand::lime));
     second->addWidget(savedMark);
     saveButton = smallButton(QStringLiteral("Zu den Ideen"), "saveIdea");
@@ -366,7 +366,7 @@ void StatusPanel::refreshVoice()
     const VoiceBridge& bridge = VoiceBridge::shared();
     const VoiceState& state = bridge.status().state;
     const bool recording = state.kind == VoiceState::Kind::recording;
-    setSymbol(voiceSymbol, recording ? QStringLiteral("waveform") : QStringLiteral("mic.fill"), 16,
+    setSymbol(voiceSymbol, recording ? u"waveform"_symbol : u"mic.fill"_symbol, 16,
               VoiceTile::color(state));
     voiceLabel->setFullText(bridge.status().label());
     const auto controls = StatusPanelModel::voiceControls(state);
@@ -377,7 +377,7 @@ void StatusPanel::refreshVoice()
     ideaMic->setVisible(StatusPanelModel::micShown(state));
     ideaMic->setEnabled(StatusPanelModel::micEnabled(state));
     const bool capturing = bridge.capturing();
-    ideaMic->setIcon(Symbols::icon(capturing ? QStringLiteral("stop.circle.fill") : QStringLiteral("mic"), 15,
+    ideaMic->setIcon(Symbols::icon(capturing ? u"stop.circle.fill"_symbol : u"mic"_symbol, 15,
                                    capturing ? Brand::danger : Brand::lime));
 }
 
@@ -418,7 +418,7 @@ void StatusPanel::refreshRecent()
         QBoxLayout* line = chip->content();
         line->setContentsMargins(8, 5, 8, 5);
         line->setSpacing(4);
-        line->addWidget(symbolLabel(QStringLiteral("folder"), 11, Brand::text));
+        line->addWidget(symbolLabel(u"folder"_symbol, 11, Brand::text));
         auto* label = new OneLineLabel(name);
         label->setFont(Brand::font(11));
         line->addWidget(label, 1);

@@ -49,6 +49,8 @@ void BrandProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     switch (element) {
     case PE_PanelButtonCommand:
         return drawSecondaryPanel(option, painter, widget);
+    case PE_IndicatorCheckBox:
+        return drawCheckBox(option, painter);
     case PE_FrameFocusRect:
         // Push buttons carry their focus in the panel's edge.
         if (!KeyboardFocus::shown(widget) || qobject_cast<const QPushButton*>(widget))
@@ -71,6 +73,39 @@ void BrandProxyStyle::drawSecondaryPanel(const QStyleOption* option, QPainter* p
     painter->fillPath(shape, fillFor(option->state));
     painter->setPen(QPen(edgeFor(option->state, KeyboardFocus::shown(widget)), 1));
     painter->drawPath(shape);
+    painter->restore();
+}
+
+// Fusion's empty box is a dark edge on a dark page; the brand's keeps a light one.
+void BrandProxyStyle::drawCheckBox(const QStyleOption* option, QPainter* painter)
+{
+    const bool enabled = option->state & State_Enabled;
+    const bool on = option->state & State_On;
+    const bool partly = option->state & State_NoChange;
+    const QRectF box = QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 3, 3);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        painter->setOpacity(0.45);
+    if (on || partly) {
+        painter->fillPath(shape, Brand::lime);
+        painter->setPen(QPen(Brand::onLime, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal x = box.x();
+        const qreal y = box.y();
+        const qreal w = box.width();
+        const qreal h = box.height();
+        if (partly)
+            painter->drawLine(QPointF(x + 0.28 * w, y + 0.5 * h), QPointF(x + 0.72 * w, y + 0.5 * h));
+        else
+            painter->drawPolyline(QPolygonF{QPointF(x + 0.24 * w, y + 0.52 * h), QPointF(x + 0.43 * w, y + 0.7 * h),
+                                            QPointF(x + 0.76 * w, y + 0.3 * h)});
+    } else {
+        painter->fillPath(shape, white(0.04));
+        painter->setPen(QPen(option->state & State_MouseOver ? Brand::text : Brand::subtle, 1));
+        painter->drawPath(shape);
+    }
     painter->restore();
 }
 

@@ -2,7 +2,8 @@
 #include <QProxyStyle>
 
 // The app's widget style: Fusion with the brand's secondary buttons (a rounded, faintly lit
-// fill with a hairline edge, lime edge when checked) and focus marks that show only when
+// fill with a hairline edge, lime edge when checked), check boxes whose empty box keeps a
+// clearly visible edge on the dark pages (lime with a dark tick when on), and focus marks that show only when
 // the focus came from the keyboard; sliders, spin boxes and choice boxes on a scrolling page
 // leave the wheel to the page until they are focused (WheelGuard).
 class BrandProxyStyle : public QProxyStyle {
@@ -23,4 +24,5 @@ public:
 
 private:
     void drawSecondaryPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    static void drawCheckBox(const QStyleOption* option, QPainter* painter);
 };

@@ -66,7 +66,7 @@ FolderField::FolderField(const QString& placeholder, bool showStatus, QWidget* p
     connect(pick, &QPushButton::clicked, this, &FolderField::pickInPanel);
 
     recent->setObjectName(QStringLiteral("recentFolders"));
-    recent->setIcon(Symbols::icon(QStringLiteral("clock.arrow.circlepath"), 16, Brand::muted));
+    recent->setIcon(Symbols::icon(u"clock.arrow.circlepath"_symbol, 16, Brand::muted));
     recent->setToolTip(QStringLiteral("Zuletzt benutzte Ordner"));
     recent->setAutoRaise(true);
     recent->setPopupMode(QToolButton::InstantPopup);

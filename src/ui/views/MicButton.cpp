@@ -81,7 +81,6 @@ void MicButton::refresh()
 {
     const Dictation& dictation = Dictation::shared();
     const bool mine = isMine();
-    setEnabled(dictation.isAvailable());
     setToolTip(!dictation.isAvailable() ? Dictation::kUnavailableHelp : mine ? QStringLiteral("Aufnahme beenden") : help);
     setAccessibleName(mine ? QStringLiteral("Aufnahme beenden") : QStringLiteral("Einsprechen"));
     fitToLook();
@@ -116,7 +115,7 @@ void MicButton::paintEvent(QPaintEvent*)
     const bool mine = isMine();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
+    if (!isEnabled() || !Dictation::shared().isAvailable())
         painter.setOpacity(0.4);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
@@ -126,7 +125,7 @@ void MicButton::paintEvent(QPaintEvent*)
         painter.strokePath(capsule, QPen(Brand::border, 1));
     const qreal horizontal = mine ? kMineHorizontal : kIdleHorizontal;
     const QColor ink = mine ? Brand::onLime : Brand::lime;
-    const QIcon symbol = Symbols::icon(mine ? QStringLiteral("stop.fill") : QStringLiteral("mic.fill"), kSymbol, ink);
+    const QIcon symbol = Symbols::icon(mine ? u"stop.fill"_symbol : u"mic.fill"_symbol, kSymbol, ink);
     const QRectF symbolBox(horizontal, (height() - kSymbol) / 2, kSymbol, kSymbol);
     symbol.paint(&painter, symbolBox.toRect());
     if (mine) {

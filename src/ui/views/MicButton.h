@@ -8,8 +8,8 @@ class QPlainTextEdit;
 
 // The microphone beside a text field: a click starts a dictation into the field (the text it
 // held plus the growing transcription), or stops this button's own. While another control's
-// dictation records, the click only stops that one. Disabled with a hint while no recogniser
-// is set up.
+// dictation records, the click only stops that one. While no recogniser is set up it looks
+// off, and its click tells where to set one.
 class MicButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -14,17 +14,25 @@ SheetDialog::SheetDialog(QWidget* content, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content);
-    setWindowTitle(content->windowTitle());
+    // Untitled, the window system would show the program's file name.
+    setWindowTitle(content->windowTitle().isEmpty() ? QStringLiteral("NUBRIK") : content->windowTitle());
 }
 
 SheetDialog* SheetDialog::present(QWidget* content, QWidget* parent)
 {
     auto* dialog = new SheetDialog(content, parent);
-    // A sheet never reaches past the window it covers.
-    if (parent)
-        dialog->resize(dialog->sizeHint().boundedTo(parent->window()->size()).expandedTo(dialog->minimumSizeHint()));
+    fit(content);
     dialog->open();
     return dialog;
+}
+
+void SheetDialog::fit(QWidget* content)
+{
+    auto* dialog = qobject_cast<SheetDialog*>(content->window());
+    // A sheet never reaches past the window it covers.
+    if (dialog && dialog->parentWidget())
+        dialog->resize(
+            dialog->sizeHint().boundedTo(dialog->parentWidget()->size()).expandedTo(dialog->minimumSizeHint()));
 }
 
 QHBoxLayout* SheetDialog::buttonRow(QPushButton* cancel, QPushButton* primary)

@@ -121,7 +121,7 @@ QWidget* DesignBasePicker::promptTools()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
 
-    ask = new TrailingIconButton(QString(), QStringLiteral("wand.and.stars"));
+    ask = new TrailingIconButton(QString(), u"wand.and.stars"_symbol);
     standard = new QPushButton;
     busy = BrandText::busyIndicator();
     note = wrapped(QString(), Brand::font(11.5), Brand::amber);
@@ -152,7 +152,7 @@ QWidget* DesignBasePicker::promptTools()
     column->addWidget(editor);
 
     copy = new QPushButton(QStringLiteral("Prompt kopieren"));
-    copy->setIcon(Symbols::icon(QStringLiteral("doc.on.doc"), kIconSize, Brand::text));
+    copy->setIcon(Symbols::icon(u"doc.on.doc"_symbol, kIconSize, Brand::text));
     connect(copy, &QPushButton::clicked, m, &DesignBasePickerModel::copy);
     column->addWidget(copy, 0, Qt::AlignLeft);
     return tools;

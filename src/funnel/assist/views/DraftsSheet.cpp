@@ -71,7 +71,7 @@ DraftsSheet::DraftsSheet(const Project& project, QWidget* parent)
     header->addStretch();
     auto* close = new QToolButton;
     close->setAutoRaise(true);
-    close->setIcon(Symbols::icon(QStringLiteral("xmark"), 14, Brand::text));
+    close->setIcon(Symbols::icon(u"xmark"_symbol, 14, Brand::text));
     close->setToolTip(QStringLiteral("Schließen"));
     header->addWidget(close);
     column->addLayout(header);

@@ -26,7 +26,7 @@ QLabel* wrapped(const QString& text, const QFont& font, const QColor& color)
 
 HookPicker::HookPicker(FunnelDraft& draft, QWidget* parent)
     : QWidget(parent), m(new HookPickerModel(draft, this)),
-      ask(new TrailingIconButton(QString(), QStringLiteral("text.badge.star"))), busy(BrandText::busyIndicator()),
+      ask(new TrailingIconButton(QString(), u"text.badge.star"_symbol)), busy(BrandText::busyIndicator()),
       note(BrandText::label(QString(), Brand::font(11.5), Brand::amber)), chosen(new QWidget),
       chosenText(BrandText::label(QString(), Brand::font(12), Brand::lime)), cards(new QVBoxLayout)
 {
@@ -45,7 +45,7 @@ HookPicker::HookPicker(FunnelDraft& draft, QWidget* parent)
     column->addLayout(row);
 
     auto* check = new QLabel;
-    check->setPixmap(Symbols::icon(QStringLiteral("checkmark.circle.fill"), kCheckSize, Brand::lime).pixmap(kCheckSize, kCheckSize));
+    check->setPixmap(Symbols::icon(u"checkmark.circle.fill"_symbol, kCheckSize, Brand::lime).pixmap(kCheckSize, kCheckSize));
     auto* chosenRow = new QHBoxLayout(chosen);
     chosenRow->setContentsMargins(0, 0, 0, 0);
     chosenRow->setSpacing(6);

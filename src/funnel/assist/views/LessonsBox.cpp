@@ -59,10 +59,10 @@ LessonsBox::LessonsBox(Lessons& lessons, QWidget* parent)
     groupList->hide();
     connect(group, &QToolButton::toggled, this, [this](bool open) {
         groupList->setVisible(open);
-        group->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), kIconSize,
+        group->setIcon(Symbols::icon(open ? u"chevron.down"_symbol : u"chevron.right"_symbol, kIconSize,
                                      Brand::subtle));
     });
-    group->setIcon(Symbols::icon(QStringLiteral("chevron.right"), kIconSize, Brand::subtle));
+    group->setIcon(Symbols::icon(u"chevron.right"_symbol, kIconSize, Brand::subtle));
 
     connect(&l, &Lessons::changed, this, &LessonsBox::refresh);
     refresh();
@@ -108,7 +108,7 @@ QWidget* LessonsBox::card(const Lessons::Rule& rule)
     auto* line = new QHBoxLayout(frame);
     line->setContentsMargins(10, 10, 10, 10);
     line->setSpacing(8);
-    line->addWidget(symbol(QStringLiteral("lightbulb"), Brand::amber));
+    line->addWidget(symbol(u"lightbulb"_symbol, Brand::amber));
     line->addWidget(ruleText(rule.text, kRuleSize), 1);
     auto* keep = new BrandPrimaryButton(QStringLiteral("Merken"), frame);
     keep->setCompact(true);
@@ -129,7 +129,7 @@ QWidget* LessonsBox::row(const Lessons::Rule& rule)
     line->addWidget(ruleText(rule.text, kGroupSize), 1);
     auto* trash = new QToolButton(entry);
     trash->setAutoRaise(true);
-    trash->setIcon(Symbols::icon(QStringLiteral("trash"), kIconSize, Brand::subtle));
+    trash->setIcon(Symbols::icon(u"trash"_symbol, kIconSize, Brand::subtle));
     trash->setToolTip(LessonsBoxModel::deleteTip);
     line->addWidget(trash);
     connect(trash, &QToolButton::clicked, this, [this, rule] { l.remove(rule); });

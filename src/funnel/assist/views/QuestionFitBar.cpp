@@ -1,4 +1,5 @@
 #include "QuestionFitBar.h"
+#include "ui/Symbols.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
 #include "funnel/assist/QuestionFitBarModel.h"
@@ -10,7 +11,7 @@
 
 QuestionFitBar::QuestionFitBar(FunnelDraft& draft, QWidget* parent)
     : QWidget(parent), m(new QuestionFitBarModel(draft, this)),
-      fit(new TrailingIconButton(QString(), QStringLiteral("wand.and.stars"), this)), busy(BrandText::busyIndicator(this)),
+      fit(new TrailingIconButton(QString(), u"wand.and.stars"_symbol, this)), busy(BrandText::busyIndicator(this)),
       note(BrandText::label(QString(), Brand::font(11.5), Brand::muted, this))
 {
     auto* row = new QHBoxLayout(this);

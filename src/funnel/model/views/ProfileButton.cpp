@@ -15,7 +15,7 @@ ProfileButton::ProfileButton(FunnelDraft& draft, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     save->setText(ProfileButtonModel::buttonLabel());
-    save->setIcon(Symbols::icon(QStringLiteral("person.crop.circle.badge.checkmark"), 14, Brand::text));
+    save->setIcon(Symbols::icon(u"person.crop.circle.badge.checkmark"_symbol, 14, Brand::text));
     save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     save->setFont(Brand::font(11.5));
     row->addWidget(save, 0, Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "QuickStartBox.h"
+#include "ui/Symbols.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/MicButton.h"
@@ -43,7 +44,7 @@ QuickStartBox::QuickStartBox(FunnelDraft& draft, QWidget* parent)
                 QStringLiteral("Sprich frei drauflos, kopier Notizen hinein oder gib deine Webseite an. Claude füllt "
                                "die Felder aus, du prüfst nur noch."),
                 nullptr, parent),
-      m(new QuickStartModel(draft, this)), source(new QPlainTextEdit), fill(new TrailingIconButton(QString(), QStringLiteral("wand.and.stars"))),
+      m(new QuickStartModel(draft, this)), source(new QPlainTextEdit), fill(new TrailingIconButton(QString(), u"wand.and.stars"_symbol)),
       busy(BrandText::busyIndicator()), note(BrandText::label(QString(), Brand::font(11.5), Brand::muted))
 {
     auto* body = new QWidget;

@@ -72,7 +72,7 @@ QWidget* DepthField::buildFull()
     off = new QToolButton(full);
     off->setAutoRaise(true);
     off->setCursor(Qt::PointingHandCursor);
-    off->setIcon(Symbols::icon(QStringLiteral("xmark"), 10, Brand::subtle));
+    off->setIcon(Symbols::icon(u"xmark"_symbol, 10, Brand::subtle));
     off->setStyleSheet(QStringLiteral("QToolButton { padding: 4px; border: none; }"));
     off->setToolTip(QStringLiteral("Passt nicht zu meinem Projekt"));
     titleRow->addWidget(off);

@@ -86,7 +86,7 @@ FileField::FileField(const QString& title, const QStringList& types, QWidget* pa
 {
     dropBox->installEventFilter(this);
     clear->setObjectName(QStringLiteral("clearFile"));
-    clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), 16, Brand::subtle));
+    clear->setIcon(Symbols::icon(u"xmark.circle.fill"_symbol, 16, Brand::subtle));
     clear->setAutoRaise(true);
     clear->setToolTip(QStringLiteral("Datei entfernen"));
     connect(choose, &QPushButton::clicked, this, [this] {

@@ -58,7 +58,7 @@ QWidget* chipRow(const FlowChainModel::Chip& chip)
     if (chip.arrow) {
         auto* arrow = new QLabel(row);
         arrow->setObjectName(QStringLiteral("flowArrow"));
-        arrow->setPixmap(Symbols::icon(QStringLiteral("arrow.right"), kArrow, Brand::subtle).pixmap(kArrow, kArrow));
+        arrow->setPixmap(Symbols::icon(u"arrow.right"_symbol, kArrow, Brand::subtle).pixmap(kArrow, kArrow));
         line->addWidget(arrow, 0, Qt::AlignVCenter);
     }
     return row;

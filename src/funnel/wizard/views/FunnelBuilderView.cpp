@@ -139,7 +139,7 @@ QWidget* FunnelBuilderView::header()
     top->addLayout(titles, 1);
     menuOpener = new QToolButton;
     menuOpener->setText(QStringLiteral("Funnel"));
-    menuOpener->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), kIcon, Brand::text));
+    menuOpener->setIcon(Symbols::icon(u"ellipsis.circle"_symbol, kIcon, Brand::text));
     menuOpener->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     menuOpener->setAutoRaise(true);
     menuOpener->setFont(Brand::font(12));
@@ -194,7 +194,7 @@ QWidget* FunnelBuilderView::footer()
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(24, 12, 24, 12);
-    back = new QPushButton(Symbols::icon(QStringLiteral("chevron.left"), kIcon, Brand::text), QStringLiteral("Zurück"));
+    back = new QPushButton(Symbols::icon(u"chevron.left"_symbol, kIcon, Brand::text), QStringLiteral("Zurück"));
     back->setFont(Brand::font(12.5));
     connect(back, &QPushButton::clicked, this, [this] { BuilderNav::back(draft); });
     row->addWidget(back);
@@ -202,10 +202,10 @@ QWidget* FunnelBuilderView::footer()
     hint = BrandText::label(QString(), Brand::font(11.5), Brand::amber);
     row->addWidget(hint);
     row->addWidget(BrandText::label(QStringLiteral("Entwurf wird automatisch gesichert"), Brand::font(10.5), Brand::subtle));
-    build = new TrailingIconButton(QStringLiteral("Funnel bauen"), QStringLiteral("hammer"));
+    build = new TrailingIconButton(QStringLiteral("Funnel bauen"), u"hammer"_symbol);
     connect(build, &QPushButton::clicked, &AppEvents::shared(), &AppEvents::funnelBuild);
     row->addWidget(build);
-    forward = new TrailingIconButton(QStringLiteral("Weiter"), QStringLiteral("chevron.right"));
+    forward = new TrailingIconButton(QStringLiteral("Weiter"), u"chevron.right"_symbol);
     connect(forward, &QPushButton::clicked, this, [this] { BuilderNav::forward(draft); });
     row->addWidget(forward);
     return box;

@@ -40,7 +40,7 @@ FunnelPreview::FunnelPreview(const FunnelConfig& config, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
     auto* symbol = new QLabel(issueRow);
-    symbol->setPixmap(Symbols::icon(QStringLiteral("exclamationmark.triangle"), kSymbol, Brand::amber).pixmap(kSymbol, kSymbol));
+    symbol->setPixmap(Symbols::icon(u"exclamationmark.triangle"_symbol, kSymbol, Brand::amber).pixmap(kSymbol, kSymbol));
     row->addWidget(symbol);
     row->addWidget(issues, 1);
     column->addWidget(issueRow);

@@ -341,7 +341,7 @@ QWidget* FunnelStepBrand::colorEdit(const QString& label, Model::ColorField fiel
 
 QWidget* FunnelStepBrand::contrast()
 {
-    contrastOk = symbolLine(QStringLiteral("checkmark.circle"),
+    contrastOk = symbolLine(u"checkmark.circle"_symbol,
                             BrandText::label(QStringLiteral("Kontrast in Ordnung (WCAG AA)"), Brand::font(11.5), Brand::lime),
                             Brand::lime);
     QList<QWidget*> rows{contrastOk};
@@ -355,7 +355,7 @@ QWidget* FunnelStepBrand::contrast()
         });
         auto* row = new QWidget;
         auto* layout = line(row, 8);
-        layout->addWidget(symbolLine(QStringLiteral("exclamationmark.triangle"), text, Brand::amber), 1);
+        layout->addWidget(symbolLine(u"exclamationmark.triangle"_symbol, text, Brand::amber), 1);
         layout->addWidget(take);
         issueRows.append({row, text, take});
         rows.append(row);
@@ -377,7 +377,7 @@ QWidget* FunnelStepBrand::fonts()
     }
     auto* cards = new QWidget;
     place(grid(cards, 2, kGridSpacing), fontChoices, 2);
-    return column(8, {symbolLine(QStringLiteral("exclamationmark.triangle"), fontNote, Brand::amber), cards});
+    return column(8, {symbolLine(u"exclamationmark.triangle"_symbol, fontNote, Brand::amber), cards});
 }
 
 QWidget* FunnelStepBrand::logo()

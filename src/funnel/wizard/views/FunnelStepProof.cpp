@@ -42,7 +42,7 @@ FunnelStepProof::FunnelStepProof(FunnelDraft& draft, QWidget* parent)
     column->setSpacing(22);
     column->addWidget(proof);
 
-    askAgent->setIcon(Symbols::icon(QStringLiteral("questionmark.bubble"), 14, Brand::text));
+    askAgent->setIcon(Symbols::icon(u"questionmark.bubble"_symbol, 14, Brand::text));
     askAgent->setFont(Brand::font(12.5));
     auto* row = new QHBoxLayout;
     row->addStretch();

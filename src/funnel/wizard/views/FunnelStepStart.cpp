@@ -137,9 +137,9 @@ QWidget* FunnelStepStart::guideLine()
 {
     guide = new PanelButton(PanelButton::Look::plain, Qt::Horizontal);
     guide->content()->setSpacing(8);
-    guide->content()->addWidget(icon(QStringLiteral("book.closed"), kIconSize, Brand::lime));
+    guide->content()->addWidget(icon(u"book.closed"_symbol, kIconSize, Brand::lime));
     guide->content()->addWidget(BrandText::label(Model::guideText(), Brand::font(12), Brand::muted));
-    guide->content()->addWidget(icon(QStringLiteral("arrow.up.right"), 10, Brand::muted));
+    guide->content()->addWidget(icon(u"arrow.up.right"_symbol, 10, Brand::muted));
     guide->setToolTip(Model::guideUrl().toString());
     connect(guide, &QAbstractButton::clicked, this, [] { Model::openGuide(); });
     return guide;

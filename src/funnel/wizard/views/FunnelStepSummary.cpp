@@ -89,10 +89,10 @@ QToolButton* disclosure(const QString& title, QWidget* content, QVBoxLayout* col
     toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toggle->setFont(Brand::font(12, QFont::DemiBold));
     BrandText::setColor(toggle, Brand::text);
-    toggle->setIcon(Symbols::icon(QStringLiteral("chevron.right"), kChevron, Brand::subtle));
+    toggle->setIcon(Symbols::icon(u"chevron.right"_symbol, kChevron, Brand::subtle));
     QObject::connect(toggle, &QToolButton::toggled, content, [toggle, content](bool open) {
         content->setVisible(open);
-        toggle->setIcon(Symbols::icon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), kChevron,
+        toggle->setIcon(Symbols::icon(open ? u"chevron.down"_symbol : u"chevron.right"_symbol, kChevron,
                                       Brand::subtle));
     });
     content->hide();
@@ -117,6 +117,7 @@ void askInWindow(QWidget* anchor, const SummaryModel::Alert& alert, const Funnel
     auto* question = new QMessageBox(anchor->window());
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setWindowModality(Qt::WindowModal);
+    question->setWindowTitle(QStringLiteral("Funnel bauen"));
     question->setIcon(QMessageBox::Warning);
     question->setText(alert.message);
     question->setInformativeText(alert.details);
@@ -306,8 +307,8 @@ void FunnelStepSummary::showGaps(const std::optional<SummaryModel::GapSection>& 
     list->setSpacing(6);
     for (const BriefCheck::Gap& gap : section->gaps) {
         auto* row = new QHBoxLayout;
-        row->addWidget(symbolLabel(section->blocking ? QStringLiteral("exclamationmark.circle.fill")
-                                                     : QStringLiteral("circle.dotted"),
+        row->addWidget(symbolLabel(section->blocking ? u"exclamationmark.circle.fill"_symbol
+                                                     : u"circle.dotted"_symbol,
                                    section->blocking ? Brand::amber : Brand::muted, gap.text, Brand::font(12), Brand::text),
                        1, Qt::AlignVCenter);
         QPushButton* fill = smallButton(QStringLiteral("Ergänzen"));
@@ -339,7 +340,7 @@ void FunnelStepSummary::showFiles(const QList<SummaryModel::PlannedFile>& files)
     for (qsizetype i = 0; i < files.size(); ++i) {
         const SummaryModel::PlannedFile& file = files[i];
         const QColor color = file.exists ? Brand::amber : Brand::muted;
-        QWidget* entry = symbolLabel(file.exists ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("doc"), color,
+        QWidget* entry = symbolLabel(file.exists ? u"exclamationmark.triangle"_symbol : u"doc"_symbol, color,
                                      file.path, Brand::mono(10.5), color);
         entry->setMinimumWidth(kFileColumn);
         fileGrid->addWidget(entry, int(i / columns), int(i % columns), Qt::AlignLeft | Qt::AlignTop);
@@ -373,7 +374,7 @@ BrandCard* FunnelStepSummary::resultCardFor(const FunnelWriter::Result& last)
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
-    layout->addWidget(symbolLabel(QStringLiteral("checkmark.seal.fill"), Brand::lime, SummaryModel::resultTitle(last),
+    layout->addWidget(symbolLabel(u"checkmark.seal.fill"_symbol, Brand::lime, SummaryModel::resultTitle(last),
                                   Brand::font(13, QFont::DemiBold), Brand::lime));
     if (const auto tail = SummaryModel::logTail(last.frameworkLog))
         layout->addWidget(BrandText::label(*tail, Brand::mono(10), Brand::subtle));

@@ -20,7 +20,7 @@ MaterialField::MaterialField(FunnelDraft& draft, QWidget* parent)
     : QWidget(parent), draft(draft), add(new QPushButton(QStringLiteral("Dateien wählen …"))), rows(new QVBoxLayout),
       rowBox(new QWidget)
 {
-    add->setIcon(Symbols::icon(QStringLiteral("photo.on.rectangle"), kIconSize, Brand::text));
+    add->setIcon(Symbols::icon(u"photo.on.rectangle"_symbol, kIconSize, Brand::text));
     add->setFont(Brand::font(12));
     connect(add, &QPushButton::clicked, this, [this] { MaterialFieldModel::add(this->draft); });
     rows->setContentsMargins(0, 0, 0, 0);
@@ -78,10 +78,10 @@ void MaterialField::refresh()
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         auto* icon = new QLabel;
-        icon->setPixmap(Symbols::icon(QStringLiteral("doc"), kIconSize, Brand::subtle).pixmap(kIconSize, kIconSize));
+        icon->setPixmap(Symbols::icon(u"doc"_symbol, kIconSize, Brand::subtle).pixmap(kIconSize, kIconSize));
         auto* remove = new QPushButton;
         remove->setFlat(true);
-        remove->setIcon(Symbols::icon(QStringLiteral("xmark"), kIconSize, Brand::subtle));
+        remove->setIcon(Symbols::icon(u"xmark"_symbol, kIconSize, Brand::subtle));
         remove->setToolTip(QStringLiteral("Entfernen"));
         remove->setProperty(kPathProperty, path);
         connect(remove, &QPushButton::clicked, this, [this, path] { MaterialFieldModel::remove(draft, path); });
