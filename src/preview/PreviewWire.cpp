@@ -13,6 +13,8 @@ template <typename... Kinds>
 struct Overload : Kinds... {
     using Kinds::operator()...;
 };
+template <typename... Kinds>
+Overload(Kinds...) -> Overload<Kinds...>;
 
 QByteArray line(const QJsonObject& object)
 {
