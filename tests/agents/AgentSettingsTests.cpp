@@ -119,7 +119,7 @@ private slots:
         QFETCH(bool, connected);
         QFETCH(Step, step);
         QFETCH(QString, title);
-        const AgentSettingsModel::Row row{installed, loggedIn, connected, std::nullopt};
+        const AgentSettingsModel::Row row{installed, loggedIn, connected, std::nullopt, {}};
         QCOMPARE(AgentSettingsModel::nextStep(row), step);
         QCOMPARE(AgentSettingsModel::stepTitle(step), title);
     }

@@ -129,11 +129,9 @@ private slots:
         QString error;
         bool written = true;
         {
-            FileSizeLimit full(rlim_t(size));
+            FileSizeLimit full{rlim_t(size)};
             written = AtomicFile::write(state, QByteArray(size + 100, 'b'), &error, AtomicFile::kPrivate);
         }
-        QEXPECT_FAIL("a few hundred bytes", "a write past the file size limit still lands", Abort);
-        QEXPECT_FAIL("a few hundred kilobytes", "a write past the file size limit still lands", Abort);
         QVERIFY(!written);
         QVERIFY2(error.startsWith(state + " konnte nicht geschrieben werden: "), qPrintable(error));
         QCOMPARE(TestEnv::readBytes(state), before);

@@ -102,7 +102,7 @@ private slots:
         TestEnv::writeFile(defaults.filePath(), before);
         defaults.reload();
         {
-            FileSizeLimit full(rlim_t(before.size()));
+            FileSizeLimit full{rlim_t(before.size())};
             defaults.set(kName, QString(400, 'x'));
             defaults.flush();
         }

@@ -578,7 +578,7 @@ private slots:
             return [&answers, title](const QString& failure) { answers.append(title + ": " + failure); };
         };
         {
-            FileSizeLimit full(rlim_t(before.size()));
+            FileSizeLimit full{rlim_t(before.size())};
             store().addTask(taskOf(a, "Voll", Stage::backlog, 2000));
             store().whenSaved(answerOf("Voll"));
             SerialWriter::shared().flush();

@@ -280,7 +280,7 @@ private slots:
         }
         const QByteArray before = TestEnv::readBytes(ProjectStore::fileURL());
         {
-            FileSizeLimit full(rlim_t(before.size()));
+            FileSizeLimit full{rlim_t(before.size())};
             for (const char* title : {"Voll 1", "Voll 2"}) {
                 Call call(port(), "/api", api({{"action", "add"}, {"title", title}}));
                 QVERIFY(call.waitForAnswer());

@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(SetupSteps::Kind)
 namespace {
 AgentCheck::Tool tool(bool installed, bool loggedIn = false, const QString& version = "1.0.0")
 {
-    return {installed, installed ? std::optional<QString>(version) : std::nullopt, loggedIn};
+    return {installed, installed ? std::optional<QString>(version) : std::nullopt, loggedIn, {}};
 }
 
 // Checked, Node.js and npm there, Claude Code installed and logged in, Codex missing.
