@@ -1,6 +1,7 @@
 #include "RelativeDate.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 namespace {
 constexpr qint64 kMinute = 60;
