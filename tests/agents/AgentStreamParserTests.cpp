@@ -3,6 +3,7 @@
 #include "agents/AgentStreamParser.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Agent)

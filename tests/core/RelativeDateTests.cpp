@@ -2,6 +2,7 @@
 #include "core/RelativeDate.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 const QDateTime kNoon = QDateTime(QDate(2026, 3, 11), QTime(12, 0), QTimeZone::utc());

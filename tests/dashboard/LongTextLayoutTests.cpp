@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 const QDateTime kBase(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc());

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 2), QTime(10, 0), QTimeZone::utc());

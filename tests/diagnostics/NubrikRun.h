@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>

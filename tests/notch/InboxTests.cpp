@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 
 namespace {

@@ -12,6 +12,7 @@
 #include "ui/views/SegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace CodexTestTools;
 

@@ -3,6 +3,7 @@
 #include "framework/VorlagenModel.h"
 
 #include <QCache>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextLayout>

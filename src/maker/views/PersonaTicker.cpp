@@ -11,6 +11,7 @@
 #include "platform/ReduceMotion.h"
 
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 

@@ -11,6 +11,7 @@
 #include "maker/views/PersonaAvatar.h"
 #include "maker/views/PersonaChip.h"
 
+#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
