@@ -16,7 +16,7 @@ constexpr int kMaxDepth = 512;
 // Recursive descent over RFC 8259; any fault ends the parse with nothing.
 class Parser {
 public:
-    explicit Parser(const QByteArray& bytes) : at(bytes.constData()), end(bytes.constData() + bytes.size()) {}
+    explicit Parser(const QByteArray& bytes) : begin(bytes.constData()), at(begin), end(begin + bytes.size()) {}
 
     std::optional<JsonTree> document()
     {
@@ -71,9 +71,12 @@ private:
     bool object(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::object;
-        ++at;
-        if (take('}'))
-            return true;
+        const char* open = at++;
+        return (take('}') || members(tree, depth)) && recordSpan(tree, open);
+    }
+
+    bool members(JsonTree& tree, int depth)
+    {
         do {
             QString key;
             QByteArray keyBytes;
@@ -90,9 +93,12 @@ private:
     bool array(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::array;
-        ++at;
-        if (take(']'))
-            return true;
+        const char* open = at++;
+        return (take(']') || items(tree, depth)) && recordSpan(tree, open);
+    }
+
+    bool items(JsonTree& tree, int depth)
+    {
         do {
             JsonTree item;
             if (!value(item, depth + 1))
@@ -100,6 +106,15 @@ private:
             tree.items.append(std::move(item));
         } while (take(','));
         return take(']');
+    }
+
+    // The container's place, from its opening bracket up to here: no copy of its bytes, which
+    // a deep nest would make once per level.
+    bool recordSpan(JsonTree& tree, const char* open) const
+    {
+        tree.readAt = open - begin;
+        tree.readSize = at - open;
+        return true;
     }
 
     bool digits()
@@ -206,6 +221,7 @@ private:
         return true;
     }
 
+    const char* const begin;
     const char* at;
     const char* const end;
 };
