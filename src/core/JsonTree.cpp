@@ -227,6 +227,14 @@ private:
 };
 }
 
+namespace {
+// The JSON writer's order: keys by their UTF-8 bytes.
+void sortByKeyBytes(QList<std::pair<QString, JsonTree>>& members)
+{
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first.toUtf8() < b.first.toUtf8(); });
+}
+}
+
 std::optional<JsonTree> JsonTree::parse(const QByteArray& bytes)
 {
     return Parser(bytes).document();
@@ -260,8 +268,7 @@ JsonTree JsonTree::from(const QJsonValue& value)
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
             tree.members.append({it.key(), from(it.value())});
-        std::sort(tree.members.begin(), tree.members.end(),
-                  [](const auto& a, const auto& b) { return a.first.toUtf8() < b.first.toUtf8(); });
+        sortByKeyBytes(tree.members);
         break;
     }
     }
@@ -355,9 +362,13 @@ JsonTree keptObject(const QList<std::pair<QString, JsonTree>>& old, const QJsonO
         result.members.append({key, std::move(kept)});
         placed.insert(key);
     }
-    for (const auto& [key, member] : JsonTree::from(edited).members)
-        if (!placed.contains(key))
-            result.members.append({key, member});
+    // Only the new members are made anew: a large kept member is not copied once more.
+    QList<std::pair<QString, JsonTree>> added;
+    for (auto it = edited.begin(); it != edited.end(); ++it)
+        if (!placed.contains(it.key()))
+            added.append({it.key(), JsonTree::from(it.value())});
+    sortByKeyBytes(added);
+    result.members.append(std::move(added));
     return result;
 }
 }
