@@ -6,6 +6,8 @@
 #include "core/Defaults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,12 +59,11 @@ QString firstProjectId()
 // An X server of its own, ended when dropped.
 class XServer {
 public:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("Xvfb")); }
+
     bool start()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        server.start(program(), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
         // The display number arrives once the server listens.
         if (!server.waitForReadyRead(kWaitMs))
             return false;
@@ -174,9 +175,10 @@ private slots:
     void aSignalEndsTheAlertOfATakenPort()
     {
         const ProcessSweep sweep;
-        XServer screen;
-        if (!screen.start())
+        if (XServer::program().isEmpty())
             QSKIP("Xvfb is missing (Debian package xvfb): no display for the alert");
+        XServer screen;
+        QVERIFY(screen.start());
         QTcpServer occupant;
         QVERIFY(occupant.listen(QHostAddress::LocalHost, 0));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
