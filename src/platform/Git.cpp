@@ -123,12 +123,6 @@ QString canonical(const char* path)
     return canonical(QFile::decodeName(path));
 }
 
-// `path` is `folder` or lies in it.
-bool within(const QString& folder, const QString& path)
-{
-    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
-}
-
 // Why the file at `path` may not be read as it is now; nothing when it may or is missing.
 std::optional<QString> refusedAsItIs(const Call& call, const QString& path)
 {
@@ -168,7 +162,7 @@ std::optional<QString> borrowedFromOutside(const Call& call, const QString& obje
         // libgit2 passes over a store that is not there.
         if (store.isEmpty())
             continue;
-        if (!within(call.folder, store))
+        if (!GitFileRule::within(call.folder, store))
             return QStringLiteral("„%1“ holt Objekte von außerhalb des Projektordners: „%2“.")
                 .arg(GitFileRule::shown(call.folder, list), store);
         if (depth < kAlternatesDepth)
@@ -186,14 +180,14 @@ std::optional<QString> foreign(const Call& call, git_repository* repository)
 {
     for (const char* gitDir : {git_repository_path(repository), git_repository_commondir(repository)}) {
         const QString found = canonical(gitDir);
-        if (!within(call.folder, found))
+        if (!GitFileRule::within(call.folder, found))
             return QStringLiteral("„.git“ verweist auf ein Repository außerhalb des Projektordners: „%1“.").arg(found);
-        if (!within(call.folder + QStringLiteral("/.git"), found))
+        if (!GitFileRule::within(call.folder + QStringLiteral("/.git"), found))
             return QStringLiteral("„.git“ verweist auf „%1“; gelesen wird nur ein Repository, das in „.git“ selbst liegt.")
                 .arg(GitFileRule::shown(call.folder, found));
     }
     const QString workTree = canonical(git_repository_workdir(repository));
-    if (!within(call.folder, workTree))
+    if (!GitFileRule::within(call.folder, workTree))
         return QStringLiteral("core.worktree zeigt aus dem Projektordner hinaus: „%1“.").arg(workTree);
     const QString common = canonical(git_repository_commondir(repository));
     if (auto why = borrowedFromOutside(call, common + QStringLiteral("/objects")))

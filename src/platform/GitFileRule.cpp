@@ -25,7 +25,7 @@ QString leadsOutOf(const QString& folder, const QString& path)
     if (!inside(folder, path))
         return {};
     const QString real = QFileInfo(path).canonicalFilePath();
-    return real.isEmpty() || real == folder || inside(folder, real) ? QString() : real;
+    return real.isEmpty() || GitFileRule::within(folder, real) ? QString() : real;
 }
 
 // The largest a file at `path` may be to be read; none for objects, packs and the work tree's
@@ -71,4 +71,9 @@ std::optional<QString> GitFileRule::refusal(const QString& folder, const QByteAr
 QString GitFileRule::shown(const QString& folder, const QString& path)
 {
     return inside(folder, path) ? path.mid(folder.size() + 1) : path;
+}
+
+bool GitFileRule::within(const QString& folder, const QString& path)
+{
+    return !folder.isEmpty() && (path == folder || inside(folder, path));
 }

@@ -22,4 +22,6 @@ std::optional<QString> refusal(const QString& folder, const QByteArray& path, co
 
 // `path` relative to `folder` when it lies inside, else as it is.
 QString shown(const QString& folder, const QString& path);
+// `path` is `folder` or lies in it (both resolved).
+bool within(const QString& folder, const QString& path);
 }

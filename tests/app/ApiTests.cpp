@@ -35,8 +35,8 @@ class ApiTests : public QObject {
 
     QString post(const QJsonObject& request) const
     {
-        Call call(app.port, "/api", QJsonDocument(request).toJson(QJsonDocument::Compact), AppHome::token());
-        (void)QTest::qWaitFor([&] { return call.finished(); }, 10000);
+        Call call(app.port, "/api", request, AppHome::token());
+        (void)call.waitForAnswer();
         return call.body();
     }
 

@@ -1,6 +1,7 @@
 #include "ProcessSweep.h"
 #include "RunningApp.h"
 #include "TestEnv.h"
+#include "TestGit.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
@@ -28,18 +29,11 @@ const QString kExecutable = QStringLiteral(NUBRIK_BINARY_DIR "/bin/nubrik");
 // The whole answer to one request, status line first; empty when none came.
 QByteArray answerOf(quint16 port, const QByteArray& path, const QJsonObject& request)
 {
-    Call call(port, path, QJsonDocument(request).toJson(QJsonDocument::Compact), AppHome::token());
-    (void)QTest::qWaitFor([&] { return call.finished(); }, kWaitMs);
+    Call call(port, path, request, AppHome::token());
+    (void)call.waitForAnswer(kWaitMs);
     return call.response();
 }
 
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start("git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.invalid"} + arguments);
-    process.waitForFinished();
-}
 
 // The app's environment: a session bus that is not there, so it neither reaches the user's
 // own nor starts one that would outlive it.
@@ -139,10 +133,10 @@ private slots:
         const ProcessSweep sweep;
         const QString repo = TestEnv::home() + "/verbaut";
         QDir().mkpath(repo);
-        git(repo, {"init", "-q"});
+        TestGit::run(repo, {"init", "-q"});
         TestEnv::writeFile(repo + "/a.txt", "a\n");
-        git(repo, {"add", "-A"});
-        git(repo, {"commit", "-qm", "Erster Stand"});
+        TestGit::run(repo, {"add", "-A"});
+        TestGit::run(repo, {"commit", "-qm", "Erster Stand"});
         QVERIFY(::mkfifo(QFile::encodeName(repo + "/.gitignore").constData(), 0600) == 0);
         RunningApp app;
         QVERIFY(app.start(withoutBus()));

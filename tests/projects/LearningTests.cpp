@@ -27,9 +27,9 @@ class LearningTests : public QObject {
 
     QJsonObject post(const QJsonObject& request) const
     {
-        Call call(app.port, "/api", QJsonDocument(request).toJson(QJsonDocument::Compact), AppHome::token());
-        (void)QTest::qWaitFor([&] { return call.finished(); }, 10000);
-        return QJsonDocument::fromJson(call.body().toUtf8()).object();
+        Call call(app.port, "/api", request, AppHome::token());
+        (void)call.waitForAnswer();
+        return call.answer();
     }
 
 private slots:
