@@ -77,8 +77,8 @@ private slots:
         QVERIFY(!child<QLabel>(sheet, "folderLine")->isVisible());
     }
 
-    // Over a window with room to spare the sheet shows its whole form, opened and after the
-    // briefing box brought back the fields the briefing would have asked.
+    // Over a window with room to spare the sheet is as high as its whole form, opened and after
+    // the briefing box brought back the fields the briefing would have asked.
     void newProjectSheetGrowsWithItsForm()
     {
         QWidget window;
@@ -87,11 +87,10 @@ private slots:
         NewProjectSheet* sheet = NewProjectSheet::open(&window);
         QWidget* dialog = sheet->window();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        const auto showsItAll = [&] { return dialog->height() >= sheet->sizeHint().height(); };
-        QVERIFY2(showsItAll(), qPrintable(QStringLiteral("%1 < %2").arg(dialog->height()).arg(sheet->sizeHint().height())));
+        QCOMPARE(dialog->height(), sheet->sizeHint().height());
         child<QCheckBox>(*sheet, "kickoff")->setChecked(false);
         QVERIFY(child<QPlainTextEdit>(*sheet, "brief1")->isVisible());
-        QTRY_VERIFY2(showsItAll(), qPrintable(QStringLiteral("%1 < %2").arg(dialog->height()).arg(sheet->sizeHint().height())));
+        QTRY_COMPARE(dialog->height(), sheet->sizeHint().height());
         dialog->close();
     }
 
