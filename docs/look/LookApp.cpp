@@ -3,15 +3,23 @@
 #include "ui/views/BrandStyle.h"
 #include "preview/views/PreviewEngine.h"
 
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 #include <cstdio>
 
 LookApp::Environment::Environment(const QTemporaryDir& home)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         qputenv(name, home.path().toUtf8());
+    // A desktop screen (offscreen's own is 800 × 800): windows open at the size they ask for,
+    // as they do on the screens the pictures stand for.
+    const QString screen = home.filePath(QStringLiteral("screen.json"));
+    QFile config(screen);
+    if (config.open(QIODevice::WriteOnly))
+        config.write(R"({"screens": [{"name": "Look", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());
     PreviewEngine::prepare();
 }
 

@@ -38,7 +38,10 @@ int main(int argc, char** argv)
     type(create, "name", "Kassenbuch");
     type(create, "brief0", "Eine kleine App, mit der der Laden seine Tageseinnahmen erfasst.");
     type(create, "brief1", "Zwei Verk\u00E4uferinnen am Tresen");
-    create.adjustSize();
+    // The size its window takes once shown (adjustSize would fit its layout to a width instead).
+    create.show();
+    QCoreApplication::processEvents();
+    create.resize(create.sizeHint());
     ok = look.save(create, "new-project.png") && ok;
 
     const QString folder = look.home() + "/Projects/baeckerei-sommer";

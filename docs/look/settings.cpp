@@ -17,9 +17,18 @@
 #include <QFile>
 
 namespace {
+void waitForCheck()
+{
+    while (AgentCheck::shared().checking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // The login shell's search path becomes `folder` alone, so only the tools there are found.
 void useTools(const QString& folder, const QString& home)
 {
+    // A check under way (a settings page shown asks for one) would keep the old search path and
+    // take the place of the fresh one.
+    waitForCheck();
     const QString shell = home + "/login-shell";
     QFile::remove(shell);
     QFile script(shell);
@@ -30,8 +39,7 @@ void useTools(const QString& folder, const QString& home)
     qputenv("SHELL", shell.toUtf8());
     AgentEnv::resetCaches();
     AgentCheck::shared().refresh(true);
-    while (AgentCheck::shared().checking())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitForCheck();
     AgentEnv::find(QStringLiteral("claude"));
     AgentEnv::find(QStringLiteral("codex"));
 }

@@ -8,11 +8,13 @@
 #include "core/AppEvents.h"
 #include "core/Defaults.h"
 #include "ui/DashboardSelection.h"
+#include "ui/views/BrandWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -202,7 +204,9 @@ private slots:
     {
         {
             DashboardWindow first;
-            QCOMPARE(first.size(), QSize(1000, 640));
+            // 1000 × 640 where the screen has the room, never below the window's smallest size.
+            const QSize room = first.screen()->availableSize() - BrandWindow::frameRoom;
+            QCOMPARE(first.size(), QSize(1000, 640).boundedTo(room).expandedTo(first.minimumSizeHint()));
             first.show();
             first.setGeometry(40, 60, 900, 580);
             first.close();

@@ -27,8 +27,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLayout>
 #include <QStyleFactory>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(SidebarItem)
@@ -244,6 +246,29 @@ private slots:
         verifyFits(*dialog);
         // Untitled, the window system would name it after the program file.
         QVERIFY(!dialog->windowTitle().isEmpty());
+        dialog->close();
+    }
+
+    // Over a window with room to spare a sheet is as high as its content asks once shown: no
+    // blank band above its buttons, nothing scrolled away.
+    void everySheetTakesItsContentsHeight_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        for (const QString& name : sheets().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everySheetTakesItsContentsHeight()
+    {
+        QFETCH(QString, sheet);
+        DashboardWindow window;
+        open(window, SidebarItem::project(project.id), QSize(1000, 1400));
+        QWidget* opened = sheets().value(sheet)(window);
+        QVERIFY(opened);
+        QWidget* dialog = opened->window();
+        // Some openers give the sheet's window, the others what it holds.
+        QWidget* content = opened == dialog ? dialog->layout()->itemAt(0)->widget() : opened;
+        LayoutCheck::settle();
+        QCOMPARE(dialog->height(), std::max(content->sizeHint().height(), dialog->minimumSizeHint().height()));
         dialog->close();
     }
 };

@@ -1,9 +1,12 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "funnelscan/ScanStepDetailModel.h"
+#include "funnelscan/views/ScanStepDetail.h"
+#include "ui/views/SheetDialog.h"
 #include "platform/DesktopOpener.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +75,29 @@ private slots:
         QCOMPARE(ScanStepDetailModel::sectionsLine(step), "Sektionen: ");
         step.sections = {"Hero", "Angebot", "Formular"};
         QCOMPARE(ScanStepDetailModel::sectionsLine(step), "Sektionen: Hero → Angebot → Formular");
+    }
+
+    // The step's sheet opens at its own size over a high window and no higher than a low one, so
+    // its title bar and "Schließen" stay on a small screen.
+    void stepSheetFitsTheWindowItCovers_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("sheetHeight");
+        QTest::newRow("high window") << 900 << 640;
+        QTest::newRow("low window") << 560 << 560;
+    }
+    void stepSheetFitsTheWindowItCovers()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(int, sheetHeight);
+        QWidget window;
+        window.resize(1000, windowHeight);
+        FunnelScanResult::Step step;
+        step.kindLabel = QStringLiteral("Landingpage");
+        const QPointer<SheetDialog> sheet = SheetDialog::present(new ScanStepDetail(step, TestEnv::home()), &window);
+        QCOMPARE(sheet->size(), QSize(780, sheetHeight));
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Landingpage"));
+        delete sheet;
     }
 
     void playerTimes_data()

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "ui/views/BrandPrimaryButton.h"
+#include "ui/views/BrandWindow.h"
 #include "preview/views/PreviewView.h"
 #include "preview/views/PreviewWeb.h"
 #include "preview/views/PreviewWindow.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -94,7 +96,8 @@ private slots:
         QVERIFY(view);
         QWidget* window = PreviewWindow::window(shop.id);
         QCOMPARE(window->windowTitle(), "Vorschau: laden");
-        QCOMPARE(window->size(), QSize(1240, 820));
+        // Its size where the screen has the room.
+        QCOMPARE(window->size(), QSize(1240, 820).boundedTo(window->screen()->availableSize() - BrandWindow::frameRoom));
         view->model().setWidth(PreviewWindowModel::Width::phone);
         window->close();
 

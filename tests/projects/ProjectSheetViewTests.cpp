@@ -77,6 +77,23 @@ private slots:
         QVERIFY(!child<QLabel>(sheet, "folderLine")->isVisible());
     }
 
+    // Over a window with room to spare the sheet is as high as its whole form, opened and after
+    // the briefing box brought back the fields the briefing would have asked.
+    void newProjectSheetGrowsWithItsForm()
+    {
+        QWidget window;
+        window.resize(1000, 1400);
+        window.show();
+        NewProjectSheet* sheet = NewProjectSheet::open(&window);
+        QWidget* dialog = sheet->window();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(dialog->height(), sheet->sizeHint().height());
+        child<QCheckBox>(*sheet, "kickoff")->setChecked(false);
+        QVERIFY(child<QPlainTextEdit>(*sheet, "brief1")->isVisible());
+        QTRY_COMPARE(dialog->height(), sheet->sizeHint().height());
+        dialog->close();
+    }
+
     // Without a git identity the sheet says before "Anlegen" why no first commit will be made,
     // and the project page says it after, until an identity is set; with one, the first commit is there.
     void firstCommitNeedsAGitIdentity_data()

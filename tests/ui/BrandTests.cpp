@@ -5,11 +5,14 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandProxyStyle.h"
 #include "ui/views/BrandStyle.h"
+#include "ui/views/BrandWindow.h"
 #include "ui/views/BrandWordmark.h"
 #include "platform/Resources.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QFontMetricsF>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 // The widget drawn alone on a transparent image (no window background).
@@ -177,6 +181,34 @@ private slots:
             for (int x = indicator.left(); x <= indicator.right(); ++x)
                 strongest = std::max(strongest, contrast(page.pixelColor(x, y), Brand::bg));
         QVERIFY2(strongest >= 3, qPrintable(QString::number(strongest, 'f', 2)));
+    }
+
+    // A window asked larger than the screen's free area opens inside it, its top edge low enough
+    // for a title bar above it; a small one keeps its size. Sizes are parts of the free area, so
+    // the cases hold on any screen.
+    void windowsOpenInsideTheScreen_data()
+    {
+        QTest::addColumn<double>("widthPart");
+        QTest::addColumn<double>("heightPart");
+        QTest::newRow("small") << 0.5 << 0.5;
+        QTest::newRow("too high") << 0.8 << 1.2;
+        QTest::newRow("too wide") << 1.3 << 0.6;
+        QTest::newRow("too large") << 2.0 << 2.0;
+    }
+    void windowsOpenInsideTheScreen()
+    {
+        QFETCH(double, widthPart);
+        QFETCH(double, heightPart);
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize asked(int(room.width() * widthPart), int(room.height() * heightPart));
+        const std::unique_ptr<QWidget> window(BrandWindow::make(QStringLiteral("Einrichtung"), new QWidget, asked));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Einrichtung"));
+        if (widthPart <= 1 && heightPart <= 1)
+            QCOMPARE(window->size(), asked);
+        const int titleBar = 32;
+        QVERIFY2(window->y() >= room.top() && window->y() + titleBar + window->height() <= room.bottom() + 1,
+                 qPrintable(QStringLiteral("%1 hoch ab %2").arg(window->height()).arg(window->y())));
+        QVERIFY(window->x() >= room.left() && window->x() + window->width() <= room.right() + 1);
     }
 
     void focusShowsOnlyWhenItCameFromTheKeyboard_data()

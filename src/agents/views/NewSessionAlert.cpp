@@ -6,6 +6,8 @@
 int NewSessionAlert::ask(const AgentRun::Confirmation& question)
 {
     QMessageBox box;
+    // Untitled, the window system would show the program's file name.
+    box.setWindowTitle(QStringLiteral("Neue Sitzung"));
     box.setIcon(QMessageBox::Warning);
     box.setText(question.message);
     box.setInformativeText(question.informativeText);

@@ -2,15 +2,14 @@
 #include "app/AppMenu.h"
 #include "app/views/AppActions.h"
 #include "ui/views/BrandStyle.h"
+#include "ui/views/BrandWindow.h"
 #include "app/views/MenuBuilder.h"
 #include "core/Defaults.h"
 #include "dashboard/views/DashboardView.h"
 #include "sessions/Store.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 
 namespace {
 const Defaults::Key kGeometry{"NubrikDashboard", Defaults::Type::Data, QByteArray()};
@@ -26,9 +25,7 @@ DashboardWindow::DashboardWindow(QWidget* parent)
                       AppActions::perform);
     if (restoreGeometry(Defaults::shared().dataValue(kGeometry)))
         return;
-    resize(1000, 640);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    BrandWindow::placeOnScreen(this, {1000, 640});
 }
 
 void DashboardWindow::saveGeometryNow() const

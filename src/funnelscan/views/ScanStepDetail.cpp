@@ -14,12 +14,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSize>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kDesktopWidth = 520;
 constexpr int kMobileWidth = 180;
+constexpr QSize kSize{780, 640};
 
 QPushButton* button(const QString& text, const QString& icon, QWidget* parent)
 {
@@ -45,7 +47,9 @@ ScanStepDetail::ScanStepDetail(const FunnelScanResult::Step& step, const QString
     , scanFolder(scanFolder)
 {
     setWindowTitle(step.kindLabel);
-    setFixedSize(780, 640);
+    // Lower where the window it covers is lower: the screenshots scroll.
+    setFixedWidth(kSize.width());
+    resize(kSize);
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Brand::bg);
@@ -92,6 +96,11 @@ ScanStepDetail::ScanStepDetail(const FunnelScanResult::Step& step, const QString
 
     column->addWidget(BrandText::label(QStringLiteral("Nur zur Analyse: Texte und Bilder gehören dem Seitenbetreiber."),
                                        Brand::font(10.5), Brand::subtle, this));
+}
+
+QSize ScanStepDetail::sizeHint() const
+{
+    return kSize;
 }
 
 QWidget* ScanStepDetail::videoRow()

@@ -14,6 +14,8 @@ class ScanStepDetail : public QWidget {
 public:
     ScanStepDetail(const FunnelScanResult::Step& step, const QString& scanFolder, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+
 signals:
     void closeRequested();
 

@@ -29,10 +29,11 @@ SheetDialog* SheetDialog::present(QWidget* content, QWidget* parent)
 void SheetDialog::fit(QWidget* content)
 {
     auto* dialog = qobject_cast<SheetDialog*>(content->window());
-    // A sheet never reaches past the window it covers.
+    // The size the sheet asks for itself (the dialog's own would be its layout's, fitted to a
+    // width and cached); a sheet never reaches past the window it covers.
     if (dialog && dialog->parentWidget())
         dialog->resize(
-            dialog->sizeHint().boundedTo(dialog->parentWidget()->size()).expandedTo(dialog->minimumSizeHint()));
+            content->sizeHint().boundedTo(dialog->parentWidget()->size()).expandedTo(dialog->minimumSizeHint()));
 }
 
 QHBoxLayout* SheetDialog::buttonRow(QPushButton* cancel, QPushButton* primary)
