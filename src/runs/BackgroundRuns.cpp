@@ -313,7 +313,7 @@ void BackgroundRuns::abortTask(const Run& run, const QString& reason)
     if (!run.taskID)
         return;
     if (const std::optional<PipelineTask> task = ProjectStore::shared().task(*run.taskID))
-        ProjectStore::shared().aborted(*task, reason);
+        ProjectStore::shared().runner().aborted(*task, reason);
 }
 
 void BackgroundRuns::handleEnd(const RunPtr& run, int status)
@@ -371,7 +371,7 @@ void BackgroundRuns::scheduleHandIn(const RunPtr& run)
             return;
         const std::optional<PipelineTask> task = ProjectStore::shared().task(*handed->taskID);
         if (task && task->stage == Stage::running)
-            ProjectStore::shared().finish(*task, handed->lastText());
+            ProjectStore::shared().runner().finish(*task, handed->lastText());
     });
 }
 

@@ -214,11 +214,11 @@ void BackgroundRuns::restore(int limit)
     noteChange();
     for (const RunPtr& run : std::as_const(interrupted))
         saveMeta(*run);
-    QList<ProjectStore::InterruptedRun> dead;
+    QList<TaskRunner::InterruptedRun> dead;
     for (const RunPtr& run : std::as_const(interrupted))
         if (!stillAlive(*run))
             dead.append({run->taskID, run->sessionID});
-    ProjectStore::shared().recoverInterrupted(dead);
+    ProjectStore::shared().runner().recoverInterrupted(dead);
 }
 
 bool BackgroundRuns::stillAlive(const Run& run)
