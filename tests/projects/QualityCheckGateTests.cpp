@@ -5,6 +5,7 @@
 #include "core/WaitPool.h"
 #include "notch/Inbox.h"
 #include "projects/QualityCheck.h"
+#include "projects/QualityCheckGate.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -143,7 +144,7 @@ private slots:
         store().update(task);
         store().comment(task.id, last);
 
-        QualityCheck::closeInterrupted();
+        QualityCheckGate::closeInterrupted();
         QCOMPARE(comments(task).last(), closed);
         QCOMPARE(comments(task).count(closed), 1);
         QVERIFY(!Inbox::checking(LifecycleRig::stored(task), QDateTime::currentDateTimeUtc()));
