@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-// What the live store asks of the projects side, the one door the sessions room uses: the
-// session calls of the task runner (`TaskRunner`, which says what each does), refreshing a
-// project's git state and the "/api" actions. This base serves them from the project store;
-// tests record the calls with a subclass.
+// What the live store asks of the projects side, its one door there: the session calls of the
+// task runner (`TaskRunner`, which says what each does), refreshing a project's git state and
+// the "/api" actions. This base serves them from the project store; tests record the calls
+// with a subclass.
 class ProjectServices {
 public:
     virtual ~ProjectServices() = default;
