@@ -16,7 +16,7 @@ constexpr int kMaxDepth = 512;
 // Recursive descent over RFC 8259; any fault ends the parse with nothing.
 class Parser {
 public:
-    explicit Parser(const QByteArray& bytes) : at(bytes.constData()), end(bytes.constData() + bytes.size()) {}
+    explicit Parser(const QByteArray& bytes) : begin(bytes.constData()), at(begin), end(begin + bytes.size()) {}
 
     std::optional<JsonTree> document()
     {
@@ -71,9 +71,12 @@ private:
     bool object(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::object;
-        ++at;
-        if (take('}'))
-            return true;
+        const char* open = at++;
+        return (take('}') || members(tree, depth)) && recordSpan(tree, open);
+    }
+
+    bool members(JsonTree& tree, int depth)
+    {
         do {
             QString key;
             QByteArray keyBytes;
@@ -90,9 +93,12 @@ private:
     bool array(JsonTree& tree, int depth)
     {
         tree.kind = JsonTree::Kind::array;
-        ++at;
-        if (take(']'))
-            return true;
+        const char* open = at++;
+        return (take(']') || items(tree, depth)) && recordSpan(tree, open);
+    }
+
+    bool items(JsonTree& tree, int depth)
+    {
         do {
             JsonTree item;
             if (!value(item, depth + 1))
@@ -100,6 +106,15 @@ private:
             tree.items.append(std::move(item));
         } while (take(','));
         return take(']');
+    }
+
+    // The container's place, from its opening bracket up to here: no copy of its bytes, which
+    // a deep nest would make once per level.
+    bool recordSpan(JsonTree& tree, const char* open) const
+    {
+        tree.readAt = open - begin;
+        tree.readSize = at - open;
+        return true;
     }
 
     bool digits()
@@ -206,9 +221,18 @@ private:
         return true;
     }
 
+    const char* const begin;
     const char* at;
     const char* const end;
 };
+}
+
+namespace {
+// The JSON writer's order: keys by their UTF-8 bytes.
+void sortByKeyBytes(QList<std::pair<QString, JsonTree>>& members)
+{
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first.toUtf8() < b.first.toUtf8(); });
+}
 }
 
 std::optional<JsonTree> JsonTree::parse(const QByteArray& bytes)
@@ -244,8 +268,7 @@ JsonTree JsonTree::from(const QJsonValue& value)
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
             tree.members.append({it.key(), from(it.value())});
-        std::sort(tree.members.begin(), tree.members.end(),
-                  [](const auto& a, const auto& b) { return a.first.toUtf8() < b.first.toUtf8(); });
+        sortByKeyBytes(tree.members);
         break;
     }
     }
@@ -339,9 +362,13 @@ JsonTree keptObject(const QList<std::pair<QString, JsonTree>>& old, const QJsonO
         result.members.append({key, std::move(kept)});
         placed.insert(key);
     }
-    for (const auto& [key, member] : JsonTree::from(edited).members)
-        if (!placed.contains(key))
-            result.members.append({key, member});
+    // Only the new members are made anew: a large kept member is not copied once more.
+    QList<std::pair<QString, JsonTree>> added;
+    for (auto it = edited.begin(); it != edited.end(); ++it)
+        if (!placed.contains(it.key()))
+            added.append({it.key(), JsonTree::from(it.value())});
+    sortByKeyBytes(added);
+    result.members.append(std::move(added));
     return result;
 }
 }

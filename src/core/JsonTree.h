@@ -22,6 +22,11 @@ struct JsonTree {
     // are, so that "\ud800" or "\u00e9\/" stay what the file held.
     QByteArray written;
     QByteArray writtenKey;
+    // A parsed array's or object's place in the bytes it was parsed from, brackets included;
+    // -1 for containers made otherwise and for other values. JsonWriter::rewrite() gives an
+    // untouched container back as those bytes.
+    qsizetype readAt = -1;
+    qsizetype readSize = 0;
 
     // The one JSON value that `bytes` hold (blanks around it allowed); nothing for anything else.
     static std::optional<JsonTree> parse(const QByteArray& bytes);

@@ -10,7 +10,8 @@
 namespace {
 class Writer {
 public:
-    explicit Writer(JsonWriter::Options options) : opts(options) {}
+    // Given the bytes a tree was parsed from, its parsed containers go out as they stand there.
+    explicit Writer(JsonWriter::Options options, const QByteArray* parsed = nullptr) : opts(options), parsedFrom(parsed) {}
 
     void value(const QJsonValue& v, int depth)
     {
@@ -27,6 +28,10 @@ public:
 
     void tree(const JsonTree& t, int depth)
     {
+        if (parsedFrom && t.readAt >= 0) {
+            out += QByteArrayView(*parsedFrom).sliced(t.readAt, t.readSize);
+            return;
+        }
         switch (t.kind) {
         case JsonTree::Kind::null: out += "null"; break;
         case JsonTree::Kind::boolean:
@@ -165,6 +170,7 @@ private:
     }
 
     JsonWriter::Options opts;
+    const QByteArray* parsedFrom;
 };
 }
 
@@ -196,7 +202,9 @@ std::optional<QByteArray> JsonWriter::rewrite(const QByteArray& before, const QJ
     // An edit that changes nothing leaves the file as it is, its spacing included.
     if (old->toJson() == edited)
         return before;
-    return mark + write(old->keeping(edited), options);
+    Writer writer(options, &text);
+    writer.tree(old->keeping(edited), 0);
+    return mark + writer.out;
 }
 
 QString JsonWriter::refusalText(const QString& file)

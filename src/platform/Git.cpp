@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <git2.h>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 template <auto release>
@@ -110,41 +113,114 @@ struct Own {
     QString unreadable;
 };
 
-QString canonical(const char* path)
+QString canonical(const QString& path)
 {
-    return QFileInfo(QFile::decodeName(path)).canonicalFilePath();
+    return QFileInfo(path).canonicalFilePath();
 }
 
-// Why an open repository is not the folder's own: its git folder must be the folder's ".git",
-// and its work tree the folder or one inside it.
-std::optional<QString> foreign(const Call& call, git_repository* repository)
+QString canonical(const char* path)
 {
-    for (const char* gitDir : {git_repository_path(repository), git_repository_commondir(repository)})
-        if (const QString found = canonical(gitDir); found != call.folder + QStringLiteral("/.git"))
-            return QStringLiteral("„.git“ verweist auf ein Repository außerhalb des Projektordners: „%1“.")
-                .arg(GitFileRule::shown(call.folder, found));
-    const QString workTree = canonical(git_repository_workdir(repository));
-    if (workTree != call.folder && !workTree.startsWith(call.folder + QLatin1Char('/')))
-        return QStringLiteral("core.worktree zeigt aus dem Projektordner hinaus: „%1“.").arg(workTree);
+    return canonical(QFile::decodeName(path));
+}
+
+// `path` is `folder` or lies in it.
+bool within(const QString& folder, const QString& path)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// Why the file at `path` may not be read as it is now; nothing when it may or is missing.
+std::optional<QString> refusedAsItIs(const Call& call, const QString& path)
+{
+    struct stat info {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::stat(encoded.constData(), &info) != 0)
+        return std::nullopt;
+    return GitFileRule::refusal(call.folder, encoded, info, true);
+}
+
+// A small file of the repository, opened under the call's guard; empty when missing or refused.
+QByteArray readGuarded(const QString& path)
+{
+    const int handle = GitFileGuard::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC, 0);
+    if (handle < 0)
+        return {};
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return {};
+    }
+    return file.readAll();
+}
+
+// As deep as libgit2 follows object stores that name further ones.
+constexpr int kAlternatesDepth = 5;
+
+// Why the object store `objects` borrows objects from outside the folder (its
+// info/alternates, and theirs); nothing when every store it names lies inside.
+std::optional<QString> borrowedFromOutside(const Call& call, const QString& objects, int depth = 0)
+{
+    const QString list = objects + QStringLiteral("/info/alternates");
+    for (const QByteArray& line : readGuarded(list).split('\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
+            continue;
+        const QString store = canonical(QDir(objects).absoluteFilePath(QFile::decodeName(line.trimmed())));
+        // libgit2 passes over a store that is not there.
+        if (store.isEmpty())
+            continue;
+        if (!within(call.folder, store))
+            return QStringLiteral("„%1“ holt Objekte von außerhalb des Projektordners: „%2“.")
+                .arg(GitFileRule::shown(call.folder, list), store);
+        if (depth < kAlternatesDepth)
+            if (auto why = borrowedFromOutside(call, store, depth + 1))
+                return why;
+    }
     return std::nullopt;
 }
 
-// Facts and changes come from the folder's own ".git" only, never from a repository above the
-// folder or one that a ".git" file or core.worktree points to elsewhere.
+// Why an open repository is not the folder's own: its git folder and the one it shares with its
+// worktrees must be the folder's ".git" (the sizes of a repository's files are known by that
+// name), every object store it borrows from must lie in the folder, and its work tree must be
+// the folder or one inside it. Judged by resolved paths.
+std::optional<QString> foreign(const Call& call, git_repository* repository)
+{
+    for (const char* gitDir : {git_repository_path(repository), git_repository_commondir(repository)}) {
+        const QString found = canonical(gitDir);
+        if (!within(call.folder, found))
+            return QStringLiteral("„.git“ verweist auf ein Repository außerhalb des Projektordners: „%1“.").arg(found);
+        if (!within(call.folder + QStringLiteral("/.git"), found))
+            return QStringLiteral("„.git“ verweist auf „%1“; gelesen wird nur ein Repository, das in „.git“ selbst liegt.")
+                .arg(GitFileRule::shown(call.folder, found));
+    }
+    const QString workTree = canonical(git_repository_workdir(repository));
+    if (!within(call.folder, workTree))
+        return QStringLiteral("core.worktree zeigt aus dem Projektordner hinaus: „%1“.").arg(workTree);
+    const QString common = canonical(git_repository_commondir(repository));
+    if (auto why = borrowedFromOutside(call, common + QStringLiteral("/objects")))
+        return why;
+    // libgit2 reads the list of packed refs only when a ref is not a file of its own: measured
+    // now, so a bloated one is refused whichever refs a read needs.
+    return refusedAsItIs(call, common + QStringLiteral("/packed-refs"));
+}
+
+// Facts and changes come from the folder's own repository only, never from a repository above
+// the folder or one that a ".git" file, core.worktree or a link points to elsewhere.
 Own openOwn(const Call& call)
 {
     const QString dotGit = call.folder + QStringLiteral("/.git");
-    struct stat info {};
-    if (call.folder.isEmpty() || ::stat(QFile::encodeName(dotGit).constData(), &info) != 0)
+    if (call.folder.isEmpty() || !QFileInfo::exists(dotGit))
         return {};
-    if (const auto why = GitFileRule::refusal(call.folder, QFile::encodeName(dotGit), info, true))
+    if (const auto why = refusedAsItIs(call, dotGit))
         return {{}, *why};
     Repository repository = open(call.folder, GIT_REPOSITORY_OPEN_NO_SEARCH);
     if (const std::optional<QString> why = call.guard.refusal())
         return {{}, *why};
     if (!repository)
         return {{}, failed(QStringLiteral("Git kann „.git“ nicht als Repository mit Arbeitsordner öffnen"))};
-    if (const auto why = foreign(call, repository.get()))
+    const std::optional<QString> why = foreign(call, repository.get());
+    if (const std::optional<QString> refused = call.guard.refusal())
+        return {{}, *refused};
+    if (why)
         return {{}, *why};
     return {std::move(repository), {}};
 }
@@ -361,16 +437,18 @@ std::optional<QString> commitStaged(git_repository* repository, const git_oid& t
     return std::nullopt;
 }
 
-// A repository in `folder` (a new one unless it exists) with every file that is not ignored in
-// a commit; nothing when it worked, else the German reason.
-std::optional<QString> commitInto(const QString& folder)
+// A repository in `folder` (a new one unless it has its own) with every file that is not ignored
+// in a commit; nothing when it worked, else the German reason. A repository that is not the
+// folder's own is left alone.
+std::optional<QString> commitInto(const Call& call, const QString& folder)
 {
-    Repository repository = open(folder, GIT_REPOSITORY_OPEN_NO_SEARCH);
+    Own own = openOwn(call);
+    if (!own.unreadable.isEmpty())
+        return own.unreadable;
     git_repository* created = nullptr;
-    if (!repository && git_repository_init(&created, QFile::encodeName(folder).constData(), false) != 0)
+    if (!own.repository && git_repository_init(&created, QFile::encodeName(folder).constData(), false) != 0)
         return failed(QStringLiteral("Das git-Repository konnte nicht angelegt werden"));
-    if (!repository)
-        repository.reset(created);
+    const Repository repository = own.repository ? std::move(own.repository) : Repository(created);
     const std::optional<git_oid> tree = stageEverything(repository.get());
     if (!tree)
         return failed(QStringLiteral("Die Dateien konnten nicht für den ersten Commit vorgemerkt werden"));
@@ -482,6 +560,6 @@ std::optional<QString> Git::missingIdentity(const QString& folder)
 std::optional<QString> Git::commitEverything(const QString& folder)
 {
     const Call call(folder);
-    const std::optional<QString> failure = commitInto(folder);
+    const std::optional<QString> failure = commitInto(call, folder);
     return call.guard.refusal() ? call.guard.refusal() : failure;
 }

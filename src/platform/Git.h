@@ -18,8 +18,9 @@ inline const QString noIdentity = QStringLiteral(
     "git config --global user.name \"Dein Name\"\n"
     "git config --global user.email \"du@example.com\"");
 
-// The facts of the folder's own repository (its ".git", the work tree inside the folder); nothing
-// when there is none; only `whyUnreadable` when it cannot be read or points out of the folder.
+// The facts of the folder's own repository (its ".git", the work tree inside the folder, objects
+// and linked files from inside the folder only); nothing when there is none; only
+// `whyUnreadable` when it cannot be read or points out of the folder.
 std::optional<GitFacts> facts(const QString& folder);
 
 // The short status, an empty line and the statistics of the unstaged diff of the folder's own
@@ -38,7 +39,8 @@ bool insideWorkTree(const QString& folder);
 // configuration) would have no author: the German reason with the lines that set one; nothing when an identity is known.
 std::optional<QString> missingIdentity(const QString& folder);
 
-// A repository in `folder` (a new one unless it exists) with every file that is not ignored
-// in a commit "Projekt angelegt"; nothing when it worked, else the German reason.
+// A repository in `folder` (a new one unless it has its own) with every file that is not ignored
+// in a commit "Projekt angelegt"; nothing when it worked, else the German reason. A repository
+// `facts` finds unreadable is left as it is, with that reason.
 std::optional<QString> commitEverything(const QString& folder);
 }

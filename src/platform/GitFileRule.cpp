@@ -1,6 +1,7 @@
 #include "GitFileRule.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString kindOf(mode_t mode)
@@ -15,6 +16,16 @@ QString kindOf(mode_t mode)
 bool inside(const QString& folder, const QString& path)
 {
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Where a file named inside `folder` really lies when a link takes it out of the folder; else
+// empty. So a linked index, ref or object store cannot bring in another repository's data.
+QString leadsOutOf(const QString& folder, const QString& path)
+{
+    if (!inside(folder, path))
+        return {};
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() || real == folder || inside(folder, real) ? QString() : real;
 }
 
 // The largest a file at `path` may be to be read; none for objects, packs and the work tree's
@@ -47,6 +58,8 @@ std::optional<QString> GitFileRule::refusal(const QString& folder, const QByteAr
     const QString name = shown(folder, QFile::decodeName(path));
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode))
         return QStringLiteral("„%1“ ist keine gewöhnliche Datei, sondern %2.").arg(name, kindOf(info.st_mode));
+    if (const QString outside = leadsOutOf(folder, QFile::decodeName(path)); !outside.isEmpty())
+        return QStringLiteral("„%1“ führt aus dem Projektordner hinaus: „%2“.").arg(name, outside);
     const std::optional<qint64> limit = largest(folder, path);
     if (!reading || !S_ISREG(info.st_mode) || !limit || info.st_size <= *limit)
         return std::nullopt;

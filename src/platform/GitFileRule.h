@@ -4,9 +4,10 @@
 #include <optional>
 #include <sys/stat.h>
 
-// Which files of a repository the app reads: regular files (and folders) only, and none bigger
-// than a file of its kind is in a real repository, since libgit2 reads each one whole into
-// memory. What it refuses, it says in German, naming the file as seen from the project folder.
+// Which files of a repository the app reads: regular files (and folders) only, none that a link
+// takes out of the project folder, and none bigger than a file of its kind is in a real
+// repository, since libgit2 reads each one whole into memory. What it refuses, it says in
+// German, naming the file as seen from the project folder.
 namespace GitFileRule {
 // Configuration, ignore and attribute files, HEAD and refs: a few hundred kilobytes at most.
 constexpr qint64 kTextBytes = qint64(1) << 20;

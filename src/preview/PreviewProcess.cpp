@@ -3,15 +3,36 @@
 #include "PreviewWire.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+// Why `process` did not start: what its program file says, else what the system said.
+QString whyNotStarted(const QProcess& process)
+{
+    const QFileInfo program(process.program());
+    if (!program.exists())
+        return QStringLiteral("„%1“ fehlt").arg(program.filePath());
+    if (!program.isExecutable())
+        return QStringLiteral("„%1“ ist nicht ausführbar").arg(program.filePath());
+    return process.errorString();
+}
+}
 
 PreviewProcess::Setup& PreviewProcess::setup()
 {
     static Setup setup;
     return setup;
+}
+
+QString PreviewProcess::notStarted(const QString& reason)
+{
+    return QStringLiteral("Die Vorschau ließ sich nicht starten: %1. „Neu laden“ versucht es noch einmal.").arg(reason);
 }
 
 PreviewProcess& PreviewProcess::shared()
@@ -74,7 +95,8 @@ void PreviewProcess::start()
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        QMetaObject::invokeMethod(this, [this] { lose(notStarted); }, Qt::QueuedConnection);
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QMetaObject::invokeMethod(this, [this, reason] { lose(notStarted(reason)); }, Qt::QueuedConnection);
         return;
     }
     // The process's end stays open across its exec, under its own number; nothing else started
@@ -91,7 +113,7 @@ void PreviewProcess::start()
             return;
         started->deleteLater();
         if (started == process)
-            lose(notStarted);
+            lose(notStarted(whyNotStarted(*started)));
     }, Qt::QueuedConnection);
     connect(started, &QProcess::finished, this, [this, started] {
         started->deleteLater();
@@ -99,10 +121,19 @@ void PreviewProcess::start()
             lose(crashed);
         emit ended();
     });
+    // A program that never starts closes its end of the channel too, before or after the
+    // process says so: until it is known to run, the process's own signals tell what happened.
+    connect(started, &QProcess::started, this, [this, started] {
+        if (started == process && !channel->isOpen())
+            lose(crashed);
+    });
     process = started;
     channel = new PreviewChannel(ends[0], this);
     connect(channel, &PreviewChannel::received, this, &PreviewProcess::take);
-    connect(channel, &PreviewChannel::closed, this, [this] { lose(crashed); });
+    connect(channel, &PreviewChannel::closed, this, [this] {
+        if (process && process->state() == QProcess::Running)
+            lose(crashed);
+    });
     started->start();
     ::close(theirs);
 }

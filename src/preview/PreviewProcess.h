@@ -25,8 +25,8 @@ public:
     static inline const QString kFlag = QStringLiteral("--vorschau-prozess");
     static inline const QString crashed =
         QStringLiteral("Die Vorschau wurde unerwartet beendet. „Neu laden“ startet sie wieder.");
-    static inline const QString notStarted =
-        QStringLiteral("Die Vorschau ließ sich nicht starten. „Neu laden“ versucht es noch einmal.");
+    // The view's text when the process did not start, for `reason`.
+    static QString notStarted(const QString& reason);
 
     // How the process starts (the channel's descriptor number follows the arguments) and how
     // long it outlives its last web view: this executable with kFlag; tests put a stand-in here.

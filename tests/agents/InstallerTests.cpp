@@ -1,7 +1,6 @@
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AppHome.h"
-#include "core/JsonTree.h"
 #include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "platform/Resources.h"
@@ -140,36 +139,48 @@ private slots:
         QCOMPARE(TestEnv::readBytes(Installer::backupPath()), originalBytes);
     }
 
-    // QJsonDocument would round the number to 12345678901234567168 and sort the keys.
+    // QJsonDocument would round the number to 12345678901234567168 and sort the keys; the user's
+    // group and object the edits leave keep their bytes.
     void theUsersFileKeepsItsNumbersAndOrder()
     {
-        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [{"matcher": "",
-            "hooks": [{"type": "command", "command": "/u/bin/fertig", "timeout": 10}]}]}, "alpha": {"b": 1.50, "a": -0}})";
+        const QByteArray group = R"({"matcher": "",
+            "hooks": [{"type": "command", "command": "/u/bin/fertig", "timeout": 10}]})";
+        const QByteArray alpha = R"({"b": 1.50, "a": -0})";
+        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [)" + group + R"(]}, "alpha": )" + alpha + "}";
         TestEnv::writeFile(Installer::settingsPath(), original);
         Installer::install();
         const QByteArray installed = TestEnv::readBytes(Installer::settingsPath());
-        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n"));
-        QVERIFY(installed.contains("\"alpha\" : {\n    \"b\" : 1.50,\n    \"a\" : -0\n  },\n  \"statusLine\""));
+        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n      " + group + ",\n"));
+        QVERIFY(installed.contains("\"alpha\" : " + alpha + ",\n  \"statusLine\""));
         Installer::uninstall();
-        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
+        QCOMPARE(TestEnv::readBytes(Installer::settingsPath()),
+                 "{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n      " + group
+                     + "\n    ]\n  },\n  \"alpha\" : " + alpha + "\n}");
     }
 
     // Hostile files Qt reads: the byte-order mark stays and the values the edit leaves keep their
-    // bytes; one the exact reader cannot take whole is left as it was, and the step says which.
+    // bytes, a list nested as deep as the exact reader goes included (laid out anew it grew from
+    // 1 KB to half a megabyte); one the exact reader cannot take whole is left as it was, and the
+    // step says which.
     void hostileSettingsAreEditedExactlyOrLeftAlone_data()
     {
         QTest::addColumn<QByteArray>("original");
-        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QByteArray>("untouched"); // how the edited file starts; empty: not editable
         const QByteArray kept = R"({"zeta": 12345678901234567890, "s": "\ud800", "p": "\u00e9\/", "d": 1, "d": 2)";
-        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + kept + "}" << true;
-        QTest::newRow("nested 600 deep") << kept + R"(, "tief": )" + QByteArray(600, '[') + QByteArray(600, ']') + "}" << false;
+        const QByteArray keptLaidOut = "{\n  \"zeta\" : 12345678901234567890,\n  \"s\" : \"\\ud800\",\n"
+                                       "  \"p\" : \"\\u00e9\\/\",\n  \"d\" : 1,\n  \"d\" : 2";
+        const QByteArray mark = "\xEF\xBB\xBF";
+        const QByteArray deep = QByteArray(510, '[') + QByteArray(510, ']');
+        QTest::newRow("byte-order mark") << mark + kept + "}" << mark + keptLaidOut;
+        QTest::newRow("untouched list 510 deep") << kept + R"(, "tief": )" + deep + "}" << keptLaidOut + ",\n  \"tief\" : " + deep;
+        QTest::newRow("nested 600 deep") << kept + R"(, "tief": )" + QByteArray(600, '[') + QByteArray(600, ']') + "}" << QByteArray();
     }
     void hostileSettingsAreEditedExactlyOrLeftAlone()
     {
         QFETCH(QByteArray, original);
-        QFETCH(bool, editable);
+        QFETCH(QByteArray, untouched);
         TestEnv::writeFile(Installer::settingsPath(), original);
-        if (!editable) {
+        if (untouched.isEmpty()) {
             QString error;
             try {
                 Installer::install();
@@ -181,10 +192,11 @@ private slots:
             QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), original);
             return;
         }
-        const QByteArray untouched = "\xEF\xBB\xBF{\n  \"zeta\" : 12345678901234567890,\n  \"s\" : \"\\ud800\",\n"
-                                     "  \"p\" : \"\\u00e9\\/\",\n  \"d\" : 1,\n  \"d\" : 2";
         Installer::install();
-        QVERIFY(TestEnv::readBytes(Installer::settingsPath()).startsWith(untouched + ",\n  \"hooks\" : {"));
+        const QByteArray installed = TestEnv::readBytes(Installer::settingsPath());
+        QVERIFY(installed.startsWith(untouched + ",\n  \"hooks\" : {"));
+        // Only the app's entries come in, about 2 KB.
+        QCOMPARE_LT(installed.size(), original.size() + 4096);
         Installer::uninstall();
         QCOMPARE(TestEnv::readBytes(Installer::settingsPath()), untouched + "\n}");
     }

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(other->taken(kCtrlAlt));
         setRecognizer(QString());
         QCOMPARE(DictationHotkey::reach(), DictationHotkey::Reach::none);
-        QVERIFY(!other->taken(kCtrlAlt));
+        QTRY_VERIFY_WITH_TIMEOUT(!other->taken(kCtrlAlt), kWaitMs);
     }
 
     // Setting the recogniser on the settings page shows the refusal there without a rebuild.
@@ -117,7 +117,7 @@ private slots:
             QSKIP(kOnlyInsideX);
         QVERIFY(openboxUp());
         PushToTalk::install();
-        QVERIFY(other->grabSpace(kCtrlAlt));
+        QTRY_VERIFY_WITH_TIMEOUT(other->grabSpace(kCtrlAlt), kWaitMs);
         Store store;
         SettingsView view(store);
         view.show();
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(openboxUp());
         setRecognizer(QString());
         PushToTalk::install();
-        QVERIFY(other->grabSpace(kCtrlAlt));
+        QTRY_VERIFY_WITH_TIMEOUT(other->grabSpace(kCtrlAlt), kWaitMs);
         Store store;
         SettingsView view(store);
         view.show();

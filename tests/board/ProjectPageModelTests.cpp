@@ -1,5 +1,6 @@
 #include "FakeAgents.h"
 #include "BoardTestKit.h"
+#include "TestGit.h"
 #include "TestRegistry.h"
 #include "runs/BackgroundRuns.h"
 #include "board/ProjectPageModel.h"
@@ -40,15 +41,6 @@ QList<M::Figure> withCounts(QList<M::Figure> figures)
     figures.append(M::Figure{"Aktive Sitzungen", "1"});
     figures.append(M::Figure{"Offene Aufgaben", "4"});
     return figures;
-}
-
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start("git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.org"} + arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
 }
 
 Project storedProject(const QUuid& id)
@@ -140,9 +132,9 @@ private slots:
     {
         const QString repo = TestEnv::home() + "/repo";
         TestEnv::writeFile(repo + "/index.html", "<h1>Hallo</h1>\n");
-        git(repo, {"init", "-q", "-b", "main"});
-        git(repo, {"add", "-A"});
-        git(repo, {"commit", "-qm", "Erster Stand"});
+        TestGit::run(repo, {"init", "-q", "-b", "main"});
+        TestGit::run(repo, {"add", "-A"});
+        TestGit::run(repo, {"commit", "-qm", "Erster Stand"});
         const Project project = ProjectStore::shared().addProject("repo", repo, "");
         ProjectStore::shared().refreshGit(project);
         QTRY_VERIFY_WITH_TIMEOUT(M::git(ProjectStore::shared(), project).has_value(), 30000);

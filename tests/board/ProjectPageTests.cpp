@@ -1,5 +1,6 @@
 #include "../projects/LifecycleRig.h"
 #include "TestEnv.h"
+#include "TestGit.h"
 #include "TestRegistry.h"
 #include "ui/views/BrandPrimaryButton.h"
 #include "board/ProjectPageModel.h"
@@ -33,15 +34,6 @@ QStringList figureTitles(const ProjectPage& page)
     for (const Stat* tile : page.header()->figureTiles())
         out.append(tile->title());
     return out;
-}
-
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start("git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.org"} + arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
 }
 
 Project withKind(Project project, std::optional<ProjectKind> kind)
@@ -160,9 +152,9 @@ private slots:
 
         const Project repo = rig.project("repo");
         TestEnv::writeFile(repo.path + "/index.html", "<h1>Hallo</h1>\n");
-        git(repo.path, {"init", "-q", "-b", "main"});
-        git(repo.path, {"add", "-A"});
-        git(repo.path, {"commit", "-qm", "Erster Stand"});
+        TestGit::run(repo.path, {"init", "-q", "-b", "main"});
+        TestGit::run(repo.path, {"add", "-A"});
+        TestGit::run(repo.path, {"commit", "-qm", "Erster Stand"});
         TestEnv::writeFile(repo.path + "/neu.html", "neu\n");
         page = showPage(repo);
         QTRY_VERIFY_WITH_TIMEOUT(figureTitles(*page).contains("Zuletzt gesichert"), 30000);
@@ -180,7 +172,7 @@ private slots:
         TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = t@example.org\n");
         const Project fresh = rig.project("neu");
         TestEnv::writeFile(fresh.path + "/index.html", "<h1>Hallo</h1>\n");
-        git(fresh.path, {"init", "-q", "-b", "main"});
+        TestGit::run(fresh.path, {"init", "-q", "-b", "main"});
         const auto page = showPage(fresh);
         QPushButton* commit = page->header()->firstCommitButton();
         QTRY_VERIFY_WITH_TIMEOUT(commit->isVisible(), 30000);

@@ -117,6 +117,42 @@ private slots:
         QVERIFY(!JsonWriter::rewrite(before, parsed(R"({"b":1})"), kCompact));
     }
 
+    // What an edit does not touch keeps its bytes, containers of any depth included; only the
+    // containers it changed are laid out anew around them.
+    void untouchedContainersKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("edited");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("spaced list beside an edit") << QByteArray("{\"a\": 1, \"l\": [ 1.0 ,\n 2 ]}")
+                                                    << QByteArray(R"({"a":2,"l":[1,2]})")
+                                                    << QByteArray("{\n  \"a\" : 2,\n  \"l\" : [ 1.0 ,\n 2 ]\n}");
+        const QByteArray deep = QByteArray(510, '[') + QByteArray(510, ']');
+        QTest::newRow("list 510 deep") << R"({"a":1,"tief":)" + deep + "}" << R"({"a":2,"tief":)" + deep + "}"
+                                       << "{\n  \"a\" : 2,\n  \"tief\" : " + deep + "\n}";
+        const QByteArray spacedDeep = QByteArray(300, '[').replace("[", "[ ") + "{\"z\" : 1, \"y\" : {}}"
+                                      + QByteArray(300, ']').replace("]", " ]");
+        QTest::newRow("spaced deep list under a new key")
+            << R"({"tief": )" + spacedDeep + "}" << R"({"neu":true,"tief":)" + spacedDeep + "}"
+            << "{\n  \"tief\" : " + spacedDeep + ",\n  \"neu\" : true\n}";
+        QTest::newRow("kept item of an edited list") << QByteArray(R"({"l":[ {"x" : 1.0} , 2 ]})")
+                                                     << QByteArray(R"({"l":[{"x":1},3]})")
+                                                     << QByteArray("{\n  \"l\" : [\n    {\"x\" : 1.0},\n    3\n  ]\n}");
+        QTest::newRow("kept member of an edited object") << QByteArray("{\"o\":{\"k\" : [ ], \"n\":1}}")
+                                                         << QByteArray(R"({"o":{"k":[],"n":2}})")
+                                                         << QByteArray("{\n  \"o\" : {\n    \"k\" : [ ],\n    \"n\" : 2\n  }\n}");
+        QTest::newRow("key twice inside a kept object") << QByteArray(R"({"o":{"d":1,"d":2},"n":1})")
+                                                        << QByteArray(R"({"n":2,"o":{"d":2}})")
+                                                        << QByteArray("{\n  \"o\" : {\"d\":1,\"d\":2},\n  \"n\" : 2\n}");
+    }
+    void untouchedContainersKeepTheirBytes()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, edited);
+        QFETCH(QByteArray, written);
+        QCOMPARE(JsonWriter::rewrite(before, parsed(edited), kIndented).value_or("(abgelehnt)"), written);
+    }
+
     void indentedTreesLookLikeTheWritersFiles()
     {
         const QByteArray json = R"({"b":[1,{"c":"/x"}],"a":{}})";

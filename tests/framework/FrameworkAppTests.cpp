@@ -1,4 +1,4 @@
-#include "../app/RunningApp.h"
+#include "RunningApp.h"
 #include "FrameworkFixture.h"
 #include "TestRegistry.h"
 #include "core/AtomicFile.h"

@@ -1,4 +1,4 @@
-#include "../app/RunningApp.h"
+#include "RunningApp.h"
 #include "LoopbackServer.h"
 #include "TestRegistry.h"
 #include "projects/PremiumStore.h"

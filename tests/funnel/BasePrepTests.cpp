@@ -1,5 +1,6 @@
 #include "FakeAgents.h"
 #include "TestEnv.h"
+#include "TestGit.h"
 #include "TestRegistry.h"
 #include "core/Defaults.h"
 #include "core/JsonWriter.h"
@@ -57,15 +58,6 @@ QStringList filesBelow(const QString& root)
     files.sort();
     return files;
 }
-
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("git"), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitCode(), 0);
-}
 }
 
 class BasePrepTests : public QObject {
@@ -104,9 +96,9 @@ class BasePrepTests : public QObject {
         TestEnv::writeFile(TestEnv::home() + "/draussen.txt", "geheim");
         QFile::link(TestEnv::home() + "/draussen.txt", demo + "/src/link.js");
         TestEnv::writeFile(demo + "/package.json", "{}");
-        git(demo, {"init", "-q"});
-        git(demo, {"add", "--", "."});
-        git(demo, {"rm", "-q", "--cached", "package.json"});
+        TestGit::run(demo, {"init", "-q"});
+        TestGit::run(demo, {"add", "--", "."});
+        TestGit::run(demo, {"rm", "-q", "--cached", "package.json"});
         setFolder("studioPath", studio);
         return demo;
     }
@@ -284,8 +276,8 @@ private slots:
     {
         const QString demo = TestEnv::home() + "/atelier/showcase-demo-1";
         TestEnv::writeFile(demo + "/package.json", "{}");
-        git(demo, {"init", "-q"});
-        git(demo, {"add", "--", "package.json"});
+        TestGit::run(demo, {"init", "-q"});
+        TestGit::run(demo, {"add", "--", "package.json"});
         setFolder("studioPath", TestEnv::home() + "/atelier");
         QCOMPARE(BasePrep::prepare(configWith({{"basis", "demo2"}}), project, finder()),
                  QString("Vorlage konnte nicht gelesen werden."));

@@ -239,7 +239,6 @@ private slots:
 
         const auto facts = Git::facts(repo());
         QVERIFY(facts);
-        QEXPECT_FAIL("packed refs", "the list of packed refs is not measured yet", Abort);
         QCOMPARE(*facts, unreadable(QStringLiteral("„%1“ ist größer als %2 MB – mehr, als eine solche Datei in einem "
                                                    "echten Repository hat.")
                                         .arg(place)
@@ -250,38 +249,112 @@ private slots:
         QVERIFY(!Git::facts(repo())->whyUnreadable.contains("größer"));
     }
 
-    // Facts and changes come from the folder's own repository only.
+    // Facts and changes come from the folder's own repository only: nothing, or why not.
     void aRepositoryElsewhereGivesNothing_data()
     {
-        QTest::addColumn<QString>("folder");
-        QTest::addColumn<QString>("why"); // "" for no repository at all
-        const QString other = TestEnv::home() + "/fremd";
-        QTest::newRow(".git file to another repository")
-            << TestEnv::home() + "/verwiesen"
-            << "„.git“ verweist auf ein Repository außerhalb des Projektordners: „" + other + "/.git“.";
-        QTest::newRow("core.worktree outside") << TestEnv::home() + "/geklont"
-                                               << QString("core.worktree zeigt aus dem Projektordner hinaus: „/“.");
-        QTest::newRow("inside a repository above") << TestEnv::home() + "/geklont/unter" << QString();
+        QTest::addColumn<QString>("folder");  // relative to the home, like all paths here
+        QTest::addColumn<QString>("file");    // planted before reading, if any
+        QTest::addColumn<QString>("content"); // its text, or where it links to; %1 is the home
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("why"); // %1 is the home; "" for no repository at all
+        const QString gitDirElsewhere("„.git“ verweist auf ein Repository außerhalb des Projektordners: „%1“.");
+        const auto row = [](const char* name, const char* folder, const char* file, const char* content, bool link,
+                            const QString& why) {
+            QTest::newRow(name) << QString(folder) << QString(file) << QString(content) << link << why;
+        };
+        row(".git file to another repository", "verwiesen", "verwiesen/.git", "gitdir: %1/fremd/.git\n", false,
+            gitDirElsewhere.arg("%1/fremd/.git"));
+        row("a repository in the folder, not its .git", "", ".git", "gitdir: %1/fremd/.git\n", false,
+            "„.git“ verweist auf „fremd/.git“; gelesen wird nur ein Repository, das in „.git“ selbst liegt.");
+        row("worktree of another repository", "zweig", "", "", false, gitDirElsewhere.arg("%1/fremd/.git/worktrees/zweig"));
+        row("commondir elsewhere", "geklont", "geklont/.git/commondir", "%1/fremd/.git\n", false,
+            gitDirElsewhere.arg("%1/fremd/.git"));
+        row("core.worktree outside", "geklont", "geklont/.git/config", "[core]\n\tbare = false\n\tworktree = /\n", false,
+            "core.worktree zeigt aus dem Projektordner hinaus: „/“.");
+        row("objects borrowed from elsewhere", "geklont", "geklont/.git/objects/info/alternates", "%1/fremd/.git/objects\n",
+            false, "„.git/objects/info/alternates“ holt Objekte von außerhalb des Projektordners: „%1/fremd/.git/objects“.");
+        row("index linked from elsewhere", "geklont", "geklont/.git/index", "%1/fremd/.git/index", true,
+            "„.git/index“ führt aus dem Projektordner hinaus: „%1/fremd/.git/index“.");
+        row("inside a repository above", "geklont/unter", "", "", false, QString());
     }
     void aRepositoryElsewhereGivesNothing()
     {
         QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(bool, link);
         QFETCH(QString, why);
-        const QString other = TestEnv::home() + "/fremd";
+        const QString home = TestEnv::home();
+        const auto inHome = [&](QString text) { return text.replace("%1", home); };
+        const QString other = home + "/fremd";
         QDir().mkpath(other);
         git(other, {"init", "-q"});
         TestEnv::writeFile(other + "/geheim.txt", "x\n");
         git(other, {"add", "-A"});
         git(other, {"commit", "-qm", "Fremder Stand"});
-        TestEnv::writeFile(TestEnv::home() + "/verwiesen/.git", "gitdir: " + other.toUtf8() + "/.git\n");
-        git(repo(), {"config", "core.worktree", "/"});
+        git(other, {"worktree", "add", "-q", home + "/zweig"});
         TestEnv::writeFile(repo() + "/unter/neu.txt", "neu\n");
+        if (!file.isEmpty()) {
+            QFile::remove(home + "/" + file);
+            if (link)
+                QVERIFY(QFile::link(inHome(content), home + "/" + file));
+            else
+                TestEnv::writeFile(home + "/" + file, inHome(content).toUtf8());
+        }
 
-        const auto facts = Git::facts(folder);
-        QEXPECT_FAIL(".git file to another repository", "a gitdir elsewhere is still followed", Abort);
-        QEXPECT_FAIL("core.worktree outside", "a work tree outside the folder is still read", Abort);
-        QCOMPARE(facts, why.isEmpty() ? std::nullopt : std::optional(unreadable(why)));
-        QCOMPARE(Git::changes(folder), QString());
+        const auto facts = Git::facts(home + "/" + folder);
+        QCOMPARE(facts, why.isEmpty() ? std::nullopt : std::optional(unreadable(inHome(why))));
+        QCOMPARE(Git::changes(home + "/" + folder), QString());
+        // Nor is anything committed there, for the same reason.
+        if (!why.isEmpty())
+            QCOMPARE(Git::commitEverything(home + "/" + folder), std::optional(inHome(why)));
+    }
+
+    // A repository's own parts inside the folder are read as before: a worktree in it, and a
+    // submodule whose ".git" file points into the folder's own ".git/modules".
+    void ownLayoutsInsideTheFolderAreRead_data()
+    {
+        QTest::addColumn<QList<QStringList>>("commands"); // git in the repository
+        QTest::addColumn<QString>("change");              // what the changes list shows
+        QTest::newRow("worktree inside") << QList<QStringList>{{"worktree", "add", "-q", "zweig"}} << "?? zweig/";
+        QTest::newRow("submodule") << QList<QStringList>{{"init", "-q", "--separate-git-dir", ".git/modules/modul", "modul"},
+                                                          {"-C", "modul", "commit", "-q", "--allow-empty", "-m", "M"},
+                                                          {"add", "modul"},
+                                                          {"commit", "-qm", "Modul"},
+                                                          {"-C", "modul", "commit", "-q", "--allow-empty", "-m", "W"}}
+                                   << "M modul";
+    }
+    void ownLayoutsInsideTheFolderAreRead()
+    {
+        QFETCH(QList<QStringList>, commands);
+        QFETCH(QString, change);
+        QDir().mkpath(repo() + "/.git/modules");
+        for (const QStringList& command : commands)
+            git(repo(), command);
+        QCOMPARE(git(repo(), {"status", "--short"}), change);
+        const auto facts = Git::facts(repo());
+        QVERIFY(facts);
+        QCOMPARE(facts->whyUnreadable, QString());
+        QCOMPARE(facts->changed, 1);
+        QCOMPARE(Git::changes(repo()).section('\n', 0, 0), change);
+    }
+
+    // What git takes from the environment (GIT_DIR and its kin) names no repository here.
+    void theEnvironmentNamesNoRepository()
+    {
+        const QString other = TestEnv::home() + "/fremd";
+        git(TestEnv::home(), {"init", "-q", other});
+        const QList<QByteArray> names{"GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR", "GIT_INDEX_FILE"};
+        const QList<QString> values{other + "/.git", "/", other + "/.git", other + "/.git/index"};
+        for (qsizetype i = 0; i < names.size(); ++i)
+            qputenv(names[i].constData(), QFile::encodeName(values[i]));
+        const auto facts = Git::facts(repo());
+        const auto none = Git::facts(TestEnv::home());
+        for (const QByteArray& name : names)
+            qunsetenv(name.constData());
+        QVERIFY(facts);
+        QCOMPARE(facts->lastCommitSubject, "Erster Stand");
+        QCOMPARE(none, std::nullopt);
     }
 
     void aheadCountsCommitsTheUpstreamLacks()

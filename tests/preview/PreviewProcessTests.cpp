@@ -139,12 +139,28 @@ private slots:
         closeAllAndWait({next});
     }
 
+    // The view says the program did not start, and why, not that it ended.
+    void aProgramThatDoesNotStartFailsItsViews_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "fehlt" << false << "„%1“ fehlt";
+        QTest::newRow("not executable") << "nur-text" << true << "„%1“ ist nicht ausführbar";
+    }
     void aProgramThatDoesNotStartFailsItsViews()
     {
-        PreviewProcess::setup().program = TestEnv::home() + "/fehlt";
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QFETCH(QString, reason);
+        const QString program = TestEnv::home() + "/" + name;
+        if (exists)
+            TestEnv::writeFile(program, "#!/bin/sh\n");
+        PreviewProcess::setup().program = program;
         const int web = process.open(TestEnv::home() + "/seite", 390);
-        QEXPECT_FAIL("", "a program that is missing is still reported as ended", Abort);
-        QTRY_COMPARE_WITH_TIMEOUT(heard->failures.value(web), PreviewProcess::notStarted, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(heard->failures.contains(web), kTimeout);
+        QCOMPARE(heard->failures.value(web), "Die Vorschau ließ sich nicht starten: " + reason.arg(program)
+                                                 + ". „Neu laden“ versucht es noch einmal.");
         QCOMPARE(process.processId(), 0);
     }
 };

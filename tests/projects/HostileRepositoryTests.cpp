@@ -26,16 +26,16 @@ const QStringList kHooks{"pre-commit",       "prepare-commit-msg", "commit-msg",
 // A head commit carrying a signature, written as a raw object so that no gpg is needed.
 void signHead(const QString& repo)
 {
-    const QString commit = "tree " + git(repo, {"rev-parse", "HEAD^{tree}"}) + "\nparent " + git(repo, {"rev-parse", "HEAD"})
+    const QString commit = "tree " + TestGit::output(repo, {"rev-parse", "HEAD^{tree}"}) + "\nparent " + TestGit::output(repo, {"rev-parse", "HEAD"})
                            + "\nauthor Test <test@example.org> 1700000000 +0000"
                              "\ncommitter Test <test@example.org> 1700000000 +0000"
                              "\ngpgsig -----BEGIN PGP SIGNATURE-----\n \n iQEzBAABCAAdFiEE\n -----END PGP SIGNATURE-----"
                              "\n\nSignierter Stand\n";
     const QString file = TestEnv::home() + "/commit-objekt";
     TestEnv::writeFile(file, commit.toUtf8());
-    const QString id = git(repo, {"hash-object", "-w", "-t", "commit", file});
-    git(repo, {"update-ref", "HEAD", id});
-    QCOMPARE(git(repo, {"log", "-1", "--format=%s"}), "Signierter Stand");
+    const QString id = TestGit::output(repo, {"hash-object", "-w", "-t", "commit", file});
+    TestGit::output(repo, {"update-ref", "HEAD", id});
+    QCOMPARE(TestGit::output(repo, {"log", "-1", "--format=%s"}), "Signierter Stand");
 }
 
 void plantHooks(const QString& folder, const QString& program)
@@ -60,11 +60,11 @@ class HostileRepositoryTests : public QObject {
     void buildClone()
     {
         QDir().mkpath(repo());
-        git(repo(), {"init", "-q"});
+        TestGit::output(repo(), {"init", "-q"});
         TestEnv::writeFile(repo() + "/a.txt", "eins\n");
         TestEnv::writeFile(repo() + "/b.txt", "bleibt\n");
-        git(repo(), {"add", "-A"});
-        git(repo(), {"commit", "-qm", "Erster Stand"});
+        TestGit::output(repo(), {"add", "-A"});
+        TestGit::output(repo(), {"commit", "-qm", "Erster Stand"});
         signHead(repo());
         TestEnv::writeFile(repo() + "/a.txt", "zwei\n");
         TestEnv::writeFile(repo() + "/b.txt", "bleibt\nmehr\n");
@@ -80,11 +80,11 @@ class HostileRepositoryTests : public QObject {
         plantHooks(TestEnv::home() + "/haken", program);
         const QString globalConfig = TestEnv::home() + "/.gitconfig";
         const QString globalAttributes = TestEnv::home() + "/attribute";
-        git(repo(), {"config", "--file", globalConfig, "core.attributesFile", globalAttributes});
+        TestGit::output(repo(), {"config", "--file", globalConfig, "core.attributesFile", globalAttributes});
         for (const QString& pair : settings) {
             const QString value = pair.section('=', 1).replace("@", program).replace("~", TestEnv::home());
             for (const QString& file : {repo() + "/.git/config", globalConfig})
-                git(repo(), {"config", "--file", file, pair.section('=', 0, 0), value});
+                TestGit::output(repo(), {"config", "--file", file, pair.section('=', 0, 0), value});
         }
         TestEnv::writeFile(repo() + "/.gitattributes", attributes);
         TestEnv::writeFile(globalAttributes, attributes);

@@ -237,8 +237,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(ProjectStore::shared().git().contains(project->id), 30000);
         QCOMPARE(ProjectStore::shared().git().value(project->id).changed, 0);
-        QCOMPARE(git(project->path, {"status", "--porcelain"}), "");
-        QVERIFY(git(project->path, {"show", "HEAD:CLAUDE.md"}).contains("- Ziel: Ein neues Ziel"));
+        QCOMPARE(TestGit::output(project->path, {"status", "--porcelain"}), "");
+        QVERIFY(TestGit::output(project->path, {"show", "HEAD:CLAUDE.md"}).contains("- Ziel: Ein neues Ziel"));
     }
 
     void failedCreationKeepsTheSheet()

@@ -116,7 +116,7 @@ private slots:
         const auto figures = ProjectPageModel::figures(git, 0, 0);
         if (identity) {
             QCOMPARE(ProjectPageModel::gitNote(git), std::nullopt);
-            QCOMPARE(ProjectTestFiles::git(project.path, {"log", "--format=%s"}), "Projekt angelegt");
+            QCOMPARE(TestGit::output(project.path, {"log", "--format=%s"}), "Projekt angelegt");
             return;
         }
         QCOMPARE(figures.first().value, "noch nie");

@@ -84,10 +84,10 @@ QString committedRepository(const QString& name)
 {
     const QString repo = TestEnv::home() + "/" + name;
     QDir().mkpath(repo);
-    git(repo, {"init", "-q", "-b", "haupt"});
+    TestGit::output(repo, {"init", "-q", "-b", "haupt"});
     TestEnv::writeFile(repo + "/a.txt", "a");
-    git(repo, {"add", "-A"});
-    git(repo, {"commit", "-qm", "Erster Stand"});
+    TestGit::output(repo, {"add", "-A"});
+    TestGit::output(repo, {"commit", "-qm", "Erster Stand"});
     return repo;
 }
 
@@ -406,11 +406,11 @@ private slots:
         QCOMPARE(count(QString::fromUtf8(read(folder + "/AGENTS.md")), ProjectStore::agentsMarkStart), 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(store().git().contains(project.id), 30000);
-        QCOMPARE(git(folder, {"log", "--format=%s"}), "Projekt angelegt");
-        QCOMPARE(git(folder, {"show", "--format=", "--name-only", "HEAD"}), "AGENTS.md\nCLAUDE.md");
+        QCOMPARE(TestGit::output(folder, {"log", "--format=%s"}), "Projekt angelegt");
+        QCOMPARE(TestGit::output(folder, {"show", "--format=", "--name-only", "HEAD"}), "AGENTS.md\nCLAUDE.md");
         // The first commit holds the Steckbrief: a new project starts without a change.
-        QVERIFY(git(folder, {"show", "HEAD:CLAUDE.md"}).contains(AgentContext::briefStart));
-        QCOMPARE(git(folder, {"status", "--porcelain"}), "");
+        QVERIFY(TestGit::output(folder, {"show", "HEAD:CLAUDE.md"}).contains(AgentContext::briefStart));
+        QCOMPARE(TestGit::output(folder, {"status", "--porcelain"}), "");
         QCOMPARE(store().git().value(project.id).changed, 0);
 
         const QByteArray before = read(claudePath);
@@ -425,7 +425,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(read(project.path + "/CLAUDE.md").contains(AgentContext::briefStart.data()), 30000);
         // The repository is made beside the first files, on the wait pool.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(project.path + "/.git").isDir(), 30000);
-        QCOMPARE(git(project.path, {"rev-list", "--all"}), "");
+        QCOMPARE(TestGit::output(project.path, {"rev-list", "--all"}), "");
         QCOMPARE(store().projects().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(store().git().value(project.id).whyNoCommit, Git::noIdentity, 30000);
     }
@@ -494,7 +494,7 @@ private slots:
         const QString repo = committedRepository("geklont");
         const QString marker = TestEnv::home() + "/monitor-lief";
         const QString monitor = TestEnv::writeScript("monitor", "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 1\n");
-        git(repo, {"config", "core.fsmonitor", monitor});
+        TestGit::output(repo, {"config", "core.fsmonitor", monitor});
         QVERIFY(write(repo + "/a.txt", "anders"));
 
         const auto project = store().addProject("Geklont", repo, "");

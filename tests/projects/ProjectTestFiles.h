@@ -1,4 +1,5 @@
 #pragma once
+#include "TestGit.h"
 #include "core/SerialWriter.h"
 
 #include <QDir>
@@ -21,16 +22,6 @@ inline QByteArray read(const QString& path)
     SerialWriter::shared().flush();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Output of git run in `folder`.
-inline QString git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("git"), arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 // git sees this identity and no configuration of the machine.

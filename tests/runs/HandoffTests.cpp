@@ -150,9 +150,9 @@ private slots:
         gitIdentity(true);
         const Project project = LifecycleRig::project();
         QVERIFY(write(project.path + "/seite.html", "<h1>Hallo</h1>\n"));
-        git(project.path, {"init", "-q"});
-        git(project.path, {"add", "-A"});
-        git(project.path, {"commit", "-qm", "Start"});
+        TestGit::output(project.path, {"init", "-q"});
+        TestGit::output(project.path, {"add", "-A"});
+        TestGit::output(project.path, {"commit", "-qm", "Start"});
         QVERIFY(write(project.path + "/seite.html", "<h1>Hallo Welt</h1>\n"));
 
         Handoff::write(project.path, Agent::claude, Agent::codex, "T", "D", std::nullopt, {});

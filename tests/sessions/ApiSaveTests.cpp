@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "LoopbackCall.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "core/AtomicFile.h"
@@ -21,32 +22,6 @@ ProjectStore& projects()
 {
     return ProjectStore::shared();
 }
-
-// One request sent over loopback; its answer arrives when the server closes the connection.
-class Call {
-public:
-    Call(quint16 port, const QByteArray& path, const QJsonObject& body)
-    {
-        const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Nubrik-Token: " + kToken.toUtf8()
-                     + "\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json);
-    }
-
-    bool answered() const { return socket.state() == QAbstractSocket::UnconnectedState; }
-    bool waitForAnswer() { return QTest::qWaitFor([this] { return answered(); }, 10000); }
-    // The body of the answer, once it came.
-    QByteArray body()
-    {
-        received += socket.readAll();
-        return received.mid(received.indexOf("\r\n\r\n") + 4);
-    }
-    QJsonObject answer() { return QJsonDocument::fromJson(body()).object(); }
-
-private:
-    QTcpSocket socket;
-    QByteArray received;
-};
 
 // Keeps the serial writer busy with a write of its own until released: saves asked for
 // meanwhile wait behind it.
@@ -176,12 +151,12 @@ private slots:
         request.insert("id", existing.shortId());
         HeldWriter writer;
 
-        Call call(port(), "/api", api(request));
+        Call call(port(), "/api", api(request), kToken);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(projects().tasks(), title), state, 10000);
         // A hook event after it is answered, the change is made, and still no "ok".
-        Call event(port(), "/hook", hook("PostToolUse", {{"tool_name", "Bash"}}));
+        Call event(port(), "/hook", hook("PostToolUse", {{"tool_name", "Bash"}}), kToken);
         QVERIFY(event.waitForAnswer());
-        QVERIFY(!call.answered());
+        QVERIFY(!call.finished());
         QCOMPARE_NE(stateOf(onDisk().tasks, title), state);
 
         writer.release();
@@ -194,19 +169,19 @@ private slots:
     void hooksNeverWaitForTheDisk()
     {
         HeldWriter writer;
-        Call change(port(), "/api", api({{"action", "add"}, {"title", "Neu"}}));
+        Call change(port(), "/api", api({{"action", "add"}, {"title", "Neu"}}), kToken);
         QTRY_VERIFY_WITH_TIMEOUT(taskTitled(projects().tasks(), "Neu"), 10000);
 
-        Call permission(port(), "/hook", hook("PermissionRequest", {{"tool_name", "Bash"}}));
+        Call permission(port(), "/hook", hook("PermissionRequest", {{"tool_name", "Bash"}}), kToken);
         QTRY_COMPARE_WITH_TIMEOUT(live->approvals().size(), 1, 10000);
         live->approvals().first().respond(ApprovalDecision::allow());
         QVERIFY(permission.waitForAnswer());
         QVERIFY(permission.body().contains("allow"));
-        Call stop(port(), "/hook", hook("Stop"));
+        Call stop(port(), "/hook", hook("Stop"), kToken);
         QVERIFY(stop.waitForAnswer());
-        Call status(port(), "/status", {{"session_id", "s1"}});
+        Call status(port(), "/status", {{"session_id", "s1"}}, kToken);
         QVERIFY(status.waitForAnswer());
-        QVERIFY(!change.answered());
+        QVERIFY(!change.finished());
 
         writer.release();
         QVERIFY(change.waitForAnswer());
@@ -219,9 +194,9 @@ private slots:
         HeldWriter writer;
         std::vector<std::unique_ptr<Call>> calls;
         for (const char* title : {"Eins", "Zwei", "Drei"})
-            calls.push_back(std::make_unique<Call>(port(), "/api", api({{"action", "add"}, {"title", title}})));
+            calls.push_back(std::make_unique<Call>(port(), "/api", api({{"action", "add"}, {"title", title}}), kToken));
         QTRY_VERIFY_WITH_TIMEOUT(taskTitled(projects().tasks(), "Drei"), 10000);
-        QVERIFY(std::none_of(calls.begin(), calls.end(), [](const auto& call) { return call->answered(); }));
+        QVERIFY(std::none_of(calls.begin(), calls.end(), [](const auto& call) { return call->finished(); }));
 
         writer.release();
         for (const auto& call : calls) {
@@ -243,7 +218,7 @@ private slots:
         projects().reload();
         QVERIFY(QDir(folder).removeRecursively());
 
-        Call failing(port(), "/api", api({{"action", "move"}, {"id", existing.shortId()}, {"stage", "done"}}));
+        Call failing(port(), "/api", api({{"action", "move"}, {"id", existing.shortId()}, {"stage", "done"}}), kToken);
         QVERIFY(failing.waitForAnswer());
         const QJsonObject refused = failing.answer();
         QCOMPARE(refused.keys(), QStringList{"error"});
@@ -252,7 +227,7 @@ private slots:
         QCOMPARE(stateOf(projects().tasks(), "Alt"), QString("ready/"));
 
         QVERIFY(QDir().mkpath(folder));
-        Call next(port(), "/api", api({{"action", "add"}, {"title", "Neu"}}));
+        Call next(port(), "/api", api({{"action", "add"}, {"title", "Neu"}}), kToken);
         QVERIFY(next.waitForAnswer());
         QVERIFY(next.answer().contains("id"));
         QCOMPARE(stateOf(onDisk().tasks, "Alt"), QString("ready/"));
@@ -282,7 +257,7 @@ private slots:
         {
             FileSizeLimit full{rlim_t(before.size())};
             for (const char* title : {"Voll 1", "Voll 2"}) {
-                Call call(port(), "/api", api({{"action", "add"}, {"title", title}}));
+                Call call(port(), "/api", api({{"action", "add"}, {"title", title}}), kToken);
                 QVERIFY(call.waitForAnswer());
                 const QString error = call.answer().value("error").toString();
                 QVERIFY2(error.startsWith("Die Projektliste konnte nicht gespeichert werden")
@@ -293,7 +268,7 @@ private slots:
             QCOMPARE(AtomicFile::read(ProjectStore::fileURL()), before);
         }
 
-        Call after(port(), "/api", api({{"action", "add"}, {"title", "Danach"}}));
+        Call after(port(), "/api", api({{"action", "add"}, {"title", "Danach"}}), kToken);
         QVERIFY(after.waitForAnswer());
         QVERIFY(after.answer().contains("id"));
         const auto saved = onDisk().tasks;

@@ -3,8 +3,6 @@
 #include "SavedShell.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
-#include "core/JsonTree.h"
-#include "core/JsonWriter.h"
 #include "core/NubrikError.h"
 #include "agents/CodexInstaller.h"
 #include "agents/Installer.h"
@@ -148,19 +146,23 @@ private slots:
         QCOMPARE(readObject(CodexInstaller::hooksPath()), (QJsonObject{{"version", 2}, {"hooks", QJsonObject{}}}));
     }
 
-    // QJsonDocument would round the number to 12345678901234567168 and sort the keys.
+    // QJsonDocument would round the number to 12345678901234567168 and sort the keys; the user's
+    // group the edits leave keeps its bytes.
     void theUsersFileKeepsItsNumbersAndOrder()
     {
-        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [{"matcher": "",
-            "hooks": [{"type": "command", "command": "notify-send fertig", "timeout": 1.50}]}]}, "alpha": []})";
+        const QByteArray group = R"({"matcher": "",
+            "hooks": [{"type": "command", "command": "notify-send fertig", "timeout": 1.50}]})";
+        const QByteArray original = R"({"zeta": 12345678901234567890, "hooks": {"Stop": [)" + group + R"(]}, "alpha": []})";
         TestEnv::writeFile(CodexInstaller::hooksPath(), original);
         CodexInstaller::installHooks(Installer::codexHookCommand());
         const QByteArray installed = TestEnv::readBytes(CodexInstaller::hooksPath());
-        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n"));
-        QVERIFY(installed.contains("\"timeout\" : 1.50\n"));
+        QVERIFY(installed.startsWith("{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n      " + group + ",\n"));
+        QVERIFY(installed.contains("\"timeout\": 1.50}"));
         QVERIFY(installed.endsWith("\"alpha\" : []\n}"));
         CodexInstaller::uninstall();
-        QCOMPARE(TestEnv::readBytes(CodexInstaller::hooksPath()), JsonWriter::write(*JsonTree::parse(original), {true, false}));
+        QCOMPARE(TestEnv::readBytes(CodexInstaller::hooksPath()),
+                 "{\n  \"zeta\" : 12345678901234567890,\n  \"hooks\" : {\n    \"Stop\" : [\n      " + group
+                     + "\n    ]\n  },\n  \"alpha\" : []\n}");
     }
 
     void brokenFileIsNeverTouched_data()

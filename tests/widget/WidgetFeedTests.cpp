@@ -1,5 +1,5 @@
 #include "FakeAgents.h"
-#include "AppCall.h"
+#include "LoopbackCall.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "runs/BackgroundRuns.h"

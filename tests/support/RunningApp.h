@@ -1,5 +1,5 @@
 #pragma once
-#include "AppCall.h"
+#include "LoopbackCall.h"
 #include "core/AppHome.h"
 #include "core/Defaults.h"
 
