@@ -1,5 +1,6 @@
 #pragma once
-#include "records/RateLimits.h"
+#include "CodexLimits.h"
+#include "CodexTrust.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,14 +19,11 @@ struct HookEvent {
 // The hook events Nubrik listens to, in the order they are written.
 extern const std::array<HookEvent, 11> events;
 
-// What a trust run found: how many of Nubrik's hooks Codex lists and how many of them it
-// trusts afterwards, with a German message when something failed or none was found.
-struct TrustResult {
-    qint64 ours = 0;
-    qint64 trusted = 0;
-    std::optional<QString> error;
-    bool operator==(const TrustResult&) const = default;
-};
+// Codex's trust in Nubrik's entries (CodexTrust) and its limits (CodexLimits).
+using CodexTrust::TrustResult;
+using CodexTrust::trust;
+using CodexLimits::limits;
+using CodexLimits::parseLimits;
 
 // $CODEX_HOME when set and not empty, else ~/.codex.
 QString home();
@@ -54,21 +52,8 @@ TrustResult installHooks(const QString& command);
 // Removes Nubrik's entries, and the file when nothing else is left. Throws NubrikError.
 void uninstall();
 
-// Asks `codex app-server` (at `codexPath`, else found on the search path) for its hooks and
-// stores Codex's trust for Nubrik's: user hooks of Nubrik's events whose command is exactly
-// `command` (default: Installer::codexHookCommand()). Each request waits up to
-// `timeoutSeconds`. Never throws.
-TrustResult trust(const std::optional<QString>& codexPath = std::nullopt, double timeoutSeconds = 25,
-                  const std::optional<QString>& command = std::nullopt);
-
 // The launch refresh for Codex, only when Nubrik's entries are in "hooks.json": re-copies the
 // scripts, then re-trusts current entries in the background or rewrites outdated ones.
 // Never fails.
 void updateIfInstalled();
-
-// Codex's latest limits from the tail of a session log: `transcript` when it is a regular
-// file inside the sessions folder, else the newest log modified in the last eight days.
-std::optional<RateLimits> limits(const std::optional<QString>& transcript = std::nullopt);
-// A "rate_limits" object of a session log as limits; nothing without a usable window.
-std::optional<RateLimits> parseLimits(const QJsonObject& rateLimits);
 }

@@ -109,12 +109,12 @@ void StepBarModel::act(ProjectStore& store, const Project& project, const Action
     case Next::buildInSteps:
         store.createSteps(project);
         if (const auto first = store.nextStep(project))
-            store.run(*first);
+            store.runner().run(*first);
         return;
-    case Next::chooseDesign: store.setDraftsFor(project.id); return;
+    case Next::chooseDesign: DashboardSelection::shared().setDraftsFor(project.id); return;
     case Next::startStep:
         if (const auto task = action.task ? store.task(*action.task) : std::nullopt)
-            store.run(*task);
+            store.runner().run(*task);
         return;
     }
 }

@@ -65,7 +65,7 @@ bool abortGoesBackToReady(const QUuid& taskID)
         return false;
     task->sessionID = kAborted;
     store.update(*task);
-    store.sessionStopped(kAborted, QStringLiteral("API Error: Can't reach the API server"));
+    store.runner().sessionStopped(kAborted, QStringLiteral("API Error: Can't reach the API server"));
     const std::optional<PipelineTask> after = store.task(taskID);
     return after && after->stage == Stage::ready;
 }

@@ -77,16 +77,16 @@ bool hasComment(const std::optional<PipelineTask>& task, const QString& text)
 void checkStoreRules(const Project& logic, const PipelineTask& running)
 {
     ProjectStore& store = ProjectStore::shared();
-    const bool refused = !store.run(running);
+    const bool refused = !store.runner().run(running);
     const std::optional<PipelineTask> first = firstTask();
     SelfTest::check(refused && first && first->sessionID == kSession,
                     QStringLiteral("laufende Aufgabe startet nicht doppelt, Sitzung bleibt verknüpft"));
     SelfTest::check(!store.accept(running.id) && firstTaskIn(Stage::running), QStringLiteral("Abnehmen wirkt nur auf fertige Ergebnisse"));
 
     // Interrupted runs as the run records of the last quit give them: an older one and the current one.
-    store.recoverInterrupted({{running.id, QStringLiteral("alt")}});
+    store.runner().recoverInterrupted({{running.id, QStringLiteral("alt")}});
     SelfTest::check(firstTaskIn(Stage::running), QStringLiteral("älterer Lauf setzt neue Sitzung nicht zurück"));
-    store.recoverInterrupted({{running.id, kSession}});
+    store.runner().recoverInterrupted({{running.id, kSession}});
     SelfTest::check(firstTaskIn(Stage::ready), QStringLiteral("abgebrochener Lauf: Aufgabe wieder „Bereit“ statt ewig „In Arbeit“"));
 
     const std::optional<PipelineTask> before = firstTask();

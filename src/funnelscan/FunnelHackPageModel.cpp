@@ -1,5 +1,6 @@
 #include "FunnelHackPageModel.h"
 #include "funnel/scan/FunnelHack.h"
+#include "funnel/scan/FunnelHackImport.h"
 #include "projects/FunnelScanEngine.h"
 #include "FunnelScanRun.h"
 #include "ScanResultCache.h"
@@ -281,7 +282,7 @@ void FunnelHackPageModel::importInto(const QString& probe, const QString& scan, 
         [probe, scan, projectFolder] {
             Outcome outcome;
             try {
-                outcome.path = FunnelHack::placeScan(scan, projectFolder);
+                outcome.path = FunnelHackImport::placeScan(scan, projectFolder);
             } catch (const NubrikError& failure) {
                 outcome.failure = failure.message;
             }

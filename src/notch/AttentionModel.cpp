@@ -36,7 +36,7 @@ AttentionModel::SessionChoice AttentionModel::choose(const AgentSession& session
             return {SessionChoice::Kind::approval, approval, std::nullopt};
     if (session.state == SessionState::waiting)
         return {SessionChoice::Kind::question, std::nullopt, std::nullopt};
-    const std::optional<PipelineTask> task = ProjectStore::shared().taskForSession(session.id);
+    const std::optional<PipelineTask> task = ProjectStore::shared().runner().taskForSession(session.id);
     if (task && task->stage == Stage::review)
         return {SessionChoice::Kind::banner, std::nullopt, task};
     return {};

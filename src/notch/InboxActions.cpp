@@ -13,7 +13,7 @@ void InboxActions::answer(const AgentSession& session)
 {
     const Links& wired = links();
     // A headless run's question is answered in its run window.
-    if (const auto task = ProjectStore::shared().taskForSession(session.id)) {
+    if (const auto task = ProjectStore::shared().runner().taskForSession(session.id)) {
         if (const auto run = BackgroundRuns::shared().latest(task->id); run && wired.showRun) {
             wired.showRun(run);
             return;

@@ -44,7 +44,7 @@ QList<Project> InboxViewModel::designChoices(const ProjectStore& projects)
 
 void InboxViewModel::chooseDesign(const Project& project)
 {
-    ProjectStore::shared().setDraftsFor(project.id);
+    DashboardSelection::shared().setDraftsFor(project.id);
     DashboardSelection::shared().setItem(SidebarItem::project(project.id));
 }
 

@@ -74,7 +74,7 @@ std::optional<QString> SessionRowModel::model(const Store& store, const QString&
 
 std::optional<QString> SessionRowModel::taskTitle(const QString& sessionID)
 {
-    const auto task = ProjectStore::shared().taskForSession(sessionID);
+    const auto task = ProjectStore::shared().runner().taskForSession(sessionID);
     return task ? std::optional(task->title) : std::nullopt;
 }
 

@@ -160,7 +160,7 @@ bool PreviewWindowModel::send()
         return true;
     }
     const PipelineTask task = taskForNotes(*current, prompt);
-    if (const auto refusal = store.runRefused(task)) {
+    if (const auto refusal = store.runner().runRefused(task)) {
         unsent = Unsent{task.id, noteList};
         refused = *refusal;
         emit changed();

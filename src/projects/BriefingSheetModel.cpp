@@ -115,7 +115,7 @@ bool BriefingSheetModel::saveAndStart()
     ProjectStore& store = ProjectStore::shared();
     store.createSteps(project);
     if (const auto next = store.nextStep(project))
-        store.run(*next);
+        store.runner().run(*next);
     return true;
 }
 

@@ -1,14 +1,19 @@
 #include "FrameworkStore.h"
 #include "FrameworkDownload.h"
+#include "FrameworkProjectFiles.h"
 #include "FrameworkService.h"
+#include "FrameworkSkillFolders.h"
 #include "FrameworkUnpack.h"
+#include "agents/AgentEnv.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
+#include "core/NubrikError.h"
 #include "core/UuidText.h"
 #include "core/WaitPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
@@ -17,6 +22,7 @@
 namespace {
 // An info answer is a small JSON object; anything longer is not one.
 constexpr qint64 kMaxInfoBytes = 64 * 1024;
+constexpr double kSetupTimeoutSeconds = 60;
 
 bool isDigit(QChar c)
 {
@@ -38,6 +44,20 @@ std::optional<QString> offeredVersion(const QByteArray& body)
 {
     const QJsonValue version = QJsonDocument::fromJson(body).object().value(QLatin1String("version"));
     return version.isString() ? std::optional(version.toString()) : std::nullopt;
+}
+
+// The app's environment for the setup script, with the login search path and without
+// anything that looks like a secret.
+QProcessEnvironment setupEnvironment()
+{
+    QProcessEnvironment environment = AgentEnv::toolEnvironment();
+    for (const QString& name : environment.keys()) {
+        const QString upper = name.toUpper();
+        for (const char* secret : {"TOKEN", "SECRET", "PASSWORD", "KEY"})
+            if (upper.contains(QLatin1String(secret)))
+                environment.remove(name);
+    }
+    return environment;
 }
 }
 
@@ -68,6 +88,11 @@ QString FrameworkStore::root()
 QString FrameworkStore::skillsDir()
 {
     return AppHome::home() + QStringLiteral("/.claude/skills");
+}
+
+QStringList FrameworkStore::skillTargets()
+{
+    return FrameworkSkillFolders::targets();
 }
 
 QString FrameworkStore::blockStart()
@@ -124,7 +149,7 @@ FrameworkStore::Contents FrameworkStore::read(const QString& folder)
         contents.prompts = FrameworkPackage::prompts(folder);
         contents.docs = FrameworkPackage::docs(folder);
     }
-    contents.linked = linkedAmong(contents.skills);
+    contents.linked = FrameworkSkillFolders::linked(contents.skills);
     return contents;
 }
 
@@ -257,4 +282,61 @@ void FrameworkStore::remove()
     if (QDir().rename(root(), aside))
         WaitPool::shared().start([aside] { QDir(aside).removeRecursively(); });
     reload();
+}
+
+// MARK: Skills and setup
+
+std::pair<int, QStringList> FrameworkStore::linkSkills()
+{
+    const auto linked = FrameworkSkillFolders::link(skillList);
+    reload();
+    return linked;
+}
+
+void FrameworkStore::unlinkSkills()
+{
+    FrameworkSkillFolders::unlink(skillList);
+    reload();
+}
+
+std::optional<QString> FrameworkStore::runSetup(const QStringList& arguments)
+{
+    const QString folder = root();
+    const std::optional<QString> installedNow = FrameworkPackage::version(folder);
+    const QString script = folder + QStringLiteral("/tools/setup.mjs");
+    if (!installedNow || compareVersions(*installedNow, QStringLiteral("1.6")) < 0 || !QFileInfo(script).isFile())
+        return std::nullopt;
+    const auto node = AgentEnv::find(QStringLiteral("node"));
+    if (!node)
+        return std::nullopt;
+    return AgentEnv::runIn(folder, *node, QStringList{script} + arguments, kSetupTimeoutSeconds, setupEnvironment()).output;
+}
+
+void FrameworkStore::updateAndRelink()
+{
+    install([this](bool ok) {
+        if (!ok)
+            return;
+        linkSkills();
+        WaitPool::run(
+            this, [] { return runSetup({QStringLiteral("--link-skills"), QStringLiteral("--global-hint")}); },
+            [this](const std::optional<QString>& output) {
+                setupOutput = output;
+                reload();
+            });
+    });
+}
+
+// MARK: Projects
+
+bool FrameworkStore::isPrepared(const QString& projectPath)
+{
+    return FrameworkProjectFiles::isPrepared(projectPath);
+}
+
+void FrameworkStore::prepareProject(const QString& projectPath) const
+{
+    if (!installedVersion())
+        throw NubrikError(QStringLiteral("NBF"), 3, QStringLiteral("Das Framework ist noch nicht installiert."));
+    FrameworkProjectFiles::prepare(projectPath);
 }

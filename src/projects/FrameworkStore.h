@@ -30,8 +30,7 @@ public:
     static QString root();
     // The skill folder of `claude`, ~/.claude/skills.
     static QString skillsDir();
-    // Where skills are linked: the Claude folder, and the Codex home's "skills" when Codex is
-    // there (its home exists or `codex` is on the search path).
+    // Where skills are linked (FrameworkSkillFolders::targets).
     static QStringList skillTargets();
     // The markers of the framework block in a project's CLAUDE.md.
     static QString blockStart();
@@ -39,7 +38,7 @@ public:
     // Orders version texts as people read them: runs of digits by their value ("1.10" after
     // "1.9"), other characters as text. Negative, zero or positive like a comparison.
     static int compareVersions(const QString& a, const QString& b);
-    // Whether the project's CLAUDE.md carries the framework block's start marker. Reads the disk.
+    // Whether the project points at the framework (FrameworkProjectFiles::isPrepared).
     static bool isPrepared(const QString& projectPath);
     // Runs the installed framework's "tools/setup.mjs" (from version 1.6) with `node` and
     // `arguments` in the framework folder, without the app's secrets in its environment, for
@@ -80,16 +79,14 @@ public:
     // Unlinks the skills and deletes the installed framework.
     void remove();
 
-    // Links every skill into each folder of `skillTargets`; the number linked in the Claude
-    // folder and the names left alone because something else is in their place.
+    // Links or unlinks every skill (FrameworkSkillFolders::link, unlink), then reads anew.
     std::pair<int, QStringList> linkSkills();
-    // Removes this framework's own links from the Claude and the Codex skill folder.
     void unlinkSkills();
     // Installs the current framework, then links its skills and runs its setup; returns at once.
     void updateAndRelink();
 
-    // Points the project's agents at the framework: its AGENTS.md (or, beside a file of the
-    // user's, AGENTS.nb-framework.md) and the block in CLAUDE.md. Throws NubrikError.
+    // Points the project's agents at the installed framework (FrameworkProjectFiles::prepare).
+    // Throws NubrikError, also while the framework is not installed.
     void prepareProject(const QString& projectPath) const;
 
 signals:
@@ -112,8 +109,6 @@ private:
     void setInstalledVersion(const std::optional<QString>& version);
     void finishInstall(const std::optional<QString>& failure, const std::function<void(bool)>& then);
     void refuse(const QString& reason, const std::function<void(bool)>& then);
-    // The skills whose entry in the Claude skill folder links to this framework's copy.
-    static QSet<QString> linkedAmong(const QList<Skill>& skills);
 
     mutable QMutex versionLock;
     std::optional<QString> version;

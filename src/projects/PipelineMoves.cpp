@@ -1,5 +1,6 @@
 #include "projects/PipelineMoves.h"
 #include "projects/Critic.h"
+#include "ui/DashboardSelection.h"
 
 #include <algorithm>
 
@@ -12,12 +13,11 @@ bool hasComment(const PipelineTask& task, const QString& text)
 }
 
 PipelineMoves::PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner,
-                             const StoreLinks& links, std::function<void(const QUuid& projectId)> showDrafts)
+                             const StoreLinks& links)
     : registry(registry)
     , steps(steps)
     , runner(runner)
     , links(links)
-    , showDrafts(std::move(showDrafts))
 {
 }
 
@@ -58,7 +58,7 @@ std::optional<PipelineTask> PipelineMoves::accept(const QUuid& taskId)
         next = registry.task(next->id);
     }
     if (next->step == BuildStep::design && links.draftsWanted && links.draftsWanted(*project)) {
-        showDrafts(project->id);
+        DashboardSelection::shared().setDraftsFor(project->id);
         if (links.generateDrafts)
             links.generateDrafts(*project);
         return std::nullopt;

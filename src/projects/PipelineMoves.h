@@ -5,16 +5,13 @@
 #include "projects/TaskRunner.h"
 
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 // Moving tasks through the pipeline's stages, commenting on them, and accepting handed-in work,
 // which starts the next build step (or first asks for design drafts).
 class PipelineMoves {
 public:
-    // `showDrafts` asks for the design-drafts sheet of a project.
-    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreLinks& links,
-                  std::function<void(const QUuid& projectId)> showDrafts);
+    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreLinks& links);
 
     void move(const QUuid& taskId, Stage stage);
     void comment(const QUuid& taskId, const QString& text);
@@ -26,5 +23,4 @@ private:
     BuildStepTasks& steps;
     TaskRunner& runner;
     const StoreLinks& links;
-    std::function<void(const QUuid&)> showDrafts;
 };

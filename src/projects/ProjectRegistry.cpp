@@ -28,8 +28,9 @@ bool isInside(const QString& path, const QString& folder)
 }
 }
 
-ProjectRegistry::ProjectRegistry(std::function<void()> changed)
+ProjectRegistry::ProjectRegistry(std::function<void()> changed, RegistryFile* file)
     : changed(std::move(changed))
+    , file(file)
 {
 }
 
@@ -130,6 +131,12 @@ void ProjectRegistry::assign(const RegistrySnapshot& snapshot)
     taskChunks.assign(snapshot.tasks);
 }
 
+void ProjectRegistry::replace(const RegistrySnapshot& snapshot)
+{
+    assign(snapshot);
+    saveAndTell();
+}
+
 void ProjectRegistry::restore(const QList<Project>& projects, const ChunkedTaskList::Chunks& chunks)
 {
     projectList = projects;
@@ -153,7 +160,7 @@ std::pair<Project, bool> ProjectRegistry::registerProject(const QString& name, c
     project.path = withoutTrailingSlash(path);
     project.goal = goal;
     projectList.append(project);
-    changed();
+    saveAndTell();
     return {project, true};
 }
 
@@ -163,7 +170,7 @@ bool ProjectRegistry::updateProject(const Project& project)
     if (it == projectList.end())
         return false;
     *it = project;
-    changed();
+    saveAndTell();
     return true;
 }
 
@@ -171,20 +178,20 @@ void ProjectRegistry::removeProject(const Project& project)
 {
     projectList.removeIf([&](const Project& p) { return p.id == project.id; });
     taskChunks.removeIf([&](const PipelineTask& t) { return t.projectID == project.id; });
-    changed();
+    saveAndTell();
 }
 
 void ProjectRegistry::addTask(const PipelineTask& task)
 {
     taskChunks.append(task);
-    changed();
+    saveAndTell();
 }
 
 void ProjectRegistry::addTasks(const QList<PipelineTask>& tasks)
 {
     for (const auto& task : tasks)
         taskChunks.append(task);
-    changed();
+    saveAndTell();
 }
 
 void ProjectRegistry::update(const PipelineTask& task)
@@ -195,7 +202,7 @@ void ProjectRegistry::update(const PipelineTask& task)
     PipelineTask updated = task;
     updated.updated = QDateTime::currentDateTimeUtc();
     taskChunks.replace(index, updated);
-    changed();
+    saveAndTell();
 }
 
 void ProjectRegistry::remove(const QUuid& taskId)
@@ -203,5 +210,12 @@ void ProjectRegistry::remove(const QUuid& taskId)
     // The id may be one of a task in the list that removing shifts.
     const QUuid id = taskId;
     taskChunks.removeIf([&id](const PipelineTask& t) { return t.id == id; });
+    saveAndTell();
+}
+
+void ProjectRegistry::saveAndTell()
+{
+    if (file)
+        file->save(projectList, taskChunks);
     changed();
 }

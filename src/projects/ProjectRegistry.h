@@ -1,5 +1,6 @@
 #pragma once
 #include "projects/ChunkedTaskList.h"
+#include "projects/RegistryFile.h"
 #include "projects/RegistrySnapshot.h"
 #include "records/PipelineTask.h"
 #include "records/Project.h"
@@ -12,7 +13,9 @@
 #include <utility>
 
 // The projects and tasks in memory: the questions asked of them and the changes made to them.
-// Every change tells `changed` (the store saves then); the registry knows no file. Main thread.
+// Every change is saved: handed to the registry's file at once (`RegistryFile::save`), then
+// told (`changed`); so the file's `whenSaved` waits for every change made before it is asked.
+// Main thread.
 class ProjectRegistry {
 public:
     // The one task whose id begins with a prefix (any case), in any project.
@@ -23,7 +26,8 @@ public:
     static inline const QString ambiguousTaskId =
         QStringLiteral("Die Aufgaben-ID ist mehrdeutig – bitte mehr Zeichen angeben.");
 
-    explicit ProjectRegistry(std::function<void()> changed);
+    // Without a file nothing is saved: a registry on its own.
+    explicit ProjectRegistry(std::function<void()> changed, RegistryFile* file = nullptr);
 
     const QList<Project>& projects() const { return projectList; }
     const QList<PipelineTask>& tasks() const { return taskChunks.list(); }
@@ -43,6 +47,8 @@ public:
 
     // Takes every record of `snapshot` without telling: what a load read.
     void assign(const RegistrySnapshot& snapshot);
+    // Takes every record of `snapshot` as one change.
+    void replace(const RegistrySnapshot& snapshot);
     // Takes back records a save wrote earlier, without telling.
     void restore(const QList<Project>& projects, const ChunkedTaskList::Chunks& chunks);
     // Drops every record without telling; a worker frees them.
@@ -63,7 +69,10 @@ public:
     void remove(const QUuid& taskId);
 
 private:
+    void saveAndTell();
+
     std::function<void()> changed;
+    RegistryFile* file;
     QList<Project> projectList;
     ChunkedTaskList taskChunks;
 };

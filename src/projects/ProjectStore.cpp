@@ -10,14 +10,14 @@ ProjectStore& ProjectStore::shared()
 ProjectStore::ProjectStore()
     : file([this] { emit changed(); },
            [this](const RegistryFile::Stored& stored) { registry.restore(stored.projects, stored.chunks); })
-    , registry([this] { changedAndSaved(); })
+    , registry([this] { emit changed(); }, &file)
     , gitStatus([this] { emit changed(); })
     , steps(registry)
-    , runner(registry, gitStatus, links, pendingStart)
-    , moves(registry, steps, runner, links, [this](const QUuid& projectId) { setDraftsFor(projectId); })
-    , reworker(registry, runner, moves, links)
+    , runs(registry, gitStatus, links)
+    , moves(registry, steps, runs, links)
+    , reworker(registry, runs, moves, links)
     , setup(registry, gitStatus)
-    , answers({registry, file, steps, moves, reworker, runner, setup})
+    , answers({registry, file, steps, moves, reworker, runs, setup})
 {
     load();
     answerProjectLookups();
@@ -49,25 +49,17 @@ void ProjectStore::load()
 
 void ProjectStore::restore(const Snapshot& snapshot)
 {
-    registry.assign(snapshot);
-    changedAndSaved();
+    registry.replace(snapshot);
 }
 
 void ProjectStore::save()
 {
-    if (persist)
-        file.save(registry.projects(), registry.chunks());
+    file.save(registry.projects(), registry.chunks());
 }
 
 void ProjectStore::whenSaved(SaveDone done)
 {
     file.whenSaved(std::move(done));
-}
-
-void ProjectStore::changedAndSaved()
-{
-    save();
-    emit changed();
 }
 
 // MARK: Reading
@@ -105,18 +97,6 @@ ProjectStore::PrefixMatch ProjectStore::taskWithPrefix(const QString& prefix) co
 QList<PipelineTask> ProjectStore::tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const
 {
     return registry.tasks(project, stage);
-}
-
-void ProjectStore::setBriefingFor(const std::optional<QUuid>& projectId)
-{
-    briefingRequest = projectId;
-    emit changed();
-}
-
-void ProjectStore::setDraftsFor(const std::optional<QUuid>& projectId)
-{
-    draftsRequest = projectId;
-    emit changed();
 }
 
 // MARK: Projects
@@ -235,53 +215,7 @@ QString ProjectStore::claudeMd(const QString& name, const QString& goal)
     return AgentInstructions::claudeMd(name, goal);
 }
 
-// MARK: Runs
-
-bool ProjectStore::run(const PipelineTask& task, std::optional<Agent> agent, const std::optional<QString>& prompt)
-{
-    return runner.run(task, agent, prompt);
-}
-
-std::optional<QString> ProjectStore::runRefused(const PipelineTask& task, std::optional<Agent> agent,
-                                                const std::optional<QString>& prompt)
-{
-    return runner.runRefused(task, agent, prompt);
-}
-
-void ProjectStore::finish(const PipelineTask& task, const std::optional<QString>& text)
-{
-    runner.finish(task, text);
-}
-
-void ProjectStore::aborted(const PipelineTask& task, const QString& reason)
-{
-    runner.aborted(task, reason);
-}
-
-void ProjectStore::recoverInterrupted(const QList<InterruptedRun>& runs)
-{
-    runner.recoverInterrupted(runs);
-}
-
-void ProjectStore::link(const QString& taskPrefix, const QString& sessionID)
-{
-    runner.link(taskPrefix, sessionID);
-}
-
-void ProjectStore::sessionSeen(const QString& sessionID, const QString& cwd, Agent agent)
-{
-    runner.sessionSeen(sessionID, cwd, agent);
-}
-
-void ProjectStore::sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage)
-{
-    runner.sessionStopped(sessionID, lastMessage);
-}
-
-std::optional<PipelineTask> ProjectStore::taskForSession(const QString& sessionID) const
-{
-    return runner.taskForSession(sessionID);
-}
+// MARK: Agent lookups
 
 void ProjectStore::answerProjectLookups()
 {

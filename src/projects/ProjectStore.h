@@ -18,7 +18,6 @@
 #include "records/PipelineTask.h"
 #include "records/Project.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QLatin1String>
@@ -40,8 +39,8 @@ public:
 
     static ProjectStore& shared();
     static QString fileURL();
-    // Off: nothing is written (the self test works on the shared store with it off).
-    static inline bool persist = true;
+    // Whether saves write at all: the file's switch (RegistryFile::persist).
+    static inline bool& persist = RegistryFile::persist;
     // True when the bytes decode completely as a projects file.
     static bool readable(const QByteArray& bytes);
 
@@ -81,7 +80,6 @@ public:
     // The one task whose id begins with `prefix` (any case), in any project.
     using PrefixMatch = ProjectRegistry::PrefixMatch;
     PrefixMatch taskWithPrefix(const QString& prefix) const;
-    static inline const QString& ambiguousTaskId = ProjectRegistry::ambiguousTaskId;
     // Tasks of a project (all when absent) in a stage (all when absent), newest `updated` first.
     QList<PipelineTask> tasks(const std::optional<Project>& project, const std::optional<Stage>& stage) const;
 
@@ -120,55 +118,25 @@ public:
 
     // Instruction files.
     static inline constexpr QLatin1String agentsMarkStart = AgentInstructions::markStart;
-    static inline constexpr QLatin1String agentsMarkEnd = AgentInstructions::markEnd;
     // Adds the block that sends `codex` to CLAUDE.md to the folder's AGENTS.md, once; false,
     // with a German reason in `error`, when AGENTS.md could not be written.
     static bool writeAgentsPointer(const QString& folder, QString* error = nullptr);
     // The first CLAUDE.md of a new project.
     static QString claudeMd(const QString& name, const QString& goal);
 
-    // Requests from other screens to open a project's briefing or design-drafts sheet.
-    const std::optional<QUuid>& briefingFor() const { return briefingRequest; }
-    void setBriefingFor(const std::optional<QUuid>& projectId);
-    const std::optional<QUuid>& draftsFor() const { return draftsRequest; }
-    void setDraftsFor(const std::optional<QUuid>& projectId);
-    // When each task was last started; neither published nor stored.
-    QHash<QUuid, QDateTime> pendingStart;
-
-    // Task lifecycle: how a task moves as agents start, hand in, fail, are sent back or accepted.
-
-    // What a background run still recorded as running at launch tells about its task.
-    using InterruptedRun = TaskRunner::InterruptedRun;
+    // Sends the task back to its agent with feedback.
+    void rework(const PipelineTask& task, const QString& feedback);
+    // Accepts a task in review; the next build step when one was started.
+    std::optional<PipelineTask> accept(const QUuid& taskId);
 
     // Services of layers that live elsewhere, filled in by them or by start-up.
     using Links = StoreLinks;
     Links links;
 
-    // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
-    // true when the agent was started. A refused start leaves the task as it was.
-    bool run(const PipelineTask& task, std::optional<Agent> agent = std::nullopt,
-             const std::optional<QString>& prompt = std::nullopt);
-    // Starts like `run`; nothing when the agent was started, else the German reason why not.
-    std::optional<QString> runRefused(const PipelineTask& task, std::optional<Agent> agent = std::nullopt,
-                                      const std::optional<QString>& prompt = std::nullopt);
-    // Takes the agent's hand-in of a running task: review, or back to ready on an agent error.
-    void finish(const PipelineTask& task, const std::optional<QString>& text);
-    // Puts a running task back to ready with a comment saying why, and tells the user.
-    void aborted(const PipelineTask& task, const QString& reason);
-    // Puts back the tasks of runs that the last quit interrupted.
-    void recoverInterrupted(const QList<InterruptedRun>& runs);
-    // Sends the task back to its agent with feedback.
-    void rework(const PipelineTask& task, const QString& feedback);
-    // Accepts a task in review; the next build step when one was started.
-    std::optional<PipelineTask> accept(const QUuid& taskId);
-    // Links the session to the running task whose id begins with `taskPrefix` (any case).
-    void link(const QString& taskPrefix, const QString& sessionID);
-    // A session started in `cwd`: refresh its project's git state, link a fresh Codex session.
-    void sessionSeen(const QString& sessionID, const QString& cwd, Agent agent);
-    // The session finished: its running task is handed in with the last message.
-    void sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage);
-    // The first task whose session id is exactly `sessionID`.
-    std::optional<PipelineTask> taskForSession(const QString& sessionID) const;
+    // The runs of tasks on their agents and their live sessions.
+    TaskRunner& runner() { return runs; }
+    const TaskRunner& runner() const { return runs; }
+
     // Lets the agent resolver find projects in this store.
     void answerProjectLookups();
 
@@ -185,17 +153,14 @@ signals:
 private:
     ProjectStore();
     void load();
-    void changedAndSaved();
 
     RegistryFile file;
     ProjectRegistry registry;
     GitStatusCache gitStatus;
     BuildStepTasks steps;
-    TaskRunner runner;
+    TaskRunner runs;
     PipelineMoves moves;
     Rework reworker;
     ProjectSetup setup;
     ApiAnswers answers;
-    std::optional<QUuid> briefingRequest;
-    std::optional<QUuid> draftsRequest;
 };

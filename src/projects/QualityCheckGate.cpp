@@ -1,3 +1,4 @@
+#include "QualityCheckGate.h"
 #include "QualityCheck.h"
 #include "agents/AgentEnv.h"
 #include "projects/BasePrep.h"
@@ -121,7 +122,7 @@ void checked(const PipelineTask& handedIn, const Project& project, const std::op
     if (!task || task->stage != Stage::review)
         return;
     if (clean(*report))
-        QualityCheck::critique(*task, project);
+        QualityCheckGate::critique(*task, project);
     else
         sendBackOrAsk(*task, project, summary);
 }
@@ -181,9 +182,9 @@ void visitorsAnswered(const PipelineTask& asked, const Project& project,
 }
 }
 
-void QualityCheck::afterHandIn(const PipelineTask& task)
+void QualityCheckGate::afterHandIn(const PipelineTask& task)
 {
-    if (!enabled())
+    if (!QualityCheck::enabled())
         return;
     const auto project = store().project(task.projectID);
     if (!project || !ProjectKinds::isWeb(project->effectiveKind()))
@@ -193,7 +194,7 @@ void QualityCheck::afterHandIn(const PipelineTask& task)
     store().comment(task.id, kCheckPrefix + kRunning);
     const std::optional<BuildStep> step = task.step;
     inBackground([folder, page, step] { return check(folder, page, step); },
-                 [task, project = *project, page](const std::optional<Report>& report) {
+                 [task, project = *project, page](const std::optional<QualityCheck::Report>& report) {
                      checked(task, project, page, report);
                  });
 }
@@ -208,7 +209,7 @@ void critiqueWith(const PipelineTask& passed, const Project& project, bool claud
         return;
     const PipelineTask& task = *current;
     if (task.step == BuildStep::structure && claude) {
-        QualityCheck::visitors(task, project);
+        QualityCheckGate::visitors(task, project);
         return;
     }
     if (Autopilot::proceed(task, project, false, std::nullopt))
@@ -230,14 +231,14 @@ void critiqueWith(const PipelineTask& passed, const Project& project, bool claud
 }
 }
 
-void QualityCheck::critique(const PipelineTask& task, const Project& project)
+void QualityCheckGate::critique(const PipelineTask& task, const Project& project)
 {
     // Finding `claude` may probe the login shell's search path: never on the main thread.
     inBackground([] { return AgentEnv::find(QStringLiteral("claude")).has_value(); },
                  [task, project](bool claude) { critiqueWith(task, project, claude); });
 }
 
-void QualityCheck::visitors(const PipelineTask& task, const Project& project)
+void QualityCheckGate::visitors(const PipelineTask& task, const Project& project)
 {
     store().comment(task.id, kVisitorsPrefix + kRunning);
     const auto asked = store().task(task.id).value_or(task);
@@ -248,7 +249,7 @@ void QualityCheck::visitors(const PipelineTask& task, const Project& project)
                  });
 }
 
-void QualityCheck::closeInterrupted()
+void QualityCheckGate::closeInterrupted()
 {
     // The loop comments, which changes the list it walks.
     const QList<PipelineTask> tasks = store().tasks();

@@ -109,7 +109,7 @@ void RegistryFile::fail(const QString& message, bool fromSave)
 
 void RegistryFile::save(const QList<Project>& projectList, const ChunkedTaskList& taskChunks)
 {
-    if (readOnly)
+    if (!persist || readOnly)
         return;
     AppHome::ensureSupportDir();
     // The records are values: the writer thread encodes this copy while the main thread goes on.

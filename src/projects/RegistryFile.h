@@ -26,6 +26,9 @@ public:
 
     RegistryFile(std::function<void()> changed, std::function<void(const Stored&)> rollBack);
 
+    // Off: nothing is written (the self test works on the shared store with it off).
+    static inline bool persist = true;
+
     static QString path();
     // True when the bytes decode completely as a projects file.
     static bool readable(const QByteArray& bytes);
@@ -33,7 +36,8 @@ public:
     // Reads the file anew, forgetting earlier failures: what it holds, nothing when it is
     // missing, empty, unreadable or broken (then `lastError` says why).
     RegistrySnapshot load();
-    // Hands a copy of the records to the serial writer and returns at once.
+    // Hands a copy of the records to the serial writer and returns at once; nothing while
+    // `persist` is off.
     void save(const QList<Project>& projectList, const ChunkedTaskList& taskChunks);
     // Calls `done` once every save asked for so far is over, or refused with a failed one; at
     // once when none is on its way.

@@ -36,13 +36,22 @@ std::optional<QString> worktreeName(Agent agent, const PipelineTask& task)
 }
 }
 
-TaskRunner::TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links,
-                       QHash<QUuid, QDateTime>& pendingStart)
+TaskRunner::TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links)
     : registry(registry)
     , git(git)
     , links(links)
-    , pendingStart(pendingStart)
 {
+}
+
+std::function<QDateTime()>& TaskRunner::clock()
+{
+    static std::function<QDateTime()> set;
+    return set;
+}
+
+QDateTime TaskRunner::now()
+{
+    return clock() ? clock()() : QDateTime::currentDateTimeUtc();
 }
 
 // MARK: Start
@@ -73,8 +82,8 @@ std::optional<QString> TaskRunner::runRefused(const PipelineTask& task, std::opt
     started.stage = Stage::running;
     registry.update(started);
     const std::optional<QDateTime> earlierStart =
-        pendingStart.contains(task.id) ? std::optional(pendingStart.value(task.id)) : std::nullopt;
-    pendingStart.insert(task.id, QDateTime::currentDateTimeUtc());
+        startTimes.contains(task.id) ? std::optional(startTimes.value(task.id)) : std::nullopt;
+    startTimes.insert(task.id, now());
 
     AgentContext::prepareFramework(*project);
     AgentRun::Options options;
@@ -96,9 +105,9 @@ std::optional<QString> TaskRunner::runRefused(const PipelineTask& task, std::opt
         registry.update(*current);
     }
     if (earlierStart)
-        pendingStart.insert(task.id, *earlierStart);
+        startTimes.insert(task.id, *earlierStart);
     else
-        pendingStart.remove(task.id);
+        startTimes.remove(task.id);
     return label(chosen)
         + QStringLiteral(" wurde nicht gestartet: derselbe Start lief gerade erst, oder es ist kein Terminal verfügbar.");
 }
@@ -163,7 +172,7 @@ void TaskRunner::link(const QString& taskPrefix, const QString& sessionID)
         return;
     PipelineTask linked = *found;
     linked.sessionID = sessionID;
-    pendingStart.remove(linked.id);
+    startTimes.remove(linked.id);
     registry.update(linked);
 }
 
@@ -175,13 +184,13 @@ void TaskRunner::sessionSeen(const QString& sessionID, const QString& cwd, Agent
     git.refresh(*project);
     if (agent != Agent::codex || taskForSession(sessionID))
         return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime seen = now();
     for (const auto& task : registry.tasks()) {
         if (task.projectID != project->id || task.stage != Stage::running || task.sessionID
             || task.agent != Agent::codex)
             continue;
-        const QDateTime started = pendingStart.value(task.id);
-        if (started.isValid() && started.msecsTo(now) < kCodexLinkWindowMs) {
+        const QDateTime started = startTimes.value(task.id);
+        if (started.isValid() && started.msecsTo(seen) < kCodexLinkWindowMs) {
             const QString id = UuidText::lower(task.id);
             link(id, sessionID);
             return;

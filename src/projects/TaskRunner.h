@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
 
 // Runs of tasks: starting one on its agent, linking the agent's session to it, taking its
@@ -21,9 +22,10 @@ public:
         std::optional<QString> sessionID;
     };
 
-    // `pendingStart` is when each task was last started.
-    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links,
-               QHash<QUuid, QDateTime>& pendingStart);
+    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links);
+
+    // The time starts are noted at and sessions seen at; empty (the system's) unless a test sets one.
+    static std::function<QDateTime()>& clock();
 
     // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
     // true when the agent was started. A refused start leaves the task as it was.
@@ -36,6 +38,7 @@ public:
     void finish(const PipelineTask& task, const std::optional<QString>& text);
     // Puts a running task back to ready with a comment saying why, and tells the user.
     void aborted(const PipelineTask& task, const QString& reason);
+    // Puts back the tasks of runs that the last quit interrupted.
     void recoverInterrupted(const QList<InterruptedRun>& runs);
     // Links the session to the running task whose id begins with `taskPrefix` (any case).
     void link(const QString& taskPrefix, const QString& sessionID);
@@ -45,10 +48,14 @@ public:
     void sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage);
     // The first task whose session id is exactly `sessionID`.
     std::optional<PipelineTask> taskForSession(const QString& sessionID) const;
+    // When `run` last started each task whose session is not linked yet; neither published nor stored.
+    const QHash<QUuid, QDateTime>& pendingStart() const { return startTimes; }
 
 private:
+    static QDateTime now();
+
     ProjectRegistry& registry;
     GitStatusCache& git;
     const StoreLinks& links;
-    QHash<QUuid, QDateTime>& pendingStart;
+    QHash<QUuid, QDateTime> startTimes;
 };

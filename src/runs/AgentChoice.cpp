@@ -139,7 +139,7 @@ void AgentChoice::start(const PipelineTask& task, Agent agent)
         openSetup(agent);
         return;
     }
-    ProjectStore::shared().run(task, agent);
+    ProjectStore::shared().runner().run(task, agent);
 }
 
 std::optional<AgentSuggest::Hint> AgentChoice::hint(const PipelineTask& task)

@@ -5,10 +5,12 @@
 #include "runs/BackgroundRunProcess.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
+#include "core/IsoDate.h"
 #include "core/Text.h"
 #include "projects/FrameworkStore.h"
 #include "platform/ProcessLiveness.h"
 #include "projects/ProjectStore.h"
+#include "projects/TaskRunner.h"
 #include "platform/Shell.h"
 #include "records/TrustLevel.h"
 #include "core/Coalescer.h"
@@ -18,6 +20,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <csignal>
 
 using Step = BackgroundRunStep;
@@ -25,6 +28,7 @@ using Step = BackgroundRunStep;
 namespace {
 
 constexpr int kTitleLength = 60;
+constexpr double kPgrepTimeout = 5;
 constexpr int kNoticeLength = 120;
 constexpr std::array kAgentErrorPrefixes{"API Error", "Not logged in", "Invalid API key", "Claude usage limit reached"};
 
@@ -313,7 +317,7 @@ void BackgroundRuns::abortTask(const Run& run, const QString& reason)
     if (!run.taskID)
         return;
     if (const std::optional<PipelineTask> task = ProjectStore::shared().task(*run.taskID))
-        ProjectStore::shared().aborted(*task, reason);
+        ProjectStore::shared().runner().aborted(*task, reason);
 }
 
 void BackgroundRuns::handleEnd(const RunPtr& run, int status)
@@ -371,7 +375,7 @@ void BackgroundRuns::scheduleHandIn(const RunPtr& run)
             return;
         const std::optional<PipelineTask> task = ProjectStore::shared().task(*handed->taskID);
         if (task && task->stage == Stage::running)
-            ProjectStore::shared().finish(*task, handed->lastText());
+            ProjectStore::shared().runner().finish(*task, handed->lastText());
     });
 }
 
@@ -472,6 +476,89 @@ void BackgroundRuns::stopForQuit(std::chrono::milliseconds wait)
     loop.exec();
     for (const auto& process : working)
         process->signal(SIGKILL);
+}
+
+// MARK: Records
+
+void BackgroundRuns::saveMeta(const Run& run)
+{
+    Meta meta;
+    meta.id = run.id;
+    meta.agent = rawValue(run.agent);
+    meta.folder = run.folder;
+    meta.title = run.title;
+    meta.started = IsoDate::toReferenceSeconds(run.started);
+    if (run.finished)
+        meta.finished = IsoDate::toReferenceSeconds(*run.finished);
+    meta.state = rawValue(run.state);
+    meta.taskID = run.taskID;
+    meta.sessionID = run.sessionID;
+    meta.pid = run.pid;
+    meta.pidStarted = run.pidStarted;
+    RunRecords::write(run.logURL, meta);
+}
+
+BackgroundRuns::RunPtr BackgroundRuns::reloaded(const Meta& meta, const QString& logURL)
+{
+    auto run = std::make_shared<Run>();
+    run->id = meta.id;
+    run->agent = meta.agent == QLatin1String("codex") ? Agent::codex : Agent::claude;
+    run->folder = meta.folder;
+    run->title = meta.title;
+    run->started = IsoDate::fromReferenceSeconds(meta.started);
+    if (meta.finished)
+        run->finished = IsoDate::fromReferenceSeconds(*meta.finished);
+    run->logURL = logURL;
+    run->taskID = meta.taskID;
+    run->sessionID = meta.sessionID;
+    run->state = fromRaw<State>(meta.state).value_or(State::finished);
+    run->pid = meta.pid;
+    run->pidStarted = meta.pidStarted;
+    return run;
+}
+
+void BackgroundRuns::restore(int limit)
+{
+    if (!QDir(runsFolder()).exists())
+        return;
+    QList<RunPtr> loaded;
+    QList<RunPtr> interrupted;
+    for (const auto& [meta, log] : RunRecords::newest(limit)) {
+        RunPtr run = reloaded(meta, log);
+        if (run->state == State::running) {
+            run->state = State::stopped;
+            interrupted.append(run);
+        }
+        loaded.append(run);
+    }
+    QtConcurrent::blockingMap(loaded, [](const RunPtr& run) {
+        RunRecords::Log log = RunRecords::read(run->logURL, run->agent, kKeptSteps);
+        run->steps = std::move(log.steps);
+        if (!run->sessionID)
+            run->sessionID = log.session;
+    });
+    runList = loaded;
+    noteChange();
+    for (const RunPtr& run : std::as_const(interrupted))
+        saveMeta(*run);
+    QList<TaskRunner::InterruptedRun> dead;
+    for (const RunPtr& run : std::as_const(interrupted))
+        if (!stillAlive(*run))
+            dead.append({run->taskID, run->sessionID});
+    ProjectStore::shared().runner().recoverInterrupted(dead);
+}
+
+bool BackgroundRuns::stillAlive(const Run& run)
+{
+    if (run.pid && run.pidStarted && ProcessLiveness::isAlive(*run.pid, *run.pidStarted))
+        return true;
+    // An agent the user resumed elsewhere with the same session still works on it.
+    if (!run.sessionID || !AgentRun::isSessionID(*run.sessionID))
+        return false;
+    const QString pattern = QStringLiteral("[-]-(session-id|resume) .*") + *run.sessionID;
+    return !AgentEnv::run(QStringLiteral("/usr/bin/pgrep"), {QStringLiteral("-f"), QStringLiteral("--"), pattern},
+                          kPgrepTimeout)
+                .isEmpty();
 }
 
 void BackgroundRuns::noteChange()

@@ -3,12 +3,12 @@
 #include "agents/AgentRun.h"
 #include "agents/AgentStreamParser.h"
 #include "records/BackgroundRunStep.h"
+#include "runs/RunRecords.h"
 #include "core/Defaults.h"
 #include "core/RawValue.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QUuid>
@@ -56,24 +56,7 @@ public:
     using RunPtr = std::shared_ptr<Run>;
 
     // The run record beside each log.
-    struct Meta {
-        QUuid id;
-        QString agent;
-        QString folder;
-        QString title;
-        double started = 0; // seconds since 2001-01-01
-        std::optional<double> finished;
-        QString state;
-        std::optional<QUuid> taskID;
-        std::optional<QString> sessionID;
-        std::optional<qint64> pid;
-        std::optional<quint64> pidStarted;
-
-        bool operator==(const Meta&) const = default;
-        QJsonObject toJson() const;
-        // Throws NubrikError when a required key is missing or a key has the wrong type.
-        static Meta fromJson(const QJsonObject& json);
-    };
+    using Meta = RunRecords::Meta;
 
     static constexpr int kKeptRuns = 30;
     static constexpr int kKeptSteps = 400;
@@ -120,12 +103,14 @@ public:
     // the next launch puts their tasks back.
     void stopForQuit(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
 
-    // Run log and record files.
-    static QString runsFolder();
-    static QString metaURL(const QString& logURL);
+    // Run log and record files, kept by RunRecords.
+    static QString runsFolder() { return RunRecords::folder(); }
+    static QString metaURL(const QString& logURL) { return RunRecords::path(logURL); }
     static void saveMeta(const Run& run);
+    // Replaces the list with the newest `limit` runs of the folder (nothing without one); those
+    // a quit interrupted are stopped and their tasks put back.
     void restore(int limit);
-    void prune(double days);
+    void prune(double days) { RunRecords::prune(days); }
 
 signals:
     // Coalesced: at most a few per second, however fast the agents write.
@@ -146,8 +131,7 @@ private:
     void failStart(const RunPtr& run, const QString& step);
     void abortTask(const Run& run, const QString& reason);
     void noteChange();
-    static RunPtr reloaded(const Meta& meta);
-    static void readSteps(Run& run);
+    static RunPtr reloaded(const Meta& meta, const QString& logURL);
     static bool stillAlive(const Run& run);
 
     QList<RunPtr> runList;

@@ -130,7 +130,7 @@ void handOver(const QUuid& taskId, Agent from, Agent to, const QStringList& open
         return;
     writeThen(project->path, from, to, task->title, task->details, lastMessageOf(*task), open, [taskId, to] {
         const auto written = ProjectStore::shared().task(taskId);
-        if (written && !ProjectStore::shared().run(*written, to, Handoff::kPrompt))
+        if (written && !ProjectStore::shared().runner().run(*written, to, Handoff::kPrompt))
             notify(kFailedTitle, notStarted(to));
     });
 }
@@ -204,7 +204,7 @@ void Handoff::task(const PipelineTask& task)
 
 void Handoff::session(const AgentSession& session)
 {
-    if (const auto linked = ProjectStore::shared().taskForSession(session.id)) {
+    if (const auto linked = ProjectStore::shared().runner().taskForSession(session.id)) {
         task(*linked);
         return;
     }

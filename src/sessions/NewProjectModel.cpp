@@ -157,7 +157,7 @@ void NewProjectModel::kickOff(const Project& project) const
     if (!kickoff)
         return;
     if (ProjectKinds::isWeb(kind)) {
-        ProjectStore::shared().setBriefingFor(project.id);
+        DashboardSelection::shared().setBriefingFor(project.id);
         return;
     }
     AgentRun::Options options;

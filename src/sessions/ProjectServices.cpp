@@ -1,25 +1,24 @@
 #include "ProjectServices.h"
 #include "projects/ProjectStore.h"
 
-
 void ProjectServices::link(const QString& taskPrefix, const QString& sessionID)
 {
-    ProjectStore::shared().link(taskPrefix, sessionID);
+    ProjectStore::shared().runner().link(taskPrefix, sessionID);
 }
 
 void ProjectServices::sessionSeen(const QString& sessionID, const QString& cwd, Agent agent)
 {
-    ProjectStore::shared().sessionSeen(sessionID, cwd, agent);
+    ProjectStore::shared().runner().sessionSeen(sessionID, cwd, agent);
 }
 
 void ProjectServices::sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage)
 {
-    ProjectStore::shared().sessionStopped(sessionID, lastMessage);
+    ProjectStore::shared().runner().sessionStopped(sessionID, lastMessage);
 }
 
 bool ProjectServices::hasTask(const QString& sessionID) const
 {
-    return ProjectStore::shared().taskForSession(sessionID).has_value();
+    return ProjectStore::shared().runner().taskForSession(sessionID).has_value();
 }
 
 void ProjectServices::refreshGit(const QString& path)

@@ -6,18 +6,16 @@
 #include <functional>
 #include <optional>
 
-// What the live store asks of the projects side: linking sessions to pipeline tasks,
-// handing tasks in, refreshing a project's git state and the "/api" actions. This base
-// serves them from the project store; tests record the calls with a subclass.
+// What the live store asks of the projects side, its one door there: the session calls of the
+// task runner (`TaskRunner`, which says what each does), refreshing a project's git state and
+// the "/api" actions. This base serves them from the project store; tests record the calls
+// with a subclass.
 class ProjectServices {
 public:
     virtual ~ProjectServices() = default;
 
-    // Links the running task whose id begins with `taskPrefix` (any case) to the session.
     virtual void link(const QString& taskPrefix, const QString& sessionID);
-    // A session started in `cwd`: refresh its project, link a fresh Codex session.
     virtual void sessionSeen(const QString& sessionID, const QString& cwd, Agent agent);
-    // The session finished: a running task linked to it is handed in with the message.
     virtual void sessionStopped(const QString& sessionID, const std::optional<QString>& lastMessage);
     // Whether a pipeline task is linked to the session.
     virtual bool hasTask(const QString& sessionID) const;

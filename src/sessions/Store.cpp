@@ -1,6 +1,7 @@
 #include "Store.h"
 #include "HookFields.h"
 #include "agents/CodexInstaller.h"
+#include "StatusReport.h"
 #include "SummarizeTool.h"
 #include "UsageScanner.h"
 #include "core/AppEvents.h"
@@ -74,6 +75,7 @@ Store::Store(QObject* parent)
     sounds = settings.boolValue(kSoundsOn);
     connect(this, &Store::changed, this, [this] { ++publishes; });
     connect(&codexScan, &CodexLimitScan::found, this, &Store::setCodexLimits);
+    connect(&approvalQueue, &ApprovalQueue::changed, this, &Store::changed);
     connect(&AppEvents::shared(), &AppEvents::userNotice, this,
             [this](const QString& title, const QString& body) { notify(title, body, false); });
     if (QCoreApplication::instance())
@@ -103,6 +105,55 @@ void Store::handle(const QJsonObject& request, const Reply& reply)
     } else {
         handleHookEvent(request, reply);
     }
+}
+
+void Store::handleStatus(const QJsonObject& json)
+{
+    const StatusReport report = StatusReport::read(json);
+    if (report.limits && !StatusReport::sameWholePercent(*report.limits, claudeLimits)) {
+        claudeLimits = *report.limits;
+        Q_EMIT changed();
+    }
+    if (!report.sessionID)
+        return;
+    const QString& id = *report.sessionID;
+    const auto whole = StatusReport::whole;
+    if (report.context && (!contextMap.contains(id) || whole(contextMap.value(id)) != whole(*report.context))) {
+        contextMap.insert(id, *report.context);
+        Q_EMIT changed();
+    }
+    if (report.model && (!modelMap.contains(id) || modelMap.value(id) != *report.model)) {
+        modelMap.insert(id, *report.model);
+        Q_EMIT changed();
+    }
+    const auto cents = StatusReport::cents;
+    if (report.cost && cents(*report.cost) != cents(costMap.value(id, -1))) {
+        costMap.insert(id, *report.cost);
+        Q_EMIT changed();
+    }
+    if (!sessionMap.contains(id) && report.folder)
+        session(id, *report.folder, Agent::claude);
+}
+
+QString Store::statusLine(const QJsonObject& report) const
+{
+    const QString id = text(report, QLatin1String("session_id")).value_or(QString());
+    const auto percent = [](double value) { return QString::number(StatusReport::whole(value)) + QLatin1Char('%'); };
+    QStringList parts;
+    if (modelMap.contains(id))
+        parts << modelMap.value(id);
+    if (contextMap.contains(id))
+        parts << QStringLiteral("Kontext ") + percent(contextMap.value(id));
+    if (claudeLimits.fiveHour)
+        parts << QStringLiteral("5h ") + percent(*claudeLimits.fiveHour);
+    if (claudeLimits.sevenDay)
+        parts << QStringLiteral("Woche ") + percent(*claudeLimits.sevenDay);
+    const auto othersWaiting = std::count_if(sessionMap.begin(), sessionMap.end(), [&](const AgentSession* session) {
+        return session->id != id && session->state == SessionState::waiting;
+    });
+    if (othersWaiting > 0)
+        parts << QStringLiteral("⚑ %1 warten").arg(othersWaiting);
+    return parts.join(QStringLiteral(" · "));
 }
 
 AgentSession& Store::session(const QString& id, const QString& cwd, Agent agent)
@@ -233,7 +284,7 @@ void Store::preToolUse(HookEvent& event)
 void Store::postToolUse(HookEvent& event)
 {
     AgentSession& session = event.session;
-    if (session.state == SessionState::waiting && !hasApproval(session.id))
+    if (session.state == SessionState::waiting && !approvalQueue.has(session.id))
         session.state = SessionState::working;
 }
 
@@ -302,7 +353,15 @@ void Store::sessionEnd(HookEvent& event)
     session.currentTool.reset();
     session.log(event.name, QStringLiteral("Sitzung beendet"), event.value("reason"));
     projects->sessionStopped(session.id, session.lastMessage);
-    handBack(session.id);
+    approvalQueue.handBack(session.id);
+}
+
+void Store::requestApproval(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply)
+{
+    approvalQueue.hold(session, tool, input, reply, timeoutSeconds, [this, &session, &tool](const QString& summary) {
+        notify(session.folderName() + QStringLiteral(": Freigabe nötig"), tool + QStringLiteral(" – ") + summary, true);
+        Q_EMIT AppEvents::shared().attention();
+    });
 }
 
 void Store::logDetailEvent(HookEvent& event)
@@ -322,6 +381,23 @@ void Store::notify(const QString& title, const QString& body, bool sound)
         return;
     using Sound = DesktopNotifier::Sound;
     notifier(title, body, !sounds ? Sound::silent : sound ? Sound::critical : Sound::normal);
+}
+
+void Store::handBackAll()
+{
+    approvalQueue.handBackAll();
+}
+
+void Store::releaseStoppedSession(const QString& sessionID)
+{
+    approvalQueue.handBack(sessionID);
+    AgentSession* session = sessionMap.value(sessionID);
+    if (!session || session->state == SessionState::ended)
+        return;
+    session->state = SessionState::idle;
+    session->currentTool.reset();
+    session->coalescer().poke();
+    coalescer().poke();
 }
 
 void Store::refreshUsage()
@@ -410,9 +486,9 @@ int Store::workingCount() const
 int Store::waitingCount() const
 {
     const auto waitsAlone = [this](const AgentSession* session) {
-        return session->state == SessionState::waiting && !hasApproval(session->id);
+        return session->state == SessionState::waiting && !approvalQueue.has(session->id);
     };
-    return int(approvalList.size()) + int(std::count_if(sessionMap.begin(), sessionMap.end(), waitsAlone));
+    return int(approvals().size()) + int(std::count_if(sessionMap.begin(), sessionMap.end(), waitsAlone));
 }
 
 QList<AgentSession*> Store::stableOrder(QList<AgentSession*> sessions)

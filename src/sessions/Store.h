@@ -1,4 +1,5 @@
 #pragma once
+#include "ApprovalQueue.h"
 #include "agents/AgentSession.h"
 #include "core/Coalescer.h"
 #include "CodexLimitScan.h"
@@ -66,7 +67,7 @@ public:
     const QHash<QString, AgentSession*>& sessions() const { return sessionMap; }
     // Forgets a session and its model, context and cost entries, as if it had never reported.
     void removeSession(const QString& id);
-    const QList<PendingApproval>& approvals() const { return approvalList; }
+    const QList<PendingApproval>& approvals() const { return approvalQueue.list(); }
     const RateLimits& limits() const { return claudeLimits; }
     const RateLimits& codexLimits() const { return codexLimitValues; }
     void setLimits(const RateLimits& limits);
@@ -102,7 +103,6 @@ signals:
 
 private:
     struct HookEvent;
-    struct ApprovalTicket;
     using EventStep = void (Store::*)(HookEvent&);
 
     AgentSession& session(const QString& id, const QString& cwd, Agent agent);
@@ -122,10 +122,6 @@ private:
     void otherEvent(HookEvent& event);
 
     void requestApproval(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply);
-    static void answer(ApprovalTicket& ticket, const ApprovalDecision& decision);
-    bool hasApproval(const QString& sessionID, const QUuid& except = {}) const;
-    void handBack(const QString& sessionID);
-    void removeApprovals(const std::function<bool(const PendingApproval&)>& which);
 
     void handleStatus(const QJsonObject& report);
     QString statusLine(const QJsonObject& report) const;
@@ -133,7 +129,7 @@ private:
     Coalescer& coalescer();
 
     QHash<QString, AgentSession*> sessionMap;
-    QList<PendingApproval> approvalList;
+    ApprovalQueue approvalQueue;
     RateLimits claudeLimits;
     RateLimits codexLimitValues;
     QHash<QString, double> contextMap;

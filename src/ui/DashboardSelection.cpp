@@ -20,3 +20,15 @@ void DashboardSelection::show(const SidebarItem& item)
     setItem(item);
     Q_EMIT AppEvents::shared().openDashboard(QString());
 }
+
+void DashboardSelection::setBriefingFor(const std::optional<QUuid>& projectId)
+{
+    briefingRequest = projectId;
+    emit sheetRequestsChanged();
+}
+
+void DashboardSelection::setDraftsFor(const std::optional<QUuid>& projectId)
+{
+    draftsRequest = projectId;
+    emit sheetRequestsChanged();
+}

@@ -2,6 +2,7 @@
 #include "ui/SidebarItem.h"
 
 #include <QObject>
+#include <QUuid>
 #include <optional>
 
 // The one destination the main window shows. Screens inside the window navigate by setting it;
@@ -18,11 +19,22 @@ public:
     // Sets the destination, then asks the shell for the main window (AppEvents::openDashboard).
     void show(const SidebarItem& item);
 
+    // Requests from other screens to open a project's briefing or design-drafts sheet; the
+    // project's page takes them when it is on screen (and sets them back to none).
+    const std::optional<QUuid>& briefingFor() const { return briefingRequest; }
+    void setBriefingFor(const std::optional<QUuid>& projectId);
+    const std::optional<QUuid>& draftsFor() const { return draftsRequest; }
+    void setDraftsFor(const std::optional<QUuid>& projectId);
+
 signals:
     void changed();
+    // A sheet request was set or taken back.
+    void sheetRequestsChanged();
 
 private:
     DashboardSelection() = default;
 
     std::optional<SidebarItem> current = SidebarItem(SidebarItem::Kind::start);
+    std::optional<QUuid> briefingRequest;
+    std::optional<QUuid> draftsRequest;
 };

@@ -11,6 +11,7 @@
 #include "board/views/StepChip.h"
 #include "ui/views/Stat.h"
 #include "sessions/Store.h"
+#include "ui/DashboardSelection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,13 +335,13 @@ private slots:
         const QUuid request = whose == "this" ? shop.id : whose == "other" ? other.id : QUuid::createUuid();
         QElapsedTimer waited;
         waited.start();
-        ProjectStore::shared().setBriefingFor(request);
-        QCOMPARE(ProjectStore::shared().briefingFor(), opens ? std::nullopt : std::optional(request));
+        DashboardSelection::shared().setBriefingFor(request);
+        QCOMPARE(DashboardSelection::shared().briefingFor(), opens ? std::nullopt : std::optional(request));
         QVERIFY(!page->briefingSheet());
         if (!opens) {
             QTest::qWait(600);
             QVERIFY(!page->briefingSheet());
-            QCOMPARE(ProjectStore::shared().briefingFor(), std::optional(request));
+            QCOMPARE(DashboardSelection::shared().briefingFor(), std::optional(request));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(page->briefingSheet(), 3000);
@@ -351,11 +352,11 @@ private slots:
     {
         const Project shop = withKind(rig.project("shop"), ProjectKind::website);
         ProjectPage page(shop.id.toString(), *sessions);
-        ProjectStore::shared().setDraftsFor(shop.id);
+        DashboardSelection::shared().setDraftsFor(shop.id);
         QTest::qWait(100);
-        QCOMPARE(ProjectStore::shared().draftsFor(), std::optional(shop.id));
+        QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(shop.id));
         page.show();
-        QVERIFY(!ProjectStore::shared().draftsFor());
+        QVERIFY(!DashboardSelection::shared().draftsFor());
         QVERIFY(!page.draftsSheet());
         QTRY_VERIFY_WITH_TIMEOUT(page.draftsSheet(), 3000);
     }

@@ -165,7 +165,7 @@ private slots:
         const PipelineTask design = rig.addTask(shop, "Stufe 2", Stage::ready, BuildStep::design);
 
         S::act(ProjectStore::shared(), shop, {S::Next::chooseDesign, "Design-Richtung wählen", std::nullopt}, [] {});
-        QCOMPARE(ProjectStore::shared().draftsFor(), std::optional(shop.id));
+        QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(shop.id));
         QVERIFY(rig.r.starts.isEmpty());
 
         S::act(ProjectStore::shared(), shop, S::bar(readNow(shop)).next, [] {});

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "core/WaitPool.h"
 #include "projects/BasePrep.h"
+#include "ui/DashboardSelection.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -290,7 +291,7 @@ private slots:
         const auto texts = store.stepTask(project, BuildStep::structure);
         store.move(texts->id, Stage::review);
         QCOMPARE(store.accept(texts->id), std::nullopt);
-        QCOMPARE(store.draftsFor(), std::optional(project.id));
+        QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(project.id));
         QTRY_VERIFY_WITH_TIMEOUT(!drafts().busy(project.id), 30000);
         QCOMPARE(DesignDrafts::have(project), (QList<int>{1, 2, 3}));
         QCOMPARE(DraftProject::designStage(project), Stage::ready);

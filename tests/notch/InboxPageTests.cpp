@@ -6,6 +6,7 @@
 #include "notch/views/InboxView.h"
 #include "notch/views/ResultRow.h"
 #include "projects/ProjectStore.h"
+#include "ui/DashboardSelection.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -223,7 +224,7 @@ private slots:
         QCOMPARE(texts(view, "lineTitle"), QStringList{"seite"});
         QCOMPARE(texts(view, "lineSubtitle"), QStringList{"Danach startet Stufe 2"});
         visibleButtons(view, "choose").first()->click();
-        QCOMPARE(store.draftsFor(), std::optional(site.id));
+        QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(site.id));
         store.links = {};
     }
 };

@@ -1,8 +1,10 @@
 #include "LifecycleRig.h"
+#include "projects/TaskRunner.h"
 #include "TestEnv.h"
 #include "TestRegistry.h"
 #include "agents/AgentStreamParser.h"
 #include "core/UuidText.h"
+#include "ui/DashboardSelection.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -32,7 +34,7 @@ private slots:
     void init()
     {
         rig.freshStore();
-        store().pendingStart.clear();
+        TaskRunner::clock() = {};
     }
     void cleanupTestCase() { rig.unwire(); }
 
@@ -48,11 +50,11 @@ private slots:
         const Project project = LifecycleRig::project();
         const PipelineTask task = LifecycleRig::addTask(project, "Kontaktformular", Stage::ready);
 
-        QVERIFY(store().run(task, agent));
+        QVERIFY(store().runner().run(task, agent));
         const PipelineTask running = LifecycleRig::stored(task);
         QCOMPARE(running.stage, Stage::running);
         QCOMPARE(running.agent, agent);
-        QVERIFY(store().pendingStart.contains(task.id));
+        QVERIFY(store().runner().pendingStart().contains(task.id));
         QCOMPARE(rig.r.starts.size(), 1);
         const AgentRun::Options& options = rig.r.starts.first().options;
         QCOMPARE(rig.r.starts.first().folder, project.path);
@@ -68,7 +70,7 @@ private slots:
         }
 
         // A running task is never started twice.
-        QVERIFY(!store().run(running, agent));
+        QVERIFY(!store().runner().run(running, agent));
         QCOMPARE(LifecycleRig::stored(task), running);
         QCOMPARE(rig.r.starts.size(), 1);
     }
@@ -101,7 +103,7 @@ private slots:
         store().updateProject(project);
         const PipelineTask task = LifecycleRig::addTask(project, "Seiten", Stage::ready, step);
 
-        QVERIFY(store().run(task, agent));
+        QVERIFY(store().runner().run(task, agent));
         QCOMPARE(rig.r.starts.size(), 1);
         QCOMPARE(rig.r.starts.first().options.model, model);
     }
@@ -114,7 +116,7 @@ private slots:
         task.permissionMode = "plan";
         store().update(task);
 
-        QVERIFY(store().run(task));
+        QVERIFY(store().runner().run(task));
         QCOMPARE(rig.r.starts.last().agent, Agent::codex);
         QCOMPARE(rig.r.starts.last().options.worktree, std::nullopt);
 
@@ -122,7 +124,7 @@ private slots:
         task = LifecycleRig::stored(task);
         task.agentOverride = Agent::claude;
         store().update(task);
-        QVERIFY(store().run(task));
+        QVERIFY(store().runner().run(task));
         QCOMPARE(rig.r.starts.last().agent, Agent::claude);
         QCOMPARE(rig.r.starts.last().options.worktree, std::optional<QString>("neue-startseite"));
         QCOMPARE(rig.r.starts.last().options.permissionMode, std::optional<QString>("plan"));
@@ -137,12 +139,12 @@ private slots:
         store().update(task);
         AgentRun::links() = {}; // neither background runs nor a terminal
 
-        QVERIFY(!store().run(LifecycleRig::stored(task), Agent::claude));
+        QVERIFY(!store().runner().run(LifecycleRig::stored(task), Agent::claude));
         const PipelineTask after = LifecycleRig::stored(task);
         QCOMPARE(after.stage, Stage::review);
         QCOMPARE(after.agent, std::optional(Agent::codex));
         QCOMPARE(after.sessionID, std::optional<QString>("alte-sitzung"));
-        QVERIFY(!store().pendingStart.contains(task.id));
+        QVERIFY(!store().runner().pendingStart().contains(task.id));
     }
 
     void missingAgentStartsNothing()
@@ -150,7 +152,7 @@ private slots:
         rig.wire({"claude"});
         const Project project = LifecycleRig::project();
         const PipelineTask task = LifecycleRig::addTask(project, "Texte", Stage::ready);
-        QVERIFY(!store().run(task, Agent::codex));
+        QVERIFY(!store().runner().run(task, Agent::codex));
         QCOMPARE(LifecycleRig::stored(task), task);
         QVERIFY(rig.r.starts.isEmpty());
     }
@@ -173,7 +175,7 @@ private slots:
         const Project project = LifecycleRig::project();
         const PipelineTask task = LifecycleRig::addTask(project, "Preise", Stage::running);
 
-        store().finish(task, handIn);
+        store().runner().finish(task, handIn);
         const PipelineTask after = LifecycleRig::stored(task);
         QCOMPARE(rig.r.notices.size(), 1);
         if (aborts) {
@@ -202,13 +204,13 @@ private slots:
         const PipelineTask task = LifecycleRig::addTask(project, "Galerie", Stage::running);
         const QString reason(500, 'x');
 
-        store().aborted(task, reason);
+        store().runner().aborted(task, reason);
         QCOMPARE(commentTexts(LifecycleRig::stored(task)),
                  QStringList{"Abgebrochen: " + QString(200, 'x') + " … Einfach neu starten."});
         QCOMPARE(rig.r.notices.first().body, QString(120, 'x') + " …");
 
         // A task that no longer runs is left alone, and nobody is told.
-        store().aborted(task, "Von dir gestoppt.");
+        store().runner().aborted(task, "Von dir gestoppt.");
         QCOMPARE(LifecycleRig::stored(task).comments->size(), 1);
         QCOMPARE(rig.r.notices.size(), 1);
     }
@@ -227,7 +229,7 @@ private slots:
         store().update(restarted);
         store().update(oneSided);
 
-        store().recoverInterrupted({{same.id, "s1"}, {restarted.id, "alt"}, {neither.id, std::nullopt},
+        store().runner().recoverInterrupted({{same.id, "s1"}, {restarted.id, "alt"}, {neither.id, std::nullopt},
                                     {oneSided.id, std::nullopt}, {std::nullopt, "s1"}});
         QCOMPARE(LifecycleRig::stored(same).stage, Stage::ready);
         QCOMPARE(commentTexts(LifecycleRig::stored(same)),
@@ -378,7 +380,7 @@ private slots:
 
         QCOMPARE(store().accept(steps[0].id), std::nullopt);
         QCOMPARE(LifecycleRig::stored(steps[1]).stage, Stage::ready);
-        QCOMPARE(store().draftsFor(), std::optional(project.id));
+        QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(project.id));
         QCOMPARE(rig.r.drafted, QList<QUuid>{project.id});
         QVERIFY(rig.r.starts.isEmpty());
     }
@@ -402,25 +404,25 @@ private slots:
     void linkMatchesTheFirstTaskByPrefix()
     {
         const Project project = LifecycleRig::project();
-        const PipelineTask running = LifecycleRig::addTask(project, "Läuft", Stage::running);
+        const PipelineTask running = LifecycleRig::addTask(project, "Läuft", Stage::ready);
         const PipelineTask inReview = LifecycleRig::addTask(project, "Prüfen", Stage::review);
-        store().pendingStart.insert(running.id, QDateTime::currentDateTimeUtc());
+        QVERIFY(store().runner().run(running, Agent::codex));
 
         for (const QString& blank : {QString(), QString("  ")})
-            store().link(blank, "leer");
+            store().runner().link(blank, "leer");
         QCOMPARE(LifecycleRig::stored(running).sessionID, std::nullopt);
 
-        store().link(UuidText::shortId(running.id).toUpper(), "codex-1");
+        store().runner().link(UuidText::shortId(running.id).toUpper(), "codex-1");
         QCOMPARE(LifecycleRig::stored(running).sessionID, std::optional<QString>("codex-1"));
-        QVERIFY(!store().pendingStart.contains(running.id));
+        QVERIFY(!store().runner().pendingStart().contains(running.id));
         const QDateTime stamped = LifecycleRig::stored(running).updated;
-        store().link(UuidText::lower(running.id), "codex-1");
+        store().runner().link(UuidText::lower(running.id), "codex-1");
         QCOMPARE(LifecycleRig::stored(running).updated, stamped);
 
-        store().link(UuidText::lower(inReview.id), "codex-2");
+        store().runner().link(UuidText::lower(inReview.id), "codex-2");
         QCOMPARE(LifecycleRig::stored(inReview).sessionID, std::nullopt);
-        QCOMPARE(store().taskForSession("codex-1")->id, running.id);
-        QCOMPARE(store().taskForSession(""), std::nullopt);
+        QCOMPARE(store().runner().taskForSession("codex-1")->id, running.id);
+        QCOMPARE(store().runner().taskForSession(""), std::nullopt);
     }
 
     // x-nubrik-task comes from any client with the token: a prefix fitting two tasks, or a
@@ -451,7 +453,7 @@ private slots:
         store().addTask(first);
         store().addTask(second);
 
-        store().link(prefix, sessionID);
+        store().runner().link(prefix, sessionID);
         QCOMPARE(LifecycleRig::stored(first).sessionID, linked ? std::optional(sessionID) : std::nullopt);
         QCOMPARE(LifecycleRig::stored(second).sessionID, std::nullopt);
     }
@@ -459,19 +461,18 @@ private slots:
     void newCodexSessionLinksTheFreshestWaitingTask()
     {
         const Project project = LifecycleRig::project();
-        PipelineTask old = LifecycleRig::addTask(project, "Alt", Stage::running);
-        PipelineTask fresh = LifecycleRig::addTask(project, "Frisch", Stage::running);
-        for (PipelineTask* task : {&old, &fresh}) {
-            task->agent = Agent::codex;
-            store().update(*task);
-        }
+        const PipelineTask old = LifecycleRig::addTask(project, "Alt", Stage::ready);
+        const PipelineTask fresh = LifecycleRig::addTask(project, "Frisch", Stage::ready);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        store().pendingStart.insert(old.id, now.addSecs(-200));
-        store().pendingStart.insert(fresh.id, now.addSecs(-10));
+        for (const auto& [task, startedAgo] : {std::pair(&old, 200), std::pair(&fresh, 10)}) {
+            TaskRunner::clock() = [at = now.addSecs(-startedAgo)] { return at; };
+            QVERIFY(store().runner().run(*task, Agent::codex));
+        }
+        TaskRunner::clock() = {};
 
-        store().sessionSeen("claude-sitzung", project.path + "/src", Agent::claude);
+        store().runner().sessionSeen("claude-sitzung", project.path + "/src", Agent::claude);
         QCOMPARE(LifecycleRig::stored(fresh).sessionID, std::nullopt);
-        store().sessionSeen("codex-sitzung", project.path + "/src", Agent::codex);
+        store().runner().sessionSeen("codex-sitzung", project.path + "/src", Agent::codex);
         QCOMPARE(LifecycleRig::stored(old).sessionID, std::nullopt);
         QCOMPARE(LifecycleRig::stored(fresh).sessionID, std::optional<QString>("codex-sitzung"));
     }
@@ -483,12 +484,12 @@ private slots:
         task.sessionID = "sitzung-5";
         store().update(task);
 
-        store().sessionStopped("andere", "Fertig");
+        store().runner().sessionStopped("andere", "Fertig");
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);
-        store().sessionStopped("sitzung-5", "Blog ist fertig.");
+        store().runner().sessionStopped("sitzung-5", "Blog ist fertig.");
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::review);
         QCOMPARE(LifecycleRig::stored(task).result, std::optional<QString>("Blog ist fertig."));
-        store().sessionStopped("sitzung-5", "Noch einmal");
+        store().runner().sessionStopped("sitzung-5", "Noch einmal");
         QCOMPARE(LifecycleRig::stored(task).result, std::optional<QString>("Blog ist fertig."));
     }
 };

@@ -195,7 +195,7 @@ private slots:
                  qPrintable(prompt));
         QVERIFY(prompt.contains("als 4\u201312 Aufgaben mit `nubrik2 add \"Titel\" \"Beschreibung\"`"));
         QVERIFY(prompt.endsWith("Zeig am Ende `nubrik2 tasks`."));
-        QVERIFY(!ProjectStore::shared().briefingFor());
+        QVERIFY(!DashboardSelection::shared().briefingFor());
         QCOMPARE(Store::shared().favorites(), QStringList{projects() + "/demo"});
     }
 
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(sheet.create());
         const auto project = ProjectStore::shared().projectForPath(projects() + "/shop");
         QVERIFY(project);
-        QCOMPARE(ProjectStore::shared().briefingFor(), project->id);
+        QCOMPARE(DashboardSelection::shared().briefingFor(), project->id);
         QVERIFY(!project->audience);
         QVERIFY(rig.r.starts.isEmpty());
         QVERIFY(rig.r.windows.isEmpty());

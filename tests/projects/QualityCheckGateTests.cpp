@@ -5,6 +5,7 @@
 #include "core/WaitPool.h"
 #include "notch/Inbox.h"
 #include "projects/QualityCheck.h"
+#include "projects/QualityCheckGate.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -143,7 +144,7 @@ private slots:
         store().update(task);
         store().comment(task.id, last);
 
-        QualityCheck::closeInterrupted();
+        QualityCheckGate::closeInterrupted();
         QCOMPARE(comments(task).last(), closed);
         QCOMPARE(comments(task).count(closed), 1);
         QVERIFY(!Inbox::checking(LifecycleRig::stored(task), QDateTime::currentDateTimeUtc()));
@@ -158,7 +159,7 @@ private slots:
         const PipelineTask task = runningStep(project, BuildStep::pages);
 
         for (int attempt = 1; attempt <= 3; ++attempt) {
-            store().finish(LifecycleRig::stored(task), QString("fertig"));
+            store().runner().finish(LifecycleRig::stored(task), QString("fertig"));
             QTRY_COMPARE_WITH_TIMEOUT(gateNotices().size(), attempt, 30000);
         }
         const QStringList texts = comments(task);
@@ -217,7 +218,7 @@ private slots:
                       file.endsWith("basis.json") ? R"({"basis":")" + base.toUtf8() + R"(","dunkel":false})" : "x");
         const PipelineTask task = runningStep(project, step);
 
-        store().finish(task, QString("fertig"));
+        store().runner().finish(task, QString("fertig"));
         QTRY_COMPARE_WITH_TIMEOUT(comments(task).size(), 2, 30000);
         settle();
         QCOMPARE(comments(task), (QStringList{kRunning, "Automatische Qualitätsprüfung: übersprungen – " + target
@@ -243,7 +244,7 @@ private slots:
         const Project project = webProject(false, kind);
         PipelineTask task = LifecycleRig::addTask(project, "Kontaktseite", Stage::running);
 
-        store().finish(task, QString("fertig"));
+        store().runner().finish(task, QString("fertig"));
         settle();
         QVERIFY(comments(task).isEmpty());
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::review);
@@ -290,7 +291,7 @@ private slots:
             writeFile(project.path + "/" + file);
         const PipelineTask task = runningStep(project, step);
 
-        store().finish(task, QString("fertig"));
+        store().runner().finish(task, QString("fertig"));
         const QStringList expected = QStringList{kRunning, kCleanSummary} + later;
         QTRY_COMPARE_WITH_TIMEOUT(comments(task).size(), expected.size(), 30000);
         settle();
@@ -316,7 +317,7 @@ private slots:
         answer({true, {"/"}, {{"hinweis", "/", "390", "Kein Seitentitel"}}, {}});
         PipelineTask task = LifecycleRig::addTask(project, "Kontaktseite", Stage::running);
 
-        store().finish(task, QString("fertig"));
+        store().runner().finish(task, QString("fertig"));
         QTRY_COMPARE_WITH_TIMEOUT(gateNotices().size(), 1, 30000);
         QCOMPARE(gateNotices().first().title, "Bäckerei: Qualitätsprüfung bestanden");
         QVERIFY(comments(task)[1].startsWith("Automatische Qualitätsprüfung: 0 Fehler, 1 Hinweise"));
@@ -331,7 +332,7 @@ private slots:
         answer(errorsAndHints());
         const PipelineTask task = runningStep(project, BuildStep::pages);
 
-        store().finish(task, QString("fertig"));
+        store().runner().finish(task, QString("fertig"));
         // The user sends it back before the check has answered.
         PipelineTask sentBack = LifecycleRig::stored(task);
         sentBack.feedback.append("Bitte wärmere Farben");

@@ -240,7 +240,7 @@ private slots:
         store().comment(task.id, "Zwischenstand"); // still running: keeps waiting
         QVERIFY(rig.r.starts.isEmpty());
 
-        store().aborted(LifecycleRig::stored(task), "Von dir gestoppt.");
+        store().runner().aborted(LifecycleRig::stored(task), "Von dir gestoppt.");
         QTRY_COMPARE(rig.r.starts.size(), 1);
         QCOMPARE(rig.r.starts.first().agent, Agent::claude);
         QCOMPARE(LifecycleRig::stored(task).stage, Stage::running);

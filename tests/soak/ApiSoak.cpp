@@ -3,6 +3,7 @@
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
+#include "projects/ProjectRegistry.h"
 #include "projects/ProjectStore.h"
 #include "sessions/HookServer.h"
 #include "sessions/Store.h"
@@ -144,7 +145,7 @@ private:
     // Two tasks may share a short id among thousands: then nothing changed, and the client goes on.
     bool refused(const QString& error, const QString& id)
     {
-        if (error == ProjectStore::ambiguousTaskId) {
+        if (error == ProjectRegistry::ambiguousTaskId) {
             known[id].moving.reset();
             return true;
         }

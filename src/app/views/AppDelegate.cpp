@@ -29,6 +29,7 @@
 #include "notch/NotchController.h"
 #include "notch/views/NotchPanel.h"
 #include "projects/QualityCheck.h"
+#include "projects/QualityCheckGate.h"
 #include "agents/Installer.h"
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
@@ -142,7 +143,7 @@ void AppDelegate::applicationDidFinishLaunching()
     BackgroundRuns::shared().prune(30);
     BackgroundRuns::shared().restore(BackgroundRuns::kKeptRuns);
     // A check ran on this process's threads only; one still marked running was cut off by a quit.
-    QualityCheck::closeInterrupted();
+    QualityCheckGate::closeInterrupted();
     startNotch();
     startDictation();
     QualityCheck::publishScript();

@@ -16,6 +16,7 @@
 #include "projects/views/BriefEditor.h"
 #include "projects/views/BriefingSheet.h"
 #include "sessions/Store.h"
+#include "ui/DashboardSelection.h"
 #include "ui/views/Hairline.h"
 
 #include <QLabel>
@@ -66,6 +67,7 @@ ProjectPage::ProjectPage(const QString& projectId, Store& sessions, QWidget* par
             openDraftsFor(*std::exchange(requestedDrafts, std::nullopt));
     });
     connect(&ProjectStore::shared(), &ProjectStore::changed, this, &ProjectPage::storeChanged);
+    connect(&DashboardSelection::shared(), &DashboardSelection::sheetRequestsChanged, this, &ProjectPage::takeRequests);
     connect(&sessions, &Store::changed, this, [this] {
         if (showsProject())
             head->refreshFigures();
@@ -158,6 +160,11 @@ void ProjectPage::follow()
 void ProjectPage::storeChanged()
 {
     follow();
+    takeRequests();
+}
+
+void ProjectPage::takeRequests()
+{
     // Requests are served by the page on screen; a hidden one serves them when it shows.
     if (!isVisible())
         return;
@@ -179,24 +186,24 @@ void ProjectPage::showEvent(QShowEvent* event)
 
 void ProjectPage::takeBriefingRequest()
 {
-    ProjectStore& store = ProjectStore::shared();
-    const auto project = M::requestFor(store, store.briefingFor(), shownId);
+    DashboardSelection& requests = DashboardSelection::shared();
+    const auto project = M::requestFor(ProjectStore::shared(), requests.briefingFor(), shownId);
     if (!project)
         return;
     requestedBriefing = project;
     briefingTimer->start();
-    store.setBriefingFor(std::nullopt);
+    requests.setBriefingFor(std::nullopt);
 }
 
 void ProjectPage::takeDraftsRequest()
 {
-    ProjectStore& store = ProjectStore::shared();
-    const auto project = M::requestFor(store, store.draftsFor(), shownId);
+    DashboardSelection& requests = DashboardSelection::shared();
+    const auto project = M::requestFor(ProjectStore::shared(), requests.draftsFor(), shownId);
     if (!project)
         return;
     requestedDrafts = project;
     draftsTimer->start();
-    store.setDraftsFor(std::nullopt);
+    requests.setDraftsFor(std::nullopt);
 }
 
 TaskEditor* ProjectPage::taskEditor() const

@@ -74,6 +74,8 @@ private:
     void makeBoard();
     void follow();
     void storeChanged();
+    // Serves the sheet requests for this project while the page is on screen.
+    void takeRequests();
     void takeBriefingRequest();
     void takeDraftsRequest();
     void openBriefingFor(const Project& project);

@@ -348,7 +348,7 @@ std::optional<QString> DesignDrafts::choose(int number, const Project& project)
         return refused(error);
     ProjectStore& store = ProjectStore::shared();
     if (const auto next = store.nextStep(project))
-        store.run(*next);
+        store.runner().run(*next);
     return std::nullopt;
 }
 

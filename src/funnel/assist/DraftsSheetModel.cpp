@@ -94,7 +94,7 @@ void DraftsSheetModel::skip()
         store.updateProject(*stored);
     }
     if (const auto next = store.nextStep(project()))
-        store.run(*next);
+        store.runner().run(*next);
 }
 
 void DraftsSheetModel::view(int number) const

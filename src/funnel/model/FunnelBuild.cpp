@@ -92,7 +92,7 @@ void startFirstStep(const QUuid& id, const QString& folder)
     if (!project || !AgentRun::confirmNewSession(folder))
         return;
     if (const auto next = store.nextStep(*project))
-        store.run(*next);
+        store.runner().run(*next);
 }
 
 void remember(const QString& folder)

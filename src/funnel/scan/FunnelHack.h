@@ -1,11 +1,11 @@
 #pragma once
+#include "FunnelHackConfig.h"
+#include "FunnelHackImport.h"
 #include "records/Agent.h"
-#include "projects/FunnelConfig.h"
 
 #include <QLatin1String>
 #include <QList>
 #include <QString>
-#include <optional>
 
 struct FunnelScanResult;
 struct Project;
@@ -18,10 +18,6 @@ struct Project;
 namespace FunnelHack {
 inline constexpr QLatin1String rulesStart{"<!-- nubrik:funnelhack -->"};
 inline constexpr QLatin1String rulesEnd{"<!-- /nubrik:funnelhack -->"};
-// Caps of an imported recording.
-inline constexpr int kMaxEntries = 20000;
-inline constexpr qint64 kMaxBytes = 4LL * 1024 * 1024 * 1024;
-
 // The address as it goes into files and prompts: on one line, line breaks and other control
 // characters turned into blanks.
 QString oneLine(const QString& address);
@@ -31,13 +27,8 @@ QString hostOf(const QString& url);
 // first CLAUDE.md, the AGENTS.md pointer, the Steckbrief and the rules, working with `agent`.
 // Main thread. Steps done before a failure stay done.
 Project createProject(const QString& url, Agent agent);
-// Unpacks the recording `zip` safely and puts its scan folder in place of
-// "<projectFolder>/funnelhack", which is only replaced by a valid scan; gives that path.
-// Blocks (unpacking, copying): call it off the main thread.
-QString importZip(const QString& zip, const QString& projectFolder);
-// Puts the scan folder `scan` (one `importZip` made) in place of "<projectFolder>/funnelhack",
-// which only goes once the copy is complete; gives that path. Blocks: off the main thread.
-QString placeScan(const QString& scan, const QString& projectFolder);
+// A recording brought as a ZIP archive (FunnelHackImport).
+using FunnelHackImport::importZip;
 // The rules block pointing at the model funnel `url`, markers included, without a final line feed.
 QString rulesBlock(const QString& url);
 // Puts the rules block into the folder's CLAUDE.md and AGENTS.md: appended once, an existing
@@ -45,12 +36,10 @@ QString rulesBlock(const QString& url);
 void writeRules(const QString& folder, const QString& url);
 // The German prompt that has an agent analyse the scan and model its own funnel on it.
 QString analysisPrompt(const FunnelScanResult& result);
-// The page goal and button text for a step of this kind.
-QString goal(const QString& kind);
-QString cta(const QString& kind);
-// A funnel-builder document prefilled from the scan: type, one page per step, colours and
-// free fonts; named and placed after `project` when given.
-FunnelConfig builderConfig(const FunnelScanResult& result, const std::optional<Project>& project);
+// The funnel-builder document a scan prefills (FunnelHackConfig).
+using FunnelHackConfig::builderConfig;
+using FunnelHackConfig::cta;
+using FunnelHackConfig::goal;
 // The registered projects holding "funnelhack/funnel.json", in the store's order.
 QList<Project> scannedProjects();
 }

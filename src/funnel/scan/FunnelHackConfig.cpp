@@ -1,3 +1,4 @@
+#include "FunnelHackConfig.h"
 #include "FreeFonts.h"
 #include "FunnelHack.h"
 #include "FunnelScanResult.h"
@@ -67,8 +68,8 @@ QList<FunnelConfig::Page> pagesOf(const FunnelScanResult& result, FunnelType typ
         FunnelConfig::Page page;
         page.id = freePageId(title, pages);
         page.title = title;
-        page.goal = FunnelHack::goal(step.kind);
-        page.cta = FunnelHack::cta(step.kind);
+        page.goal = FunnelHackConfig::goal(step.kind);
+        page.cta = FunnelHackConfig::cta(step.kind);
         page.optional = step.kind != QLatin1String("landing");
         pages.append(page);
     }
@@ -166,22 +167,22 @@ void applyProject(FunnelConfig& config, const FunnelScanResult& result, const st
 }
 }
 
-QString FunnelHack::goal(const QString& kind)
+QString FunnelHackConfig::goal(const QString& kind)
 {
     return QString::fromUtf8(pageText(kind).goal);
 }
 
-QString FunnelHack::cta(const QString& kind)
+QString FunnelHackConfig::cta(const QString& kind)
 {
     return QString::fromUtf8(pageText(kind).cta);
 }
 
-FunnelConfig FunnelHack::builderConfig(const FunnelScanResult& result, const std::optional<Project>& project)
+FunnelConfig FunnelHackConfig::builderConfig(const FunnelScanResult& result, const std::optional<Project>& project)
 {
     FunnelConfig config;
     config.step = 1;
     config.start.source = QStringLiteral("funnelHack");
-    config.start.funnelHackUrl = oneLine(result.startUrl);
+    config.start.funnelHackUrl = FunnelHack::oneLine(result.startUrl);
     applyProject(config, result, project);
     const FunnelType type = result.funnelType();
     config.funnel.type = rawValue(type);

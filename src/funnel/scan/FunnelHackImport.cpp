@@ -1,8 +1,9 @@
-#include "FunnelHack.h"
+#include "FunnelHackImport.h"
 #include "FunnelScanResult.h"
 #include "funnel/model/FunnelWriter.h"
 #include "platform/ExclusiveFolder.h"
 #include "platform/SafeUnzip.h"
+#include "core/NubrikError.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ QString putInPlace(const QString& scan, const QString& projectFolder)
 }
 }
 
-QString FunnelHack::importZip(const QString& zip, const QString& projectFolder)
+QString FunnelHackImport::importZip(const QString& zip, const QString& projectFolder)
 {
     const auto unpacked
         = ExclusiveFolder::make(QDir(QDir::tempPath()).absolutePath(), QStringLiteral("nubrik-import-"));
@@ -105,7 +106,7 @@ QString FunnelHack::importZip(const QString& zip, const QString& projectFolder)
     return putInPlace(*scan, projectFolder);
 }
 
-QString FunnelHack::placeScan(const QString& scan, const QString& projectFolder)
+QString FunnelHackImport::placeScan(const QString& scan, const QString& projectFolder)
 {
     return putInPlace(scan, projectFolder);
 }

@@ -1,3 +1,4 @@
+#include "CodexTrust.h"
 #include "CodexInstaller.h"
 #include "Installer.h"
 #include "JSONRPCProcess.h"
@@ -84,12 +85,12 @@ QJsonObject batchWriteParams(const QJsonObject& trustMap)
     return {{"edits", QJsonArray{edit}}, {"reloadUserConfig", true}};
 }
 
-CodexInstaller::TrustResult failure(const QString& error)
+CodexTrust::TrustResult failure(const QString& error)
 {
     return {0, 0, error};
 }
 
-CodexInstaller::TrustResult trustListed(JSONRPCProcess& codex, const QJsonObject& list, const QString& command,
+CodexTrust::TrustResult trustListed(JSONRPCProcess& codex, const QJsonObject& list, const QString& command,
                                         double timeoutSeconds)
 {
     const QList<QJsonObject> ours = appHooks(listedHooks(list), command);
@@ -104,7 +105,7 @@ CodexInstaller::TrustResult trustListed(JSONRPCProcess& codex, const QJsonObject
         else if (key.isString() && hash.isString())
             trustMap.insert(key.toString(), QJsonObject{{"trusted_hash", hash}});
     }
-    CodexInstaller::TrustResult result{qint64(ours.size()), alreadyTrusted, std::nullopt};
+    CodexTrust::TrustResult result{qint64(ours.size()), alreadyTrusted, std::nullopt};
     if (!trustMap.isEmpty()) {
         const auto written = codex.call(3, "config/batchWrite", batchWriteParams(trustMap), timeoutSeconds);
         if (written && written->toObject().value("status") == QStringLiteral("ok"))
@@ -118,14 +119,14 @@ CodexInstaller::TrustResult trustListed(JSONRPCProcess& codex, const QJsonObject
 }
 }
 
-CodexInstaller::TrustResult CodexInstaller::trust(const std::optional<QString>& codexPath, double timeoutSeconds,
+CodexTrust::TrustResult CodexTrust::trust(const std::optional<QString>& codexPath, double timeoutSeconds,
                                                   const std::optional<QString>& command)
 {
     const std::optional<QString> executable = codexPath ? codexPath : AgentEnv::find(QStringLiteral("codex"));
     if (!executable)
         return failure(QStringLiteral("Codex ist nicht installiert."));
     QProcessEnvironment environment = AgentEnv::toolEnvironment();
-    environment.insert(QStringLiteral("CODEX_HOME"), home());
+    environment.insert(QStringLiteral("CODEX_HOME"), CodexInstaller::home());
     JSONRPCProcess codex(*executable, {QStringLiteral("app-server")}, environment);
     if (!codex.start())
         return failure(QStringLiteral("Codex ließ sich nicht starten."));

@@ -1,3 +1,4 @@
+#include "FrameworkProjectFiles.h"
 #include "FrameworkStore.h"
 #include "core/AtomicFile.h"
 #include "core/NubrikError.h"
@@ -116,18 +117,16 @@ QString withFrameworkBlock(const QString& claude)
 }
 }
 
-bool FrameworkStore::isPrepared(const QString& projectPath)
+bool FrameworkProjectFiles::isPrepared(const QString& projectPath)
 {
     const auto bytes = AtomicFile::read(projectPath + u'/' + kClaude);
     const auto text = bytes ? Text::strictUtf8(*bytes) : std::nullopt;
-    return text && text->contains(blockStart());
+    return text && text->contains(FrameworkStore::blockStart());
 }
 
-void FrameworkStore::prepareProject(const QString& projectPath) const
+void FrameworkProjectFiles::prepare(const QString& projectPath)
 {
-    if (!installedVersion())
-        throw NubrikError(QStringLiteral("NBF"), 3, QStringLiteral("Das Framework ist noch nicht installiert."));
-    const auto frameworkBytes = AtomicFile::read(root() + u'/' + kFrameworkAgents);
+    const auto frameworkBytes = AtomicFile::read(FrameworkStore::root() + u'/' + kFrameworkAgents);
     if (!frameworkBytes)
         throw fileError(QStringLiteral("Die AGENTS.md des Frameworks ließ sich nicht lesen. Installiere das Framework erneut."));
     const QString framework = QString::fromUtf8(*frameworkBytes);

@@ -1,3 +1,4 @@
+#include "CodexLimits.h"
 #include "CodexInstaller.h"
 #include "core/Text.h"
 
@@ -147,13 +148,13 @@ std::optional<RateLimits> newestLimits(const QByteArray& text)
         const QJsonValue root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
         const auto found = findKey(root, QStringLiteral("rate_limits"));
         if (found && found->isObject())
-            return CodexInstaller::parseLimits(found->toObject());
+            return CodexLimits::parseLimits(found->toObject());
     }
     return std::nullopt;
 }
 }
 
-std::optional<RateLimits> CodexInstaller::limits(const std::optional<QString>& transcript)
+std::optional<RateLimits> CodexLimits::limits(const std::optional<QString>& transcript)
 {
     std::optional<QString> log = transcript ? confinedTranscript(*transcript) : std::nullopt;
     if (!log)
@@ -164,7 +165,7 @@ std::optional<RateLimits> CodexInstaller::limits(const std::optional<QString>& t
     return text ? newestLimits(*text) : std::nullopt;
 }
 
-std::optional<RateLimits> CodexInstaller::parseLimits(const QJsonObject& rateLimits)
+std::optional<RateLimits> CodexLimits::parseLimits(const QJsonObject& rateLimits)
 {
     RateLimits limits;
     bool any = false;

@@ -1,11 +1,10 @@
-// Permission requests: held open until the user decides, the timeout hands them back.
-#include "Store.h"
+#include "ApprovalQueue.h"
 #include "SummarizeTool.h"
-#include "core/AppEvents.h"
 #include "core/JsonWriter.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -33,47 +32,46 @@ std::chrono::milliseconds timerDelay(double seconds)
 }
 
 // What the decision callback of one request shares with nothing else.
-struct Store::ApprovalTicket {
+struct ApprovalQueue::Ticket {
     bool answered = false;
     Reply reply;
     QPointer<AgentSession> session;
     QString tool;
     QString summary;
-    QPointer<Store> store;
+    QPointer<ApprovalQueue> queue;
     QUuid id;
 };
 
-void Store::requestApproval(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply)
+void ApprovalQueue::hold(AgentSession& session, const QString& tool, const QJsonObject& input, const Reply& reply,
+                         double timeoutSeconds, const std::function<void(const QString& summary)>& announce)
 {
     const QString summary = summarizeTool(tool, input);
-    auto ticket = std::make_shared<ApprovalTicket>(
-        ApprovalTicket{false, reply, &session, tool, summary, this, QUuid::createUuid()});
+    auto ticket = std::make_shared<Ticket>(Ticket{false, reply, &session, tool, summary, this, QUuid::createUuid()});
     const auto respond = [ticket](const ApprovalDecision& decision) { answer(*ticket, decision); };
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::chrono::milliseconds waits = timerDelay(timeoutSeconds);
-    approvalList.append(PendingApproval{ticket->id, session.id, tool, summary, input, now, now.addMSecs(waits.count()),
-                                        respond});
+    pending.append(PendingApproval{ticket->id, session.id, tool, summary, input, now, now.addMSecs(waits.count()),
+                                   respond});
     Q_EMIT changed();
     session.state = SessionState::waiting;
     session.log(QStringLiteral("PermissionRequest"), QStringLiteral("Freigabe nötig: ") + tool, summary);
-    notify(session.folderName() + QStringLiteral(": Freigabe nötig"), tool + QStringLiteral(" – ") + summary, true);
-    Q_EMIT AppEvents::shared().attention();
+    announce(summary);
     // Never cancelled: after a decision it finds the request answered and does nothing.
     QTimer::singleShot(waits, [respond] { respond(ApprovalDecision::askInTerminal()); });
     // A hook that gave up waiting takes its card along: the agent asks at its terminal now.
-    reply.whenGone([held = std::weak_ptr<ApprovalTicket>(ticket)] {
+    reply.whenGone([held = std::weak_ptr<Ticket>(ticket)] {
         if (const auto ticket = held.lock())
             answer(*ticket, ApprovalDecision::askInTerminal());
     });
 }
 
-void Store::answer(ApprovalTicket& ticket, const ApprovalDecision& decision)
+void ApprovalQueue::answer(Ticket& ticket, const ApprovalDecision& decision)
 {
     if (ticket.answered)
         return;
     ticket.answered = true;
     AgentSession* session = ticket.session;
-    const auto stillWaits = [&] { return ticket.store && ticket.store->hasApproval(session->id, ticket.id); };
+    const auto stillWaits = [&] { return ticket.queue && ticket.queue->has(session->id, ticket.id); };
     switch (decision.kind) {
     case ApprovalDecision::Kind::allow:
         ticket.reply(kAllowBody);
@@ -99,49 +97,37 @@ void Store::answer(ApprovalTicket& ticket, const ApprovalDecision& decision)
         }
         break;
     }
-    if (ticket.store) {
+    if (ticket.queue) {
         const QUuid id = ticket.id;
-        ticket.store->removeApprovals([id](const PendingApproval& approval) { return approval.id == id; });
+        ticket.queue->remove([id](const PendingApproval& approval) { return approval.id == id; });
     }
 }
 
-bool Store::hasApproval(const QString& sessionID, const QUuid& except) const
+bool ApprovalQueue::has(const QString& sessionID, const QUuid& except) const
 {
-    return std::any_of(approvalList.begin(), approvalList.end(), [&](const PendingApproval& approval) {
+    return std::any_of(pending.begin(), pending.end(), [&](const PendingApproval& approval) {
         return approval.sessionID == sessionID && approval.id != except;
     });
 }
 
-void Store::removeApprovals(const std::function<bool(const PendingApproval&)>& which)
+void ApprovalQueue::remove(const std::function<bool(const PendingApproval&)>& which)
 {
-    if (approvalList.removeIf(which) > 0)
+    if (pending.removeIf(which) > 0)
         Q_EMIT changed();
 }
 
-void Store::handBackAll()
+void ApprovalQueue::handBackAll()
 {
-    const QList<PendingApproval> waiting = approvalList; // answering removes from the list
+    const QList<PendingApproval> waiting = pending; // answering removes from the list
     for (const PendingApproval& approval : waiting)
         approval.respond(ApprovalDecision::askInTerminal());
 }
 
-void Store::handBack(const QString& sessionID)
+void ApprovalQueue::handBack(const QString& sessionID)
 {
-    const QList<PendingApproval> waiting = approvalList; // answering removes from the list
+    const QList<PendingApproval> waiting = pending; // answering removes from the list
     for (const PendingApproval& approval : waiting)
         if (approval.sessionID == sessionID)
             approval.respond(ApprovalDecision::askInTerminal());
-    removeApprovals([&](const PendingApproval& approval) { return approval.sessionID == sessionID; });
-}
-
-void Store::releaseStoppedSession(const QString& sessionID)
-{
-    handBack(sessionID);
-    AgentSession* session = sessionMap.value(sessionID);
-    if (!session || session->state == SessionState::ended)
-        return;
-    session->state = SessionState::idle;
-    session->currentTool.reset();
-    session->coalescer().poke();
-    coalescer().poke();
+    remove([&](const PendingApproval& approval) { return approval.sessionID == sessionID; });
 }

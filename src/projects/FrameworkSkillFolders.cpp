@@ -1,7 +1,7 @@
+#include "FrameworkSkillFolders.h"
 #include "FrameworkStore.h"
 #include "agents/AgentEnv.h"
 #include "core/AtomicFile.h"
-#include "core/WaitPool.h"
 #include "agents/CodexInstaller.h"
 
 #include <QDir>
@@ -11,8 +11,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr double kSetupTimeoutSeconds = 60;
 
 fs::path fsPath(const QString& path)
 {
@@ -63,48 +61,34 @@ bool clearPlace(const QString& link, const QString& name, bool& counted, bool& f
     foreign = AtomicFile::entryExists(link);
     return !foreign;
 }
-
-// The app's environment for the setup script, with the login search path and without
-// anything that looks like a secret.
-QProcessEnvironment setupEnvironment()
-{
-    QProcessEnvironment environment = AgentEnv::toolEnvironment();
-    for (const QString& name : environment.keys()) {
-        const QString upper = name.toUpper();
-        for (const char* secret : {"TOKEN", "SECRET", "PASSWORD", "KEY"})
-            if (upper.contains(QLatin1String(secret)))
-                environment.remove(name);
-    }
-    return environment;
-}
 }
 
-QStringList FrameworkStore::skillTargets()
+QStringList FrameworkSkillFolders::targets()
 {
-    QStringList targets{skillsDir()};
+    QStringList targets{FrameworkStore::skillsDir()};
     if (AtomicFile::entryExists(CodexInstaller::home()) || AgentEnv::find(QStringLiteral("codex")))
         targets.append(codexSkills());
     return targets;
 }
 
-QSet<QString> FrameworkStore::linkedAmong(const QList<Skill>& skills)
+QSet<QString> FrameworkSkillFolders::linked(const QList<FrameworkSkill>& skills)
 {
     QSet<QString> linked;
-    for (const Skill& skill : skills)
-        if (isOwnLink(skillsDir() + u'/' + skill.name, skill.name))
+    for (const FrameworkSkill& skill : skills)
+        if (isOwnLink(FrameworkStore::skillsDir() + u'/' + skill.name, skill.name))
             linked.insert(skill.name);
     return linked;
 }
 
-std::pair<int, QStringList> FrameworkStore::linkSkills()
+std::pair<int, QStringList> FrameworkSkillFolders::link(const QList<FrameworkSkill>& skills)
 {
     int linked = 0;
     QStringList skipped;
-    const QStringList targets = skillTargets();
-    for (const QString& folder : targets) {
+    const QStringList folders = targets();
+    for (const QString& folder : folders) {
         QDir().mkpath(folder);
-        const bool first = folder == targets.first();
-        for (const Skill& skill : skillList) {
+        const bool first = folder == folders.first();
+        for (const FrameworkSkill& skill : skills) {
             const QString link = folder + u'/' + skill.name;
             bool counted = false, foreign = false;
             const bool make = clearPlace(link, skill.name, counted, foreign);
@@ -115,43 +99,13 @@ std::pair<int, QStringList> FrameworkStore::linkSkills()
             linked += first && counted;
         }
     }
-    reload();
     return {linked, skipped};
 }
 
-void FrameworkStore::unlinkSkills()
+void FrameworkSkillFolders::unlink(const QList<FrameworkSkill>& skills)
 {
-    for (const QString& folder : {skillsDir(), codexSkills()})
-        for (const Skill& skill : skillList)
+    for (const QString& folder : {FrameworkStore::skillsDir(), codexSkills()})
+        for (const FrameworkSkill& skill : skills)
             if (const QString link = folder + u'/' + skill.name; isOwnLink(link, skill.name))
                 QFile::remove(link);
-    reload();
-}
-
-std::optional<QString> FrameworkStore::runSetup(const QStringList& arguments)
-{
-    const QString folder = root();
-    const std::optional<QString> installedNow = FrameworkPackage::version(folder);
-    const QString script = folder + QStringLiteral("/tools/setup.mjs");
-    if (!installedNow || compareVersions(*installedNow, QStringLiteral("1.6")) < 0 || !QFileInfo(script).isFile())
-        return std::nullopt;
-    const auto node = AgentEnv::find(QStringLiteral("node"));
-    if (!node)
-        return std::nullopt;
-    return AgentEnv::runIn(folder, *node, QStringList{script} + arguments, kSetupTimeoutSeconds, setupEnvironment()).output;
-}
-
-void FrameworkStore::updateAndRelink()
-{
-    install([this](bool ok) {
-        if (!ok)
-            return;
-        linkSkills();
-        WaitPool::run(
-            this, [] { return runSetup({QStringLiteral("--link-skills"), QStringLiteral("--global-hint")}); },
-            [this](const std::optional<QString>& output) {
-                setupOutput = output;
-                reload();
-            });
-    });
 }
