@@ -75,11 +75,11 @@ int main(int argc, char** argv)
     useFakeClaude(look.home());
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln, morgens am See, 8 Wochen für 149 €");
     config.depth = QMap<QString, QString>{{QStringLiteral("basis"), QStringLiteral("prompt")},
                                           {QStringLiteral("stilart"), QStringLiteral("warm")}};
-    draft.setC(config);
+    draft.setConfig(config);
 
     auto* hooks = new HookPicker(draft);
     qputenv("NUBRIK_FAKE_REPLY", kIdeas);

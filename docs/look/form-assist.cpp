@@ -36,9 +36,9 @@ int main(int argc, char** argv)
     const LookApp look(argc, argv);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln");
-    draft.setC(config);
+    draft.setConfig(config);
 
     SilentSender sender;
     auto* box = new FormServiceBox(draft, sender);

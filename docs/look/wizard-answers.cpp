@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     const LookApp look(argc, argv);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(demo(draft.c()));
+    draft.setConfig(demo(draft.config()));
 
     const bool offer = save(new FunnelStepContent(draft), 720, look, QStringLiteral("wizard-offer.png"));
     const bool proof = save(new FunnelStepProof(draft), 720, look, QStringLiteral("wizard-proof.png"));

@@ -68,19 +68,19 @@ void webinarPages(FunnelDraft& draft)
 
 void halfBriefing(FunnelDraft& draft)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.content.offer = QStringLiteral("Ein Wochenende Yoga und Stille am See, für Einsteiger und Geübte, mit Vollpension");
     c.content.audience = QStringLiteral("Berufstätige aus der Stadt, die ein ruhiges Wochenende suchen");
     c.content.outcome = QStringLiteral("Erholt und mit einer eigenen Morgenroutine zurück");
     c.content.whatsappNumber = QStringLiteral("+49 170 0000000");
-    draft.setC(c);
+    draft.setConfig(c);
 }
 
 void frameworkTech(FunnelDraft& draft)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.tech = {QStringLiteral("claude"), true, QStringLiteral("vercel"), false};
-    draft.setC(c);
+    draft.setConfig(c);
 }
 }
 

@@ -68,9 +68,9 @@ int main(int argc, char** argv)
     FunnelDraft::persist = false;
     FunnelDraft draft;
 
-    draft.setC(ownBrand(draft.c()));
+    draft.setConfig(ownBrand(draft.config()));
     const bool own = save(new FunnelStepBrand(draft, noTool), look, QStringLiteral("wizard-style.png"));
-    draft.setC(openLook(draft.c()));
+    draft.setConfig(openLook(draft.config()));
     const bool open = save(new FunnelStepBrand(draft, noTool), look, QStringLiteral("wizard-style-auto.png"));
     return own && open ? 0 : 1;
 }

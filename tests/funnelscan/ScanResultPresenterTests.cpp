@@ -172,12 +172,12 @@ private slots:
         ScanResultPresenter::buildFunnel(inProject(project));
         QCOMPARE(FunnelDraft::stashed().size(), parked + 1);
         const FunnelConfig prefill = FunnelHack::builderConfig(inProject(project), project);
-        QCOMPARE(draft.c().project.name, prefill.project.name);
-        QCOMPARE(draft.c().funnel, prefill.funnel);
-        QCOMPARE(draft.c().brand, prefill.brand);
-        QCOMPARE(draft.c().project.folder, project.path);
+        QCOMPARE(draft.config().project.name, prefill.project.name);
+        QCOMPARE(draft.config().funnel, prefill.funnel);
+        QCOMPARE(draft.config().brand, prefill.brand);
+        QCOMPARE(draft.config().project.folder, project.path);
         QVERIFY(draft.folderTouched());
-        QCOMPARE(draft.message(), ScanResultPresenter::prefillMessage(draft.c().brand.fontNote));
+        QCOMPARE(draft.message(), ScanResultPresenter::prefillMessage(draft.config().brand.fontNote));
         QVERIFY(draft.message()->startsWith("Vorausgefüllt aus dem Funnel-Hack: Typ, Seiten, Farben und Schriften. Texte "
                                             "und Bilder bleiben deine eigenen. Vorbild nutzt Gotham"));
         QCOMPARE(DashboardSelection::shared().item(), SidebarItem(SidebarItem::Kind::funnelBuilder));
