@@ -1,8 +1,8 @@
 // Renders docs/look/hook-picker.png (six openings, the second chosen) and
 // docs/look/design-base-picker.png (base "prompt", three proposals, the first chosen), over a
 // draft that is never saved; the fake `claude` of the tests gives the answers.
+#include "FakeLoginShell.h"
 #include "LookApp.h"
-#include "agents/AgentEnv.h"
 #include "funnel/assist/DesignBasePickerModel.h"
 #include "funnel/assist/HookPickerModel.h"
 #include "funnel/assist/views/DesignBasePicker.h"
@@ -10,9 +10,7 @@
 #include "funnel/model/FunnelDraft.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,22 +26,6 @@ const QByteArray kPrompts = R"({"prompts":[
 {"name":"Morgenlicht am See","warum":"Nimmt die frühe Stunde des Angebots als Gestaltungsidee.","prompt":"Baue die erste Seite wie einen frühen Morgen am See: viel Luft, ein warmes Off-White (#F6F1E8) als Grund, Text in Tiefblau (#1E2A3A)."},
 {"name":"Ruhige Linie","warum":"Eine einzige Atemlinie führt durch alle Abschnitte.","prompt":"Eine feine Linie zieht sich wie ein Atemzug von oben nach unten durch die Seite."},
 {"name":"Elternzeit","warum":"Spricht die knappe Zeit von Eltern direkt an.","prompt":"Die Seite zeigt eine Uhr, die langsamer wird, je weiter man scrollt."}]})";
-
-// The login shell's search path holds only the fake `claude` of the tests.
-void useFakeClaude(const QString& home)
-{
-    const QString tools = home + QStringLiteral("/werkzeuge");
-    QDir().mkpath(tools);
-    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/claude"), tools + QStringLiteral("/claude"));
-    const QString shell = home + QStringLiteral("/login-shell");
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nPATH='" + tools.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
-}
 
 template <typename Busy>
 void waitFor(const Busy& busy)
@@ -72,7 +54,9 @@ bool save(QWidget* content, const LookApp& look, const QString& name)
 int main(int argc, char** argv)
 {
     const LookApp look(argc, argv);
-    useFakeClaude(look.home());
+    // The login shell's search path holds only the fake `claude` of the tests.
+    FakeLoginShell shell;
+    shell.usePath({shell.folderWith({QStringLiteral("claude")})});
     FunnelDraft::persist = false;
     FunnelDraft draft;
     FunnelConfig config = draft.config();
