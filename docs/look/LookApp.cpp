@@ -4,7 +4,9 @@
 #include "preview/views/PreviewEngine.h"
 
 #include <QImage>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 LookApp::Environment::Environment(const QTemporaryDir& home)
@@ -41,4 +43,28 @@ bool LookApp::save(QWidget& widget, const QDir& out, const QString& name, const 
 bool LookApp::save(QWidget& widget, const QString& name) const
 {
     return save(widget, outDir, name, Brand::bg);
+}
+
+bool LookApp::saveFramed(QWidget* content, int width, Height height, const QString& name) const
+{
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->addWidget(content);
+    frame.setFixedWidth(width);
+    frame.show();
+    QApplication::processEvents();
+    switch (height) {
+    case Height::adjusted:
+        frame.adjustSize();
+        break;
+    case Height::forWidth:
+        frame.setFixedHeight(frame.heightForWidth(width));
+        break;
+    case Height::atLeastHint:
+        frame.resize(width, std::max(frame.heightForWidth(width), frame.sizeHint().height()));
+        QApplication::processEvents();
+        break;
+    }
+    return save(frame, name);
 }

@@ -9,9 +9,7 @@
 #include "funnel/assist/views/HookPicker.h"
 #include "funnel/model/FunnelDraft.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QVBoxLayout>
 
 namespace {
 const QByteArray kIdeas = R"({"ideen":[
@@ -35,20 +33,6 @@ void waitFor(const Busy& busy)
     while (busy() && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
-
-bool save(QWidget* content, const LookApp& look, const QString& name)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(620);
-    frame.show();
-    QApplication::processEvents();
-    // adjustSize keeps a window within two thirds of the screen; the picture shows it whole.
-    frame.setFixedHeight(frame.heightForWidth(frame.width()));
-    return look.save(frame, name);
-}
 }
 
 int main(int argc, char** argv)
@@ -71,7 +55,7 @@ int main(int argc, char** argv)
     waitFor([hooks] { return hooks->model().busy(); });
     if (hooks->model().ideas().size() > 1)
         hooks->model().toggle(hooks->model().ideas().at(1));
-    const bool hookPicture = save(hooks, look, QStringLiteral("hook-picker.png"));
+    const bool hookPicture = look.saveFramed(hooks, 620, LookApp::Height::forWidth, QStringLiteral("hook-picker.png"));
 
     auto* picker = new DesignBasePicker(draft);
     qputenv("NUBRIK_FAKE_REPLY", kPrompts);
@@ -79,6 +63,7 @@ int main(int argc, char** argv)
     waitFor([picker] { return picker->model().busy(); });
     if (!picker->model().items().isEmpty())
         picker->model().choose(picker->model().items().first());
-    const bool basePicture = save(picker, look, QStringLiteral("design-base-picker.png"));
+    const bool basePicture = look.saveFramed(picker, 620,
+                                             LookApp::Height::forWidth, QStringLiteral("design-base-picker.png"));
     return hookPicture && basePicture ? 0 : 1;
 }
