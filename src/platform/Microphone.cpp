@@ -1,30 +1,27 @@
 #include "Microphone.h"
-#include "LoadedModule.h"
+#include "ModuleHook.h"
 
 namespace {
-Microphone::Parts& installed()
+ModuleHook<Microphone::Parts>& recording()
 {
-    static Microphone::Parts parts;
-    return parts;
-}
-
-bool loaded()
-{
-    return installed().open || (LoadedModule::load(QStringLiteral("media")) && installed().open);
+    static ModuleHook<Microphone::Parts> hook(QStringLiteral("media"));
+    return hook;
 }
 }
 
 void Microphone::install(Parts parts)
 {
-    installed() = std::move(parts);
+    recording().install(std::move(parts));
 }
 
 bool Microphone::available()
 {
-    return loaded() && installed().available();
+    const Parts* parts = recording().get();
+    return parts && parts->available();
 }
 
 std::unique_ptr<AudioInput> Microphone::open()
 {
-    return loaded() ? installed().open() : nullptr;
+    const Parts* parts = recording().get();
+    return parts ? parts->open() : nullptr;
 }

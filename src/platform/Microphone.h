@@ -10,6 +10,8 @@ namespace Microphone {
 struct Parts {
     std::function<std::unique_ptr<AudioInput>()> open;
     std::function<bool()> available;
+
+    explicit operator bool() const { return bool(open); }
 };
 void install(Parts parts);
 
