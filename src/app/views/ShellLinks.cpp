@@ -6,7 +6,6 @@
 #include "app/views/IdeaDialog.h"
 #include "app/views/SelectionIdeaDialog.h"
 #include "funnel/assist/DesignDrafts.h"
-#include "funnel/wizard/views/DesktopFilePanel.h"
 #include "notch/InboxActions.h"
 #include "platform/Clipboard.h"
 #include "platform/views/SystemClipboard.h"
@@ -20,6 +19,7 @@
 #include "runs/views/RunWindow.h"
 #include "sessions/Store.h"
 #include "ui/FilePanel.h"
+#include "ui/views/DesktopFilePanel.h"
 
 namespace {
 // Starts with a prompt run headless unless background runs are switched off; the others open
