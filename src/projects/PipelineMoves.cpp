@@ -12,11 +12,11 @@ bool hasComment(const PipelineTask& task, const QString& text)
 }
 
 PipelineMoves::PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner,
-                             const StoreLinks& links, std::function<void(const QUuid& projectId)> showDrafts)
+                             const StoreUpcalls& upcalls, std::function<void(const QUuid& projectId)> showDrafts)
     : registry(registry)
     , steps(steps)
     , runner(runner)
-    , links(links)
+    , upcalls(upcalls)
     , showDrafts(std::move(showDrafts))
 {
 }
@@ -57,10 +57,10 @@ std::optional<PipelineTask> PipelineMoves::accept(const QUuid& taskId)
         comment(next->id, *flaws);
         next = registry.task(next->id);
     }
-    if (next->step == BuildStep::design && links.draftsWanted && links.draftsWanted(*project)) {
+    if (next->step == BuildStep::design && upcalls.draftsWanted && upcalls.draftsWanted(*project)) {
         showDrafts(project->id);
-        if (links.generateDrafts)
-            links.generateDrafts(*project);
+        if (upcalls.generateDrafts)
+            upcalls.generateDrafts(*project);
         return std::nullopt;
     }
     if (!runner.run(*next))

@@ -1,7 +1,7 @@
 #pragma once
 #include "projects/BuildStepTasks.h"
 #include "projects/ProjectRegistry.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "projects/TaskRunner.h"
 
 #include <QUuid>
@@ -13,7 +13,7 @@
 class PipelineMoves {
 public:
     // `showDrafts` asks for the design-drafts sheet of a project.
-    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreLinks& links,
+    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreUpcalls& upcalls,
                   std::function<void(const QUuid& projectId)> showDrafts);
 
     void move(const QUuid& taskId, Stage stage);
@@ -25,6 +25,6 @@ private:
     ProjectRegistry& registry;
     BuildStepTasks& steps;
     TaskRunner& runner;
-    const StoreLinks& links;
+    const StoreUpcalls& upcalls;
     std::function<void(const QUuid&)> showDrafts;
 };

@@ -13,9 +13,9 @@ ProjectStore::ProjectStore()
     , registry([this] { changedAndSaved(); })
     , gitStatus([this] { emit changed(); })
     , steps(registry)
-    , runner(registry, gitStatus, links, pendingStart)
-    , moves(registry, steps, runner, links, [this](const QUuid& projectId) { setDraftsFor(projectId); })
-    , reworker(registry, runner, moves, links)
+    , runner(registry, gitStatus, upcalls, pendingStart)
+    , moves(registry, steps, runner, upcalls, [this](const QUuid& projectId) { setDraftsFor(projectId); })
+    , reworker(registry, runner, moves, upcalls)
     , setup(registry, gitStatus)
     , answers({registry, file, steps, moves, reworker, runner, setup})
 {
@@ -285,7 +285,7 @@ std::optional<PipelineTask> ProjectStore::taskForSession(const QString& sessionI
 
 void ProjectStore::answerProjectLookups()
 {
-    AgentResolver::links().project = [this](const QUuid& id) { return project(id); };
+    AgentResolver::upcalls().project = [this](const QUuid& id) { return project(id); };
 }
 
 // MARK: Command line

@@ -11,7 +11,7 @@
 #include "projects/RegistryFile.h"
 #include "projects/RegistrySnapshot.h"
 #include "projects/Rework.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "projects/TaskRunner.h"
 #include "records/Agent.h"
 #include "records/BuildStep.h"
@@ -141,8 +141,8 @@ public:
     using InterruptedRun = TaskRunner::InterruptedRun;
 
     // Services of layers that live elsewhere, filled in by them or by start-up.
-    using Links = StoreLinks;
-    Links links;
+    using Upcalls = StoreUpcalls;
+    Upcalls upcalls;
 
     // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
     // true when the agent was started. A refused start leaves the task as it was.

@@ -1,7 +1,7 @@
 #pragma once
 #include "projects/GitStatusCache.h"
 #include "projects/ProjectRegistry.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "records/Agent.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ public:
     };
 
     // `pendingStart` is when each task was last started.
-    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links,
+    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreUpcalls& upcalls,
                QHash<QUuid, QDateTime>& pendingStart);
 
     // Starts the task on `agent` (else its resolved agent) with `prompt` (else its task prompt);
@@ -49,6 +49,6 @@ public:
 private:
     ProjectRegistry& registry;
     GitStatusCache& git;
-    const StoreLinks& links;
+    const StoreUpcalls& upcalls;
     QHash<QUuid, QDateTime>& pendingStart;
 };

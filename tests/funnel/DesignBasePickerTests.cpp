@@ -103,7 +103,7 @@ private slots:
     void initTestCase()
     {
         shell.usePath({shell.folderWith({"claude"})});
-        Clipboard::links().setText = [this](const QString& text) { pasted.append(text); };
+        Clipboard::upcalls().setText = [this](const QString& text) { pasted.append(text); };
     }
     void init()
     {
@@ -115,7 +115,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
         FunnelDraft::persist = true;
         qunsetenv("NUBRIK_FAKE_REPLY");
         qunsetenv("NUBRIK_FAKE_SLEEP");

@@ -34,7 +34,7 @@ private slots:
     void cleanupTestCase()
     {
         FunnelDraft::persist = true;
-        FilePanel::links() = {};
+        FilePanel::upcalls() = {};
     }
 
     void filesAreTheNonEmptyLines()

@@ -51,13 +51,13 @@ private slots:
         root = TestEnv::home() + "/Projekte";
         Defaults::shared().set(ProjectRoot::kSetting, root);
         started.clear();
-        AgentRun::links() = {};
-        AgentRun::links().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
+        AgentRun::upcalls() = {};
+        AgentRun::upcalls().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
             started.append(options);
             return true;
         };
     }
-    void cleanupTestCase() { AgentRun::links() = {}; }
+    void cleanupTestCase() { AgentRun::upcalls() = {}; }
 
     void headerAndDesignTexts()
     {
@@ -148,9 +148,9 @@ private slots:
         QCOMPARE(ScanResultPresenter::agent(result), standardAgent());
         AgentSession live("s1", folder, Agent::claude);
         live.state = SessionState::working;
-        AgentRun::links().liveSessions = [&live] { return QList<AgentSession*>{&live}; };
+        AgentRun::upcalls().liveSessions = [&live] { return QList<AgentSession*>{&live}; };
         int asked = 0;
-        AgentRun::links().ask = [&](const AgentRun::Confirmation& question) {
+        AgentRun::upcalls().ask = [&](const AgentRun::Confirmation& question) {
             ++asked;
             return int(question.buttons.size()) - 1; // the last button cancels
         };

@@ -135,7 +135,7 @@ private slots:
         task.agent = Agent::codex;
         task.sessionID = "alte-sitzung";
         store().update(task);
-        AgentRun::links() = {}; // neither background runs nor a terminal
+        AgentRun::upcalls() = {}; // neither background runs nor a terminal
 
         QVERIFY(!store().run(LifecycleRig::stored(task), Agent::claude));
         const PipelineTask after = LifecycleRig::stored(task);

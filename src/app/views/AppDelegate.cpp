@@ -13,7 +13,7 @@
 #include "app/views/AppShortcuts.h"
 #include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/ShellLinks.h"
+#include "app/views/ShellUpcalls.h"
 #include "app/views/StatusPopup.h"
 #include "app/views/TrayMenu.h"
 #include "core/AppEvents.h"
@@ -66,7 +66,7 @@ void wireWindows(AppDelegate* delegate)
     QObject::connect(&AppEvents::shared(), &AppEvents::openNewSession, delegate, [] { AppActions::newSessionPrompt(); });
     QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
-    AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
+    AppActions::onQuit() = [delegate] { delegate->requestQuit(); };
     // Whatever a notification said, the inbox is where it leads.
     DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
     new AppShortcuts(delegate);
@@ -134,7 +134,7 @@ std::optional<QString> AppDelegate::listen()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    ShellLinks::fill();
+    ShellUpcalls::fill();
     DesignDrafts::shared().lookForClaude();
     wireWindows(this);
     DesktopEntry::installForLauncher();

@@ -1,4 +1,4 @@
-#include "ShellLinks.h"
+#include "ShellUpcalls.h"
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
@@ -26,14 +26,14 @@ namespace {
 // terminal windows and ask before starting beside a running session.
 void fillAgentStarts()
 {
-    AgentRun::links() = {
+    AgentRun::upcalls() = {
         .startInBackground = BackgroundRuns::startIfEnabled,
         .runInNewWindow = TerminalControl::runInNewWindow,
         .focusTerminal = TerminalControl::focus,
         .liveSessions = [] { return Store::shared().sortedSessions(); },
         .ask = NewSessionAlert::ask,
     };
-    AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
+    AgentSuggest::upcalls().limits = [](Agent agent) -> std::optional<RateLimits> {
         return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
     };
 }
@@ -42,18 +42,18 @@ void fillAgentStarts()
 // stops agents as background runs and learns the client's preferences from change requests.
 void fillProjectStore()
 {
-    ProjectStore::Links& links = ProjectStore::shared().links;
-    links.notify = [](const QString& title, const QString& body, bool sound) {
+    ProjectStore::Upcalls& upcalls = ProjectStore::shared().upcalls;
+    upcalls.notify = [](const QString& title, const QString& body, bool sound) {
         Store::shared().notify(title, body, sound);
     };
-    links.session = [](const QString& id) { return Store::shared().sessions().value(id); };
-    links.afterHandIn = QualityCheck::afterHandIn;
-    links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
-    links.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
-    links.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
+    upcalls.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    upcalls.afterHandIn = QualityCheck::afterHandIn;
+    upcalls.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    upcalls.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+    upcalls.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
     // Accepting a web project's texts step offers design drafts before the design step.
-    links.draftsWanted = DesignDrafts::wanted;
-    links.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
+    upcalls.draftsWanted = DesignDrafts::wanted;
+    upcalls.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
 }
 
 // The desktop's own things: the clipboard, the file dialogs, the run window, the preview
@@ -61,21 +61,21 @@ void fillProjectStore()
 void fillDesktop()
 {
     PreviewLauncher::install(PreviewWindow::show);
-    Clipboard::links() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
-    FilePanel::links() = {
+    Clipboard::upcalls() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
+    FilePanel::upcalls() = {
         .chooseFolder = DesktopFilePanel::chooseFolder,
         .chooseFile = DesktopFilePanel::chooseFile,
         .chooseFiles = DesktopFilePanel::chooseFiles,
     };
-    InboxActions::links() = {
+    InboxActions::upcalls() = {
         .showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); },
         .focusTerminal = TerminalControl::focus,
     };
-    Intents::links() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
+    Intents::upcalls() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
 }
 }
 
-void ShellLinks::fill()
+void ShellUpcalls::fill()
 {
     fillAgentStarts();
     fillProjectStore();
