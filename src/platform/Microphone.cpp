@@ -2,26 +2,26 @@
 #include "ModuleHook.h"
 
 namespace {
-ModuleHook<Microphone::Parts>& recording()
+ModuleHook<Microphone::Recording>& hook()
 {
-    static ModuleHook<Microphone::Parts> hook(QStringLiteral("media"));
-    return hook;
+    static ModuleHook<Microphone::Recording> recording(QStringLiteral("media"));
+    return recording;
 }
 }
 
-void Microphone::install(Parts parts)
+void Microphone::install(Recording recording)
 {
-    recording().install(std::move(parts));
+    hook().install(std::move(recording));
 }
 
 bool Microphone::available()
 {
-    const Parts* parts = recording().get();
-    return parts && parts->available();
+    const Recording* recording = hook().get();
+    return recording && recording->available();
 }
 
 std::unique_ptr<AudioInput> Microphone::open()
 {
-    const Parts* parts = recording().get();
-    return parts ? parts->open() : nullptr;
+    const Recording* recording = hook().get();
+    return recording ? recording->open() : nullptr;
 }

@@ -5,10 +5,10 @@
 #include <functional>
 #include <utility>
 
-// The app's side of a part loaded on first use: the module's start function, or a program that
-// links the part in, installs the part's functions here, and the first use while none are
-// installed loads the module. `Parts` tests true once installed. Main thread only.
-template <typename Parts>
+// The app's side of a module loaded on first use: the module's start function, or a program
+// that links the module in, installs the module's functions here, and the first use while none
+// are installed loads the module. `Functions` tests true once installed. Main thread only.
+template <typename Functions>
 class ModuleHook {
 public:
     // `beforeLoading` runs each time the module is about to be asked for.
@@ -17,10 +17,10 @@ public:
     {
     }
 
-    void install(Parts parts) { installed = std::move(parts); }
+    void install(Functions parts) { installed = std::move(parts); }
 
-    // The installed parts, loading the module first when there are none; null when it did not load.
-    const Parts* get()
+    // The installed functions, loading the module first when there are none; null when it did not load.
+    const Functions* get()
     {
         if (!installed) {
             if (beforeLoading)
@@ -33,5 +33,5 @@ public:
 private:
     QString module;
     std::function<void()> beforeLoading;
-    Parts installed{};
+    Functions installed{};
 };
