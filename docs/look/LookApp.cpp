@@ -1,7 +1,8 @@
 #include "LookApp.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandStyle.h"
-#include "preview/views/PreviewEngine.h"
+#include "app/modules/MediaModule.h"
+#include "app/modules/PreviewModule.h"
 
 #include <QImage>
 #include <QVBoxLayout>
@@ -14,7 +15,9 @@ LookApp::Environment::Environment(const QTemporaryDir& home)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         qputenv(name, home.path().toUtf8());
-    PreviewEngine::prepare();
+    // The modules the app loads on first use are linked in here.
+    PreviewModule::install();
+    MediaModule::install();
 }
 
 LookApp::LookApp(int& argc, char** argv)

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // What every look program starts with: offscreen, a home folder of its own (the pictures'
-// settings, projects and runs never touch the user's), the brand's fonts and style.
+// settings, projects and runs never touch the user's), the modules the app loads on first use
+// installed, the brand's fonts and style.
 class LookApp {
 public:
     LookApp(int& argc, char** argv);
