@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 #include "ui/Brand.h"
-#include "status/DeepLink.h"
 #include "app/DesktopEntry.h"
 #include "app/QuitGuard.h"
 #include "status/StatusController.h"
@@ -9,7 +8,6 @@
 #include "agents/AgentEnv.h"
 #include "runs/BackgroundRuns.h"
 #include "app/views/AppActions.h"
-#include "ui/DashboardSelection.h"
 #include "app/views/AppShortcuts.h"
 #include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
@@ -33,8 +31,6 @@
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
 #include "core/NubrikError.h"
-#include "platform/DesktopNotifier.h"
-#include "platform/DesktopOpener.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
 #include "platform/views/TrayIcon.h"
@@ -67,11 +63,7 @@ void wireWindows(AppDelegate* delegate)
     QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
     AppActions::onQuit() = [delegate] { delegate->requestQuit(); };
-    // Whatever a notification said, the inbox is where it leads.
-    DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
     new AppShortcuts(delegate);
-    // Links of the app's own scheme in its texts open here, not through the desktop.
-    DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
 }
 
 const QString kNoTrayLine = QStringLiteral(

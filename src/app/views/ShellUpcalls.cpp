@@ -8,6 +8,8 @@
 #include "funnel/assist/DesignDrafts.h"
 #include "notch/InboxActions.h"
 #include "platform/Clipboard.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/DesktopOpener.h"
 #include "platform/views/SystemClipboard.h"
 #include "preview/PreviewLauncher.h"
 #include "preview/views/PreviewWindow.h"
@@ -18,8 +20,13 @@
 #include "runs/BackgroundRuns.h"
 #include "runs/views/RunWindow.h"
 #include "sessions/Store.h"
+#include "status/DeepLink.h"
+#include "ui/DashboardSelection.h"
+#include "ui/SidebarItem.h"
 #include "ui/FilePanel.h"
 #include "ui/views/DesktopFilePanel.h"
+
+#include <QUrl>
 
 namespace {
 // Starts with a prompt run headless unless background runs are switched off; the others open
@@ -56,8 +63,8 @@ void fillProjectStore()
     upcalls.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
 }
 
-// The desktop's own things: the clipboard, the file dialogs, the run window, the preview
-// window, the dialogs of the intents.
+// The desktop's own things: the clipboard, the file dialogs, clicked notifications, links of
+// the app's own scheme, the run window, the preview window, the dialogs of the intents.
 void fillDesktop()
 {
     PreviewLauncher::install(PreviewWindow::show);
@@ -72,6 +79,10 @@ void fillDesktop()
         .focusTerminal = TerminalControl::focus,
     };
     Intents::upcalls() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
+    // Whatever a notification said, the inbox is where it leads.
+    DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
+    // Links of the app's own scheme in its texts open here, not through the desktop.
+    DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
 }
 }
 
