@@ -4,6 +4,7 @@
 // as on the board (setTask and render per card, median of 20 rounds). Goals: at most 100 ms
 // and at most 16 ms. That a redraw asks no file system is checked by removing the fake agents
 // after the first round: the labels must not change. How to run it: bench/README.md.
+#include "FakeLoginShell.h"
 #include "ScreenBench.h"
 #include "agents/AgentEnv.h"
 #include "runs/views/AgentHintView.h"
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
     QDir().mkpath(tools);
     writeExecutable(tools + "/claude", "#!/bin/sh\n");
     writeExecutable(tools + "/codex", "#!/bin/sh\n");
-    writeExecutable(bench.home.path() + "/login-shell", "#!/bin/sh\nprintf '__NBPATH__" + tools.toUtf8() + "__'\n");
-    qputenv("SHELL", (bench.home.path() + "/login-shell").toUtf8());
+    FakeLoginShell shell;
+    shell.usePath({tools});
     // As in the app after its launch probe: both agents looked up off the main thread.
     std::thread([] {
         AgentEnv::find(QStringLiteral("claude"));

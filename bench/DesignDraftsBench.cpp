@@ -3,6 +3,7 @@
 // 6 s, at most 7 s; one after the other would take 12 s) and the longest the main thread went
 // without coming round to its event loop (goal at most 16 ms).
 #include "BenchKit.h"
+#include "FakeLoginShell.h"
 #include "agents/AgentEnv.h"
 #include "funnel/assist/DesignDrafts.h"
 #include "records/Project.h"
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
     writeScript(bin + QStringLiteral("/claude"), fakeClaude(starts));
     // The photographs are not measured: a page check that finds nothing.
     writeScript(bin + QStringLiteral("/node"), "#!/bin/sh\nexit 0\n");
-    writeScript(home.path() + QStringLiteral("/login-shell"), "#!/bin/sh\nprintf '__NBPATH__%s__' '" + bin.toUtf8() + "'\n");
-    qputenv("SHELL", (home.path() + QStringLiteral("/login-shell")).toUtf8());
+    FakeLoginShell shell;
+    shell.usePath({bin});
     // As in the app after its launch probe: claude looked up off the main thread.
     std::thread([] { AgentEnv::find(QStringLiteral("claude")); }).join();
 

@@ -78,8 +78,8 @@ int main(int argc, char** argv)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Defaults::shared().set(Dictation::kRecognizerKey, program);
     Dictation& dictation = Dictation::shared();
-    dictation.links().audio = [] { return std::make_unique<SyntheticSpeech>(); };
-    dictation.links().hasMicrophone = [] { return true; };
+    dictation.seams().audio = [] { return std::make_unique<SyntheticSpeech>(); };
+    dictation.seams().hasMicrophone = [] { return true; };
 
     qint64 longest = 0;
     QElapsedTimer gap;

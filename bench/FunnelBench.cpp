@@ -83,7 +83,7 @@ Typing typeIntoDraft()
     FunnelDraft draft;
     FunnelConfig config = fortyPages(QString());
     config.project.name.clear();
-    draft.setC(config);
+    draft.setConfig(config);
     draft.saveNow();
     SerialWriter::shared().flush();
     QFile::remove(FunnelDraft::file());

@@ -77,13 +77,13 @@ int main(int argc, char** argv)
     const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(fullDraft(draft.c(), bench.home.path()));
+    draft.setConfig(fullDraft(draft.config(), bench.home.path()));
     FunnelBuildRunner runner(draft);
     FunnelBuilderView page(draft, runner);
     BenchKit::showSettled(page, 1180, 820);
 
     std::vector<double> keys;
-    QString offer = draft.c().content.offer;
+    QString offer = draft.config().content.offer;
     for (int i = 0; i < rounds; ++i) {
         offer.append(QLatin1Char('a' + i % 26));
         keys.push_back(timed([&] { FunnelStepContentModel::setText(draft, &FunnelConfig::Content::offer, offer); }));
@@ -92,15 +92,15 @@ int main(int argc, char** argv)
 
     std::vector<double> steps;
     for (int i = 0; i < kStepChanges; ++i) {
-        FunnelConfig next = draft.c();
+        FunnelConfig next = draft.config();
         next.step = 3 + (i + 1) % 4;
-        steps.push_back(timed([&] { draft.setC(next); }));
+        steps.push_back(timed([&] { draft.setConfig(next); }));
     }
     verdict("step change, p95", p95(steps), 100);
 
-    FunnelConfig last = draft.c();
+    FunnelConfig last = draft.config();
     last.step = 6;
-    draft.setC(last);
+    draft.setConfig(last);
     BenchKit::settle();
     runner.setStartAgent(false);
     runner.setWork(

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     QList<Project> projects;
     fillStore(store, projects);
     // Every web project would be offered drafts, so the design-choice count does its full work.
-    store.links.draftsWanted = [](const Project&) { return true; };
+    store.upcalls.draftsWanted = [](const Project&) { return true; };
     Store live;
     fillLiveStore(live);
     std::printf("%lld projects, %lld tasks, %lld pending requests, %lld live sessions\n",

@@ -4,7 +4,7 @@
 // idle ticks (goal: none).
 // Run under X11, e.g.: xvfb-run -a <build>/bin/nubrik-notch-bench [seconds, default 60]
 #include "QuietStore.h"
-#include "BenchKit.h"
+#include "ScreenBench.h"
 #include "notch/NotchController.h"
 #include "notch/views/NotchPanel.h"
 
@@ -58,6 +58,7 @@ void addWorkingSessions(Store& store)
 int main(int argc, char** argv)
 {
     BenchKit::Home home(BenchKit::Folders::shared);
+    BenchKit::installModules();
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     BenchKit::QuietStore store;

@@ -3,10 +3,9 @@
 // phone view, from the new stamp to both loads finished (median of 20), the first page of the
 // first view pair (engine cold), and the memory of the app and the engine's processes with one
 // and three pairs of views. Offscreen, in a temporary folder.
-#include "BenchKit.h"
+#include "ScreenBench.h"
 #include "ProcessMemory.h"
 #include "preview/PreviewFiles.h"
-#include "preview/views/PreviewEngine.h"
 #include "preview/views/PreviewWeb.h"
 
 #include <QApplication>
@@ -143,7 +142,7 @@ void benchReload(const QString& root)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    PreviewEngine::prepare();
+    BenchKit::installModules();
     QApplication app(argc, argv);
     QTemporaryDir scanRoot;
     benchScan(scanRoot.path());

@@ -1,7 +1,10 @@
 #pragma once
-// The start of a benchmark of screens: offscreen, in a fresh home, the application with the
-// brand's fonts and, where the app's look matters, its widget style.
+// The start of a benchmark of screens: offscreen, in a fresh home, the modules the app loads on
+// first use installed, the application with the brand's fonts and, where the app's look
+// matters, its widget style.
 #include "BenchKit.h"
+#include "app/modules/MediaModule.h"
+#include "app/modules/PreviewModule.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandStyle.h"
 
@@ -9,10 +12,22 @@
 #include <QWidget>
 
 namespace BenchKit {
+// A benchmark of screens links the modules in (nubrik_ui) and installs them before its
+// application exists, as the tests do.
+inline void installModules()
+{
+    PreviewModule::install();
+    MediaModule::install();
+}
+
 class ScreenBench {
     // Before the application exists: it picks its platform when made.
     struct Offscreen {
-        Offscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+        Offscreen()
+        {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            installModules();
+        }
     };
 
 public:

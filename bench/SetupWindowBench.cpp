@@ -2,12 +2,12 @@
 // is held up by a login shell that answers only after 5 s: prints the time from the call to
 // the first finished paint, and whether the check was still running then (it must be: the
 // window never waits for it). Goal: at most 150 ms. How to build and run it: bench/README.md.
+#include "FakeLoginShell.h"
 #include "ScreenBench.h"
 #include "agents/AgentCheck.h"
 #include "sessions/views/SetupAssistant.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -15,13 +15,8 @@
 int main(int argc, char** argv)
 {
     BenchKit::ScreenBench bench(argc, argv, BenchKit::Folders::shared);
-    const QString shell = bench.home.path() + "/slow-login-shell";
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nsleep 5\nPATH=/usr/bin:/bin\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
+    FakeLoginShell shell;
+    shell.usePathLate({QStringLiteral("/usr/bin"), QStringLiteral("/bin")}, 5);
 
     QElapsedTimer clock;
     clock.start();

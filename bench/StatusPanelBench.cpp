@@ -4,7 +4,7 @@
 // and exits with status 1 when a median misses its goal.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bin/nubrik-status-panel-bench
 #include "QuietStore.h"
-#include "BenchKit.h"
+#include "ScreenBench.h"
 #include "status/views/StatusPanel.h"
 #include "app/views/TrayMenu.h"
 #include "projects/ProjectStore.h"
@@ -60,6 +60,7 @@ double median(const std::function<void()>& call)
 int main(int argc, char** argv)
 {
     BenchKit::Home home(BenchKit::Folders::shared);
+    BenchKit::installModules();
     QApplication app(argc, argv);
     fill(ProjectStore::shared());
     BenchKit::QuietStore store;

@@ -3,6 +3,7 @@
 // time from each write to the first paint that shows it (or a later one), the CPU time used
 // while nothing changes, resident memory after 100 and after 1,000 changes, and the time of
 // one paint of the large size. How to build and run it: bench/README.md.
+#include "ScreenBench.h"
 #include "widget/WidgetFeed.h"
 #include "core/AppHome.h"
 #include "core/AtomicFile.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    BenchKit::installModules();
     QApplication app(argc, argv);
     printPaintTime();
 

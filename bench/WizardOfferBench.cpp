@@ -41,12 +41,12 @@ int main(int argc, char** argv)
     const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(filledFreebie(draft.c()));
+    draft.setConfig(filledFreebie(draft.config()));
     FunnelStepContent step(draft);
     BenchKit::showSettled(step, 720, 2400);
 
     std::vector<double> times;
-    QString offer = draft.c().content.offer;
+    QString offer = draft.config().content.offer;
     for (int i = 0; i < rounds; ++i) {
         offer.append(QLatin1Char('a' + i % 26));
         QElapsedTimer timer;

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const int rounds = BenchKit::rounds(argc, argv, 200);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(customBrand(draft.c()));
+    draft.setConfig(customBrand(draft.config()));
 
     std::vector<double> openings;
     for (int i = 0; i < kOpenings; ++i)

@@ -1,11 +1,14 @@
 #include "LookApp.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandStyle.h"
-#include "preview/views/PreviewEngine.h"
+#include "app/modules/MediaModule.h"
+#include "app/modules/PreviewModule.h"
 
 #include <QFile>
 #include <QImage>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 LookApp::Environment::Environment(const QTemporaryDir& home)
@@ -20,7 +23,9 @@ LookApp::Environment::Environment(const QTemporaryDir& home)
         config.write(R"({"screens": [{"name": "Look", "x": 0, "y": 0, "width": 1920, "height": 1200,
                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toUtf8());
-    PreviewEngine::prepare();
+    // The modules the app loads on first use are linked in here.
+    PreviewModule::install();
+    MediaModule::install();
 }
 
 LookApp::LookApp(int& argc, char** argv)
@@ -49,4 +54,28 @@ bool LookApp::save(QWidget& widget, const QDir& out, const QString& name, const 
 bool LookApp::save(QWidget& widget, const QString& name) const
 {
     return save(widget, outDir, name, Brand::bg);
+}
+
+bool LookApp::saveFramed(QWidget* content, int width, Height height, const QString& name) const
+{
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->addWidget(content);
+    frame.setFixedWidth(width);
+    frame.show();
+    QApplication::processEvents();
+    switch (height) {
+    case Height::adjusted:
+        frame.adjustSize();
+        break;
+    case Height::forWidth:
+        frame.setFixedHeight(frame.heightForWidth(width));
+        break;
+    case Height::atLeastHint:
+        frame.resize(width, std::max(frame.heightForWidth(width), frame.sizeHint().height()));
+        QApplication::processEvents();
+        break;
+    }
+    return save(frame, name);
 }

@@ -1,19 +1,15 @@
 // Renders docs/look/hook-picker.png (six openings, the second chosen) and
 // docs/look/design-base-picker.png (base "prompt", three proposals, the first chosen), over a
 // draft that is never saved; the fake `claude` of the tests gives the answers.
+#include "FakeLoginShell.h"
 #include "LookApp.h"
-#include "agents/AgentEnv.h"
 #include "funnel/assist/DesignBasePickerModel.h"
 #include "funnel/assist/HookPickerModel.h"
 #include "funnel/assist/views/DesignBasePicker.h"
 #include "funnel/assist/views/HookPicker.h"
 #include "funnel/model/FunnelDraft.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QVBoxLayout>
 
 namespace {
 const QByteArray kIdeas = R"({"ideen":[
@@ -29,22 +25,6 @@ const QByteArray kPrompts = R"({"prompts":[
 {"name":"Ruhige Linie","warum":"Eine einzige Atemlinie führt durch alle Abschnitte.","prompt":"Eine feine Linie zieht sich wie ein Atemzug von oben nach unten durch die Seite."},
 {"name":"Elternzeit","warum":"Spricht die knappe Zeit von Eltern direkt an.","prompt":"Die Seite zeigt eine Uhr, die langsamer wird, je weiter man scrollt."}]})";
 
-// The login shell's search path holds only the fake `claude` of the tests.
-void useFakeClaude(const QString& home)
-{
-    const QString tools = home + QStringLiteral("/werkzeuge");
-    QDir().mkpath(tools);
-    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/claude"), tools + QStringLiteral("/claude"));
-    const QString shell = home + QStringLiteral("/login-shell");
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nPATH='" + tools.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
-}
-
 template <typename Busy>
 void waitFor(const Busy& busy)
 {
@@ -53,33 +33,21 @@ void waitFor(const Busy& busy)
     while (busy() && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
-
-bool save(QWidget* content, const LookApp& look, const QString& name)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(620);
-    frame.show();
-    QApplication::processEvents();
-    // adjustSize keeps a window within two thirds of the screen; the picture shows it whole.
-    frame.setFixedHeight(frame.heightForWidth(frame.width()));
-    return look.save(frame, name);
-}
 }
 
 int main(int argc, char** argv)
 {
     const LookApp look(argc, argv);
-    useFakeClaude(look.home());
+    // The login shell's search path holds only the fake `claude` of the tests.
+    FakeLoginShell shell;
+    shell.usePath({shell.folderWith({QStringLiteral("claude")})});
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln, morgens am See, 8 Wochen für 149 €");
     config.depth = QMap<QString, QString>{{QStringLiteral("basis"), QStringLiteral("prompt")},
                                           {QStringLiteral("stilart"), QStringLiteral("warm")}};
-    draft.setC(config);
+    draft.setConfig(config);
 
     auto* hooks = new HookPicker(draft);
     qputenv("NUBRIK_FAKE_REPLY", kIdeas);
@@ -87,7 +55,7 @@ int main(int argc, char** argv)
     waitFor([hooks] { return hooks->model().busy(); });
     if (hooks->model().ideas().size() > 1)
         hooks->model().toggle(hooks->model().ideas().at(1));
-    const bool hookPicture = save(hooks, look, QStringLiteral("hook-picker.png"));
+    const bool hookPicture = look.saveFramed(hooks, 620, LookApp::Height::forWidth, QStringLiteral("hook-picker.png"));
 
     auto* picker = new DesignBasePicker(draft);
     qputenv("NUBRIK_FAKE_REPLY", kPrompts);
@@ -95,6 +63,7 @@ int main(int argc, char** argv)
     waitFor([picker] { return picker->model().busy(); });
     if (!picker->model().items().isEmpty())
         picker->model().choose(picker->model().items().first());
-    const bool basePicture = save(picker, look, QStringLiteral("design-base-picker.png"));
+    const bool basePicture = look.saveFramed(picker, 620,
+                                             LookApp::Height::forWidth, QStringLiteral("design-base-picker.png"));
     return hookPicture && basePicture ? 0 : 1;
 }

@@ -50,18 +50,18 @@ StandInAudio* microphone = nullptr;
 
 void useStandIns()
 {
-    Dictation::Links& links = Dictation::links();
-    links.recognizer = [](const QString&) {
+    Dictation::Seams& seams = Dictation::seams();
+    seams.recognizer = [](const QString&) {
         auto made = std::make_unique<StandInRecognizer>();
         recognizer = made.get();
         return std::unique_ptr<Recognizer>(std::move(made));
     };
-    links.audio = [] {
+    seams.audio = [] {
         auto made = std::make_unique<StandInAudio>();
         microphone = made.get();
         return std::unique_ptr<AudioInput>(std::move(made));
     };
-    links.hasMicrophone = [] { return true; };
+    seams.hasMicrophone = [] { return true; };
     Defaults::shared().set(Dictation::kRecognizerKey, QStringLiteral("/bin/true"));
 }
 

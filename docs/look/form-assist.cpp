@@ -8,27 +8,11 @@
 #include "funnel/assist/views/QuestionFitBar.h"
 #include "funnel/model/FunnelDraft.h"
 
-#include <QApplication>
-#include <QVBoxLayout>
-
 namespace {
 class SilentSender : public FormSender {
 public:
     void send(const QUrl&, const QByteArray&, const Done&) override {}
 };
-
-bool save(QWidget* content, int width, const LookApp& look, const QString& name)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(width);
-    frame.show();
-    QApplication::processEvents();
-    frame.adjustSize();
-    return look.save(frame, name);
-}
 }
 
 int main(int argc, char** argv)
@@ -36,9 +20,9 @@ int main(int argc, char** argv)
     const LookApp look(argc, argv);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = QStringLiteral("Yogakurse für Eltern in Köln");
-    draft.setC(config);
+    draft.setConfig(config);
 
     SilentSender sender;
     auto* box = new FormServiceBox(draft, sender);
@@ -46,7 +30,8 @@ int main(int argc, char** argv)
     box->model().setAddress(QStringLiteral("https://sibforms.com/serve/MUIFA"));
     box->model().setMail(QStringLiteral("anna@example.de"));
 
-    const bool bar = save(new QuestionFitBar(draft), 620, look, QStringLiteral("question-fit-bar.png"));
-    const bool form = save(box, 620, look, QStringLiteral("form-service-box.png"));
+    const bool bar = look.saveFramed(new QuestionFitBar(draft), 620,
+                                     LookApp::Height::adjusted, QStringLiteral("question-fit-bar.png"));
+    const bool form = look.saveFramed(box, 620, LookApp::Height::adjusted, QStringLiteral("form-service-box.png"));
     return bar && form ? 0 : 1;
 }

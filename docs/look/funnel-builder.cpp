@@ -32,13 +32,13 @@ void yogaRetreat(FunnelDraft& draft)
     draft.setName(QStringLiteral("Yoga Retreat"));
     draft.applyPalette(FunnelPresets::palettes().at(1));
     draft.applyFonts(FunnelPresets::fontPairs().at(1));
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = QStringLiteral("Fünf Tage Yoga und Stille an der Ostsee, für zwölf Leute");
     config.content.audience = QStringLiteral("Frauen zwischen 35 und 55, die viel arbeiten und endlich abschalten wollen");
     config.content.outcome = QStringLiteral("Fünf Tage, nach denen du wieder durchschläfst");
     config.brand.logo.mode = QStringLiteral("generator");
     config.step = 6;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 void build(FunnelBuildRunner& runner)

@@ -4,7 +4,6 @@
 #include "LookApp.h"
 #include "preview/views/PreviewView.h"
 #include "preview/views/PreviewWeb.h"
-#include "preview/views/PreviewWebFrame.h"
 #include "preview/views/PreviewWindow.h"
 #include "projects/ProjectStore.h"
 
@@ -94,9 +93,6 @@ int main(int argc, char** argv)
     design.step = BuildStep::design;
     store.addTask(design);
 
-    // The web views draw in this process, as the offscreen picture needs; the app runs them in a
-    // preview process of their own.
-    PreviewWebFrame::install([](const QString& site, int cssWidth) { return new PreviewWeb(site, cssWidth); });
     PreviewWindow::show(project);
     QWidget* window = PreviewWindow::window(project.id);
     auto* view = window->findChild<PreviewView*>();

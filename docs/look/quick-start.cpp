@@ -1,7 +1,7 @@
 // Renders docs/look/quick-start.png: the quick start "Schnellstart" with material typed and a
 // result note, above the profile row, over a draft that is never saved.
+#include "FakeLoginShell.h"
 #include "LookApp.h"
-#include "agents/AgentEnv.h"
 #include "ui/Brand.h"
 #include "funnel/model/FunnelDraft.h"
 #include "funnel/model/QuickStartModel.h"
@@ -9,37 +9,19 @@
 #include "funnel/model/views/QuickStartBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
-namespace {
-// The login shell's search path holds only the fake `claude` of the tests, so the button is ready.
-void useFakeClaude(const QString& home)
-{
-    const QString tools = home + QStringLiteral("/werkzeuge");
-    QDir().mkpath(tools);
-    QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/claude"), tools + QStringLiteral("/claude"));
-    const QString shell = home + QStringLiteral("/login-shell");
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nPATH='" + tools.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
-}
-}
-
 int main(int argc, char** argv)
 {
     const LookApp look(argc, argv);
-    useFakeClaude(look.home());
+    // The login shell's search path holds only the fake `claude` of the tests, so the button is ready.
+    FakeLoginShell shell;
+    shell.usePath({shell.folderWith({QStringLiteral("claude")})});
     FunnelDraft::persist = false;
     FunnelDraft draft;
 

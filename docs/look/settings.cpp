@@ -2,6 +2,7 @@
 // (see README.md here): the settings page on a fresh home, the usage page over the demo limits
 // and a seven-day log fixture, the section "KI-Agenten" with both agents found, and the agent
 // toggle over the four demo task cards, in a temporary home folder.
+#include "FakeLoginShell.h"
 #include "LookApp.h"
 #include "agents/AgentCheck.h"
 #include "agents/AgentEnv.h"
@@ -24,20 +25,12 @@ void waitForCheck()
 }
 
 // The login shell's search path becomes `folder` alone, so only the tools there are found.
-void useTools(const QString& folder, const QString& home)
+void useTools(FakeLoginShell& shell, const QString& folder)
 {
     // A check under way (a settings page shown asks for one) would keep the old search path and
     // take the place of the fresh one.
     waitForCheck();
-    const QString shell = home + "/login-shell";
-    QFile::remove(shell);
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nPATH='" + folder.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
+    shell.usePath({folder});
     AgentCheck::shared().refresh(true);
     waitForCheck();
     AgentEnv::find(QStringLiteral("claude"));
@@ -72,7 +65,8 @@ int main(int argc, char** argv)
     const QString home = look.home();
     const QString empty = home + "/leer";
     QDir().mkpath(empty);
-    useTools(empty, home);
+    FakeLoginShell shell;
+    useTools(shell, empty);
 
     Store store;
     store.setNotifier([](const QString&, const QString&, DesktopNotifier::Sound) {});
@@ -94,7 +88,7 @@ int main(int argc, char** argv)
     for (const char* tool : {"claude", "codex"})
         QFile::link(QStringLiteral(NUBRIK_FIXTURE_BIN "/") + QString::fromLatin1(tool), tools + "/" + tool);
     Installer::install();
-    useTools(tools, home);
+    useTools(shell, tools);
     std::unique_ptr<QWidget> section(SnapshotScreens::agentSection());
     section->resize(760, 760);
     ok = look.save(*section, QStringLiteral("ki-agenten-einstellungen.png")) && ok;

@@ -2,9 +2,9 @@
 // with nothing installed, after "Installieren" found no terminal program, and with everything
 // done but the framework, through the fake tools of tests/fixtures/bin in a temporary home
 // folder.
+#include "FakeLoginShell.h"
 #include "LookApp.h"
 #include "agents/AgentCheck.h"
-#include "agents/AgentEnv.h"
 #include "ui/Brand.h"
 #include "ui/views/BrandStyle.h"
 #include "core/Defaults.h"
@@ -23,20 +23,6 @@
 #include <cstdio>
 
 namespace {
-// The login shell's search path becomes `folder` alone, so only the tools there are found.
-void useTools(const QString& folder, const QString& home)
-{
-    const QString shell = home + "/login-shell";
-    QFile::remove(shell);
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nPATH='" + folder.toUtf8() + "'\n/bin/sh -c \"$2\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
-}
-
 void waitForCheck()
 {
     while (!AgentCheck::shared().checked() || AgentCheck::shared().checking())
@@ -73,7 +59,9 @@ int main(int argc, char** argv)
 
     const QString empty = look.home() + "/leer";
     QDir().mkpath(empty);
-    useTools(empty, look.home());
+    // The login shell's search path becomes one folder alone, so only the tools there are found.
+    FakeLoginShell shell;
+    shell.usePath({empty});
     SetupAssistant::show();
     waitForCheck();
     const bool fresh = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-fresh.png")));
@@ -87,7 +75,7 @@ int main(int argc, char** argv)
     npm.write("#!/bin/sh\necho 10.8.2\n");
     npm.close();
     npm.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    useTools(tools, look.home());
+    shell.usePath({tools});
     SetupModel::shared().recheck();
     waitForCheck();
     // No terminal program on the app's search path: "Installieren" for Codex starts nothing.
@@ -109,7 +97,7 @@ int main(int argc, char** argv)
     Installer::install();
     CodexInstaller::installHooks(Installer::codexHookCommand());
     ProjectStore::shared().addProject(QStringLiteral("Bäckerei Sommer"), look.home() + "/baeckerei", QString());
-    useTools(tools, look.home());
+    shell.usePath({tools});
     SetupModel::shared().recheck();
     waitForCheck();
     const bool done = picture(*SetupAssistant::window()).save(out.filePath(QStringLiteral("setup-done.png")));

@@ -1,8 +1,8 @@
 // Renders the tray's status panel and the dialog of "Als Idee merken": status-panel.png (two
 // permission requests, three running runs, NB VOICE ready, three recent projects, both limit
 // chips) and idee-merken.png (a long selection, its start shown).
+#include "FakeLoginShell.h"
 #include "LookApp.h"
-#include "agents/AgentEnv.h"
 #include "runs/BackgroundRuns.h"
 #include "widget/VoiceBridge.h"
 #include "ui/views/PulseClock.h"
@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <array>
 #include <cstdio>
@@ -100,17 +99,10 @@ QList<BackgroundRuns::RunPtr> startRuns(const QString& home)
 }
 
 // The voice app and its tool from the fixtures, found on the login shell's path.
-bool voiceReady(const QString& home, QProcess& app)
+bool voiceReady(FakeLoginShell& shell, QProcess& app)
 {
     const QString voice = QStringLiteral(NUBRIK_LOOK_FIXTURES "/voice");
-    const QString shell = home + QStringLiteral("/login-shell");
-    QFile script(shell);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nprintf '__NBPATH__%s__' '" + voice.toUtf8() + ":/usr/bin:/bin'\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("SHELL", shell.toUtf8());
-    AgentEnv::resetCaches();
+    shell.usePath({voice, QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
     app.start(voice + QStringLiteral("/nb-voice"), {});
     if (!app.waitForStarted() || !waitFor(VoiceBridge::isRunning))
         return false;
@@ -131,7 +123,8 @@ int main(int argc, char** argv)
     ScreenshotDemo::addLimits(store);
     addRequests(store);
     QProcess voiceApp;
-    const bool voice = voiceReady(look.home(), voiceApp);
+    FakeLoginShell shell;
+    const bool voice = voiceReady(shell, voiceApp);
     const QList<BackgroundRuns::RunPtr> runs = startRuns(look.home());
     const bool settled = waitFor([&] { return runs[0] && !runs[0]->steps.isEmpty() && runs[1] && !runs[1]->steps.isEmpty(); });
 

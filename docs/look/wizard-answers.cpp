@@ -6,22 +6,7 @@
 #include "funnel/wizard/views/FunnelStepContent.h"
 #include "funnel/wizard/views/FunnelStepProof.h"
 
-#include <QApplication>
-#include <QVBoxLayout>
-
 namespace {
-bool save(QWidget* content, int width, const LookApp& look, const QString& name)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(width);
-    frame.show();
-    QApplication::processEvents();
-    frame.adjustSize();
-    return look.save(frame, name);
-}
 
 FunnelConfig demo(FunnelConfig config)
 {
@@ -47,9 +32,11 @@ int main(int argc, char** argv)
     const LookApp look(argc, argv);
     FunnelDraft::persist = false;
     FunnelDraft draft;
-    draft.setC(demo(draft.c()));
+    draft.setConfig(demo(draft.config()));
 
-    const bool offer = save(new FunnelStepContent(draft), 720, look, QStringLiteral("wizard-offer.png"));
-    const bool proof = save(new FunnelStepProof(draft), 720, look, QStringLiteral("wizard-proof.png"));
+    const bool offer = look.saveFramed(new FunnelStepContent(draft), 720,
+                                       LookApp::Height::adjusted, QStringLiteral("wizard-offer.png"));
+    const bool proof = look.saveFramed(new FunnelStepProof(draft), 720,
+                                       LookApp::Height::adjusted, QStringLiteral("wizard-proof.png"));
     return offer && proof ? 0 : 1;
 }

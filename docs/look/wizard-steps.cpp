@@ -15,11 +15,8 @@
 #include "funnel/wizard/views/FunnelStepTech.h"
 #include "funnel/wizard/views/FunnelStepType.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 const QByteArray kCatalogue = R"({"vorlagen": [
@@ -32,22 +29,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-bool save(QWidget* content, const LookApp& look, const QString& name, int width)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(width);
-    frame.show();
-    QApplication::processEvents();
-    // Wrapped card texts need the height for the final width, more than the plain size hint.
-    const int height = frame.heightForWidth(frame.width());
-    frame.resize(frame.width(), std::max(height, frame.sizeHint().height()));
-    QApplication::processEvents();
-    return look.save(frame, name);
 }
 
 void templateStart(FunnelDraft& draft, const PremiumStore& catalogue)
@@ -68,19 +49,19 @@ void webinarPages(FunnelDraft& draft)
 
 void halfBriefing(FunnelDraft& draft)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.content.offer = QStringLiteral("Ein Wochenende Yoga und Stille am See, für Einsteiger und Geübte, mit Vollpension");
     c.content.audience = QStringLiteral("Berufstätige aus der Stadt, die ein ruhiges Wochenende suchen");
     c.content.outcome = QStringLiteral("Erholt und mit einer eigenen Morgenroutine zurück");
     c.content.whatsappNumber = QStringLiteral("+49 170 0000000");
-    draft.setC(c);
+    draft.setConfig(c);
 }
 
 void frameworkTech(FunnelDraft& draft)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.tech = {QStringLiteral("claude"), true, QStringLiteral("vercel"), false};
-    draft.setC(c);
+    draft.setConfig(c);
 }
 }
 
@@ -95,12 +76,16 @@ int main(int argc, char** argv)
     FunnelDraft draft;
 
     templateStart(draft, catalogue);
-    const bool start = save(new FunnelStepStart(draft, catalogue), look, QStringLiteral("wizard-start.png"), 720);
+    const bool start = look.saveFramed(new FunnelStepStart(draft, catalogue), 720,
+                                       LookApp::Height::atLeastHint, QStringLiteral("wizard-start.png"));
     webinarPages(draft);
-    const bool type = save(new FunnelStepType(draft), look, QStringLiteral("wizard-type.png"), 720);
+    const bool type = look.saveFramed(new FunnelStepType(draft), 720,
+                                      LookApp::Height::atLeastHint, QStringLiteral("wizard-type.png"));
     halfBriefing(draft);
-    const bool meter = save(new BriefStrength(draft), look, QStringLiteral("brief-strength.png"), 360);
+    const bool meter = look.saveFramed(new BriefStrength(draft), 360,
+                                       LookApp::Height::atLeastHint, QStringLiteral("brief-strength.png"));
     frameworkTech(draft);
-    const bool tech = save(new FunnelStepTech(draft), look, QStringLiteral("wizard-tech.png"), 620);
+    const bool tech = look.saveFramed(new FunnelStepTech(draft), 620,
+                                      LookApp::Height::atLeastHint, QStringLiteral("wizard-tech.png"));
     return start && type && meter && tech ? 0 : 1;
 }

@@ -8,30 +8,11 @@
 #include "funnel/wizard/LogoGeneratorPanelModel.h"
 #include "funnel/wizard/views/FunnelStepBrand.h"
 
-#include <QApplication>
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 std::optional<QString> noTool(const QString&)
 {
     return std::nullopt;
-}
-
-bool save(QWidget* content, const LookApp& look, const QString& name)
-{
-    QWidget frame;
-    auto* column = new QVBoxLayout(&frame);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->addWidget(content);
-    frame.setFixedWidth(720);
-    frame.show();
-    QApplication::processEvents();
-    // Wrapped card texts need the height for the final width, more than the plain size hint.
-    const int height = frame.heightForWidth(frame.width());
-    frame.resize(frame.width(), std::max(height, frame.sizeHint().height()));
-    QApplication::processEvents();
-    return look.save(frame, name);
 }
 
 FunnelConfig ownBrand(FunnelConfig config)
@@ -68,9 +49,11 @@ int main(int argc, char** argv)
     FunnelDraft::persist = false;
     FunnelDraft draft;
 
-    draft.setC(ownBrand(draft.c()));
-    const bool own = save(new FunnelStepBrand(draft, noTool), look, QStringLiteral("wizard-style.png"));
-    draft.setC(openLook(draft.c()));
-    const bool open = save(new FunnelStepBrand(draft, noTool), look, QStringLiteral("wizard-style-auto.png"));
+    draft.setConfig(ownBrand(draft.config()));
+    const bool own = look.saveFramed(new FunnelStepBrand(draft, noTool), 720,
+                                     LookApp::Height::atLeastHint, QStringLiteral("wizard-style.png"));
+    draft.setConfig(openLook(draft.config()));
+    const bool open = look.saveFramed(new FunnelStepBrand(draft, noTool), 720,
+                                      LookApp::Height::atLeastHint, QStringLiteral("wizard-style-auto.png"));
     return own && open ? 0 : 1;
 }

@@ -7,7 +7,7 @@ namespace {
 
 std::optional<Agent> agentOfProject(const QUuid& projectID)
 {
-    const auto& lookup = AgentResolver::links().project;
+    const auto& lookup = AgentResolver::upcalls().project;
     if (!lookup)
         return std::nullopt;
     const std::optional<Project> project = lookup(projectID);
@@ -16,9 +16,9 @@ std::optional<Agent> agentOfProject(const QUuid& projectID)
 
 }
 
-AgentResolver::Links& AgentResolver::links()
+AgentResolver::Upcalls& AgentResolver::upcalls()
 {
-    static Links table;
+    static Upcalls table;
     return table;
 }
 

@@ -15,11 +15,11 @@ Agent agent(const PipelineTask& task);
 // The main agent of the task's project ("Haupt-KI").
 Agent projectAgent(const PipelineTask& task);
 
-struct Links {
+struct Upcalls {
     // The project of that id; the project store fills it when it is made. Empty: no project
     // is found, and a task goes by its own choice or the default agent.
     std::function<std::optional<Project>(const QUuid&)> project;
 };
-Links& links();
+Upcalls& upcalls();
 
 }

@@ -97,7 +97,7 @@ QString confirmationText(const QList<AgentSession*>& running)
 
 bool switchTo(const AgentSession& session)
 {
-    const auto& focus = AgentRun::links().focusTerminal;
+    const auto& focus = AgentRun::upcalls().focusTerminal;
     const QString id = session.id;
     if (!session.tty || !focus) {
         Q_EMIT AppEvents::shared().openDashboard(id);
@@ -112,9 +112,9 @@ bool switchTo(const AgentSession& session)
 
 }
 
-AgentRun::Links& AgentRun::links()
+AgentRun::Upcalls& AgentRun::upcalls()
 {
-    static Links wired;
+    static Upcalls wired;
     return wired;
 }
 
@@ -127,7 +127,7 @@ bool AgentRun::start(Agent agent, const QString& folder, const Options& options)
         qInfo().noquote() << QStringLiteral("NUBRIK: doppelter Start ignoriert (") + folder + QLatin1Char(')');
         return false;
     }
-    const Links& wired = links();
+    const Upcalls& wired = upcalls();
     const bool hasPrompt = options.prompt && !options.prompt->isEmpty();
     if (hasPrompt && wired.startInBackground && wired.startInBackground(agent, folder, options))
         return true;
@@ -203,7 +203,7 @@ bool AgentRun::isDuplicate(const QString& folder, const QString& command, const 
 
 QList<AgentSession*> AgentRun::runningSessions(const QString& folder)
 {
-    const auto& source = links().liveSessions;
+    const auto& source = upcalls().liveSessions;
     if (!source)
         return {};
     const QString base = standardized(folder);
@@ -227,7 +227,7 @@ bool AgentRun::confirmNewSession(const QString& folder)
         confirmationText(running),
         {QStringLiteral("Dorthin wechseln"), QStringLiteral("Neu starten"), QStringLiteral("Abbrechen")},
     };
-    const auto& ask = links().ask;
+    const auto& ask = upcalls().ask;
     switch (ask ? ask(question) : -1) {
     case 0: return switchTo(*running.first());
     case 1: return true;

@@ -41,7 +41,7 @@ struct Confirmation {
 
 // The calls start-up fills with the layers that own background runs, terminal windows, live
 // sessions and alerts.
-struct Links {
+struct Upcalls {
     // Starts a headless run when background runs are enabled; false when they are off. Empty:
     // every start opens a terminal window.
     std::function<bool(Agent, const QString& folder, const Options&)> startInBackground;
@@ -57,7 +57,7 @@ struct Links {
     // question goes unanswered and nothing starts.
     std::function<int(const Confirmation&)> ask;
 };
-Links& links();
+Upcalls& upcalls();
 
 bool start(Agent agent, const QString& folder, const Options& options);
 

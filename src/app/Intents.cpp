@@ -44,7 +44,7 @@ Intent::Reply idea(const Intent& intent)
 {
     if (intent.text && intent.projectText)
         return Intents::addIdea(*intent.text, *intent.projectText);
-    const auto& ask = Intents::links().askIdea;
+    const auto& ask = Intents::upcalls().askIdea;
     std::optional<QUuid> project;
     if (intent.projectText)
         if (const auto known = Intents::activeProject(*intent.projectText))
@@ -61,16 +61,16 @@ Intent::Reply remember(const Intent& intent)
     const QString text = intent.text ? *intent.text : clipboard ? clipboard->selection() : QString();
     if (const auto refusal = SelectionIdea::refusal(text, ProjectStore::shared()))
         return refused(*refusal);
-    const auto& ask = Intents::links().askRemember;
+    const auto& ask = Intents::upcalls().askRemember;
     if (ask && ask(text.trimmed()))
         return {Intent::Reply::done, QStringLiteral("Der Dialog „Als Idee merken“ ist offen.")};
     return Intent::usage();
 }
 }
 
-Intents::Links& Intents::links()
+Intents::Upcalls& Intents::upcalls()
 {
-    static Links wired;
+    static Upcalls wired;
     return wired;
 }
 

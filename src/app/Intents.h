@@ -9,7 +9,7 @@
 // What the running app does for `nubrik --intent …` and for a second `nubrik` started
 // without arguments. Store work on the main thread; the reply goes back to the caller.
 namespace Intents {
-struct Links {
+struct Upcalls {
     // Shows the dialog "Idee festhalten" with what was given; false when it cannot be shown
     // (no display). Empty: never shown.
     std::function<bool(const QString& text, const std::optional<QUuid>& project)> askIdea;
@@ -17,7 +17,7 @@ struct Links {
     // when it cannot be shown (no display). Empty: never shown.
     std::function<bool(const QString& text)> askRemember;
 };
-Links& links();
+Upcalls& upcalls();
 
 // The active project an id text names; nothing for archived, unknown or malformed ids.
 std::optional<Project> activeProject(const QString& idText);

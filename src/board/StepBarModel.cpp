@@ -95,7 +95,7 @@ StepBarModel::Facts StepBarModel::read(const ProjectStore& store, const Project&
     facts.briefing = files.briefing;
     facts.builder = files.builder;
     const PipelineTask* next = ProjectStore::nextStep(found);
-    const auto& wanted = store.links.draftsWanted;
+    const auto& wanted = store.upcalls.draftsWanted;
     facts.draftsWanted = next && next->step == BuildStep::design && wanted && wanted(project);
     return facts;
 }

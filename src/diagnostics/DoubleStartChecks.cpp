@@ -46,7 +46,7 @@ bool runningSessionFound(const QString& folder)
                   {"_agent", "codex"}},
                  [](const QString&) {});
     // The diagnostic modes run before start-up wires the live sessions in: wired as the app does.
-    auto& live = AgentRun::links().liveSessions;
+    auto& live = AgentRun::upcalls().liveSessions;
     const auto wired = live;
     live = [] { return Store::shared().sortedSessions(); };
     const bool found = runningIn(folder) == QStringList{id} && runningIn(folder + QStringLiteral("-b")).isEmpty();

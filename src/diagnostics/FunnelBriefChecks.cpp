@@ -233,25 +233,25 @@ void checkWebsiteText()
 void checkPrefillAndProfile()
 {
     FunnelDraft& draft = FunnelDraft::shared();
-    const FunnelConfig remembered = draft.c();
+    const FunnelConfig remembered = draft.config();
     FunnelConfig mine = FunnelDraft::fresh();
     mine.content.offer = QStringLiteral("meins");
-    draft.setC(mine);
+    draft.setConfig(mine);
     const Prefill::Answers answers{{QStringLiteral("offer"), QStringLiteral("fremd")}, {QStringLiteral("audience"), QStringLiteral("Pendler")},
                                    {QStringLiteral("problem"), QStringLiteral("quietscht")}, {QStringLiteral("quatsch"), QStringLiteral("x")},
                                    {QStringLiteral("email"), kMail}};
     const int taken = Prefill::apply(answers, draft);
-    const FunnelConfig& after = draft.c();
+    const FunnelConfig& after = draft.config();
     SelfTest::check(taken == 3 && after.content.offer == QLatin1String("meins") && after.depth
                         && after.depth->value(QStringLiteral("problem")) == QLatin1String("quietscht")
                         && !after.depth->contains(QStringLiteral("quatsch")) && after.content.ctaChannel == QLatin1String("email"),
                     QStringLiteral("Vorausfüllen ergänzt nur leere, bekannte Felder"));
 
     FunnelConfig document;
-    BusinessProfile::fill(document, BusinessProfile::make(draft.c()));
+    BusinessProfile::fill(document, BusinessProfile::make(draft.config()));
     SelfTest::check(document.content.email == kMail && document.content.audience.isEmpty(),
                     QStringLiteral("Profil übernimmt Kontakt, aber kein Angebot"));
-    draft.setC(remembered);
+    draft.setConfig(remembered);
 }
 
 Project lessonsProject()

@@ -59,7 +59,7 @@ Agent resolved(std::optional<Agent> override, std::optional<Agent> main)
     PipelineTask task;
     task.projectID = project.id;
     task.agentOverride = override;
-    auto& lookup = AgentResolver::links().project;
+    auto& lookup = AgentResolver::upcalls().project;
     const auto wired = lookup;
     lookup = [project](const QUuid& id) { return id == project.id ? std::optional<Project>(project) : std::nullopt; };
     const Agent agent = AgentResolver::agent(task);

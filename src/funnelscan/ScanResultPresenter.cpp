@@ -182,7 +182,7 @@ void ScanResultPresenter::buildFunnel(const FunnelScanResult& result)
     FunnelDraft& draft = FunnelDraft::shared();
     draft.reset();
     const FunnelConfig config = FunnelHack::builderConfig(result, project(result));
-    draft.setC(config);
+    draft.setConfig(config);
     draft.setFolderTouched(true);
     draft.setMessage(prefillMessage(config.brand.fontNote));
     DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::funnelBuilder));

@@ -101,7 +101,7 @@ void ApprovalCardModel::inTerminal(const PendingApproval& approval, const Store&
 {
     respond(approval, ApprovalDecision::askInTerminal());
     const AgentSession* session = sessionOf(approval, store);
-    const auto& focus = InboxActions::links().focusTerminal;
+    const auto& focus = InboxActions::upcalls().focusTerminal;
     if (session && session->tty && focus)
         focus(*session->tty, {});
 }
@@ -109,7 +109,7 @@ void ApprovalCardModel::inTerminal(const PendingApproval& approval, const Store&
 void ApprovalCardModel::history(const PendingApproval& approval)
 {
     const auto run = BackgroundRuns::shared().run(approval.sessionID);
-    const auto& show = InboxActions::links().showRun;
+    const auto& show = InboxActions::upcalls().showRun;
     if (run && show)
         show(run);
 }

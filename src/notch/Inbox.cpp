@@ -39,7 +39,7 @@ int tasksWaiting(const ProjectStore& projects, const QDateTime& now)
     for (const Project& project : projects.projects())
         if (project.isArchived())
             archived.insert(project.id);
-    const auto& wanted = projects.links.draftsWanted;
+    const auto& wanted = projects.upcalls.draftsWanted;
     QHash<QUuid, ProjectStore::StepTasks> steps;
     int waiting = 0;
     for (const PipelineTask& task : projects.tasks()) {

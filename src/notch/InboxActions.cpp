@@ -3,15 +3,15 @@
 #include "projects/ProjectStore.h"
 #include "agents/AgentSession.h"
 
-InboxActions::Links& InboxActions::links()
+InboxActions::Upcalls& InboxActions::upcalls()
 {
-    static Links wired;
+    static Upcalls wired;
     return wired;
 }
 
 void InboxActions::answer(const AgentSession& session)
 {
-    const Links& wired = links();
+    const Upcalls& wired = upcalls();
     // A headless run's question is answered in its run window.
     if (const auto task = ProjectStore::shared().runner().taskForSession(session.id)) {
         if (const auto run = BackgroundRuns::shared().latest(task->id); run && wired.showRun) {

@@ -8,9 +8,9 @@
 class AgentSession;
 
 // Bringing the user to wherever a waiting session can be answered. The outside calls are
-// links the shell fills at start; tests record the decisions. Main thread only.
+// upcalls the shell fills at start; tests record the decisions. Main thread only.
 namespace InboxActions {
-struct Links {
+struct Upcalls {
     // Opens the run window on a run (null: on the run list). Empty: no run window opens;
     // answer() goes on to the session's terminal or page.
     std::function<void(const BackgroundRuns::RunPtr& run)> showRun;
@@ -18,7 +18,7 @@ struct Links {
     // found. Empty: no terminal comes forward; answer() opens the session's page.
     std::function<void(const QString& tty, TerminalControl::Answer shown)> focusTerminal;
 };
-Links& links();
+Upcalls& upcalls();
 
 // The headless run of the session's task, else the session's terminal, else its page.
 void answer(const AgentSession& session);

@@ -32,11 +32,11 @@ QString InboxViewModel::questionSubtitle(const AgentSession& session)
 QList<Project> InboxViewModel::designChoices(const ProjectStore& projects)
 {
     QList<Project> out;
-    if (!projects.links.draftsWanted)
+    if (!projects.upcalls.draftsWanted)
         return out;
     for (const Project& project : projects.activeProjects()) {
         const std::optional<PipelineTask> next = projects.nextStep(project);
-        if (next && next->step == BuildStep::design && projects.links.draftsWanted(project))
+        if (next && next->step == BuildStep::design && projects.upcalls.draftsWanted(project))
             out.append(project);
     }
     return out;

@@ -23,7 +23,7 @@ void resume(const AgentSession& session)
 {
     if (!AgentCheck::ensure(session.agent))
         return;
-    const auto& window = AgentRun::links().runInNewWindow;
+    const auto& window = AgentRun::upcalls().runInNewWindow;
     // No command for a session id that could pass for an option.
     const std::optional<QString> command = AgentRun::resumeCommand(session.agent, session.id, std::nullopt);
     if (window && command)
@@ -115,18 +115,18 @@ QString SessionRowModel::jumpToolTip(Jump jump)
 
 void SessionRowModel::jumpPressed(const AgentSession& session)
 {
-    const InboxActions::Links& links = InboxActions::links();
+    const InboxActions::Upcalls& upcalls = InboxActions::upcalls();
     switch (jump(session)) {
     case Jump::history:
-        if (links.showRun)
-            links.showRun(BackgroundRuns::shared().run(session.id));
+        if (upcalls.showRun)
+            upcalls.showRun(BackgroundRuns::shared().run(session.id));
         return;
     case Jump::terminal:
-        if (!links.focusTerminal) {
+        if (!upcalls.focusTerminal) {
             resumeOrOpen(session);
             return;
         }
-        links.focusTerminal(*session.tty, [kept = QPointer<const AgentSession>(&session)](bool shown) {
+        upcalls.focusTerminal(*session.tty, [kept = QPointer<const AgentSession>(&session)](bool shown) {
             if (!shown && kept)
                 resumeOrOpen(*kept);
         });

@@ -1,24 +1,24 @@
 #include "Clipboard.h"
 
-Clipboard::Links& Clipboard::links()
+Clipboard::Upcalls& Clipboard::upcalls()
 {
-    static Links wired;
+    static Upcalls wired;
     return wired;
 }
 
 Clipboard* Clipboard::shared()
 {
     static Clipboard clipboard;
-    return links().setText ? &clipboard : nullptr;
+    return upcalls().setText ? &clipboard : nullptr;
 }
 
 void Clipboard::setText(const QString& text) const
 {
-    links().setText(text);
+    upcalls().setText(text);
 }
 
 QString Clipboard::selection() const
 {
-    const auto& read = links().selection;
+    const auto& read = upcalls().selection;
     return read ? read() : QString();
 }

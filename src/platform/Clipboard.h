@@ -2,11 +2,11 @@
 #include <QString>
 #include <functional>
 
-// The system clipboard as core code sees it. Its calls are links: the shell fills them at start
+// The system clipboard as core code sees it. Its calls are upcalls: the shell fills them at start
 // with the desktop's clipboard, tests with recorders. Main thread only.
 class Clipboard {
 public:
-    struct Links {
+    struct Upcalls {
         // Replaces whatever the clipboard holds with `text` as plain text. Empty: there is no
         // clipboard, shared() is null.
         std::function<void(const QString& text)> setText;
@@ -14,9 +14,9 @@ public:
         // selection, selection() reads as empty.
         std::function<QString()> selection;
     };
-    static Links& links();
+    static Upcalls& upcalls();
 
-    // The clipboard; nullptr while its `setText` link is empty.
+    // The clipboard; nullptr while its `setText` upcall is empty.
     static Clipboard* shared();
 
     void setText(const QString& text) const;

@@ -1,30 +1,27 @@
 #include "Microphone.h"
-#include "LoadedModule.h"
+#include "ModuleHook.h"
 
 namespace {
-Microphone::Parts& installed()
+ModuleHook<Microphone::Recording>& hook()
 {
-    static Microphone::Parts parts;
-    return parts;
-}
-
-bool loaded()
-{
-    return installed().open || (LoadedModule::load(QStringLiteral("media")) && installed().open);
+    static ModuleHook<Microphone::Recording> recording(QStringLiteral("media"));
+    return recording;
 }
 }
 
-void Microphone::install(Parts parts)
+void Microphone::install(Recording recording)
 {
-    installed() = std::move(parts);
+    hook().install(std::move(recording));
 }
 
 bool Microphone::available()
 {
-    return loaded() && installed().available();
+    const Recording* recording = hook().get();
+    return recording && recording->available();
 }
 
 std::unique_ptr<AudioInput> Microphone::open()
 {
-    return loaded() ? installed().open() : nullptr;
+    const Recording* recording = hook().get();
+    return recording ? recording->open() : nullptr;
 }

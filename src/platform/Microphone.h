@@ -5,13 +5,15 @@
 #include <memory>
 
 // The dictation's microphone. Recording (Qt Multimedia) comes with the media module, loaded
-// on first use; programs that link the module's parts in install them themselves.
+// on first use; programs that link the module in install it themselves.
 namespace Microphone {
-struct Parts {
+struct Recording {
     std::function<std::unique_ptr<AudioInput>()> open;
     std::function<bool()> available;
+
+    explicit operator bool() const { return bool(open); }
 };
-void install(Parts parts);
+void install(Recording recording);
 
 // Whether there is a default input; false too when recording could not be loaded.
 bool available();

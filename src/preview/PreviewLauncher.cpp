@@ -1,7 +1,7 @@
 #include "PreviewLauncher.h"
 #include "PreviewProcess.h"
 #include "core/AppEvents.h"
-#include "platform/LoadedModule.h"
+#include "platform/ModuleHook.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -15,12 +15,6 @@ std::function<void(const Project&)>& installed()
 {
     static std::function<void(const Project&)> show;
     return show;
-}
-
-std::function<int(int)>& process()
-{
-    static std::function<int(int)> run;
-    return run;
 }
 
 // The web engine draws through OpenGL contexts shared with the application's. QGuiApplication
@@ -41,6 +35,12 @@ void shareOpenGlContexts()
     context->create();
     qt_gl_set_global_share_context(context);
 }
+
+ModuleHook<std::function<int(int)>>& process()
+{
+    static ModuleHook<std::function<int(int)>> hook(QStringLiteral("preview"), shareOpenGlContexts);
+    return hook;
+}
 }
 
 void PreviewLauncher::install(std::function<void(const Project&)> show)
@@ -50,16 +50,12 @@ void PreviewLauncher::install(std::function<void(const Project&)> show)
 
 void PreviewLauncher::installProcess(std::function<int(int fd)> run)
 {
-    process() = std::move(run);
+    process().install(std::move(run));
 }
 
 bool PreviewLauncher::load()
 {
-    if (!process()) {
-        shareOpenGlContexts();
-        LoadedModule::load(QStringLiteral("preview"));
-    }
-    return bool(process());
+    return process().get() != nullptr;
 }
 
 void PreviewLauncher::show(const Project& project)
@@ -77,7 +73,8 @@ std::optional<int> PreviewLauncher::runProcessIfAsked(const QStringList& argumen
         return std::nullopt;
     bool number = false;
     const int fd = arguments.value(1).toInt(&number);
-    if (!number || fd < 0 || !load())
+    const auto* run = number && fd >= 0 ? process().get() : nullptr;
+    if (!run)
         return 2;
-    return process()(fd);
+    return (*run)(fd);
 }

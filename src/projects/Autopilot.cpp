@@ -17,8 +17,8 @@ bool Autopilot::proceed(const PipelineTask& task, const Project& project, bool e
     store.comment(current->id, QStringLiteral("Autopilot: Prüfungen sauber, automatisch abgenommen."));
     store.accept(current->id);
     const auto following = BuildSteps::next(*current->step);
-    if (store.links.notify && following)
-        store.links.notify(currentProject->name + QStringLiteral(": ") + current->title
+    if (store.upcalls.notify && following)
+        store.upcalls.notify(currentProject->name + QStringLiteral(": ") + current->title
                                + QStringLiteral(" automatisch abgenommen"),
                            QStringLiteral("Weiter mit ") + BuildSteps::title(*following), false);
     return true;

@@ -13,11 +13,11 @@ bool hasComment(const PipelineTask& task, const QString& text)
 }
 
 PipelineMoves::PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner,
-                             const StoreLinks& links)
+                             const StoreUpcalls& upcalls)
     : registry(registry)
     , steps(steps)
     , runner(runner)
-    , links(links)
+    , upcalls(upcalls)
 {
 }
 
@@ -57,10 +57,10 @@ std::optional<PipelineTask> PipelineMoves::accept(const QUuid& taskId)
         comment(next->id, *flaws);
         next = registry.task(next->id);
     }
-    if (next->step == BuildStep::design && links.draftsWanted && links.draftsWanted(*project)) {
+    if (next->step == BuildStep::design && upcalls.draftsWanted && upcalls.draftsWanted(*project)) {
         DashboardSelection::shared().setDraftsFor(project->id);
-        if (links.generateDrafts)
-            links.generateDrafts(*project);
+        if (upcalls.generateDrafts)
+            upcalls.generateDrafts(*project);
         return std::nullopt;
     }
     if (!runner.run(*next))

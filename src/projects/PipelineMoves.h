@@ -1,7 +1,7 @@
 #pragma once
 #include "projects/BuildStepTasks.h"
 #include "projects/ProjectRegistry.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "projects/TaskRunner.h"
 
 #include <QUuid>
@@ -11,7 +11,7 @@
 // which starts the next build step (or first asks for design drafts).
 class PipelineMoves {
 public:
-    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreLinks& links);
+    PipelineMoves(ProjectRegistry& registry, BuildStepTasks& steps, TaskRunner& runner, const StoreUpcalls& upcalls);
 
     void move(const QUuid& taskId, Stage stage);
     void comment(const QUuid& taskId, const QString& text);
@@ -22,5 +22,5 @@ private:
     ProjectRegistry& registry;
     BuildStepTasks& steps;
     TaskRunner& runner;
-    const StoreLinks& links;
+    const StoreUpcalls& upcalls;
 };

@@ -13,9 +13,9 @@ ProjectStore::ProjectStore()
     , registry([this] { emit changed(); }, &file)
     , gitStatus([this] { emit changed(); })
     , steps(registry)
-    , runs(registry, gitStatus, links)
-    , moves(registry, steps, runs, links)
-    , reworker(registry, runs, moves, links)
+    , runs(registry, gitStatus, upcalls)
+    , moves(registry, steps, runs, upcalls)
+    , reworker(registry, runs, moves, upcalls)
     , setup(registry, gitStatus)
     , answers({registry, file, steps, moves, reworker, runs, setup})
 {
@@ -219,7 +219,7 @@ QString ProjectStore::claudeMd(const QString& name, const QString& goal)
 
 void ProjectStore::answerProjectLookups()
 {
-    AgentResolver::links().project = [this](const QUuid& id) { return project(id); };
+    AgentResolver::upcalls().project = [this](const QUuid& id) { return project(id); };
 }
 
 // MARK: Command line

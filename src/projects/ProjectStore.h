@@ -11,7 +11,7 @@
 #include "projects/RegistryFile.h"
 #include "projects/RegistrySnapshot.h"
 #include "projects/Rework.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "projects/TaskRunner.h"
 #include "records/Agent.h"
 #include "records/BuildStep.h"
@@ -130,8 +130,8 @@ public:
     std::optional<PipelineTask> accept(const QUuid& taskId);
 
     // Services of layers that live elsewhere, filled in by them or by start-up.
-    using Links = StoreLinks;
-    Links links;
+    using Upcalls = StoreUpcalls;
+    Upcalls upcalls;
 
     // The runs of tasks on their agents and their live sessions.
     TaskRunner& runner() { return runs; }

@@ -27,7 +27,7 @@ ProjectStore& store()
 
 void notify(const Project& project, const QString& title, const QString& body, bool sound)
 {
-    if (const auto& post = store().links.notify)
+    if (const auto& post = store().upcalls.notify)
         post(project.name + QStringLiteral(": ") + title, body, sound);
 }
 

@@ -6,22 +6,22 @@
 namespace {
 const QString kAutomaticFeedback = QStringLiteral("Automatische Qualitätsprüfung");
 
-AgentSession* liveSession(const StoreLinks& links, const QString& id)
+AgentSession* liveSession(const StoreUpcalls& upcalls, const QString& id)
 {
-    return links.session ? links.session(id) : nullptr;
+    return upcalls.session ? upcalls.session(id) : nullptr;
 }
 
 // Puts the feedback on the clipboard when the session's own terminal could be brought to the
 // front; `otherwise` runs when it could not.
-void offerForPasting(const StoreLinks& links, const AgentSession* session, const QString& feedback,
+void offerForPasting(const StoreUpcalls& upcalls, const AgentSession* session, const QString& feedback,
                      const std::function<void()>& otherwise)
 {
-    const auto& focus = AgentRun::links().focusTerminal;
+    const auto& focus = AgentRun::upcalls().focusTerminal;
     if (!session || session->state == SessionState::ended || !session->tty || !Clipboard::shared() || !focus) {
         otherwise();
         return;
     }
-    focus(*session->tty, [notify = links.notify, feedback, otherwise](bool shown) {
+    focus(*session->tty, [notify = upcalls.notify, feedback, otherwise](bool shown) {
         Clipboard* clipboard = Clipboard::shared();
         if (!shown || !clipboard) {
             otherwise();
@@ -35,11 +35,11 @@ void offerForPasting(const StoreLinks& links, const AgentSession* session, const
 }
 }
 
-Rework::Rework(ProjectRegistry& registry, TaskRunner& runner, PipelineMoves& moves, const StoreLinks& links)
+Rework::Rework(ProjectRegistry& registry, TaskRunner& runner, PipelineMoves& moves, const StoreUpcalls& upcalls)
     : registry(registry)
     , runner(runner)
     , moves(moves)
-    , links(links)
+    , upcalls(upcalls)
 {
 }
 
@@ -57,15 +57,15 @@ void Rework::sendBack(const PipelineTask& given, const QString& feedback)
         return;
     }
     const QString sessionID = *task.sessionID;
-    const AgentSession* session = liveSession(links, sessionID);
+    const AgentSession* session = liveSession(upcalls, sessionID);
     const Agent agent = task.agent ? *task.agent : session ? session->agent : project->agent.value_or(standardAgent());
     const Stage before = task.stage;
     task.stage = Stage::running;
     registry.update(task);
     const auto resume = [this, project = *project, taskId = task.id, step = task.step, agent, before, sessionID,
                          feedback] {
-        if (links.learn)
-            links.learn(feedback, project);
+        if (upcalls.learn)
+            upcalls.learn(feedback, project);
         bool resumed = false;
         if (AgentCheck::ensure(agent)) {
             const auto owner = runner.taskForSession(sessionID);
@@ -74,9 +74,9 @@ void Rework::sendBack(const PipelineTask& given, const QString& feedback)
             options.model = AgentRun::model(agent, project, step, feedback.startsWith(kAutomaticFeedback));
             options.permissionMode = owner ? owner->permissionMode : std::nullopt;
             options.taskID = owner ? std::optional(owner->id) : std::nullopt;
-            const auto& window = AgentRun::links().runInNewWindow;
-            if (!feedback.isEmpty() && links.resumeInBackground
-                && links.resumeInBackground(agent, project.path, options, sessionID)) {
+            const auto& window = AgentRun::upcalls().runInNewWindow;
+            if (!feedback.isEmpty() && upcalls.resumeInBackground
+                && upcalls.resumeInBackground(agent, project.path, options, sessionID)) {
                 resumed = true;
             } else if (const auto line = AgentRun::resumeCommand(agent, sessionID, feedback); window && line) {
                 window(project.path, *line);
@@ -86,5 +86,5 @@ void Rework::sendBack(const PipelineTask& given, const QString& feedback)
         if (!resumed)
             moves.move(taskId, before);
     };
-    offerForPasting(links, session, feedback, resume);
+    offerForPasting(upcalls, session, feedback, resume);
 }

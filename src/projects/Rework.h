@@ -1,14 +1,14 @@
 #pragma once
 #include "projects/PipelineMoves.h"
 #include "projects/ProjectRegistry.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "projects/TaskRunner.h"
 
 // Sending a task back to its agent with feedback: into its live terminal by the clipboard,
 // else by resuming its session in the background or in a new terminal window, else afresh.
 class Rework {
 public:
-    Rework(ProjectRegistry& registry, TaskRunner& runner, PipelineMoves& moves, const StoreLinks& links);
+    Rework(ProjectRegistry& registry, TaskRunner& runner, PipelineMoves& moves, const StoreUpcalls& upcalls);
 
     void sendBack(const PipelineTask& task, const QString& feedback);
 
@@ -16,5 +16,5 @@ private:
     ProjectRegistry& registry;
     TaskRunner& runner;
     PipelineMoves& moves;
-    const StoreLinks& links;
+    const StoreUpcalls& upcalls;
 };

@@ -36,10 +36,10 @@ std::optional<QString> worktreeName(Agent agent, const PipelineTask& task)
 }
 }
 
-TaskRunner::TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links)
+TaskRunner::TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreUpcalls& upcalls)
     : registry(registry)
     , git(git)
-    , links(links)
+    , upcalls(upcalls)
 {
 }
 
@@ -126,10 +126,10 @@ void TaskRunner::finish(const PipelineTask& task, const std::optional<QString>& 
     handedIn->stage = Stage::review;
     handedIn->result = text;
     registry.update(*handedIn);
-    if (links.notify)
-        links.notify(QStringLiteral("Fertig, wartet auf deine Abnahme"), handedIn->title, false);
-    if (links.afterHandIn)
-        links.afterHandIn(*handedIn);
+    if (upcalls.notify)
+        upcalls.notify(QStringLiteral("Fertig, wartet auf deine Abnahme"), handedIn->title, false);
+    if (upcalls.afterHandIn)
+        upcalls.afterHandIn(*handedIn);
 }
 
 void TaskRunner::aborted(const PipelineTask& task, const QString& reason)
@@ -142,8 +142,8 @@ void TaskRunner::aborted(const PipelineTask& task, const QString& reason)
     stopped->addComment(QStringLiteral("Abgebrochen: ") + Text::clip(friendly, kCommentReasonLimit)
                         + QStringLiteral(" Einfach neu starten."));
     registry.update(*stopped);
-    if (links.notify)
-        links.notify(QStringLiteral("Abgebrochen: ") + stopped->title, Text::clip(friendly, kNotificationLimit), true);
+    if (upcalls.notify)
+        upcalls.notify(QStringLiteral("Abgebrochen: ") + stopped->title, Text::clip(friendly, kNotificationLimit), true);
 }
 
 void TaskRunner::recoverInterrupted(const QList<InterruptedRun>& runs)

@@ -1,7 +1,7 @@
 #pragma once
 #include "projects/GitStatusCache.h"
 #include "projects/ProjectRegistry.h"
-#include "projects/StoreLinks.h"
+#include "projects/StoreUpcalls.h"
 #include "records/Agent.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ public:
         std::optional<QString> sessionID;
     };
 
-    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreLinks& links);
+    TaskRunner(ProjectRegistry& registry, GitStatusCache& git, const StoreUpcalls& upcalls);
 
     // The time starts are noted at and sessions seen at; empty (the system's) unless a test sets one.
     static std::function<QDateTime()>& clock();
@@ -56,6 +56,6 @@ private:
 
     ProjectRegistry& registry;
     GitStatusCache& git;
-    const StoreLinks& links;
+    const StoreUpcalls& upcalls;
     QHash<QUuid, QDateTime> startTimes;
 };

@@ -109,7 +109,7 @@ std::optional<AgentSuggest::Hint> AgentSuggest::hint(const QString& title, const
 std::optional<AgentSuggest::Hint> AgentSuggest::hint(const PipelineTask& task)
 {
     Limits limits;
-    if (const auto& source = links().limits)
+    if (const auto& source = upcalls().limits)
         for (Agent agent : allCases<Agent>())
             if (auto known = source(agent))
                 limits.emplace(agent, *known);
@@ -117,8 +117,8 @@ std::optional<AgentSuggest::Hint> AgentSuggest::hint(const PipelineTask& task)
                 disabledRules());
 }
 
-AgentSuggest::Links& AgentSuggest::links()
+AgentSuggest::Upcalls& AgentSuggest::upcalls()
 {
-    static Links wired;
+    static Upcalls wired;
     return wired;
 }

@@ -41,10 +41,10 @@ std::optional<Hint> hint(const QString& title, const QString& details, Agent cur
 std::optional<Hint> hint(const PipelineTask& task);
 
 // The calls start-up fills with the live-session store.
-struct Links {
+struct Upcalls {
     // The rate limits an agent last reported. Empty: no limits are known.
     std::function<std::optional<RateLimits>(Agent)> limits;
 };
-Links& links();
+Upcalls& upcalls();
 
 }

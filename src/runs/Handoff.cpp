@@ -26,7 +26,7 @@ const QString kFailedTitle = QStringLiteral("Übergabe fehlgeschlagen");
 
 void notify(const QString& title, const QString& body)
 {
-    const auto& notify = ProjectStore::shared().links.notify;
+    const auto& notify = ProjectStore::shared().upcalls.notify;
     if (notify)
         notify(title, body, false);
 }
@@ -82,7 +82,7 @@ QString note(Agent from, Agent to, const QString& title, const QString& details,
 
 std::optional<QString> lastMessageOf(const PipelineTask& task)
 {
-    const auto& lookup = ProjectStore::shared().links.session;
+    const auto& lookup = ProjectStore::shared().upcalls.session;
     const AgentSession* session = task.sessionID && lookup ? lookup(*task.sessionID) : nullptr;
     return session && session->lastMessage ? session->lastMessage : task.result;
 }
@@ -188,7 +188,7 @@ void Handoff::task(const PipelineTask& task)
         return;
     }
     // The other agent may only start once this one no longer works on the task.
-    const auto& stopRun = store.links.stopRun;
+    const auto& stopRun = store.upcalls.stopRun;
     if (stopRun && stopRun(task.id)) {
         whenNotRunning(
             task.id, [=] { handOver(task.id, from, to, open); },

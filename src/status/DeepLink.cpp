@@ -67,7 +67,7 @@ void DeepLink::open(const QStringList& links)
     if (!destination)
         return;
     if (split(links.first()).host == kRunsHost) {
-        if (const auto& showRun = InboxActions::links().showRun)
+        if (const auto& showRun = InboxActions::upcalls().showRun)
             showRun(nullptr);
         return;
     }

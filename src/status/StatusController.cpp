@@ -112,9 +112,9 @@ void StatusController::update()
             launcher->show(facts.waiting);
     }
     // The widget shows more than the key holds (rows, runs, limits); the feed writes only a
-    // snapshot that differs from the last one.
+    // snapshot that differs from the last one. Its count is the tray's, counted once.
     if (feed)
-        feed->write();
+        feed->write(facts.waiting);
 }
 
 QImage StatusController::image(int waiting, int working, const VoiceState& voice, int pixels)

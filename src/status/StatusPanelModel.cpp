@@ -30,15 +30,15 @@ void later(std::function<void()> action)
 }
 }
 
-StatusPanelModel::VoiceLinks& StatusPanelModel::voiceLinks()
+StatusPanelModel::VoiceSeams& StatusPanelModel::voiceSeams()
 {
-    static VoiceLinks links{
+    static VoiceSeams seams{
         [](const QStringList& arguments) { VoiceBridge::shared().send(arguments); },
         [] { VoiceBridge::shared().launch(); },
         [] { VoiceBridge::shared().showWindow(); },
         [] { return VoiceBridge::shared().status().state; },
     };
-    return links;
+    return seams;
 }
 
 StatusPanelModel::StatusPanelModel(Store& store, QObject* parent)
@@ -221,40 +221,40 @@ void StatusPanelModel::buildFunnel()
 void StatusPanelModel::showRun(const BackgroundRuns::RunPtr& run)
 {
     Q_EMIT closeRequested();
-    if (const auto& show = InboxActions::links().showRun)
+    if (const auto& show = InboxActions::upcalls().showRun)
         show(run);
 }
 
 void StatusPanelModel::pasteLastDictation()
 {
     Q_EMIT closeRequested();
-    later([] { voiceLinks().send({QStringLiteral("paste-last")}); });
+    later([] { voiceSeams().send({QStringLiteral("paste-last")}); });
 }
 
 void StatusPanelModel::dictate()
 {
     Q_EMIT closeRequested();
     later([] {
-        if (voiceLinks().state().kind == VoiceState::Kind::off)
-            voiceLinks().launch();
+        if (voiceSeams().state().kind == VoiceState::Kind::off)
+            voiceSeams().launch();
         else
-            voiceLinks().send({QStringLiteral("dictation"), QStringLiteral("toggle")});
+            voiceSeams().send({QStringLiteral("dictation"), QStringLiteral("toggle")});
     });
 }
 
 void StatusPanelModel::startVoiceApp()
 {
-    voiceLinks().launch();
+    voiceSeams().launch();
 }
 
 void StatusPanelModel::finishDictation()
 {
-    voiceLinks().send({QStringLiteral("dictation"), QStringLiteral("stop")});
+    voiceSeams().send({QStringLiteral("dictation"), QStringLiteral("stop")});
 }
 
 void StatusPanelModel::showVoiceWindow()
 {
-    voiceLinks().showWindow();
+    voiceSeams().showWindow();
 }
 
 void StatusPanelModel::captureIdea()

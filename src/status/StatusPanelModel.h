@@ -49,13 +49,13 @@ public:
     enum class VoiceControls { none, start, finish, full };
 
     // How the voice app is driven; the voice bridge unless tests record the calls.
-    struct VoiceLinks {
+    struct VoiceSeams {
         std::function<void(const QStringList& arguments)> send;
         std::function<void()> launch;
         std::function<void()> showWindow;
         std::function<VoiceState()> state;
     };
-    static VoiceLinks& voiceLinks();
+    static VoiceSeams& voiceSeams();
 
     static constexpr int kMaxApprovals = 2;
     static constexpr int kMaxRuns = 3;

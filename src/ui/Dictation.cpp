@@ -17,9 +17,9 @@ constexpr double kNothingHeardStop = 8;
 constexpr double kLongest = 120;
 }
 
-Dictation::Links& Dictation::links()
+Dictation::Seams& Dictation::seams()
 {
-    static Links wired{
+    static Seams wired{
         .recognizer = [](const QString& program) { return std::make_unique<ProgramRecognizer>(program); },
         .audio = Microphone::open,
         .hasMicrophone = Microphone::available,
@@ -59,7 +59,7 @@ bool Dictation::isAvailable() const
 
 qint64 Dictation::now() const
 {
-    return links().nowMs();
+    return seams().nowMs();
 }
 
 void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update, TextCallback finish)
@@ -75,7 +75,7 @@ void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update
         Q_EMIT recognizerMissing();
         return;
     }
-    if (!links().hasMicrophone()) {
+    if (!seams().hasMicrophone()) {
         Q_EMIT microphoneMissing();
         return;
     }
@@ -84,12 +84,12 @@ void Dictation::start(const QString& owner, bool autoStopOn, TextCallback update
 
 void Dictation::begin(const QString& owner, bool autoStopOn, TextCallback update, TextCallback finish)
 {
-    std::unique_ptr<AudioInput> input = links().audio();
+    std::unique_ptr<AudioInput> input = seams().audio();
     if (!input || !input->start())
         return;
     const quint64 mine = ++generation;
     audio = std::move(input);
-    recognizer = links().recognizer(program());
+    recognizer = seams().recognizer(program());
     connect(audio.get(), &AudioInput::audio, this, &Dictation::heard);
     connect(recognizer.get(), &Recognizer::partialText, this, [this, mine](const QString& text) { recognized(mine, text); });
     connect(recognizer.get(), &Recognizer::finalText, this, [this, mine](const QString& text) {

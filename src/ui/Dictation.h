@@ -23,7 +23,7 @@ public:
     using TextCallback = std::function<void(const QString&)>;
 
     // The outside pieces: the real ones from the start, replaced by tests. Never empty.
-    struct Links {
+    struct Seams {
         // The recogniser program of one dictation.
         std::function<std::unique_ptr<Recognizer>(const QString& program)> recognizer;
         // The microphone of one dictation.
@@ -40,7 +40,7 @@ public:
     static constexpr int kCompletionDelayMs = 1500;
 
     static Dictation& shared();
-    static Links& links();
+    static Seams& seams();
 
     // A recogniser program is set and executable; without one a start only says so.
     bool isAvailable() const;

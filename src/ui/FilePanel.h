@@ -4,11 +4,11 @@
 #include <functional>
 #include <optional>
 
-// The desktop's open panels as core code sees them. Their calls are links: the shell fills them
+// The desktop's open panels as core code sees them. Their calls are upcalls: the shell fills them
 // at start with the real dialogs, tests with recorders that pick or cancel without a window.
 // Main thread; each call blocks until the user closes the panel.
 namespace FilePanel {
-struct Links {
+struct Upcalls {
     // One folder, opened in `startFolder` (empty: the panel's own choice); new folders may be
     // created; the accept button reads `prompt`. Nothing when cancelled. Empty: always cancelled.
     std::function<std::optional<QString>(const QString& startFolder, const QString& prompt)> chooseFolder;
@@ -19,7 +19,7 @@ struct Links {
     // Empty: always cancelled.
     std::function<std::optional<QStringList>()> chooseFiles;
 };
-Links& links();
+Upcalls& upcalls();
 
 std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt);
 std::optional<QString> chooseFile(const QString& nameFilter);

@@ -66,9 +66,9 @@ VoiceBridge& VoiceBridge::shared()
     return *instance;
 }
 
-VoiceBridge::Links& VoiceBridge::links()
+VoiceBridge::Seams& VoiceBridge::seams()
 {
-    static Links wired{.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    static Seams wired{.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); }};
     return wired;
 }
 
@@ -80,7 +80,7 @@ VoiceBridge::VoiceBridge()
 
 qint64 VoiceBridge::now() const
 {
-    return links().nowMs();
+    return seams().nowMs();
 }
 
 QString VoiceBridge::widgetVoice() const

@@ -32,7 +32,7 @@ public:
         bool operator==(const Location&) const = default;
     };
     // The outside pieces: the real ones from the start, replaced by tests. Never empty.
-    struct Links {
+    struct Seams {
         // The clock.
         std::function<qint64()> nowMs;
     };
@@ -48,7 +48,7 @@ public:
     static inline const QString kToolName = QStringLiteral("tolvo");
 
     static VoiceBridge& shared();
-    static Links& links();
+    static Seams& seams();
 
     const Status& status() const { return current; }
     bool capturing() const { return isCapturing; }

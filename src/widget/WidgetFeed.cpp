@@ -27,7 +27,6 @@ WidgetFeed::Inputs WidgetFeed::live()
     const ProjectStore& projects = ProjectStore::shared();
     const Store& store = Store::shared();
     Inputs inputs;
-    inputs.waiting = Inbox::count(store, projects);
     for (const PipelineTask& task : Inbox::results(projects.activeTasks()).mid(0, kMaxRows)) {
         const auto project = projects.project(task.projectID);
         inputs.results.append(WidgetSnapshot::Row::forTask(task.title, project ? project->name : QString(), task.projectID));
@@ -58,12 +57,15 @@ WidgetSnapshot WidgetFeed::snapshot(const Inputs& inputs)
     return snapshot;
 }
 
-bool WidgetFeed::write()
+bool WidgetFeed::write(std::optional<int> waiting)
 {
     // Test programs and the self test must never touch the user's widget.
     if (!ProjectStore::persist || !AppIdentity::isApp())
         return false;
-    const WidgetSnapshot current = snapshot();
+    Inputs inputs = source();
+    if (waiting)
+        inputs.waiting = *waiting;
+    const WidgetSnapshot current = snapshot(inputs);
     if (last == current)
         return false;
     AppHome::ensureSupportDir();

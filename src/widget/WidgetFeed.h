@@ -5,7 +5,7 @@
 #include <optional>
 
 // The one writer of ~/.nubrik2/widget.json. The status item's tick calls write() every
-// second; the file is rewritten only when the whole snapshot differs from the last one
+// second with the count of what waits; the file is rewritten only when the whole snapshot differs from the last one
 // written by this process.
 class WidgetFeed {
 public:
@@ -25,17 +25,18 @@ public:
 
     explicit WidgetFeed(Source source);
 
-    // The inputs as the shared stores hold them now: the inbox count and results, the running
-    // background runs, both agents' fuller limit window and the voice app's state.
+    // The inputs as the shared stores hold them now, all but the waiting count: the inbox
+    // results, the running background runs, both agents' fuller limit window and the voice
+    // app's state. The status tick counts what waits once, for the tray and the widget.
     static Inputs live();
 
     static QString file();
     static WidgetSnapshot snapshot(const Inputs& inputs);
-    WidgetSnapshot snapshot() const { return snapshot(source()); }
 
     // Writes the snapshot when this is the app and it changed; true when the file was written.
-    // A failed write is tried again at the next call.
-    bool write();
+    // `waiting`, when given, replaces the source's count. A failed write is tried again at the
+    // next call.
+    bool write(std::optional<int> waiting = std::nullopt);
 
 private:
     Source source;

@@ -56,13 +56,13 @@ class AgentRunTests : public QObject {
 
     void wireTerminal()
     {
-        AgentRun::links().runInNewWindow = [this](const QString& folder, const QString& command) {
+        AgentRun::upcalls().runInNewWindow = [this](const QString& folder, const QString& command) {
             recorder.windows.append({folder, command});
         };
     }
     void wireBackground(bool enabled)
     {
-        AgentRun::links().startInBackground = [this, enabled](Agent, const QString&, const AgentRun::Options& options) {
+        AgentRun::upcalls().startInBackground = [this, enabled](Agent, const QString&, const AgentRun::Options& options) {
             if (enabled)
                 recorder.background.append(options);
             return enabled;
@@ -70,12 +70,12 @@ class AgentRunTests : public QObject {
     }
     void wireSessions(const QList<AgentSession*>& live, int answer, bool focusWorks = true)
     {
-        AgentRun::links().liveSessions = [live] { return live; };
-        AgentRun::links().ask = [this, answer](const AgentRun::Confirmation& question) {
+        AgentRun::upcalls().liveSessions = [live] { return live; };
+        AgentRun::upcalls().ask = [this, answer](const AgentRun::Confirmation& question) {
             recorder.questions.append(question);
             return answer;
         };
-        AgentRun::links().focusTerminal = [this, focusWorks](const QString& tty, const TerminalControl::Answer& shown) {
+        AgentRun::upcalls().focusTerminal = [this, focusWorks](const QString& tty, const TerminalControl::Answer& shown) {
             recorder.focused.append(tty);
             shown(focusWorks);
         };
@@ -89,11 +89,11 @@ private slots:
     void init()
     {
         TestEnv::freshHome();
-        AgentRun::links() = {};
+        AgentRun::upcalls() = {};
         recorder = {};
         sessions.clear();
     }
-    void cleanupTestCase() { AgentRun::links() = {}; }
+    void cleanupTestCase() { AgentRun::upcalls() = {}; }
 
     void interactiveCommandLines_data()
     {

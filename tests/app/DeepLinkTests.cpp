@@ -86,9 +86,9 @@ private slots:
     void runsOpenTheRunWindowAlone()
     {
         QSignalSpy opened(&AppEvents::shared(), &AppEvents::openDashboard);
-        InboxActions::links().showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); };
+        InboxActions::upcalls().showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); };
         Intents::answer({"nubrik2://runs"});
-        InboxActions::links().showRun = nullptr;
+        InboxActions::upcalls().showRun = nullptr;
         QVERIFY(RunWindow::window() && RunWindow::window()->isVisible());
         QCOMPARE(RunWindow::window()->windowTitle(), QStringLiteral("Agenten-Verlauf"));
         QCOMPARE(opened.count(), 0);
@@ -99,10 +99,10 @@ private slots:
     {
         QSignalSpy opened(&AppEvents::shared(), &AppEvents::openDashboard);
         int runs = 0;
-        InboxActions::links().showRun = [&](const BackgroundRuns::RunPtr&) { ++runs; };
+        InboxActions::upcalls().showRun = [&](const BackgroundRuns::RunPtr&) { ++runs; };
         DeepLink::open({"https://inbox", "nubrik2://inbox"});
         DeepLink::open({"nubrik2://project/" + kDeleted});
-        InboxActions::links().showRun = nullptr;
+        InboxActions::upcalls().showRun = nullptr;
         QCOMPARE(opened.count(), 0);
         QCOMPARE(runs, 0);
         QCOMPARE(described(DashboardSelection::shared().item()), QStringLiteral("start"));

@@ -67,13 +67,13 @@ private slots:
     {
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
-        Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
+        Clipboard::upcalls().setText = [this](const QString& text) { clipboard.append(text); };
         PushToTalk::install();
     }
     void cleanupTestCase()
     {
         DictationDelivery::notifyLink() = savedNotify;
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
     }
     void init()
     {

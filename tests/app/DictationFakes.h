@@ -55,21 +55,21 @@ public:
     bool hasMicrophone = true;
     qint64 clock = 1'000'000;
 
-    FakeDictation() : saved(Dictation::links())
+    FakeDictation() : saved(Dictation::seams())
     {
-        Dictation::Links& links = Dictation::links();
-        links.recognizer = [this](const QString&) {
+        Dictation::Seams& seams = Dictation::seams();
+        seams.recognizer = [this](const QString&) {
             auto recognizer = std::make_unique<FakeRecognizer>();
             recognizers.append(recognizer.get());
             return std::unique_ptr<Recognizer>(std::move(recognizer));
         };
-        links.audio = [this] {
+        seams.audio = [this] {
             auto audio = std::make_unique<FakeAudio>();
             microphone = audio.get();
             return std::unique_ptr<AudioInput>(std::move(audio));
         };
-        links.hasMicrophone = [this] { return hasMicrophone; };
-        links.nowMs = [this] { return clock; };
+        seams.hasMicrophone = [this] { return hasMicrophone; };
+        seams.nowMs = [this] { return clock; };
         setRecognizer(TestEnv::fixture("bin/fake-recognizer"));
     }
     ~FakeDictation()
@@ -78,7 +78,7 @@ public:
         dictation.stop();
         if (dictation.finishing() && !recognizers.isEmpty() && recognizers.last())
             recognizers.last()->finish(QString());
-        Dictation::links() = saved;
+        Dictation::seams() = saved;
         Defaults::shared().remove(Dictation::kRecognizerKey);
     }
 
@@ -86,5 +86,5 @@ public:
     FakeRecognizer* recognizer() const { return recognizers.isEmpty() ? nullptr : recognizers.last().data(); }
 
 private:
-    Dictation::Links saved;
+    Dictation::Seams saved;
 };

@@ -35,7 +35,7 @@ private slots:
     {
         TestEnv::freshHome();
         ProjectStore::shared().reload();
-        Intents::links() = {};
+        Intents::upcalls() = {};
         DashboardSelection::shared().setItem(SidebarItem(SidebarItem::Kind::start));
         shop = ProjectStore::shared().addProject("Shop", TestEnv::home() + "/shop", "");
         old = ProjectStore::shared().addProject("Alt", TestEnv::home() + "/alt", "");
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(perform({"idee", "--text", "Newsletter"}).status, Status::usage); // nobody to ask
         QString askedText;
         std::optional<QUuid> askedProject;
-        Intents::links().askIdea = [&](const QString& text, const std::optional<QUuid>& project) {
+        Intents::upcalls().askIdea = [&](const QString& text, const std::optional<QUuid>& project) {
             askedText = text;
             askedProject = project;
             return true;

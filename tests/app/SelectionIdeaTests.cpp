@@ -59,12 +59,12 @@ private slots:
     void theIntentTakesTheSelection()
     {
         ProjectStore::shared().restore({{named("shop")}, {}});
-        Clipboard::links() = {
+        Clipboard::upcalls() = {
             .setText = [](const QString&) {},
             .selection = [] { return QStringLiteral("  Farbe der Buttons\n"); },
         };
         QString asked;
-        Intents::links().askRemember = [&](const QString& text) {
+        Intents::upcalls().askRemember = [&](const QString& text) {
             asked = text;
             return true;
         };
@@ -76,9 +76,9 @@ private slots:
         Intents::perform(intent);
         QCOMPARE(asked, QStringLiteral("gegeben"));
         // Without a display the dialog cannot come: the usage answer.
-        Intents::links().askRemember = nullptr;
+        Intents::upcalls().askRemember = nullptr;
         QCOMPARE(Intents::perform(intent).status, Intent::Reply::usage);
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
     }
 
     void theDialogShowsTheStartAndFilesTheWhole()

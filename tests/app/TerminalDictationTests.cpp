@@ -63,14 +63,14 @@ private slots:
         Tmux::setSocketName(QString("nubrik-dictation-%1").arg(::getpid()));
         savedNotify = DictationDelivery::notifyLink();
         DictationDelivery::notifyLink() = [this](const QString& title, const QString& body) { notices << title + ": " + body; };
-        Clipboard::links().setText = [this](const QString& text) { clipboard.append(text); };
+        Clipboard::upcalls().setText = [this](const QString& text) { clipboard.append(text); };
     }
     void cleanupTestCase()
     {
         Tmux::killServer();
         qputenv("PATH", originalPath);
         DictationDelivery::notifyLink() = savedNotify;
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
     }
 
     void textReachesTheAgentOnly()

@@ -15,7 +15,7 @@ inline void freshStore()
 {
     TestEnv::freshHome();
     ProjectStore::shared().reload();
-    ProjectStore::shared().links = {};
+    ProjectStore::shared().upcalls = {};
 }
 
 inline Project addProject(const QString& name, std::optional<Agent> agent = std::nullopt, bool archived = false)

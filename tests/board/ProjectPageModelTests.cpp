@@ -294,8 +294,8 @@ private slots:
         const QString args = TestEnv::home() + "/args.txt";
         qputenv("NUBRIK_FAKE_ARGS_FILE", args.toUtf8());
         BackgroundRuns::notifier() = [](const QString&, const QString&, bool) {};
-        AgentRun::links() = {};
-        AgentRun::links().startInBackground = BackgroundRuns::startIfEnabled;
+        AgentRun::upcalls() = {};
+        AgentRun::upcalls().startInBackground = BackgroundRuns::startIfEnabled;
         Project shop = addProject("shop");
         shop.agent = Agent::claude;
         QDir().mkpath(shop.path);
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(arguments.contains("Bash(nubrik2:*)"));
         // The recorder writes one line per line of the prompt.
         QVERIFY(arguments.join('\n').endsWith(AgentContext::planPrompt(shop, "Eine Kontaktseite mit Formular")));
-        AgentRun::links() = {};
+        AgentRun::upcalls() = {};
         qunsetenv("NUBRIK_FAKE_ARGS_FILE");
     }
 };

@@ -117,7 +117,7 @@ private slots:
     {
         const Project shop = rig.project("shop");
         int asked = 0;
-        ProjectStore::shared().links.draftsWanted = [&](const Project&) {
+        ProjectStore::shared().upcalls.draftsWanted = [&](const Project&) {
             ++asked;
             return true;
         };
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(facts.draftsWanted && facts.briefing);
         QCOMPARE(asked, 1);
 
-        ProjectStore::shared().links.draftsWanted = nullptr;
+        ProjectStore::shared().upcalls.draftsWanted = nullptr;
         QVERIFY(!readNow(shop).draftsWanted);
     }
 

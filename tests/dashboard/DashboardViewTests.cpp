@@ -128,11 +128,11 @@ private slots:
         // The agent refuses as claude does without a login: an error result, then status 1.
         qputenv("NUBRIK_FAKE_STREAM", TestEnv::fixture("streams/claude-error.jsonl").toUtf8());
         qputenv("NUBRIK_FAKE_STATUS", "1");
-        AgentRun::links().startInBackground = &BackgroundRuns::startIfEnabled;
+        AgentRun::upcalls().startInBackground = &BackgroundRuns::startIfEnabled;
         const auto notify = BackgroundRuns::notifier();
         BackgroundRuns::notifier() = [](const QString&, const QString&, bool) {};
         const auto restore = qScopeGuard([notify] {
-            AgentRun::links() = {};
+            AgentRun::upcalls() = {};
             BackgroundRuns::notifier() = notify;
             qunsetenv("NUBRIK_FAKE_STREAM");
             qunsetenv("NUBRIK_FAKE_STATUS");

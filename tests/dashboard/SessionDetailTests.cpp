@@ -256,11 +256,11 @@ private slots:
         qputenv("NUBRIK_OPEN_LOG", QFile::encodeName(opened));
         qputenv("NUBRIK_FAKE_ARGS_FILE", QFile::encodeName(resumed));
         QStringList copied;
-        Clipboard::links().setText = [&copied](const QString& text) { copied.append(text); };
+        Clipboard::upcalls().setText = [&copied](const QString& text) { copied.append(text); };
         const QString before = Karvex::shared().path();
         const auto restore = qScopeGuard([before] {
             Karvex::shared().setPath(before);
-            Clipboard::links() = {};
+            Clipboard::upcalls() = {};
             Tmux::killServer();
             qunsetenv("NUBRIK_OPEN_LOG");
             qunsetenv("NUBRIK_FAKE_ARGS_FILE");

@@ -36,17 +36,17 @@ private slots:
         started.clear();
         pasted.clear();
         shell.usePath({shell.folderWith({"claude", "codex"}), "/usr/bin", "/bin"});
-        AgentRun::links() = {};
-        AgentRun::links().startInBackground = [this](Agent, const QString& folder, const AgentRun::Options& options) {
+        AgentRun::upcalls() = {};
+        AgentRun::upcalls().startInBackground = [this](Agent, const QString& folder, const AgentRun::Options& options) {
             started.append({folder, options});
             return true;
         };
-        Clipboard::links().setText = [this](const QString& text) { pasted = text; };
+        Clipboard::upcalls().setText = [this](const QString& text) { pasted = text; };
     }
     void cleanup()
     {
-        AgentRun::links() = {};
-        Clipboard::links() = {};
+        AgentRun::upcalls() = {};
+        Clipboard::upcalls() = {};
     }
 
     void placeholders_data()
@@ -152,7 +152,7 @@ private slots:
     void refusedStartKeepsInfo()
     {
         const Project alpha = ProjectStore::shared().addProject("Alpha", TestEnv::home() + "/alpha", "Ziel");
-        AgentRun::links().startInBackground = [](Agent, const QString&, const AgentRun::Options&) { return false; };
+        AgentRun::upcalls().startInBackground = [](Agent, const QString&, const AgentRun::Options&) { return false; };
         Model model;
         model.select(kZielgruppe);
         model.projekt = alpha.id;

@@ -41,14 +41,14 @@ private slots:
     {
         started.clear();
         shell.usePath({shell.folderWith({"claude", "codex"}), "/usr/bin", "/bin"});
-        AgentRun::links() = {};
-        AgentRun::links().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
+        AgentRun::upcalls() = {};
+        AgentRun::upcalls().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
             started.append(options);
             return true;
         };
         TestEnv::writeFile(TestEnv::home() + "/.gitconfig", "[user]\n\tname = Test\n\temail = test@example.org\n");
     }
-    void cleanup() { AgentRun::links() = {}; }
+    void cleanup() { AgentRun::upcalls() = {}; }
 
     void namesAndTexts_data()
     {

@@ -124,8 +124,8 @@ private slots:
         FunnelDraft::persist = false;
         PremiumStore::Vorlage onepager{"eins", "Eine Seite", "onepager"};
         VorlagenModel::startFunnelBuilder(onepager);
-        QCOMPARE(FunnelDraft::shared().c().funnel.type, "website");
-        QCOMPARE(FunnelDraft::shared().c().start.templateId, std::optional<QString>("eins"));
+        QCOMPARE(FunnelDraft::shared().config().funnel.type, "website");
+        QCOMPARE(FunnelDraft::shared().config().start.templateId, std::optional<QString>("eins"));
         QVERIFY(DashboardSelection::shared().item() == SidebarItem(SidebarItem::Kind::funnelBuilder));
     }
 

@@ -36,11 +36,11 @@ const Palette& preset(const QString& id)
 
 void setBrand(FunnelDraft& draft, const QString& paletteId, const Colors& colors, const QString& mode = "light")
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.brand.paletteId = paletteId;
     config.brand.colors = colors;
     config.brand.mode = mode;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 // Readable light colours, text too pale for 4.5:1.
@@ -78,16 +78,16 @@ private slots:
             setBrand(draft, "custom", dark.colors, "dark");
         else
             draft.applyPalette(preset(palette));
-        const Colors before = draft.c().brand.colors;
+        const Colors before = draft.config().brand.colors;
         Model::setMode(draft, mode);
-        const Colors& after = draft.c().brand.colors;
-        QCOMPARE(draft.c().brand.mode, mode);
-        QTEST(draft.c().brand.paletteId, "paletteId");
+        const Colors& after = draft.config().brand.colors;
+        QCOMPARE(draft.config().brand.mode, mode);
+        QTEST(draft.config().brand.paletteId, "paletteId");
         QTEST(after.background, "background");
         QTEST(after.text, "text");
         QCOMPARE(after.primary, before.primary);
         QCOMPARE(after.accent, before.accent);
-        if (draft.c().brand.paletteId != "custom")
+        if (draft.config().brand.paletteId != "custom")
             QCOMPARE(after, before);
         else
             QCOMPARE(after, Model::derived(after.background, before.primary, before.accent));
@@ -125,10 +125,10 @@ private slots:
         FunnelDraft draft;
         draft.applyPalette(preset("kalmora-dunkel"));
         Model::setColor(draft, &Colors::background, Model::hexString(Qt::white));
-        QCOMPARE(draft.c().brand.colors.background, "#ffffff");
-        QCOMPARE(draft.c().brand.mode, "light");
-        QCOMPARE(draft.c().brand.colors.text, "#141414");
-        QCOMPARE(draft.c().brand.paletteId, "custom");
+        QCOMPARE(draft.config().brand.colors.background, "#ffffff");
+        QCOMPARE(draft.config().brand.mode, "light");
+        QCOMPARE(draft.config().brand.colors.text, "#141414");
+        QCOMPARE(draft.config().brand.paletteId, "custom");
     }
 
     void typedColourNeedsAHashAndAColour_data()
@@ -149,17 +149,17 @@ private slots:
         QFETCH(QString, stored);
         FunnelDraft draft;
         draft.applyPalette(preset("papier-tinte"));
-        const FunnelConfig before = draft.c();
+        const FunnelConfig before = draft.config();
         const Model::ColorField member = field == "accent" ? &Colors::accent : &Colors::primary;
         QCOMPARE(Model::typeColor(draft, member, typed), !stored.isEmpty());
         if (stored.isEmpty()) {
-            QCOMPARE(draft.c(), before);
+            QCOMPARE(draft.config(), before);
             return;
         }
-        const Colors& after = draft.c().brand.colors;
+        const Colors& after = draft.config().brand.colors;
         QCOMPARE(after.*member, stored);
-        QCOMPARE(draft.c().brand.paletteId, "custom");
-        QCOMPARE(draft.c().brand.mode, "light");
+        QCOMPARE(draft.config().brand.paletteId, "custom");
+        QCOMPARE(draft.config().brand.mode, "light");
         QCOMPARE(after, Model::derived(before.brand.colors.background, after.primary, after.accent));
         QCOMPARE(int(after.surface.size()), 7);
     }
@@ -199,8 +199,8 @@ private slots:
         FunnelDraft draft;
         setBrand(draft, "salbei", kPaleText);
         Model::apply(draft, id, "#222222");
-        QTEST(draft.c().brand.colors, "expected");
-        QCOMPARE(draft.c().brand.paletteId, "custom");
+        QTEST(draft.config().brand.colors, "expected");
+        QCOMPARE(draft.config().brand.paletteId, "custom");
     }
 
     void existingBrandLeavesAutoOnce()
@@ -208,14 +208,14 @@ private slots:
         FunnelDraft draft;
         setBrand(draft, "auto", kPaleText);
         Model::chooseExistingBrand(draft);
-        QCOMPARE(draft.c().brand.paletteId, "custom");
-        QCOMPARE(draft.c().brand.colors, kPaleText);
+        QCOMPARE(draft.config().brand.paletteId, "custom");
+        QCOMPARE(draft.config().brand.colors, kPaleText);
         draft.applyPalette(preset("salbei"));
         Model::chooseExistingBrand(draft);
-        QCOMPARE(draft.c().brand.paletteId, "salbei");
+        QCOMPARE(draft.config().brand.paletteId, "salbei");
         Model::chooseOwnLook(draft);
-        QCOMPARE(draft.c().brand.paletteId, "auto");
-        QCOMPARE(draft.c().brand.colors, preset("salbei").colors);
+        QCOMPARE(draft.config().brand.paletteId, "auto");
+        QCOMPARE(draft.config().brand.colors, preset("salbei").colors);
     }
 
     void directionsShowForAutoWithTheFreeBase_data()
@@ -234,11 +234,11 @@ private slots:
         QFETCH(QString, basis);
         QFETCH(bool, shows);
         FunnelDraft draft;
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.brand.paletteId = palette;
         config.depth = basis.isEmpty() ? std::nullopt : std::optional(QMap<QString, QString>{{"basis", basis}});
-        draft.setC(config);
-        QCOMPARE(Model::showsDirections(draft.c()), shows);
+        draft.setConfig(config);
+        QCOMPARE(Model::showsDirections(draft.config()), shows);
         FunnelStepBrand step(draft, noTool);
         step.show();
         QCOMPARE(step.directionSection()->isVisible(), shows);
@@ -255,13 +255,13 @@ private slots:
         const ArtDirection& first = ArtDirection::all().at(0);
         const ArtDirection& second = ArtDirection::all().at(1);
         step.directionCards().at(0)->click();
-        QCOMPARE(draft.c().depth->value("richtung"), first.id);
+        QCOMPARE(draft.config().depth->value("richtung"), first.id);
         QVERIFY(step.directionCards().at(0)->isSelected());
         Model::toggleDirection(draft, second);
-        QCOMPARE(draft.c().depth->value("richtung"), second.id);
+        QCOMPARE(draft.config().depth->value("richtung"), second.id);
         QVERIFY(!step.directionCards().at(0)->isSelected());
         step.directionCards().at(1)->click();
-        QVERIFY(!draft.c().depth->contains("richtung"));
+        QVERIFY(!draft.config().depth->contains("richtung"));
     }
 
     void contrastRowOffersItsSuggestion()
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(step.contrastLines(), QStringList{Model::issueLabel(issues.first())});
         QCOMPARE(step.suggestionButton(0)->text(), "Vorschlag " + *issues.first().suggestion + " übernehmen");
         step.suggestionButton(0)->click();
-        QCOMPARE(draft.c().brand.colors.text, *issues.first().suggestion);
+        QCOMPARE(draft.config().brand.colors.text, *issues.first().suggestion);
         QCOMPARE(step.contrastLines(), QStringList{"Kontrast in Ordnung (WCAG AA)"});
     }
 
@@ -293,9 +293,9 @@ private slots:
         primary->clear();
         QTest::keyClicks(primary, "#12");
         QCOMPARE(primary->text(), "#12");
-        QCOMPARE(draft.c().brand.colors.primary, kPaleText.primary);
+        QCOMPARE(draft.config().brand.colors.primary, kPaleText.primary);
         QTest::keyClicks(primary, "3");
-        QCOMPARE(draft.c().brand.colors.primary, "#123");
+        QCOMPARE(draft.config().brand.colors.primary, "#123");
         QTest::keyClicks(primary, "4");
         QCOMPARE(primary->text(), "#1234");
         step.colorField(1)->setFocus();
@@ -358,7 +358,7 @@ private slots:
         TestEnv::writeFile(damaged, "not a picture");
         Model::setLogoFile(draft, damaged);
         QVERIFY(!step.logoTiles()->isVisible());
-        QCOMPARE(draft.c().brand.logo.uploadFile.value_or(QString()), damaged);
+        QCOMPARE(draft.config().brand.logo.uploadFile.value_or(QString()), damaged);
         QCOMPARE(step.logoFile()->path(), damaged);
 
         // A file replaced in place shows at the next refresh.
@@ -366,7 +366,7 @@ private slots:
         draft.setMessage(QString("neu"));
         QVERIFY(step.logoTiles()->isVisible());
         Model::setLogoFile(draft, QString());
-        QVERIFY(!draft.c().brand.logo.uploadFile.has_value());
+        QVERIFY(!draft.config().brand.logo.uploadFile.has_value());
     }
 };
 

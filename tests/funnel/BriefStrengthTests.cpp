@@ -116,7 +116,7 @@ private slots:
         FunnelDraft draft;
         BriefStrength meter(draft);
         meter.show();
-        draft.setC(photoAndProofMissing(draft.c()));
+        draft.setConfig(photoAndProofMissing(draft.config()));
         QCOMPARE(meter.reading().gaps.size(), 2);
         QVERIFY(!meter.moreLabel()->isVisible());
         QVERIFY(meter.gapLines().at(1)->isVisible());
@@ -124,9 +124,9 @@ private slots:
         QCOMPARE(meter.gapText(1)->text(), "Würde helfen: echte Fotos");
 
         meter.gapLines().at(1)->click();
-        QCOMPARE(draft.c().step, 5);
+        QCOMPARE(draft.config().step, 5);
         meter.gapLines().at(0)->click();
-        QCOMPARE(draft.c().step, 4);
+        QCOMPARE(draft.config().step, 4);
         QCOMPARE(meter.gapLines().at(0)->toolTip(), "Zum Schritt springen");
     }
 };

@@ -37,7 +37,7 @@ class BuilderPageTests : public QObject {
 
     std::unique_ptr<FunnelBuilderView> page(const FunnelConfig& config)
     {
-        draft->setC(config);
+        draft->setConfig(config);
         return std::make_unique<FunnelBuilderView>(*draft, *runner);
     }
 
@@ -58,23 +58,23 @@ private slots:
 
     void storedStepOutsideTheRangeIsHeldNotRewritten()
     {
-        auto below = page(named(draft->c(), "Kurs", 0));
+        auto below = page(named(draft->config(), "Kurs", 0));
         QCOMPARE(below->shownStep(), 1);
         QVERIFY(below->chips().at(0)->chip().current);
         QVERIFY(below->backButton()->isHidden());
         QVERIFY(!below->forwardButton()->isHidden());
-        QCOMPARE(draft->c().step, 0);
+        QCOMPARE(draft->config().step, 0);
         below->forwardButton()->click();
-        QCOMPARE(draft->c().step, 2);
+        QCOMPARE(draft->config().step, 2);
 
-        auto above = page(named(draft->c(), "Kurs", 7));
+        auto above = page(named(draft->config(), "Kurs", 7));
         QCOMPARE(above->shownStep(), 6);
         QVERIFY(qobject_cast<FunnelStepSummary*>(above->stepView()));
         QVERIFY(above->chips().at(5)->chip().current);
         QVERIFY(above->forwardButton()->isHidden());
         QVERIFY(!above->buildButton()->isHidden());
         above->backButton()->click();
-        QCOMPARE(draft->c().step, 5);
+        QCOMPARE(draft->config().step, 5);
         QCOMPARE(above->shownStep(), 5);
     }
 
@@ -84,7 +84,7 @@ private slots:
         const WheelCheck::AppStyle style;
         int guarded = 0;
         for (int number = 1; number <= 6; ++number) {
-            auto shown = page(named(draft->c(), "Kurs", number));
+            auto shown = page(named(draft->config(), "Kurs", number));
             shown->resize(1100, 520);
             shown->show();
             shown->activateWindow();
@@ -98,7 +98,7 @@ private slots:
 
     void blankNameGatesTheStepsButNotTheMenu()
     {
-        auto view = page(named(draft->c(), "   ", 1));
+        auto view = page(named(draft->config(), "   ", 1));
         QCOMPARE(view->hintLabel()->text(), QString("Gib deinem Projekt noch einen Namen"));
         QVERIFY(view->chips().at(0)->isEnabled());
         for (int i = 1; i < 6; ++i)
@@ -107,23 +107,23 @@ private slots:
         QVERIFY(view->variantAction()->isEnabled());
         QVERIFY(view->duplicateAction()->isEnabled());
         QVERIFY(!BuilderNav::choose(*draft, 3));
-        QCOMPARE(draft->c().step, 1);
+        QCOMPARE(draft->config().step, 1);
 
-        FunnelConfig noFolder = named(draft->c(), "Kurs", 1);
+        FunnelConfig noFolder = named(draft->config(), "Kurs", 1);
         noFolder.project.folder.clear();
-        draft->setC(noFolder);
+        draft->setConfig(noFolder);
         QCOMPARE(view->hintLabel()->text(), QString("Bitte einen Ordner wählen"));
-        FunnelConfig valid = named(draft->c(), "Kurs", 1);
-        draft->setC(valid);
+        FunnelConfig valid = named(draft->config(), "Kurs", 1);
+        draft->setConfig(valid);
         QVERIFY(view->hintLabel()->isHidden());
         view->chips().at(3)->click();
-        QCOMPARE(draft->c().step, 4);
+        QCOMPARE(draft->config().step, 4);
     }
 
     // Only step 1 checks the start: a later step keeps its buttons, only the chips close.
     void laterStepWithoutFolderKeepsItsButtons()
     {
-        FunnelConfig config = named(draft->c(), "Kurs", 4);
+        FunnelConfig config = named(draft->config(), "Kurs", 4);
         config.project.folder.clear();
         auto view = page(config);
         QCOMPARE(view->shownStep(), 4);
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(bool, enabled);
         QFETCH(QString, tooltip);
-        FunnelConfig config = named(draft->c(), "Kurs", 6);
+        FunnelConfig config = named(draft->config(), "Kurs", 6);
         config.content.offer = offer;
         config.project.folder = folder.isEmpty() ? QString() : TestEnv::home() + folder;
         auto view = page(config);
@@ -177,7 +177,7 @@ private slots:
             QVERIFY(file.setFileTime(now.addSecs(-600 + i * 10), QFileDevice::FileModificationTime));
         }
         TestEnv::writeFile(dir + "/funnel-entwurf-mein-kurs-a1b2c3.json", "{}");
-        auto view = page(named(draft->c(), "Kurs", 1));
+        auto view = page(named(draft->config(), "Kurs", 1));
         emit view->draftsMenu()->aboutToShow();
         const QList<QAction*> entries = view->draftsMenu()->actions();
         QCOMPARE(entries.size(), 10);
@@ -187,22 +187,22 @@ private slots:
 
     void returnMovesOnExceptInMultiLineEditors()
     {
-        auto view = page(named(draft->c(), "Kurs", 3));
+        auto view = page(named(draft->config(), "Kurs", 3));
         view->show();
         auto* editor = view->stepView()->findChild<QPlainTextEdit*>();
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(draft->c().step, 3);
+        QCOMPARE(draft->config().step, 3);
         QTest::keyClick(view.get(), Qt::Key_Return);
-        QCOMPARE(draft->c().step, 4);
-        draft->setC(named(draft->c(), "Kurs", 6));
+        QCOMPARE(draft->config().step, 4);
+        draft->setConfig(named(draft->config(), "Kurs", 6));
         QTest::keyClick(view.get(), Qt::Key_Return);
-        QCOMPARE(draft->c().step, 6);
+        QCOMPARE(draft->config().step, 6);
     }
 
     void stepChangeMakesTheViewAnew()
     {
-        auto view = page(named(draft->c(), "Kurs", 3));
+        auto view = page(named(draft->config(), "Kurs", 3));
         QPointer<QWidget> first = view->stepView();
         QVERIFY(qobject_cast<FunnelStepContent*>(first));
         BuilderNav::choose(*draft, 4);

@@ -90,23 +90,23 @@ private slots:
     void unknownTypeShowsTheFreebieSection()
     {
         FunnelDraft draft;
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.funnel.type = "xyz";
-        draft.setC(config);
+        draft.setConfig(config);
         FunnelStepContent step(draft);
         QCOMPARE(step.typeSection()->titleText(), Content::typeTitle("xyz").toUpper());
         config.funnel.type = "sales";
-        draft.setC(config);
+        draft.setConfig(config);
         QCOMPARE(step.typeSection()->titleText(), Content::typeTitle("sales").toUpper());
     }
 
     void biolinkKeepsOwnQuestionsAndPrice()
     {
         FunnelDraft draft;
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.funnel.type = "biolink";
         config.depth = QMap<QString, QString>{{"frage.2", "Wie alt?"}};
-        draft.setC(config);
+        draft.setConfig(config);
         FunnelStepContent step(draft);
         const QStringList ids = shownQuestions(step);
         for (const char* id : {"problem", "versucht", "ablauf", "anders"})
@@ -122,23 +122,23 @@ private slots:
         step.show();
         QTest::keyClicks(step.contactField(), "+49 1");
         step.channelPicker()->segment("email")->click();
-        QCOMPARE(draft.c().content.ctaChannel, "email");
+        QCOMPARE(draft.config().content.ctaChannel, "email");
         QVERIFY(showsField(step, "E-Mail-Adresse"));
         QVERIFY(!showsField(step, "WhatsApp-Nummer, z. B. +49 151 23456789"));
         QVERIFY(showsLabel(step, "WhatsApp-Vorlagetext (vorausgefüllt passend zum Funnel-Typ)"));
         QTest::keyClicks(step.contactField(), "a@b.de");
         step.channelPicker()->segment("whatsapp")->click();
         QCOMPARE(step.contactField()->text(), "+49 1");
-        QCOMPARE(draft.c().content.whatsappNumber, "+49 1");
-        QCOMPARE(draft.c().content.email, "a@b.de");
+        QCOMPARE(draft.config().content.whatsappNumber, "+49 1");
+        QCOMPARE(draft.config().content.email, "a@b.de");
     }
 
     void unknownChannelChecksNoSegment()
     {
         FunnelDraft draft;
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.content.ctaChannel = "fax";
-        draft.setC(config);
+        draft.setConfig(config);
         FunnelStepContent step(draft);
         QCOMPARE(step.channelPicker()->value(), QString());
         QVERIFY(showsField(step, "WhatsApp-Nummer, z. B. +49 151 23456789"));
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(!fields.isEmpty());
         QTest::keyClicks(fields.first(), "Yoga");
         QTest::keyClick(fields.first(), Qt::Key_Return);
-        QCOMPARE(draft.c().content.offer, "Yoga\n");
+        QCOMPARE(draft.config().content.offer, "Yoga\n");
     }
 };
 

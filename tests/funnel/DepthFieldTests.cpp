@@ -27,10 +27,10 @@ DepthQuestion question(const QString& id)
 
 void fill(FunnelDraft& draft, const QString& offer, const Depth& depth)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = offer;
     config.depth = depth;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 QString words(int count, const QString& first)
@@ -138,13 +138,13 @@ private slots:
         QVERIFY(!field.warningLabel()->isVisible());
 
         field.answerEditor()->editor()->setPlainText("");
-        QCOMPARE(draft.c().depth->value("problem"), "");
+        QCOMPARE(draft.config().depth->value("problem"), "");
         QVERIFY(field.guessButton()->isVisible());
         QVERIFY(field.offButton()->isVisible());
         QVERIFY(field.answerEditor()->placeholderLabel()->isVisible());
 
         QTest::keyClicks(field.answerEditor()->editor(), "ganz professionell");
-        QCOMPARE(draft.c().depth->value("problem"), "ganz professionell");
+        QCOMPARE(draft.config().depth->value("problem"), "ganz professionell");
         QVERIFY(field.warningLabel()->isVisible());
     }
 
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(editor->toPlainText(), "alt");
         editor->clearFocus();
         QCOMPARE(editor->toPlainText(), "Annahme: neu");
-        QCOMPARE(draft.c().depth->value("problem"), "Annahme: neu");
+        QCOMPARE(draft.config().depth->value("problem"), "Annahme: neu");
     }
 
     void switchingOffAndBackTouchesOnlyTheSwitch()
@@ -172,13 +172,13 @@ private slots:
         DepthField field(draft, question("problem"));
         field.show();
         field.offButton()->click();
-        QCOMPARE(*draft.c().depth, (Depth{{"ablauf", "x"}, {"aus.problem", "1"}}));
+        QCOMPARE(*draft.config().depth, (Depth{{"ablauf", "x"}, {"aus.problem", "1"}}));
         QVERIFY(field.offTitle()->isVisible());
         QVERIFY(field.offTitle()->font().strikeOut());
         QVERIFY(!field.answerEditor()->isVisible());
         draft.setDepth("problem", "");
         field.onButton()->click();
-        QCOMPARE(*draft.c().depth, (Depth{{"ablauf", "x"}, {"problem", ""}}));
+        QCOMPARE(*draft.config().depth, (Depth{{"ablauf", "x"}, {"problem", ""}}));
         QVERIFY(field.answerEditor()->isVisible());
     }
 
@@ -214,12 +214,12 @@ private slots:
         if (otherFunnel) {
             FunnelConfig other = FunnelDraft::fresh();
             other.content.offer = "Yoga";
-            draft.setC(other);
+            draft.setConfig(other);
         } else {
             draft.setDepth("problem", "Selbst geschrieben");
         }
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QCOMPARE(draft.c().depth.value_or(Depth()).value("problem"), otherFunnel ? QString() : "Selbst geschrieben");
+        QCOMPARE(draft.config().depth.value_or(Depth()).value("problem"), otherFunnel ? QString() : "Selbst geschrieben");
     }
 };
 

@@ -78,9 +78,9 @@ QPushButton* button(const DesignBasePicker& picker, const QString& text)
 
 std::optional<QString> entry(const FunnelDraft& draft, const QString& key)
 {
-    if (!draft.c().depth || !draft.c().depth->contains(key))
+    if (!draft.config().depth || !draft.config().depth->contains(key))
         return std::nullopt;
-    return draft.c().depth->value(key);
+    return draft.config().depth->value(key);
 }
 
 // A section kit in the fresh home, recognised by its build script; gives its folder.
@@ -103,7 +103,7 @@ private slots:
     void initTestCase()
     {
         shell.usePath({shell.folderWith({"claude"})});
-        Clipboard::links().setText = [this](const QString& text) { pasted.append(text); };
+        Clipboard::upcalls().setText = [this](const QString& text) { pasted.append(text); };
     }
     void init()
     {
@@ -115,7 +115,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
         FunnelDraft::persist = true;
         qunsetenv("NUBRIK_FAKE_REPLY");
         qunsetenv("NUBRIK_FAKE_SLEEP");
@@ -124,7 +124,7 @@ private slots:
     void withoutKitOrDemosOnlyPromptAndFree()
     {
         FunnelDraft draft;
-        draft.setC(withDepth({}));
+        draft.setConfig(withDepth({}));
         DesignBasePicker picker(draft, noTool);
         const auto bases = cardsIn(picker, "Design-Grundlage");
         QCOMPARE(titles(bases), (QStringList{DesignBases::title(DesignBase::prompt), DesignBases::title(DesignBase::frei)}));
@@ -141,7 +141,7 @@ private slots:
     {
         const QString kit = makeKit();
         FunnelDraft draft;
-        draft.setC(withDepth({}));
+        draft.setConfig(withDepth({}));
         DesignBasePicker picker(draft, node);
         QCOMPARE(cardsIn(picker, "Design-Grundlage").size(), 2);
         Defaults::shared().set({"bramellPath", Defaults::Type::String, QVariant()}, kit);
@@ -153,7 +153,7 @@ private slots:
         Defaults::shared().set({"bramellPath", Defaults::Type::String, QVariant()}, makeKit());
         QSemaphore answer;
         FunnelDraft draft;
-        draft.setC(withDepth({}));
+        draft.setConfig(withDepth({}));
         DesignBasePicker picker(draft, [&answer](const QString& name) {
             answer.acquire();
             return node(name);
@@ -168,7 +168,7 @@ private slots:
     void toneIsLightUntilChosen()
     {
         FunnelDraft draft;
-        draft.setC(withDepth({}));
+        draft.setConfig(withDepth({}));
         DesignBasePicker picker(draft, noTool);
         QVERIFY(button(picker, "Hell")->isChecked());
         QVERIFY(button(picker, "Hell")->parentWidget()->maximumWidth() <= 420);
@@ -180,7 +180,7 @@ private slots:
     void styleKindTogglesAndGivesTheStandardPrompt()
     {
         FunnelDraft draft;
-        draft.setC(withDepth({{"basis", "prompt"}, {"modus", "beide"}}));
+        draft.setConfig(withDepth({{"basis", "prompt"}, {"modus", "beide"}}));
         DesignBasePicker picker(draft, noTool);
         QVERIFY(!button(picker, "Standard-Prompt „Warm und nahbar“"));
         FBChoice* warm = card(picker, "Stilart (optional)", "Warm und nahbar");
@@ -198,7 +198,7 @@ private slots:
     void editorKeepsWhatIsTypedAndStoresItTrimmed()
     {
         FunnelDraft draft;
-        draft.setC(withDepth({{"basis", "prompt"}}));
+        draft.setConfig(withDepth({{"basis", "prompt"}}));
         DesignBasePicker picker(draft, noTool);
         picker.show();
         auto* editor = picker.findChild<QPlainTextEdit*>();
@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, note);
         qputenv("NUBRIK_FAKE_REPLY", reply);
         FunnelDraft draft;
-        draft.setC(withDepth({{"basis", "prompt"}}));
+        draft.setConfig(withDepth({{"basis", "prompt"}}));
         DesignBasePicker picker(draft, noTool);
         button(picker, "3 passende Prompts vorschlagen")->click();
         QCOMPARE(picker.model().askLabel(), QString("Claude schreibt …"));
@@ -255,10 +255,10 @@ private slots:
         qputenv("NUBRIK_FAKE_REPLY", "{}");
         qputenv("NUBRIK_FAKE_SLEEP", "1");
         FunnelDraft draft;
-        draft.setC(withDepth({{"basis", "prompt"}}));
+        draft.setConfig(withDepth({{"basis", "prompt"}}));
         DesignBasePicker picker(draft, noTool);
         picker.model().run();
-        draft.setC(withDepth({{"basis", "prompt"}}, "b"));
+        draft.setConfig(withDepth({{"basis", "prompt"}}, "b"));
         QTRY_VERIFY_WITH_TIMEOUT(!picker.model().busy(), 20000);
         QCOMPARE(picker.model().note(), std::nullopt);
     }
@@ -268,7 +268,7 @@ private slots:
         FunnelConfig config = withDepth({{"basis", "prompt"}});
         config.content.offer = " \n";
         FunnelDraft draft;
-        draft.setC(config);
+        draft.setConfig(config);
         DesignBasePicker picker(draft, noTool);
         QVERIFY(!button(picker, "3 passende Prompts vorschlagen")->isEnabled());
     }

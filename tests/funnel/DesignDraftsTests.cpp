@@ -284,8 +284,8 @@ private slots:
     void acceptingTheTextsStepDrawsTheDrafts()
     {
         ProjectStore& store = ProjectStore::shared();
-        store.links.draftsWanted = DesignDrafts::wanted;
-        store.links.generateDrafts = [](const Project& given) { drafts().generate(given); };
+        store.upcalls.draftsWanted = DesignDrafts::wanted;
+        store.upcalls.generateDrafts = [](const Project& given) { drafts().generate(given); };
         drafts().lookForClaude();
         QTRY_VERIFY_WITH_TIMEOUT(DesignDrafts::wanted(project), 10000);
         const auto texts = store.stepTask(project, BuildStep::structure);

@@ -6,14 +6,14 @@
 
 // Answers the open panels without a window and records what they were asked.
 struct FakeFilePanel {
-    // Fills FilePanel's links with a fake and returns it; the fake lives until the next install.
+    // Fills FilePanel's upcalls with a fake and returns it; the fake lives until the next install.
     static FakeFilePanel& install(std::optional<QString> answer)
     {
         static std::unique_ptr<FakeFilePanel> installed;
         installed = std::make_unique<FakeFilePanel>();
         FakeFilePanel* panel = installed.get();
         panel->answer = std::move(answer);
-        FilePanel::links() = {
+        FilePanel::upcalls() = {
             .chooseFolder = [panel](const QString& startFolder, const QString& prompt) {
                 panel->asked << QStringLiteral("folder %1 %2").arg(startFolder, prompt);
                 return panel->answer;

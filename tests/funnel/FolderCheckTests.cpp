@@ -40,7 +40,7 @@ private slots:
     void init() { TestEnv::freshHome(); }
     void cleanup()
     {
-        FilePanel::links() = {};
+        FilePanel::upcalls() = {};
         QDir::setCurrent(startFolder);
     }
 

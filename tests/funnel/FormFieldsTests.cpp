@@ -67,7 +67,7 @@ class FormFieldsTests : public QObject {
     Q_OBJECT
 private slots:
     void init() { TestEnv::freshHome(); }
-    void cleanup() { FilePanel::links() = {}; }
+    void cleanup() { FilePanel::upcalls() = {}; }
 
     void chosenFolderGetsTheNameAndIsRecorded_data()
     {

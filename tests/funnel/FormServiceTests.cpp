@@ -107,22 +107,22 @@ private slots:
         FormServiceBoxModel model(draft, sender);
         draft.setDepth("formular", "Schick es an mich.");
         model.setService(FormService::brevo);
-        QCOMPARE(draft.c().depth->value("formular"), QString("Schick es an mich."));
+        QCOMPARE(draft.config().depth->value("formular"), QString("Schick es an mich."));
         model.setAddress(kBrevo);
-        QVERIFY(draft.c().depth->value("formular").startsWith("Brevo-Formular: Formular per POST an "));
+        QVERIFY(draft.config().depth->value("formular").startsWith("Brevo-Formular: Formular per POST an "));
         model.setAddress(kBrevo + "x y");
-        QVERIFY(!draft.c().depth->contains("formular"));
+        QVERIFY(!draft.config().depth->contains("formular"));
 
         draft.setDepth("formular", "Eigene Antwort");
         model.setAddress("kaputt");
-        QCOMPARE(draft.c().depth->value("formular"), QString("Eigene Antwort"));
+        QCOMPARE(draft.config().depth->value("formular"), QString("Eigene Antwort"));
 
         model.setAddress(kBrevo);
         model.setService(FormService::none);
-        QCOMPARE(*draft.c().depth, (Depth{{"versandURL", kBrevo}}));
+        QCOMPARE(*draft.config().depth, (Depth{{"versandURL", kBrevo}}));
         model.setService(FormService::brevo);
-        QCOMPARE(draft.c().depth->value("versand"), QString("brevo"));
-        QVERIFY(draft.c().depth->contains("formular"));
+        QCOMPARE(draft.config().depth->value("versand"), QString("brevo"));
+        QVERIFY(draft.config().depth->contains("formular"));
     }
 
     void testSignUpShowsTheOutcome_data()

@@ -73,15 +73,15 @@ class FunnelBuildRunnerTests : public QObject {
         };
     }
 
-    QString folder() const { return draft->c().project.folder; }
+    QString folder() const { return draft->config().project.folder; }
 
     void yogaRetreat()
     {
         draft->setName("Yoga Retreat");
-        FunnelConfig config = draft->c();
+        FunnelConfig config = draft->config();
         config.content.offer = "Fünf Tage Yoga am Meer";
         config.step = 6;
-        draft->setC(config);
+        draft->setConfig(config);
     }
 
     void buildAndWait()
@@ -121,7 +121,7 @@ private slots:
 
     void freshDraftWritesEveryPlannedFileAndRegistersTheProject()
     {
-        const QStringList planned = FunnelWriter::plannedFiles(draft->c());
+        const QStringList planned = FunnelWriter::plannedFiles(draft->config());
         buildAndWait();
         QVERIFY(asked.alerts.isEmpty());
         QVERIFY(!runner->error());
@@ -134,7 +134,7 @@ private slots:
                  QString("Fertig: %1 Dateien geschrieben.").arg(planned.size()));
         QVERIFY(ProjectStore::shared().projectForPath(folder()));
         QVERIFY(TestEnv::readText(ProjectStore::fileURL()).contains("Yoga Retreat"));
-        QCOMPARE(draft->c().step, 6);
+        QCOMPARE(draft->config().step, 6);
         QVERIFY(!FunnelBuild::inFlight);
     }
 
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(draft->lastResult()->skipped, QStringList{"BRIEFING.md"});
 
         // A rebuild: the folder holds the project, updating comes first and overwrites.
-        const QStringList existing = FunnelWriter::conflicts(draft->c());
+        const QStringList existing = FunnelWriter::conflicts(draft->config());
         buildAndWait();
         QCOMPARE(asked.alerts.size(), 2);
         QCOMPARE(asked.alerts[1].message, QString("%1 Dateien gibt es schon").arg(existing.size()));
@@ -195,13 +195,13 @@ private slots:
         const QString built = folder();
         QVERIFY(runner->build(recorder()));
         draft->reset();
-        FunnelConfig fresh = draft->c();
+        FunnelConfig fresh = draft->config();
         fresh.step = 2;
-        draft->setC(fresh);
+        draft->setConfig(fresh);
         gate->open.release();
         QTRY_VERIFY(!runner->busy());
         QVERIFY(!draft->lastResult());
-        QCOMPARE(draft->c().step, 2);
+        QCOMPARE(draft->config().step, 2);
         QVERIFY(ProjectStore::shared().projectForPath(built));
     }
 
@@ -222,10 +222,10 @@ private slots:
         runner->setWork([](const FunnelConfig&, bool) -> FunnelWriter::Result {
             throw NubrikError("Funnel-Builder", 1, "Der Ordner ist schreibgeschützt.");
         }, plainPrepare());
-        const FunnelConfig before = draft->c();
+        const FunnelConfig before = draft->config();
         buildAndWait();
         QCOMPARE(runner->error(), std::optional<QString>("Der Ordner ist schreibgeschützt."));
-        QCOMPARE(draft->c(), before);
+        QCOMPARE(draft->config(), before);
         QVERIFY(!draft->lastResult());
         QVERIFY(!FunnelBuild::inFlight);
         runner->setWork(plainWrite(), plainPrepare());
@@ -236,14 +236,14 @@ private slots:
 
     void absentFrameworkGivesTheBasicRules()
     {
-        FunnelConfig config = draft->c();
+        FunnelConfig config = draft->config();
         config.tech.framework = true;
-        draft->setC(config);
+        draft->setConfig(config);
         buildAndWait();
         QVERIFY(QFile::exists(folder() + "/AGENTS.md"));
         QVERIFY(QFile::exists(folder() + "/CLAUDE.md"));
         QCOMPARE(draft->message(), std::optional<QString>(SummaryModel::kFrameworkMissing));
-        QVERIFY(draft->c().tech.framework);
+        QVERIFY(draft->config().tech.framework);
     }
 
     void designBaseNoteIsNotified()
@@ -320,17 +320,17 @@ private slots:
 
     void saverSwitchLeavesNoKeyAndTheStep()
     {
-        FunnelConfig config = draft->c();
+        FunnelConfig config = draft->config();
         config.depth.reset();
-        draft->setC(config);
+        draft->setConfig(config);
         FunnelBuilderView page(*draft, *runner);
         auto* summary = qobject_cast<FunnelStepSummary*>(page.stepView());
         summary->saverBox()->click();
-        QCOMPARE(draft->c().depth, (std::optional<QMap<QString, QString>>(QMap<QString, QString>{{"sparen", "1"}})));
+        QCOMPARE(draft->config().depth, (std::optional<QMap<QString, QString>>(QMap<QString, QString>{{"sparen", "1"}})));
         summary->saverBox()->click();
-        QVERIFY(draft->c().depth);
-        QVERIFY(!draft->c().depth->contains("sparen"));
-        QCOMPARE(draft->c().step, 6);
+        QVERIFY(draft->config().depth);
+        QVERIFY(!draft->config().depth->contains("sparen"));
+        QCOMPARE(draft->config().step, 6);
         QCOMPARE(page.stepView(), static_cast<QWidget*>(summary));
     }
 };

@@ -138,10 +138,10 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, starts);
         AgentSession* live = rig.addSession("s1", folder, Agent::claude);
-        AgentRun::links().liveSessions = [live] { return QList<AgentSession*>{live}; };
+        AgentRun::upcalls().liveSessions = [live] { return QList<AgentSession*>{live}; };
         int asked = 0;
         bool briefThere = false;
-        AgentRun::links().ask = [&](const AgentRun::Confirmation&) {
+        AgentRun::upcalls().ask = [&](const AgentRun::Confirmation&) {
             ++asked;
             briefThere = TestEnv::readText(folder + "/CLAUDE.md").contains("## Steckbrief");
             return answer;

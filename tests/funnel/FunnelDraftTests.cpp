@@ -110,7 +110,7 @@ private slots:
         QFETCH(bool, touched);
         TestEnv::writeFile(FunnelDraft::file(), file);
         FunnelDraft draft;
-        QCOMPARE(draft.c().project.name, name);
+        QCOMPARE(draft.config().project.name, name);
         QCOMPARE(draft.folderTouched(), touched);
         QCOMPARE(draft.hasDraft(), !name.isEmpty());
     }
@@ -124,7 +124,7 @@ private slots:
         FunnelConfig kurs = named("Mein Kurs");
         kurs.id = "3f2a9c11-0000-4000-8000-000000000000";
         for (int i = 0; i < 2; ++i) {
-            draft.setC(kurs);
+            draft.setConfig(kurs);
             draft.reset();
         }
         const QString kursFile = AppHome::supportDir() + "/funnel-entwurf-mein-kurs-3f2a9c.json";
@@ -132,9 +132,9 @@ private slots:
         QCOMPARE(TestEnv::mode(kursFile), 0600);
         QVERIFY(!TestEnv::readBytes(kursFile).contains('\n'));
 
-        draft.setC(named("Zweiter Kurs"));
+        draft.setConfig(named("Zweiter Kurs"));
         draft.reset();
-        draft.setC(named("Gebaut", 6));
+        draft.setConfig(named("Gebaut", 6));
         draft.reset(); // built: not parked
         draft.saveNow();
         SerialWriter::shared().flush();
@@ -146,12 +146,12 @@ private slots:
         QCOMPARE(parkedNames().last(), QString("funnel-entwurf-mein-kurs-3f2a9c.json"));
 
         draft.restore(kursFile);
-        QCOMPARE(draft.c().project.name, QString("Mein Kurs"));
+        QCOMPARE(draft.config().project.name, QString("Mein Kurs"));
         QVERIFY(draft.folderTouched());
         QCOMPARE(draft.message(), std::optional<QString>("Entwurf „Mein Kurs“ geöffnet."));
         draft.restore(AppHome::supportDir() + "/fehlt.json");
         QCOMPARE(draft.message(), std::optional<QString>("Entwurf ließ sich nicht lesen."));
-        QCOMPARE(draft.c().project.name, QString("Mein Kurs"));
+        QCOMPARE(draft.config().project.name, QString("Mein Kurs"));
     }
 
     void variantDropsTheAudienceAndSharesAFinishedDesign_data()
@@ -175,9 +175,9 @@ private slots:
         yoga.depth = QMap<QString, QString>{{"problem", "a"}, {"versucht", "b"}, {"einwaende", "c"}, {"nichtfuer", "d"},
                                             {"quelle", "e"},   {"einstieg", "f"}, {"nachfragen", "g"}, {"sparen", "1"}};
         FunnelDraft draft;
-        draft.setC(yoga);
+        draft.setConfig(yoga);
         draft.variant();
-        const FunnelConfig& v = draft.c();
+        const FunnelConfig& v = draft.config();
         QCOMPARE(v.project.name, QString("Yoga Kurs Variante"));
         QCOMPARE(v.project.slug, QString("yoga-kurs-variante"));
         QCOMPARE(v.project.folder, ProjectRoot::folder("yoga-kurs-variante"));
@@ -210,11 +210,11 @@ private slots:
         QFETCH(QString, type);
         FunnelDraft draft;
         draft.start(PremiumStore::Vorlage{"kurs-1", "Kurs", kategorie});
-        QCOMPARE(draft.c().funnel.type, type);
-        QCOMPARE(draft.c().funnel.pages, FunnelTypes::defaultPages(*fromRaw<FunnelType>(type)));
-        QCOMPARE(draft.c().start.source, QString("template"));
-        QCOMPARE(draft.c().start.templateId, std::optional<QString>("kurs-1"));
-        QCOMPARE(draft.c().step, qint64(1));
+        QCOMPARE(draft.config().funnel.type, type);
+        QCOMPARE(draft.config().funnel.pages, FunnelTypes::defaultPages(*fromRaw<FunnelType>(type)));
+        QCOMPARE(draft.config().start.source, QString("template"));
+        QCOMPARE(draft.config().start.templateId, std::optional<QString>("kurs-1"));
+        QCOMPARE(draft.config().step, qint64(1));
     }
 
     void openCapsTheStepAndReportsABrokenFile()
@@ -224,10 +224,10 @@ private slots:
         built.project.folder = folder;
         TestEnv::writeFile(folder + "/funnel-builder.json", FunnelWriter::configJSON(built, true));
         FunnelDraft draft;
-        draft.setC(named("Anderer"));
+        draft.setConfig(named("Anderer"));
         QVERIFY(draft.open(folder));
-        QCOMPARE(draft.c().step, qint64(6));
-        QCOMPARE(draft.c().id, built.id);
+        QCOMPARE(draft.config().step, qint64(6));
+        QCOMPARE(draft.config().id, built.id);
         QVERIFY(draft.folderTouched());
         QCOMPARE(draft.message(), std::optional<QString>("Geöffnet: ~/Projects/kurs"));
         QVERIFY(parkedNames().first().startsWith("funnel-entwurf-anderer-"));
@@ -242,7 +242,7 @@ private slots:
         QVERIFY(!readerText.isEmpty());
         QVERIFY(!draft.open(folder));
         QCOMPARE(draft.message(), std::optional(readerText));
-        QCOMPARE(draft.c().id, built.id);
+        QCOMPARE(draft.config().id, built.id);
     }
 
     void nameCarriesFolderAndLogoText()
@@ -252,36 +252,36 @@ private slots:
         for (const QChar c : QString("Yoga Kurs")) {
             typed += c;
             draft.setName(typed);
-            QCOMPARE(draft.c().brand.logo.generator.text, typed);
+            QCOMPARE(draft.config().brand.logo.generator.text, typed);
         }
-        QCOMPARE(draft.c().project.folder, ProjectRoot::folder("yoga-kurs"));
-        FunnelConfig config = draft.c();
+        QCOMPARE(draft.config().project.folder, ProjectRoot::folder("yoga-kurs"));
+        FunnelConfig config = draft.config();
         config.brand.logo.generator.text = "YK";
-        draft.setC(config);
+        draft.setConfig(config);
         draft.setName("Yoga Kurse");
-        QCOMPARE(draft.c().brand.logo.generator.text, QString("YK"));
+        QCOMPARE(draft.config().brand.logo.generator.text, QString("YK"));
         draft.setName("");
-        QCOMPARE(draft.c().project.folder, QString());
+        QCOMPARE(draft.config().project.folder, QString());
         draft.setFolderTouched(true);
         draft.setName("Neu");
-        QCOMPARE(draft.c().project.folder, QString());
+        QCOMPARE(draft.config().project.folder, QString());
     }
 
     void typeChangeReplacesOnlyAnUntouchedOpener()
     {
         FunnelDraft draft;
-        const QString freebieOpener = draft.c().content.whatsappText;
+        const QString freebieOpener = draft.config().content.whatsappText;
         draft.setType(FunnelType::quiz);
-        QCOMPARE(draft.c().content.whatsappText, FunnelTypes::whatsappText(FunnelType::quiz).replace("{angebot}", "dein Angebot"));
-        QVERIFY(draft.c().content.whatsappText != freebieOpener);
-        FunnelConfig config = draft.c();
+        QCOMPARE(draft.config().content.whatsappText, FunnelTypes::whatsappText(FunnelType::quiz).replace("{angebot}", "dein Angebot"));
+        QVERIFY(draft.config().content.whatsappText != freebieOpener);
+        FunnelConfig config = draft.config();
         config.content.whatsappText = "Hallo, ich will mehr wissen";
         config.funnel.pages.removeLast();
-        draft.setC(config);
+        draft.setConfig(config);
         draft.setType(FunnelType::quiz); // same type: pages stay
-        QCOMPARE(draft.c().funnel.pages, config.funnel.pages);
+        QCOMPARE(draft.config().funnel.pages, config.funnel.pages);
         draft.setType(FunnelType::webinar);
-        QCOMPARE(draft.c().content.whatsappText, QString("Hallo, ich will mehr wissen"));
+        QCOMPARE(draft.config().content.whatsappText, QString("Hallo, ich will mehr wissen"));
     }
 };
 

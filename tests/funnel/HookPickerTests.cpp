@@ -53,9 +53,9 @@ bool showsLabel(const QWidget& widget, const QString& text)
 
 std::optional<QString> einstieg(const FunnelDraft& draft)
 {
-    if (!draft.c().depth || !draft.c().depth->contains("einstieg"))
+    if (!draft.config().depth || !draft.config().depth->contains("einstieg"))
         return std::nullopt;
-    return draft.c().depth->value("einstieg");
+    return draft.config().depth->value("einstieg");
 }
 }
 
@@ -88,19 +88,19 @@ private slots:
     void askingWaitsForAnOffer()
     {
         FunnelDraft draft;
-        draft.setC(withOffer(" \n"));
+        draft.setConfig(withOffer(" \n"));
         HookPicker picker(draft);
         auto* button = picker.findChild<QPushButton*>();
         QCOMPARE(button->text(), QString("6 Einstiege vorschlagen"));
         QVERIFY(!button->isEnabled());
-        draft.setC(withOffer("Yoga"));
+        draft.setConfig(withOffer("Yoga"));
         QVERIFY(button->isEnabled());
     }
 
     void tappingACardChoosesItAgainRemovesIt()
     {
         FunnelDraft draft;
-        draft.setC(withOffer("Yoga"));
+        draft.setConfig(withOffer("Yoga"));
         HookPicker picker(draft);
         answer(picker);
         QCOMPARE(cards(picker).size(), 6);
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QList<int>, selectedAfter);
         FunnelDraft draft;
-        draft.setC(withOffer("Yoga", stored));
+        draft.setConfig(withOffer("Yoga", stored));
         HookPicker picker(draft);
         QVERIFY(cards(picker).isEmpty());
         QCOMPARE(picker.model().chosenElsewhere().value_or(QString()), label);
@@ -145,7 +145,7 @@ private slots:
     void noReplyEmptiesTheListWithANote()
     {
         FunnelDraft draft;
-        draft.setC(withOffer("Yoga"));
+        draft.setConfig(withOffer("Yoga"));
         HookPicker picker(draft);
         answer(picker);
         QCOMPARE(cards(picker).size(), 6);
@@ -159,7 +159,7 @@ private slots:
     void lateReplyForAnotherFunnelIsDropped()
     {
         FunnelDraft draft;
-        draft.setC(withOffer("Yoga"));
+        draft.setConfig(withOffer("Yoga"));
         HookPicker picker(draft);
         answer(picker);
         qputenv("NUBRIK_FAKE_REPLY", "");
@@ -167,7 +167,7 @@ private slots:
         picker.findChild<QPushButton*>()->click();
         QVERIFY(picker.model().busy());
         QCOMPARE(picker.findChild<QPushButton*>()->text(), QString("Claude schreibt …"));
-        draft.setC(withOffer("Yoga", std::nullopt, "b"));
+        draft.setConfig(withOffer("Yoga", std::nullopt, "b"));
         QTRY_VERIFY_WITH_TIMEOUT(!picker.model().busy(), 20000);
         QCOMPARE(cards(picker).size(), 6);
         QCOMPARE(picker.model().note(), std::nullopt);

@@ -28,9 +28,9 @@ Q_DECLARE_METATYPE(LogoViewModel::Symbol)
 namespace {
 void setName(FunnelDraft& draft, const QString& name)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.project.name = name;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 FunnelConfig::Colors colors(const QString& primary, const QString& background)
@@ -57,13 +57,13 @@ private slots:
         setName(draft, "");
         LogoGeneratorPanel panel(draft);
         QVERIFY(!panel.nameButton()->isEnabled());
-        const Generator before = draft.c().brand.logo.generator;
+        const Generator before = draft.config().brand.logo.generator;
         Panel::takeName(draft);
-        QCOMPARE(draft.c().brand.logo.generator, before);
+        QCOMPARE(draft.config().brand.logo.generator, before);
         setName(draft, " Atelier Lind ");
         QVERIFY(panel.nameButton()->isEnabled());
         panel.nameButton()->click();
-        QCOMPARE(draft.c().brand.logo.generator.text, " Atelier Lind ");
+        QCOMPARE(draft.config().brand.logo.generator.text, " Atelier Lind ");
         QCOMPARE(panel.textField()->text(), " Atelier Lind ");
     }
 
@@ -72,8 +72,8 @@ private slots:
         FunnelDraft draft;
         LogoGeneratorPanel panel(draft);
         panel.variantCards().at(5)->click();
-        const Generator& g = draft.c().brand.logo.generator;
-        QCOMPARE(g.fontFamily, draft.c().brand.fonts.body.family);
+        const Generator& g = draft.config().brand.logo.generator;
+        QCOMPARE(g.fontFamily, draft.config().brand.fonts.body.family);
         QCOMPARE(g.weight, 600);
         QCOMPARE(g.symbol, "circle");
         QCOMPARE(g.accent, "last");
@@ -100,20 +100,20 @@ private slots:
         if (change == "weight") {
             panel.weightPicker()->setCurrentIndex(0);
             Q_EMIT panel.weightPicker()->activated(0);
-            QCOMPARE(draft.c().brand.logo.generator.weight, 400);
+            QCOMPARE(draft.config().brand.logo.generator.weight, 400);
         } else if (change == "spacing") {
             panel.spacingSlider()->setValue(120);
-            QCOMPARE(draft.c().brand.logo.generator.letterSpacing, 0.12);
+            QCOMPARE(draft.config().brand.logo.generator.letterSpacing, 0.12);
         } else if (change == "upper") {
             Panel::edit(draft, [](Generator& g) { g.uppercase = true; });
         } else if (change == "symbol") {
             panel.symbolPicker()->setCurrentIndex(2);
             Q_EMIT panel.symbolPicker()->activated(2);
-            QCOMPARE(draft.c().brand.logo.generator.symbol, "square");
+            QCOMPARE(draft.config().brand.logo.generator.symbol, "square");
         } else {
             Panel::edit(draft, [](Generator& g) { g.accent = "dot"; });
         }
-        QCOMPARE(draft.c().brand.logo.generator.variant, 6);
+        QCOMPARE(draft.config().brand.logo.generator.variant, 6);
         QTEST(panel.variantCards().at(5)->isSelected(), "selected");
     }
 
@@ -127,7 +127,7 @@ private slots:
         LogoGeneratorPanel panel(draft);
         QCOMPARE(panel.spacingSlider()->minimum(), -60);
         QCOMPARE(panel.spacingSlider()->maximum(), 300);
-        QCOMPARE(panel.spacingSlider()->value(), Panel::sliderValue(draft.c().brand.logo.generator.letterSpacing));
+        QCOMPARE(panel.spacingSlider()->value(), Panel::sliderValue(draft.config().brand.logo.generator.letterSpacing));
     }
 
     void weightBuckets_data()

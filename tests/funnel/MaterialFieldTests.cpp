@@ -16,9 +16,9 @@ Q_DECLARE_METATYPE(std::optional<QStringList>)
 namespace {
 void setDepth(FunnelDraft& draft, const std::optional<Depth>& depth)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.depth = depth;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 }
 
@@ -34,16 +34,16 @@ private slots:
     void cleanupTestCase()
     {
         FunnelDraft::persist = true;
-        FilePanel::links() = {};
+        FilePanel::upcalls() = {};
     }
 
     void filesAreTheNonEmptyLines()
     {
         FunnelDraft draft;
         setDepth(draft, std::nullopt);
-        QCOMPARE(MaterialFieldModel::files(draft.c()), QStringList());
+        QCOMPARE(MaterialFieldModel::files(draft.config()), QStringList());
         setDepth(draft, Depth{{"material", "/a/x.jpg\n\n/b/x.jpg\n /c.pdf\n"}});
-        QCOMPARE(MaterialFieldModel::files(draft.c()), (QStringList{"/a/x.jpg", "/b/x.jpg", " /c.pdf"}));
+        QCOMPARE(MaterialFieldModel::files(draft.config()), (QStringList{"/a/x.jpg", "/b/x.jpg", " /c.pdf"}));
     }
 
     void pickedFilesAreAppendedOnce_data()
@@ -63,9 +63,9 @@ private slots:
         setDepth(draft, Depth{{"material", "/f/a.jpg\n/f/b.jpg"}, {"wirkung", "ruhig"}});
         MaterialField field(draft);
         field.addButton()->click();
-        QTEST(draft.c().depth->value("material"), "stored");
-        QCOMPARE(draft.c().depth->value("wirkung"), "ruhig");
-        QCOMPARE(field.shownNames().size(), MaterialFieldModel::files(draft.c()).size());
+        QTEST(draft.config().depth->value("material"), "stored");
+        QCOMPARE(draft.config().depth->value("wirkung"), "ruhig");
+        QCOMPARE(field.shownNames().size(), MaterialFieldModel::files(draft.config()).size());
     }
 
     void removingTheLastEntryDropsTheKey()
@@ -75,11 +75,11 @@ private slots:
         MaterialField field(draft);
         QCOMPARE(field.shownNames(), (QStringList{"x.jpg", "x.jpg", "x.jpg"}));
         field.removeButton("/a/x.jpg")->click();
-        QCOMPARE(draft.c().depth->value("material"), "/b/x.jpg");
+        QCOMPARE(draft.config().depth->value("material"), "/b/x.jpg");
         QCOMPARE(field.shownNames(), QStringList{"x.jpg"});
         field.removeButton("/b/x.jpg")->click();
-        QVERIFY(draft.c().depth.has_value());
-        QVERIFY(!draft.c().depth->contains("material"));
+        QVERIFY(draft.config().depth.has_value());
+        QVERIFY(!draft.config().depth->contains("material"));
         QCOMPARE(field.shownNames(), QStringList());
     }
 
@@ -89,7 +89,7 @@ private slots:
         FunnelDraft draft;
         setDepth(draft, std::nullopt);
         MaterialFieldModel::add(draft);
-        QCOMPARE(draft.c().depth, std::optional<Depth>(Depth{{"material", "/f/a.jpg"}}));
+        QCOMPARE(draft.config().depth, std::optional<Depth>(Depth{{"material", "/f/a.jpg"}}));
     }
 };
 

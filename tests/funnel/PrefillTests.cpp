@@ -169,16 +169,16 @@ private slots:
         QFETCH(QString, channel);
         QFETCH(QString, name);
         FunnelDraft draft;
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.content.offer = offerBefore;
-        draft.setC(config);
+        draft.setConfig(config);
         QCOMPARE(Prefill::apply(answers, draft), taken);
-        QCOMPARE(draft.c().content.offer, offer);
-        QCOMPARE(draft.c().content.ctaChannel, channel);
-        QCOMPARE(draft.c().project.name, name);
-        QCOMPARE(draft.c().depth->value("t.inhalt"), answers.value("t.inhalt"));
-        QVERIFY(!draft.c().depth->contains("t.termin"));
-        QCOMPARE(draft.c().funnel.type, QString("freebie"));
+        QCOMPARE(draft.config().content.offer, offer);
+        QCOMPARE(draft.config().content.ctaChannel, channel);
+        QCOMPARE(draft.config().project.name, name);
+        QCOMPARE(draft.config().depth->value("t.inhalt"), answers.value("t.inhalt"));
+        QVERIFY(!draft.config().depth->contains("t.termin"));
+        QCOMPARE(draft.config().funnel.type, QString("freebie"));
     }
 
     void quickStartReportsItsOutcome_data()
@@ -213,10 +213,10 @@ private slots:
         QCOMPARE(model.buttonLabel(), QString("Claude liest …"));
         QVERIFY(!model.canRun());
         QTRY_VERIFY_WITH_TIMEOUT(!model.busy(), 20000);
-        QCOMPARE(model.note(), std::optional(note.contains("%1") ? note.arg(BriefCheck::score(draft.c())) : note));
+        QCOMPARE(model.note(), std::optional(note.contains("%1") ? note.arg(BriefCheck::score(draft.config())) : note));
         if (material.startsWith(server.address())) {
-            QCOMPARE(draft.c().start.source, QString("website"));
-            QCOMPARE(draft.c().start.websiteUrl, std::optional(material));
+            QCOMPARE(draft.config().start.source, QString("website"));
+            QCOMPARE(draft.config().start.websiteUrl, std::optional(material));
             // The question fit that follows calls `claude` again, so every call's arguments are kept.
             QVERIFY(TestEnv::readText(argsLog).contains("<material>\n## /\nYoga am See\n</material>"));
         }
@@ -243,11 +243,11 @@ private slots:
             draft.reset();
             QTRY_VERIFY_WITH_TIMEOUT(!model.busy(), 20000);
             QCOMPARE(model.note(), std::optional<QString>());
-            QCOMPARE(draft.c().content.offer, QString());
+            QCOMPARE(draft.config().content.offer, QString());
             delete box;
         } else {
             delete box;
-            QTRY_COMPARE_WITH_TIMEOUT(draft.c().content.offer, QString("Yogakurse"), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(draft.config().content.offer, QString("Yogakurse"), 20000);
         }
     }
 };

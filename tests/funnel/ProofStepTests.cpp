@@ -17,15 +17,15 @@ using Depth = QMap<QString, QString>;
 namespace {
 void fill(FunnelDraft& draft, const QString& offer, const std::optional<Depth>& depth = std::nullopt)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.offer = offer;
     config.depth = depth;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 QString followUps(const FunnelDraft& draft)
 {
-    return draft.c().depth.value_or(Depth()).value(FunnelStepProofModel::kKey);
+    return draft.config().depth.value_or(Depth()).value(FunnelStepProofModel::kKey);
 }
 }
 
@@ -111,10 +111,10 @@ private slots:
         step.show();
         QVERIFY(step.proofSection()->isVisible());
         QVERIFY(!step.followUps());
-        FunnelConfig config = draft.c();
+        FunnelConfig config = draft.config();
         config.funnel.type = "biolink";
         config.depth = Depth{{"nachfragen", ""}};
-        draft.setC(config);
+        draft.setConfig(config);
         QVERIFY(!step.proofSection()->isVisible());
         QVERIFY(step.followUps());
         QVERIFY(step.followUps()->isVisible());
@@ -143,7 +143,7 @@ private slots:
         fill(draft, "Yoga");
         std::optional<FunnelStepProofModel::Outcome> second;
         FunnelStepProofModel::interview(draft, [&](FunnelStepProofModel::Outcome outcome) { second = outcome; });
-        draft.setC(FunnelDraft::fresh());
+        draft.setConfig(FunnelDraft::fresh());
         QTRY_VERIFY_WITH_TIMEOUT(second.has_value(), 20000);
         QCOMPARE(*second, FunnelStepProofModel::Outcome::dropped);
         QCOMPARE(followUps(draft), QString());

@@ -115,12 +115,12 @@ private slots:
         QFETCH(Depth, after);
         QFETCH(QString, note);
         FunnelDraft draft;
-        draft.setC(salesFunnel(before));
+        draft.setConfig(salesFunnel(before));
         const auto fit = QuestionFit::parse(object(R"({"unpassend":["t.risiko","problem","xyz"],"fragen":[]})"), salesIds());
         QVERIFY(fit);
         QCOMPARE(fit->off, (QStringList{"t.risiko", "problem"}));
         QCOMPARE(QuestionFit::note(QuestionFit::apply(*fit, draft)), note);
-        QCOMPARE(*draft.c().depth, after);
+        QCOMPARE(*draft.config().depth, after);
     }
 
     void proposedQuestionsFillFreeSlots_data()
@@ -145,7 +145,7 @@ private slots:
         QFETCH(Depth, before);
         QFETCH(QStringList, filled);
         FunnelDraft draft;
-        draft.setC(salesFunnel(before));
+        draft.setConfig(salesFunnel(before));
         const auto fit = QuestionFit::parse(object(reply.toUtf8()), salesIds());
         QVERIFY(fit);
         QVERIFY(fit->add.size() <= 5);
@@ -157,7 +157,7 @@ private slots:
             expected.insert("frage." + n, slot.section('=', 1).section('|', 0, 0));
             expected.insert("hinweis." + n, slot.section('|', 1));
         }
-        QCOMPARE(*draft.c().depth, expected);
+        QCOMPARE(*draft.config().depth, expected);
     }
 
     void noReplyIsNoFit() { QCOMPARE(QuestionFit::parse(std::nullopt, salesIds()), std::nullopt); }
@@ -218,13 +218,13 @@ private slots:
         FunnelDraft draft;
         FunnelConfig config = salesFunnel();
         config.content.offer = " \n";
-        draft.setC(config);
+        draft.setConfig(config);
         QuestionFitBar bar(draft);
         auto* button = bar.findChild<QPushButton*>();
         QVERIFY(!button->isEnabled());
         QVERIFY(shows(bar, "Schreib zuerst kurz, was du anbietest."));
         config.content.offer = "Yoga";
-        draft.setC(config);
+        draft.setConfig(config);
         QVERIFY(button->isEnabled());
         QVERIFY(shows(bar, "Blendet Unpassendes aus und stellt Fragen, die zu dir passen."));
     }
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, note);
         qputenv("NUBRIK_FAKE_REPLY", reply.toUtf8());
         FunnelDraft draft;
-        draft.setC(salesFunnel());
+        draft.setConfig(salesFunnel());
         QuestionFitBar bar(draft);
         bar.findChild<QPushButton*>()->click();
         QVERIFY(bar.model().busy());
@@ -257,18 +257,18 @@ private slots:
         qputenv("NUBRIK_FAKE_REPLY", R"({"unpassend":["problem"],"fragen":[]})");
         qputenv("NUBRIK_FAKE_SLEEP", "1");
         FunnelDraft draft;
-        draft.setC(salesFunnel());
+        draft.setConfig(salesFunnel());
         QuestionFitBar bar(draft);
         bar.model().run();
         draft.setType(FunnelType::webinar);
         QTRY_VERIFY_WITH_TIMEOUT(!bar.model().busy(), 20000);
         QCOMPARE(bar.model().note(), std::nullopt);
-        QVERIFY(!draft.c().depth->contains("aus.problem"));
+        QVERIFY(!draft.config().depth->contains("aus.problem"));
 
         auto* gone = new QuestionFitBar(draft);
         gone->model().run();
         delete gone;
-        QTRY_VERIFY_WITH_TIMEOUT(draft.c().depth->value("aus.problem") == "1", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(draft.config().depth->value("aus.problem") == "1", 20000);
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(step.templatePicker()->currentIndex(), 0);
 
         emit step.templatePicker()->activated(2);
-        const FunnelConfig& c = draft.c();
+        const FunnelConfig& c = draft.config();
         QCOMPARE(c.start.source, "template");
         QCOMPARE(c.start.templateId, "coach");
         QCOMPARE(c.project.name, "Yoga Retreat");
@@ -85,10 +85,10 @@ private slots:
         QCOMPARE(step.nameField()->text(), "Yoga Retreat");
 
         // Back to "Neu": only the source changes.
-        FunnelConfig expected = draft.c();
+        FunnelConfig expected = draft.config();
         expected.start.source = "new";
         step.sourceCards().at(0)->click();
-        QCOMPARE(draft.c(), expected);
+        QCOMPARE(draft.config(), expected);
         QVERIFY(!step.templateRow()->isVisibleTo(&step));
     }
 
@@ -97,10 +97,10 @@ private slots:
         PremiumStore catalogue;
         FunnelDraft draft;
         draft.setName("Alt");
-        const FunnelConfig before = draft.c();
+        const FunnelConfig before = draft.config();
         Model::chooseTemplate(draft, catalogue.vorlagen(), QString());
         Model::chooseTemplate(draft, catalogue.vorlagen(), "weg");
-        QCOMPARE(draft.c(), before);
+        QCOMPARE(draft.config(), before);
     }
 
     void scanCandidates_data()
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(items(step.scanPicker()), QStringList({"Bitte wählen", "Kunde"}));
 
         emit step.scanPicker()->activated(1);
-        QCOMPARE(draft.c().start.funnelHackFolder, kunde.path);
+        QCOMPARE(draft.config().start.funnelHackFolder, kunde.path);
         QCOMPARE(step.scanPicker()->currentIndex(), 1);
     }
 
@@ -158,11 +158,11 @@ private slots:
         FunnelStepStart step(draft);
         draft.setName(name);
         step.folderField()->pickButton()->click();
-        QCOMPARE(draft.c().project.folder, root + folder);
+        QCOMPARE(draft.config().project.folder, root + folder);
         QVERIFY(draft.folderTouched());
         // A name typed afterwards leaves the chosen folder alone.
         QTest::keyClicks(step.nameField(), "X");
-        QCOMPARE(draft.c().project.folder, root + folder);
+        QCOMPARE(draft.config().project.folder, root + folder);
     }
 
     void clearedWebsiteStoresTheEmptyText()
@@ -172,10 +172,10 @@ private slots:
         step.sourceCards().at(3)->click();
         QVERIFY(step.websiteField()->isVisibleTo(&step));
         QTest::keyClicks(step.websiteField(), "https://a.de");
-        QCOMPARE(draft.c().start.websiteUrl, "https://a.de");
+        QCOMPARE(draft.config().start.websiteUrl, "https://a.de");
         step.websiteField()->selectAll();
         QTest::keyClick(step.websiteField(), Qt::Key_Backspace);
-        QCOMPARE(draft.c().start.websiteUrl, std::optional<QString>(QString()));
+        QCOMPARE(draft.config().start.websiteUrl, std::optional<QString>(QString()));
     }
 
     void domainFieldWritesTheDraft()
@@ -184,7 +184,7 @@ private slots:
         FunnelStepStart step(draft);
         QCOMPARE(step.domainField()->placeholderText(), "z. B. deine-seite.de");
         QTest::keyClicks(step.domainField(), "yoga.de");
-        QCOMPARE(draft.c().project.domain, "yoga.de");
+        QCOMPARE(draft.config().project.domain, "yoga.de");
     }
 
     void guideOpensTheTrackedPage()

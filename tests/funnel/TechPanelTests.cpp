@@ -25,9 +25,9 @@ void install(const std::optional<QString>& version)
 
 void setTech(FunnelDraft& draft, const FunnelConfig::Tech& tech)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.tech = tech;
-    draft.setC(c);
+    draft.setConfig(c);
 }
 }
 
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(!panel.frameworkCard()->isEnabled());
         QVERIFY(panel.frameworkCard()->isSelected());
         QVERIFY(!panel.basicCard()->isSelected());
-        QVERIFY(draft.c().tech.framework);
+        QVERIFY(draft.config().tech.framework);
     }
 
     void pickersStoreRawValues()
@@ -89,16 +89,16 @@ private slots:
         QComboBox* hosting = panel.hostingPicker();
         QCOMPARE(hosting->itemText(0), "Vercel");
         emit hosting->activated(0);
-        QCOMPARE(draft.c().tech.hosting, "vercel");
+        QCOMPARE(draft.config().tech.hosting, "vercel");
         emit hosting->activated(1);
-        QCOMPARE(draft.c().tech.hosting, "none");
+        QCOMPARE(draft.config().tech.hosting, "none");
         QCOMPARE(hosting->currentText(), "Noch offen");
 
         panel.agentPicker()->segment("codex")->click();
-        QCOMPARE(draft.c().tech.agent, "codex");
+        QCOMPARE(draft.config().tech.agent, "codex");
         QCOMPARE(panel.agentPicker()->segment("claude")->text(), "Claude Code");
         panel.lovableBox()->click();
-        QVERIFY(draft.c().tech.lovable);
+        QVERIFY(draft.config().tech.lovable);
     }
 
     void unknownValuesShowNothingChosen()
@@ -121,7 +121,7 @@ private slots:
         FunnelStepTech panel(draft);
         QVERIFY(panel.basicCard()->isSelected());
         panel.basicCard()->click();
-        QVERIFY(!draft.c().tech.framework);
+        QVERIFY(!draft.config().tech.framework);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FunnelDraft::file()), 10000);
         QVERIFY(panel.basicCard()->isSelected());
     }

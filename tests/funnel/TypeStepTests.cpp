@@ -18,15 +18,15 @@ using Page = FunnelConfig::Page;
 namespace {
 void setPages(FunnelDraft& draft, const QList<Page>& pages)
 {
-    FunnelConfig c = draft.c();
+    FunnelConfig c = draft.config();
     c.funnel.pages = pages;
-    draft.setC(c);
+    draft.setConfig(c);
 }
 
 QStringList enabled(const FunnelDraft& draft)
 {
     QStringList out;
-    for (const Page& page : draft.c().funnel.pages)
+    for (const Page& page : draft.config().funnel.pages)
         out << (page.enabled ? "on" : "off");
     return out;
 }
@@ -41,7 +41,7 @@ private slots:
         FunnelDraft draft;
         FunnelStepType step(draft);
         step.kindCards().at(int(FunnelType::biolink))->click();
-        QCOMPARE(draft.c().funnel.type, "biolink");
+        QCOMPARE(draft.config().funnel.type, "biolink");
         QVERIFY(step.kindCards().at(int(FunnelType::biolink))->isSelected());
         QVERIFY(!step.kindCards().at(int(FunnelType::freebie))->isSelected());
         QCOMPARE(step.rowCount(), 3);
@@ -54,15 +54,15 @@ private slots:
     {
         FunnelDraft draft;
         FunnelStepType step(draft);
-        QCOMPARE(draft.c().funnel.type, "freebie");
+        QCOMPARE(draft.config().funnel.type, "freebie");
         step.goalField(0)->selectAll();
         QTest::keyClicks(step.goalField(0), "Mails sammeln");
         step.kindCards().at(int(FunnelType::freebie))->click();
-        QCOMPARE(draft.c().funnel.pages.first().goal, "Mails sammeln");
+        QCOMPARE(draft.config().funnel.pages.first().goal, "Mails sammeln");
         step.kindCards().at(int(FunnelType::sales))->click();
-        QCOMPARE(draft.c().funnel.pages, FunnelTypes::defaultPages(FunnelType::sales));
-        QCOMPARE(step.rowCount(), int(draft.c().funnel.pages.size()));
-        QCOMPARE(step.goalField(0)->text(), draft.c().funnel.pages.first().goal);
+        QCOMPARE(draft.config().funnel.pages, FunnelTypes::defaultPages(FunnelType::sales));
+        QCOMPARE(step.rowCount(), int(draft.config().funnel.pages.size()));
+        QCOMPARE(step.goalField(0)->text(), draft.config().funnel.pages.first().goal);
     }
 
     void rowsShowFieldsOnlyForBuiltPages()
@@ -110,7 +110,7 @@ private slots:
         setPages(draft, {{"a", "A", "", "", true, false, false}, {"b", "B", "", "", true, false, false}});
         Model::setEnabled(draft, row, false);
         QTEST(enabled(draft), "after");
-        QVERIFY(!Model::isEnabled(draft.c(), 2));
+        QVERIFY(!Model::isEnabled(draft.config(), 2));
     }
 
     void pagesOfOneIdShareTheFirst()
@@ -123,18 +123,18 @@ private slots:
         QCOMPARE(step.ctaField(1)->text(), "Eins");
         step.ctaField(1)->selectAll();
         QTest::keyClicks(step.ctaField(1), "Neu");
-        QCOMPARE(draft.c().funnel.pages[0].cta, "Neu");
-        QCOMPARE(draft.c().funnel.pages[1].cta, "Zwei");
+        QCOMPARE(draft.config().funnel.pages[0].cta, "Neu");
+        QCOMPARE(draft.config().funnel.pages[1].cta, "Zwei");
         QCOMPARE(step.ctaField(0)->text(), "Neu");
     }
 
     void textForAMissingIdIsDropped()
     {
         FunnelDraft draft;
-        const FunnelConfig before = draft.c();
+        const FunnelConfig before = draft.config();
         Model::setPageText(draft, "gibt-es-nicht", &Page::goal, "x");
-        QCOMPARE(draft.c(), before);
-        QCOMPARE(Model::pageText(draft.c(), "gibt-es-nicht", &Page::goal), QString());
+        QCOMPARE(draft.config(), before);
+        QCOMPARE(Model::pageText(draft.config(), "gibt-es-nicht", &Page::goal), QString());
     }
 };
 

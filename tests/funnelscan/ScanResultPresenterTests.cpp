@@ -51,13 +51,13 @@ private slots:
         root = TestEnv::home() + "/Projekte";
         Defaults::shared().set(ProjectRoot::kSetting, root);
         started.clear();
-        AgentRun::links() = {};
-        AgentRun::links().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
+        AgentRun::upcalls() = {};
+        AgentRun::upcalls().startInBackground = [this](Agent, const QString&, const AgentRun::Options& options) {
             started.append(options);
             return true;
         };
     }
-    void cleanupTestCase() { AgentRun::links() = {}; }
+    void cleanupTestCase() { AgentRun::upcalls() = {}; }
 
     void headerAndDesignTexts()
     {
@@ -148,9 +148,9 @@ private slots:
         QCOMPARE(ScanResultPresenter::agent(result), standardAgent());
         AgentSession live("s1", folder, Agent::claude);
         live.state = SessionState::working;
-        AgentRun::links().liveSessions = [&live] { return QList<AgentSession*>{&live}; };
+        AgentRun::upcalls().liveSessions = [&live] { return QList<AgentSession*>{&live}; };
         int asked = 0;
-        AgentRun::links().ask = [&](const AgentRun::Confirmation& question) {
+        AgentRun::upcalls().ask = [&](const AgentRun::Confirmation& question) {
             ++asked;
             return int(question.buttons.size()) - 1; // the last button cancels
         };
@@ -172,12 +172,12 @@ private slots:
         ScanResultPresenter::buildFunnel(inProject(project));
         QCOMPARE(FunnelDraft::stashed().size(), parked + 1);
         const FunnelConfig prefill = FunnelHack::builderConfig(inProject(project), project);
-        QCOMPARE(draft.c().project.name, prefill.project.name);
-        QCOMPARE(draft.c().funnel, prefill.funnel);
-        QCOMPARE(draft.c().brand, prefill.brand);
-        QCOMPARE(draft.c().project.folder, project.path);
+        QCOMPARE(draft.config().project.name, prefill.project.name);
+        QCOMPARE(draft.config().funnel, prefill.funnel);
+        QCOMPARE(draft.config().brand, prefill.brand);
+        QCOMPARE(draft.config().project.folder, project.path);
         QVERIFY(draft.folderTouched());
-        QCOMPARE(draft.message(), ScanResultPresenter::prefillMessage(draft.c().brand.fontNote));
+        QCOMPARE(draft.message(), ScanResultPresenter::prefillMessage(draft.config().brand.fontNote));
         QVERIFY(draft.message()->startsWith("Vorausgefüllt aus dem Funnel-Hack: Typ, Seiten, Farben und Schriften. Texte "
                                             "und Bilder bleiben deine eigenen. Vorbild nutzt Gotham"));
         QCOMPARE(DashboardSelection::shared().item(), SidebarItem(SidebarItem::Kind::funnelBuilder));

@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(draft.open(folder));
-    FUZZ_CHECK(draft.c().step <= 6);
-    buildFrom(draft.c());
+    FUZZ_CHECK(draft.config().step <= 6);
+    buildFrom(draft.config());
 
     put(FunnelWriter::configJSON(config, false));
     try {

@@ -46,7 +46,7 @@ void checkFit(const std::optional<QJsonObject>& reply)
     FUZZ_CHECK(fit->add.size() <= 5);
     for (const QString& id : fit->off)
         FUZZ_CHECK(known.contains(id));
-    draft->setC(start);
+    draft->setConfig(start);
     const QuestionFit::Counts counts = QuestionFit::apply(*fit, *draft);
     FUZZ_CHECK(counts.hidden <= fit->off.size() && counts.added <= fit->add.size());
 }
@@ -58,7 +58,7 @@ void checkPrefill(const std::optional<QJsonObject>& reply)
         return;
     for (const QString& answer : *answers)
         FUZZ_CHECK(!answer.isEmpty() && answer == answer.trimmed());
-    draft->setC(start);
+    draft->setConfig(start);
     FUZZ_CHECK(Prefill::apply(*answers, *draft) <= answers->size());
 }
 }
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     FunnelDraft::persist = false;
     draft = new FunnelDraft;
     draft->setType(FunnelType::sales);
-    start = draft->c();
+    start = draft->config();
     return 0;
 }
 

@@ -84,7 +84,7 @@ private slots:
     {
         TestEnv::freshHome();
         ProjectStore::shared().reload();
-        ProjectStore::shared().links = {};
+        ProjectStore::shared().upcalls = {};
     }
 
     void freshHomeShowsOnlyTheHeaderAndTheEmptyState()
@@ -217,7 +217,7 @@ private slots:
         const QList<PipelineTask> steps = store.createSteps(site);
         store.move(steps[0].id, Stage::done);
         QCOMPARE(InboxViewModel::designChoices(store).size(), 0);
-        store.links.draftsWanted = [](const Project&) { return true; };
+        store.upcalls.draftsWanted = [](const Project&) { return true; };
         QCOMPARE(InboxViewModel::designChoices(store).size(), 1);
         Page page;
         InboxView& view = page.shown();
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(texts(view, "lineSubtitle"), QStringList{"Danach startet Stufe 2"});
         visibleButtons(view, "choose").first()->click();
         QCOMPARE(DashboardSelection::shared().draftsFor(), std::optional(site.id));
-        store.links = {};
+        store.upcalls = {};
     }
 };
 

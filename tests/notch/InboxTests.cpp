@@ -148,7 +148,7 @@ private slots:
         store.move(steps[0].id, Stage::done);
         QCOMPARE(Inbox::count(*kit.store, store), 0);
         QList<QString> asked;
-        store.links.draftsWanted = [&asked](const Project& wanted) {
+        store.upcalls.draftsWanted = [&asked](const Project& wanted) {
             asked.append(wanted.name);
             return true;
         };
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(asked, QList<QString>{"seite"});
         store.move(steps[1].id, Stage::running);
         QCOMPARE(Inbox::count(*kit.store, store), 0);
-        store.links.draftsWanted = nullptr;
+        store.upcalls.draftsWanted = nullptr;
     }
 
     void after_data()
@@ -228,12 +228,12 @@ private slots:
             recordRun(task, "s1");
 
         QStringList calls;
-        InboxActions::Links saved = InboxActions::links();
-        InboxActions::links().showRun = [&](const BackgroundRuns::RunPtr& run) {
+        InboxActions::Upcalls saved = InboxActions::upcalls();
+        InboxActions::upcalls().showRun = [&](const BackgroundRuns::RunPtr& run) {
             calls.append(run && run->taskID == task.id ? "run" : "wrong run");
         };
         int unanswered = 0;
-        InboxActions::links().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
+        InboxActions::upcalls().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
             calls.append("focus " + device);
             ++unanswered;
             // Answers later, on the main thread, as terminal control does.
@@ -254,7 +254,7 @@ private slots:
             session.tty = tty;
         InboxActions::answer(session);
         QTRY_COMPARE(unanswered, 0);
-        InboxActions::links() = saved;
+        InboxActions::upcalls() = saved;
         QCOMPARE(calls, expected);
     }
 };

@@ -207,8 +207,8 @@ private slots:
         CardRig rig;
         rig.kit.event("s1", "UserPromptSubmit", {{"_tty", "/dev/pts/4"}});
         QStringList calls;
-        const InboxActions::Links saved = InboxActions::links();
-        InboxActions::links().focusTerminal = [&](const QString& tty, const TerminalControl::Answer&) {
+        const InboxActions::Upcalls saved = InboxActions::upcalls();
+        InboxActions::upcalls().focusTerminal = [&](const QString& tty, const TerminalControl::Answer&) {
             calls = rig.decisions;
             calls.append("focus " + tty);
         };
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(button(*card, "inTerminal")->isVisible());
         QVERIFY(!button(*card, "history")->isVisible());
         button(*card, "inTerminal")->click();
-        InboxActions::links() = saved;
+        InboxActions::upcalls() = saved;
         QCOMPARE(calls, (QStringList{"terminal", "focus /dev/pts/4"}));
     }
 
@@ -382,9 +382,9 @@ private slots:
                              .toUtf8());
         SavedShell::probeAnew();
         QStringList calls;
-        const InboxActions::Links savedLinks = InboxActions::links();
-        const auto savedWindow = AgentRun::links().runInNewWindow;
-        InboxActions::links().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
+        const InboxActions::Upcalls savedUpcalls = InboxActions::upcalls();
+        const auto savedWindow = AgentRun::upcalls().runInNewWindow;
+        InboxActions::upcalls().focusTerminal = [&](const QString& device, const TerminalControl::Answer& shown) {
             calls.append("focus " + device);
             shown(false);
         };
@@ -393,7 +393,7 @@ private slots:
             calls.append("selected " + DashboardSelection::shared().item()->sessionID());
             calls.append("dashboard");
         });
-        AgentRun::links().runInNewWindow = [&](const QString& folder, const QString& command) {
+        AgentRun::upcalls().runInNewWindow = [&](const QString& folder, const QString& command) {
             calls.append("window " + folder + ": " + command);
         };
         StoreKit kit;
@@ -406,8 +406,8 @@ private slots:
         QToolButton* jump = row.findChild<QToolButton*>("jump");
         QCOMPARE(jump->toolTip(), tip);
         jump->click();
-        InboxActions::links() = savedLinks;
-        AgentRun::links().runInNewWindow = savedWindow;
+        InboxActions::upcalls() = savedUpcalls;
+        AgentRun::upcalls().runInNewWindow = savedWindow;
         QCOMPARE(calls, expected);
     }
 

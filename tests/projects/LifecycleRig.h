@@ -57,32 +57,32 @@ public:
         shell.usePath({shell.folderWith(agents)});
         ProjectStore& store = ProjectStore::shared();
         store.answerProjectLookups();
-        store.links = {};
-        store.links.notify = [this](const QString& title, const QString& body, bool sound) {
+        store.upcalls = {};
+        store.upcalls.notify = [this](const QString& title, const QString& body, bool sound) {
             r.notices.append({title, body, sound});
         };
-        store.links.session = [this](const QString& id) -> AgentSession* {
+        store.upcalls.session = [this](const QString& id) -> AgentSession* {
             for (const auto& session : liveSessions)
                 if (session->id == id)
                     return session.get();
             return nullptr;
         };
-        store.links.afterHandIn = [this](const PipelineTask& task) { r.gated.append(task); };
-        store.links.learn = [this](const QString& feedback, const Project&) { r.learned.append(feedback); };
-        store.links.resumeInBackground = [this](Agent agent, const QString& folder, const AgentRun::Options& options,
+        store.upcalls.afterHandIn = [this](const PipelineTask& task) { r.gated.append(task); };
+        store.upcalls.learn = [this](const QString& feedback, const Project&) { r.learned.append(feedback); };
+        store.upcalls.resumeInBackground = [this](Agent agent, const QString& folder, const AgentRun::Options& options,
                                                 const QString& resume) {
             if (r.backgroundRuns)
                 r.starts.append({agent, folder, options, resume});
             return r.backgroundRuns;
         };
-        store.links.stopRun = [this](const QUuid& id) {
+        store.upcalls.stopRun = [this](const QUuid& id) {
             r.stopRequests.append(id);
             return r.runToStop;
         };
-        store.links.draftsWanted = [this](const Project&) { return r.draftsWanted; };
-        store.links.generateDrafts = [this](const Project& project) { r.drafted.append(project.id); };
+        store.upcalls.draftsWanted = [this](const Project&) { return r.draftsWanted; };
+        store.upcalls.generateDrafts = [this](const Project& project) { r.drafted.append(project.id); };
 
-        AgentRun::Links& run = AgentRun::links();
+        AgentRun::Upcalls& run = AgentRun::upcalls();
         run = {};
         run.runInNewWindow = [this](const QString& folder, const QString& command) { r.windows.append({folder, command}); };
         run.startInBackground = [this](Agent agent, const QString& folder, const AgentRun::Options& options) {
@@ -95,7 +95,7 @@ public:
             // Answers later, on the main thread, as terminal control does.
             QTimer::singleShot(0, [shown, found = r.terminals.contains(tty)] { shown(found); });
         };
-        Clipboard::links().setText = [&pasted = r.pasted](const QString& text) { pasted.append(text); };
+        Clipboard::upcalls().setText = [&pasted = r.pasted](const QString& text) { pasted.append(text); };
     }
 
     // A fresh home with an empty, saving store, and the recorders wired.
@@ -109,9 +109,9 @@ public:
 
     void unwire()
     {
-        ProjectStore::shared().links = {};
-        AgentRun::links() = {};
-        Clipboard::links() = {};
+        ProjectStore::shared().upcalls = {};
+        AgentRun::upcalls() = {};
+        Clipboard::upcalls() = {};
     }
 
     AgentSession* addSession(const QString& id, const QString& cwd, Agent agent, std::optional<QString> tty = std::nullopt)

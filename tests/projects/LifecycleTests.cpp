@@ -137,7 +137,7 @@ private slots:
         task.agent = Agent::codex;
         task.sessionID = "alte-sitzung";
         store().update(task);
-        AgentRun::links() = {}; // neither background runs nor a terminal
+        AgentRun::upcalls() = {}; // neither background runs nor a terminal
 
         QVERIFY(!store().runner().run(LifecycleRig::stored(task), Agent::claude));
         const PipelineTask after = LifecycleRig::stored(task);

@@ -74,7 +74,7 @@ class QualityCheckGateTests : public QObject {
     void wire(const QStringList& tools)
     {
         rig.wire(tools);
-        store().links.afterHandIn = QualityCheck::afterHandIn;
+        store().upcalls.afterHandIn = QualityCheck::afterHandIn;
     }
 
     static Project webProject(bool autopilot = false, std::optional<ProjectKind> kind = ProjectKind::website)

@@ -26,7 +26,7 @@ PipelineTask taskIn(const Project& project, std::optional<Agent> override = std:
 
 void lookUp(const QList<Project>& projects)
 {
-    AgentResolver::links().project = [projects](const QUuid& id) -> std::optional<Project> {
+    AgentResolver::upcalls().project = [projects](const QUuid& id) -> std::optional<Project> {
         for (const Project& project : projects)
             if (project.id == id)
                 return project;
@@ -42,13 +42,13 @@ private slots:
     void init()
     {
         TestEnv::freshHome();
-        AgentResolver::links().project = {};
-        AgentSuggest::links() = {};
+        AgentResolver::upcalls().project = {};
+        AgentSuggest::upcalls() = {};
     }
     void cleanupTestCase()
     {
-        AgentResolver::links().project = {};
-        AgentSuggest::links() = {};
+        AgentResolver::upcalls().project = {};
+        AgentSuggest::upcalls() = {};
     }
 
     void agentOfTask()
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(AgentSuggest::hint(task)->id, QString("bilder"));
 
         AgentSuggest::setRule("bilder", false);
-        AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
+        AgentSuggest::upcalls().limits = [](Agent agent) -> std::optional<RateLimits> {
             RateLimits limits;
             limits.sevenDay = 92;
             return agent == Agent::claude ? std::optional(limits) : std::nullopt;

@@ -265,7 +265,7 @@ private slots:
 
         // The other agent cannot be started.
         QVERIFY(QFile::remove(project.path + "/.nb"));
-        AgentRun::links() = {};
+        AgentRun::upcalls() = {};
         Handoff::task(task);
         QTRY_COMPARE(rig.r.notices.size(), 2);
         QCOMPARE(rig.r.notices.last().title, QString("Übergabe fehlgeschlagen"));

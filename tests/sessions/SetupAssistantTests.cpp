@@ -193,7 +193,7 @@ private slots:
         AgentCheck::shared().refresh(true);
         waitForCheck();
         QStringList copied;
-        Clipboard::links().setText = [&copied](const QString& text) { copied.append(text); };
+        Clipboard::upcalls().setText = [&copied](const QString& text) { copied.append(text); };
         QSignalSpy notices(&AppEvents::shared(), &AppEvents::userNotice);
 
         SetupView view;
@@ -219,7 +219,7 @@ private slots:
 
         stopWatching();
         Tmux::killServer();
-        Clipboard::links() = {};
+        Clipboard::upcalls() = {};
         qunsetenv("NUBRIK_FAKE_LOGGED_IN");
         qputenv("PATH", originalPath);
     }

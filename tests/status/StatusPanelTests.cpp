@@ -288,7 +288,7 @@ private slots:
             order.append(DashboardSelection::shared().item() == SidebarItem(SidebarItem::Kind::inbox) ? "inbox" : "other");
         });
         BackgroundRuns::RunPtr shown;
-        InboxActions::links().showRun = [&](const BackgroundRuns::RunPtr& run) {
+        InboxActions::upcalls().showRun = [&](const BackgroundRuns::RunPtr& run) {
             order.append("run");
             shown = run;
         };
@@ -296,7 +296,7 @@ private slots:
         const auto working = run("a");
         model.showRun(working);
         disconnect(opened);
-        InboxActions::links().showRun = nullptr;
+        InboxActions::upcalls().showRun = nullptr;
         QCOMPARE(order, (QStringList{"close", "inbox", "close", "run"}));
         QCOMPARE(shown, working);
     }
@@ -305,13 +305,13 @@ private slots:
     void delayedVoiceActionsOutliveThePanel()
     {
         StoreKit kit;
-        const StatusPanelModel::VoiceLinks saved = StatusPanelModel::voiceLinks();
+        const StatusPanelModel::VoiceSeams saved = StatusPanelModel::voiceSeams();
         QList<QStringList> sent;
         int launched = 0;
         VoiceState::Kind state = VoiceState::Kind::idle;
-        StatusPanelModel::voiceLinks().send = [&](const QStringList& arguments) { sent.append(arguments); };
-        StatusPanelModel::voiceLinks().launch = [&] { ++launched; };
-        StatusPanelModel::voiceLinks().state = [&] { return VoiceState{state, {}}; };
+        StatusPanelModel::voiceSeams().send = [&](const QStringList& arguments) { sent.append(arguments); };
+        StatusPanelModel::voiceSeams().launch = [&] { ++launched; };
+        StatusPanelModel::voiceSeams().state = [&] { return VoiceState{state, {}}; };
         {
             StatusPanelModel model(*kit.store);
             QSignalSpy closed(&model, &StatusPanelModel::closeRequested);
@@ -324,7 +324,7 @@ private slots:
         state = VoiceState::Kind::off;
         StatusPanelModel(*kit.store).dictate();
         QTRY_COMPARE(launched, 1);
-        StatusPanelModel::voiceLinks() = saved;
+        StatusPanelModel::voiceSeams() = saved;
     }
 };
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::freshHome();
 #ifndef NUBRIK_NO_SCREENS
-    // The parts the app loads on first use are linked in here.
+    // The modules the app loads on first use are linked in here.
     PreviewModule::install();
     MediaModule::install();
 #endif

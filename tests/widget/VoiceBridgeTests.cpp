@@ -81,7 +81,7 @@ private slots:
         qunsetenv("TOLVO_FAKE_SLEEP");
         for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::System))
             QFile::remove(folder.filePath(name));
-        VoiceBridge::links().nowMs = [this] { return clock; };
+        VoiceBridge::seams().nowMs = [this] { return clock; };
         VoiceBridge::shared().setWatching(false);
     }
 
@@ -89,7 +89,7 @@ private slots:
     {
         app.kill();
         app.waitForFinished();
-        VoiceBridge::links().nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+        VoiceBridge::seams().nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     }
 
     void parse_data()

@@ -5,6 +5,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/SecondaryButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,18 +22,12 @@ QFont textFont()
     return Brand::font(kTextSize);
 }
 
-QPushButton* smallButton(const QString& text, const QString& symbol, QWidget* parent)
-{
-    auto* button = new QPushButton(Symbols::icon(symbol, 14, Brand::text), text, parent);
-    button->setFont(Brand::font(11));
-    return button;
-}
 }
 
 KarvexBox::KarvexBox(const QString& sessionID, Karvex& ap, QWidget* parent)
     : QGroupBox(QStringLiteral("Was wirklich passiert ist (karvex)"), parent), sessionID(sessionID), ap(ap),
-      content(new QVBoxLayout(this)), replay(smallButton(QStringLiteral("Wiedergabe"), u"play.rectangle"_symbol, this)),
-      recheck(smallButton(QStringLiteral("Neu prüfen"), u"arrow.clockwise"_symbol, this))
+      content(new QVBoxLayout(this)), replay(SecondaryButton::make(QStringLiteral("Wiedergabe"), u"play.rectangle"_symbol, SecondaryButton::Size::compact, this)),
+      recheck(SecondaryButton::make(QStringLiteral("Neu prüfen"), u"arrow.clockwise"_symbol, SecondaryButton::Size::compact, this))
 {
     content->setSpacing(6);
     auto* buttons = new QHBoxLayout;

@@ -6,7 +6,7 @@
 // that process's windows; programs that link it in (tests, look pictures, benchmarks) call
 // install before their QApplication.
 namespace PreviewModule {
-// Readies the web engine and installs the part's web views, the preview process's work, the
+// Readies the web engine and installs the module's web views, the preview process's work, the
 // preview window and the live check in their hooks.
 void install();
 }

@@ -100,7 +100,7 @@ void AppActions::showAbout()
     bringToFront(window);
 }
 
-std::function<void()>& AppActions::quitLink()
+std::function<void()>& AppActions::onQuit()
 {
     static std::function<void()> quit = [] { QCoreApplication::quit(); };
     return quit;
@@ -115,7 +115,7 @@ void AppActions::perform(const AppMenu::Item& item)
     case Action::about: showAbout(); break;
     case Action::settings: DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::settings)); break;
     case Action::setup: Q_EMIT AppEvents::shared().openSetupAssistant(QString()); break;
-    case Action::quit: quitLink()(); break;
+    case Action::quit: onQuit()(); break;
     case Action::newSession: newSessionPrompt(); break;
     case Action::newProject: newProject(); break;
     case Action::funnel:

@@ -22,7 +22,7 @@ void newProject();
 void newSessionPrompt();
 void showAbout();
 
-// Runs a menu item's action; quitting goes to the link set by the app.
+// Runs a menu item's action; quitting goes to the handler the app sets.
 void perform(const AppMenu::Item& item);
-std::function<void()>& quitLink();
+std::function<void()>& onQuit();
 }

@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 #include "ui/Brand.h"
-#include "status/DeepLink.h"
 #include "app/DesktopEntry.h"
 #include "app/QuitGuard.h"
 #include "status/StatusController.h"
@@ -9,11 +8,10 @@
 #include "agents/AgentEnv.h"
 #include "runs/BackgroundRuns.h"
 #include "app/views/AppActions.h"
-#include "ui/DashboardSelection.h"
 #include "app/views/AppShortcuts.h"
 #include "app/views/DictationAlert.h"
 #include "app/views/PushToTalk.h"
-#include "app/views/ShellLinks.h"
+#include "app/views/ShellUpcalls.h"
 #include "app/views/StatusPopup.h"
 #include "app/views/TrayMenu.h"
 #include "core/AppEvents.h"
@@ -34,8 +32,6 @@
 #include "sessions/SetupModel.h"
 #include "sessions/views/SetupAssistant.h"
 #include "core/NubrikError.h"
-#include "platform/DesktopNotifier.h"
-#include "platform/DesktopOpener.h"
 #include "platform/DisplayPlatform.h"
 #include "platform/ProcessGroup.h"
 #include "platform/views/TrayIcon.h"
@@ -67,12 +63,8 @@ void wireWindows(AppDelegate* delegate)
     QObject::connect(&AppEvents::shared(), &AppEvents::openNewSession, delegate, [] { AppActions::newSessionPrompt(); });
     QObject::connect(&AppEvents::shared(), &AppEvents::openSetupAssistant, delegate,
                      [](const QString& agent) { SetupAssistant::show(fromRaw<Agent>(agent)); });
-    AppActions::quitLink() = [delegate] { delegate->requestQuit(); };
-    // Whatever a notification said, the inbox is where it leads.
-    DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
+    AppActions::onQuit() = [delegate] { delegate->requestQuit(); };
     new AppShortcuts(delegate);
-    // Links of the app's own scheme in its texts open here, not through the desktop.
-    DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
 }
 
 const QString kNoTrayLine = QStringLiteral(
@@ -135,7 +127,7 @@ std::optional<QString> AppDelegate::listen()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    ShellLinks::fill();
+    ShellUpcalls::fill();
     DesignDrafts::shared().lookForClaude();
     wireWindows(this);
     DesktopEntry::installForLauncher();

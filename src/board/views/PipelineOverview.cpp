@@ -9,20 +9,12 @@
 #include "funnel/model/FunnelDraft.h"
 #include "projects/ProjectStore.h"
 #include "ui/views/Hairline.h"
+#include "ui/views/SecondaryButton.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-namespace {
-QPushButton* symbolButton(const QString& text, const QString& symbol)
-{
-    auto* button = new QPushButton(Symbols::icon(symbol, 14, Brand::text), text);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-}
 
 PipelineOverview::PipelineOverview(Store& store, QWidget* parent)
     : QWidget(parent), store(store), body(new QStackedWidget), empty(invitation())
@@ -55,11 +47,11 @@ QWidget* PipelineOverview::header()
     subtitle->setWordWrap(true);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
-    QPushButton* funnel = symbolButton(QStringLiteral("Neuen Funnel bauen"), u"wand.and.rays"_symbol);
+    QPushButton* funnel = SecondaryButton::make(QStringLiteral("Neuen Funnel bauen"), u"wand.and.rays"_symbol);
     funnel->setObjectName(QStringLiteral("newFunnel"));
     connect(funnel, &QPushButton::clicked, this, [] { FunnelDraft::shared().begin(); });
     line->addWidget(funnel);
-    addTask = symbolButton(QStringLiteral("Aufgabe"), u"plus"_symbol);
+    addTask = SecondaryButton::make(QStringLiteral("Aufgabe"), u"plus"_symbol);
     addTask->setObjectName(QStringLiteral("newTask"));
     connect(addTask, &QPushButton::clicked, this, &PipelineOverview::newTask);
     line->addWidget(addTask);

@@ -6,6 +6,7 @@
 #include "ui/views/BareLayout.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/OneLineLabel.h"
+#include "ui/views/SecondaryButton.h"
 #include "board/ProjectPageModel.h"
 #include "core/Text.h"
 #include "ui/views/Stat.h"
@@ -23,30 +24,26 @@
 namespace M = ProjectPageModel;
 
 namespace {
-constexpr qreal kControlFont = 12;
-constexpr int kControlIcon = 13;
-
-// Every control of the action row in the small size.
-template <typename Button>
-Button* small(Button* button, const QString& symbol)
-{
-    button->setFont(Brand::font(kControlFont));
-    button->setIcon(Symbols::icon(symbol, kControlIcon, Brand::text));
-    button->setIconSize(QSize(kControlIcon, kControlIcon));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
+// Every control of the action row in the compact size.
+constexpr auto kControls = SecondaryButton::Size::compact;
 
 QPushButton* action(const QString& text, const QString& symbol, const QString& objectName)
 {
-    auto* button = small(new QPushButton(text), symbol);
+    QPushButton* button = SecondaryButton::make(text, symbol, kControls);
     button->setObjectName(objectName);
+    return button;
+}
+
+QToolButton* symbolButton(const QString& symbol)
+{
+    auto* button = new QToolButton;
+    SecondaryButton::dress(button, symbol, kControls);
     return button;
 }
 
 QToolButton* menuButton(const QString& text, const QString& symbol)
 {
-    auto* button = small(new QToolButton, symbol);
+    QToolButton* button = symbolButton(symbol);
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -164,7 +161,7 @@ QWidget* ProjectHeader::actionRow()
     flow->addWidget(autopilot);
     flow->addWidget(makeMoreMenu());
     mainAgent = new MainAgentToggle(QUuid());
-    auto* refreshGit = small(new QToolButton, u"arrow.clockwise"_symbol);
+    QToolButton* refreshGit = symbolButton(u"arrow.clockwise"_symbol);
     refreshGit->setObjectName(QStringLiteral("refreshGit"));
     refreshGit->setToolTip(M::kRefreshHelp);
     connect(refreshGit, &QToolButton::clicked, this, [this] { ProjectStore::shared().refreshGit(project); });
@@ -270,7 +267,7 @@ void ProjectHeader::refreshActions()
     autopilot->setVisible(web);
     if (autopilot->text() != M::autopilotLabel(project)) {
         autopilot->setText(M::autopilotLabel(project));
-        autopilot->setIcon(Symbols::icon(M::autopilotSymbol(project), kControlIcon, Brand::text));
+        SecondaryButton::setSymbol(autopilot, M::autopilotSymbol(project), kControls);
     }
     trust->setText(M::trustLabel(project));
     trust->setToolTip(Text::verbatim(M::trustHelp(project)));

@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "platform/DesktopOpener.h"
 #include "ui/views/Hairline.h"
+#include "ui/views/SecondaryButton.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -64,12 +65,6 @@ QString clippedToLines(const QString& text, const QFont& font, int width, int li
     return shown;
 }
 
-QPushButton* actionButton(const QString& title, const QString& symbol)
-{
-    auto* button = new QPushButton(Symbols::icon(symbol, kIconSize, Brand::text), title);
-    button->setFont(Brand::font(13));
-    return button;
-}
 }
 
 PublishSheet::PublishSheet(const Project& project, QWidget* parent)
@@ -77,8 +72,8 @@ PublishSheet::PublishSheet(const Project& project, QWidget* parent)
       statusText(BrandText::label(QString(), Brand::font(13), Brand::text)), checkingIndicator(BrandText::busyIndicator()),
       bulletColumn(new QVBoxLayout), leftOutText(BrandText::label(QString(), Brand::font(12), BrandText::secondary())),
       actions(new QWidget),
-      zip(actionButton(PublishSheetModel::zipTitle, u"square.and.arrow.down"_symbol)),
-      vercel(actionButton(PublishSheetModel::vercelTitle, u"globe"_symbol)), busyIndicator(BrandText::busyIndicator()),
+      zip(SecondaryButton::make(PublishSheetModel::zipTitle, u"square.and.arrow.down"_symbol)),
+      vercel(SecondaryButton::make(PublishSheetModel::vercelTitle, u"globe"_symbol)), busyIndicator(BrandText::busyIndicator()),
       link(new QPushButton), messageText(BrandText::label(QString(), Brand::font(12), BrandText::secondary()))
 {
     setWindowTitle(m.title());

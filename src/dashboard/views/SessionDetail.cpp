@@ -25,6 +25,7 @@
 #include "agents/AgentSession.h"
 #include "sessions/Store.h"
 #include "ui/views/OneLineLabel.h"
+#include "ui/views/SecondaryButton.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -40,13 +41,6 @@ QLabel* selectable(QLabel* label)
 {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
-}
-
-QPushButton* action(const QString& text, const QString& icon, QWidget* parent)
-{
-    auto* button = new QPushButton(Symbols::icon(icon, 13, Brand::text), text, parent);
-    button->setFont(Brand::font(11.5));
-    return button;
 }
 
 void resume(const AgentSession& session)
@@ -187,7 +181,7 @@ QWidget* SessionDetail::actionsRow()
     line->setContentsMargins(0, 0, 0, 0);
     const QPointer<AgentSession> target = session;
     auto add = [&](const QString& text, const QString& icon, auto&& run) {
-        QPushButton* button = action(text, icon, row);
+        QPushButton* button = SecondaryButton::make(text, icon, SecondaryButton::Size::compact, row);
         connect(button, &QPushButton::clicked, row, [target, run] {
             if (target)
                 run(*target);

@@ -5,6 +5,7 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/ListenedTimer.h"
+#include "ui/views/PageTitle.h"
 #include "core/AppEvents.h"
 #include "ui/DashboardSelection.h"
 #include "dashboard/views/PlainButton.h"
@@ -72,7 +73,10 @@ StartView::StartView(QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
     column->setSpacing(26);
-    column->addWidget(titleBlock());
+    column->addWidget(new PageTitle(
+        QStringLiteral("Was möchtest du bauen?"),
+        QStringLiteral("Beschreib es in deinen Worten. Die App stellt die richtigen Fragen und baut Schritt für Schritt."),
+        PageTitle::Look::welcoming));
     column->addWidget(ways());
     column->addWidget(links());
     for (const Section* part : {&results, &runs, &recent})
@@ -89,20 +93,6 @@ StartView::StartView(QWidget* parent)
     connect(minute, &ListenedTimer::tick, this, &StartView::refresh);
     minute->listen(this);
     refresh();
-}
-
-QWidget* StartView::titleBlock()
-{
-    auto* column = bareColumn(4);
-    auto* title = BrandText::label(QStringLiteral("Was möchtest du bauen?"), Brand::font(26, QFont::ExtraBold), Brand::text);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    column->addWidget(title);
-    auto* subtitle = BrandText::label(
-        QStringLiteral("Beschreib es in deinen Worten. Die App stellt die richtigen Fragen und baut Schritt für Schritt."),
-        Brand::font(13.5), BrandText::secondary());
-    subtitle->setWordWrap(true);
-    column->addWidget(subtitle);
-    return holding(column);
 }
 
 QWidget* StartView::ways()

@@ -28,7 +28,6 @@ private:
         QVBoxLayout* column = nullptr;
     };
 
-    QWidget* titleBlock();
     QWidget* ways();
     QWidget* links();
     Section section(const QString& name, const QString& title, bool counted);

@@ -144,9 +144,9 @@ void saveSetupScreens(SnapshotRenderer& out)
 
 void showStep(FunnelDraft& draft, int step)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.step = step;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 // The demo funnel in all six steps, then an empty draft at the style step; nothing is saved
@@ -155,8 +155,8 @@ void saveFunnelScreens(SnapshotRenderer& out)
 {
     FunnelDraft::persist = false;
     FunnelDraft& draft = FunnelDraft::shared();
-    const FunnelConfig kept = draft.c();
-    draft.setC(ScreenshotDemo::funnel());
+    const FunnelConfig kept = draft.config();
+    draft.setConfig(ScreenshotDemo::funnel());
     draft.setFolderTouched(true);
     draft.setLastResult(std::nullopt);
     draft.setMessage(std::nullopt);
@@ -168,7 +168,7 @@ void saveFunnelScreens(SnapshotRenderer& out)
     draft.setName(QStringLiteral("Leerer Entwurf"));
     showStep(draft, 5);
     out.save(new FunnelBuilderView, QStringLiteral("funnel-stil-auto.png"));
-    draft.setC(kept);
+    draft.setConfig(kept);
 }
 
 void saveReviewScreens(SnapshotRenderer& out)

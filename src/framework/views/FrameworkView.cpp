@@ -7,6 +7,7 @@
 #include "ui/views/BrandStyle.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/Hairline.h"
+#include "ui/views/PageTitle.h"
 #include "projects/FrameworkStore.h"
 
 #include <QHBoxLayout>
@@ -28,14 +29,9 @@ FrameworkView::FrameworkView(QWidget* parent)
     headerColumn->setContentsMargins(24, 22, 24, 14);
     headerColumn->setSpacing(12);
     auto* top = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(BrandText::label(QStringLiteral("NB Premium Taktwerk Framework"), Brand::font(22, QFont::Black), Brand::text));
-    titles->addWidget(BrandText::label(
-        QStringLiteral("Regelwerk, Skills, Prompts und Wissen für Premium-Webseiten mit KI-Agenten."), Brand::font(12),
-        Brand::subtle));
-    top->addLayout(titles);
-    top->addStretch(1);
+    top->addWidget(new PageTitle(QStringLiteral("NB Premium Taktwerk Framework"),
+                                 QStringLiteral("Regelwerk, Skills, Prompts und Wissen für Premium-Webseiten mit KI-Agenten.")),
+                   1);
     top->addWidget(version, 0, Qt::AlignTop);
     headerColumn->addLayout(top);
     for (int i = 0; i < 4; ++i)

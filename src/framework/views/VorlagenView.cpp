@@ -8,6 +8,7 @@
 #include "ui/views/BrandStyle.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/SheetDialog.h"
+#include "ui/views/PageTitle.h"
 #include "framework/VorlagenModel.h"
 
 #include <QHBoxLayout>
@@ -54,15 +55,10 @@ QWidget* VorlagenView::header()
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(kInset, 0, kInset, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(BrandText::label(QStringLiteral("Projektvorlagen"), Brand::font(22, QFont::Black), Brand::text));
-    auto* subtitle = BrandText::label(QStringLiteral("Fertige Baupläne. Ein Klick legt das Projekt an oder startet den "
-                                                     "Funnel-Builder, dein Agent plant die Umsetzung."),
-                                      Brand::font(12), Brand::subtle);
-    subtitle->setWordWrap(true);
-    titles->addWidget(subtitle);
-    layout->addLayout(titles, 1);
+    layout->addWidget(new PageTitle(QStringLiteral("Projektvorlagen"),
+                                    QStringLiteral("Fertige Baupläne. Ein Klick legt das Projekt an oder startet den "
+                                                   "Funnel-Builder, dein Agent plant die Umsetzung.")),
+                      1);
     layout->addSpacing(12);
     search = new QLineEdit;
     search->setPlaceholderText(QStringLiteral("Suchen"));

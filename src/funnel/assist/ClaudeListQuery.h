@@ -26,12 +26,12 @@ public:
         running = true;
         message.reset();
         changed();
-        const FunnelConfig copy = draft.c();
+        const FunnelConfig copy = draft.config();
         WaitPool::run(
             owner, [copy, question] { return question(copy); },
             [this, &draft, id = copy.id, take, changed](const std::optional<QList<Item>>& result) {
                 running = false;
-                if (draft.c().id == id) {
+                if (draft.config().id == id) {
                     const QList<Item> items = result.value_or(QList<Item>());
                     take(items);
                     if (items.isEmpty())

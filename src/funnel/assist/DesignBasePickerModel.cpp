@@ -49,14 +49,14 @@ void DesignBasePickerModel::lookUpBases()
 
 std::optional<QString> DesignBasePickerModel::value(const QString& key) const
 {
-    if (!draft.c().depth || !draft.c().depth->contains(key))
+    if (!draft.config().depth || !draft.config().depth->contains(key))
         return std::nullopt;
-    return draft.c().depth->value(key);
+    return draft.config().depth->value(key);
 }
 
 DesignBase DesignBasePickerModel::base() const
 {
-    return DesignBases::of(draft.c());
+    return DesignBases::of(draft.config());
 }
 
 void DesignBasePickerModel::chooseBase(DesignBase base)
@@ -94,7 +94,7 @@ QString DesignBasePickerModel::askLabel() const
 
 bool DesignBasePickerModel::canAsk() const
 {
-    return !query.busy() && Text::nonEmpty(draft.c().content.offer).has_value();
+    return !query.busy() && Text::nonEmpty(draft.config().content.offer).has_value();
 }
 
 void DesignBasePickerModel::run()
@@ -117,7 +117,7 @@ std::optional<QString> DesignBasePickerModel::standardLabel() const
 void DesignBasePickerModel::useStandardPrompt()
 {
     if (const auto chosen = kind())
-        draft.setDepth(kPrompt, chosen->prompt(BasePrep::isDark(draft.c()), draft.c().content.offer));
+        draft.setDepth(kPrompt, chosen->prompt(BasePrep::isDark(draft.config()), draft.config().content.offer));
 }
 
 QString DesignBasePickerModel::prompt() const

@@ -282,7 +282,7 @@ void DesignDrafts::finish(const QUuid& projectId, bool anyDraft)
     }
     setState(projectId, Ready{});
     const auto project = ProjectStore::shared().project(projectId);
-    const auto& notify = ProjectStore::shared().links.notify;
+    const auto& notify = ProjectStore::shared().upcalls.notify;
     if (project && notify && stillChoosing(*project))
         notify(project->name + QStringLiteral(": Entwürfe sind da"), readyBody, true);
 }

@@ -19,12 +19,12 @@ FormServiceBoxModel::FormServiceBoxModel(FunnelDraft& draft, FormSender& sender,
 
 FormService FormServiceBoxModel::service() const
 {
-    return FormServices::of(draft.c());
+    return FormServices::of(draft.config());
 }
 
 QString FormServiceBoxModel::address() const
 {
-    return draft.c().depth ? draft.c().depth->value(kAddress) : QString();
+    return draft.config().depth ? draft.config().depth->value(kAddress) : QString();
 }
 
 void FormServiceBoxModel::setService(FormService service)
@@ -53,7 +53,7 @@ void FormServiceBoxModel::sync()
         draft.setDepth(kInstruction, FormServices::note(service(), *url));
         return;
     }
-    const auto& depth = draft.c().depth;
+    const auto& depth = draft.config().depth;
     if (depth && depth->contains(kInstruction) && depth->value(kInstruction).contains(kGeneratedMark))
         draft.setDepth(kInstruction, std::nullopt);
 }

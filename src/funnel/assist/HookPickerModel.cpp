@@ -7,7 +7,7 @@ const QString kKey = QStringLiteral("einstieg");
 
 QString stored(const FunnelDraft& draft)
 {
-    return draft.c().depth ? draft.c().depth->value(kKey) : QString();
+    return draft.config().depth ? draft.config().depth->value(kKey) : QString();
 }
 }
 
@@ -25,7 +25,7 @@ QString HookPickerModel::buttonLabel() const
 
 bool HookPickerModel::canRun() const
 {
-    return !query.busy() && Text::nonEmpty(draft.c().content.offer).has_value();
+    return !query.busy() && Text::nonEmpty(draft.config().content.offer).has_value();
 }
 
 std::optional<QString> HookPickerModel::chosenElsewhere() const

@@ -113,7 +113,7 @@ std::optional<QString> QuestionFit::guess(const DepthQuestion& question, const F
 
 QuestionFit::Counts QuestionFit::apply(const Result& result, FunnelDraft& draft)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     QMap<QString, QString> depth = config.depth.value_or(QMap<QString, QString>());
     Counts counts;
     for (const QString& id : result.off) {
@@ -140,7 +140,7 @@ QuestionFit::Counts QuestionFit::apply(const Result& result, FunnelDraft& draft)
         ++counts.added;
     }
     config.depth = depth;
-    draft.setC(config);
+    draft.setConfig(config);
     return counts;
 }
 
@@ -151,12 +151,12 @@ QString QuestionFit::note(const Counts& counts)
 
 void QuestionFit::fit(FunnelDraft& draft, const std::function<void(const Outcome&)>& done)
 {
-    const FunnelConfig copy = draft.c();
+    const FunnelConfig copy = draft.config();
     WaitPool::run(
         &draft, [copy] { return ask(copy); },
         [&draft, id = copy.id, type = copy.funnel.type, done](const std::optional<Result>& result) {
             Outcome outcome;
-            if (draft.c().id != id || draft.c().funnel.type != type)
+            if (draft.config().id != id || draft.config().funnel.type != type)
                 outcome.dropped = true;
             else if (result)
                 outcome.counts = apply(*result, draft);

@@ -8,7 +8,7 @@
 namespace {
 bool hasOffer(const FunnelDraft& draft)
 {
-    return Text::nonEmpty(draft.c().content.offer).has_value();
+    return Text::nonEmpty(draft.config().content.offer).has_value();
 }
 }
 

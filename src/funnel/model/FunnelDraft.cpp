@@ -107,10 +107,10 @@ FunnelDraft::FunnelDraft(QObject* parent)
 {
     const auto stored = decode(file());
     if (stored && stored->step <= 5) {
-        config = *stored;
+        document = *stored;
         touched = true;
     } else {
-        config = fresh();
+        document = fresh();
     }
     saveTimer.setSingleShot(true);
     saveTimer.setInterval(kSaveDelayMs);
@@ -119,23 +119,23 @@ FunnelDraft::FunnelDraft(QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, &FunnelDraft::saveNow);
 }
 
-void FunnelDraft::setC(const FunnelConfig& next)
+void FunnelDraft::setConfig(const FunnelConfig& next)
 {
-    config = next;
+    document = next;
     scheduleSave();
     Q_EMIT changed();
 }
 
 void FunnelDraft::setDepth(const QString& key, const std::optional<QString>& value)
 {
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     QMap<QString, QString> depth = next.depth.value_or(QMap<QString, QString>());
     if (value)
         depth.insert(key, *value);
     else
         depth.remove(key);
     next.depth = depth;
-    setC(next);
+    setConfig(next);
 }
 
 void FunnelDraft::setFolderTouched(bool value)
@@ -158,7 +158,7 @@ void FunnelDraft::setMessage(const std::optional<QString>& value)
 
 bool FunnelDraft::hasDraft() const
 {
-    return !config.project.name.isEmpty() && config.step < 6;
+    return !document.project.name.isEmpty() && document.step < 6;
 }
 
 void FunnelDraft::begin()
@@ -190,7 +190,7 @@ void FunnelDraft::writeDraft()
         return;
     SerialWriter::shared().write(
         file(),
-        [copy = config] {
+        [copy = document] {
             AppHome::ensureSupportDir();
             return JsonWriter::pretty(copy.toJson());
         },
@@ -210,8 +210,8 @@ void FunnelDraft::stash()
     if (!persist || !hasDraft())
         return;
     SerialWriter::shared().write(
-        QFileInfo(file()).dir().filePath(stashName(config)),
-        [copy = config] {
+        QFileInfo(file()).dir().filePath(stashName(document)),
+        [copy = document] {
             AppHome::ensureSupportDir();
             return JsonWriter::write(copy.toJson(), {.indented = false, .escapeSlash = true});
         },
@@ -236,7 +236,7 @@ QList<QFileInfo> FunnelDraft::stashed()
 
 void FunnelDraft::replace(const FunnelConfig& next, bool folderFollowsName)
 {
-    config = next;
+    document = next;
     touched = !folderFollowsName;
     result.reset();
     scheduleSave();
@@ -263,7 +263,7 @@ void FunnelDraft::reset()
 
 void FunnelDraft::duplicate()
 {
-    FunnelConfig copy = config;
+    FunnelConfig copy = document;
     copy.id = UuidText::lower(QUuid::createUuid());
     copy.createdAt = IsoDate::format(QDateTime::currentDateTimeUtc());
     copy.updatedAt = copy.createdAt;
@@ -277,10 +277,10 @@ void FunnelDraft::duplicate()
 
 void FunnelDraft::variant()
 {
-    const QString sourceFolder = config.project.folder;
-    const QString sourceName = config.project.name;
+    const QString sourceFolder = document.project.folder;
+    const QString sourceName = document.project.name;
     duplicate();
-    FunnelConfig copy = config;
+    FunnelConfig copy = document;
     QMap<QString, QString> depth = copy.depth.value_or(QMap<QString, QString>());
     for (const QString& key : kAudienceKeys)
         depth.remove(key);
@@ -295,7 +295,7 @@ void FunnelDraft::variant()
     copy.project.slug = FunnelWriter::slug(copy.project.name);
     copy.project.folder = ProjectRoot::folder(copy.project.slug);
     copy.step = 3;
-    config = copy;
+    document = copy;
     scheduleSave();
     QString text = QStringLiteral("Variante von „%1“: Beschreib jetzt nur die neue Zielgruppe.").arg(sourceName);
     if (family)
@@ -305,7 +305,7 @@ void FunnelDraft::variant()
 
 void FunnelDraft::setName(const QString& name)
 {
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     next.project.name = name;
     next.project.slug = FunnelWriter::slug(name);
     if (!touched)
@@ -314,65 +314,65 @@ void FunnelDraft::setName(const QString& name)
     const QString typedOneMore = Text::leftCharacters(name, std::max(0, Text::characterCount(name) - 1));
     if (logo.isEmpty() || (!name.isEmpty() && logo == typedOneMore) || name.startsWith(logo))
         logo = name;
-    setC(next);
+    setConfig(next);
 }
 
 void FunnelDraft::setType(FunnelType type)
 {
     const QString raw = rawValue(type);
-    if (config.funnel.type == raw)
+    if (document.funnel.type == raw)
         return;
-    FunnelConfig next = config;
-    const QString oldOpener = opener(config.funnelType(), offerName());
+    FunnelConfig next = document;
+    const QString oldOpener = opener(document.funnelType(), offerName());
     next.funnel.type = raw;
     next.funnel.pages = FunnelTypes::defaultPages(type);
     QString& text = next.content.whatsappText;
     if (text.isEmpty() || text == oldOpener || text.contains(kNoOffer))
         text = opener(type, offerName());
-    setC(next);
+    setConfig(next);
 }
 
 QString FunnelDraft::offerName() const
 {
-    if (config.content.offer.isEmpty())
+    if (document.content.offer.isEmpty())
         return kNoOffer;
-    const QStringList lines = config.content.offer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = document.content.offer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : Text::leftCharacters(lines.first(), 60);
 }
 
 void FunnelDraft::applyPalette(const Palette& palette)
 {
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     next.brand.paletteId = palette.id;
     next.brand.mode = palette.mode;
     next.brand.colors = palette.colors;
-    setC(next);
+    setConfig(next);
 }
 
 void FunnelDraft::applyFonts(const FontPair& pair)
 {
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     next.brand.fontPairId = pair.id;
     next.brand.fonts = {pair.heading, pair.body};
     next.brand.fontNote.reset();
     QString& logoFont = next.brand.logo.generator.fontFamily;
     if (logoFont != pair.body.family)
         logoFont = pair.heading.family;
-    setC(next);
+    setConfig(next);
 }
 
 void FunnelDraft::start(const PremiumStore::Vorlage& vorlage)
 {
     reset();
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     next.start.source = QStringLiteral("template");
     next.start.templateId = vorlage.slug;
     next.start.templateTitle = vorlage.titel;
-    setC(next);
+    setConfig(next);
     setType(typeOfCategory(vorlage.kategorie));
-    next = config;
+    next = document;
     next.step = 1;
-    setC(next);
+    setConfig(next);
 }
 
 void FunnelDraft::start(const Project& funnelHack)
@@ -384,16 +384,16 @@ void FunnelDraft::start(const Project& funnelHack)
         return;
     }
     reset();
-    FunnelConfig next = config;
+    FunnelConfig next = document;
     next.start.source = QStringLiteral("funnelHack");
     next.start.funnelHackFolder = funnelHack.path;
     static const QRegularExpression model(QStringLiteral("Vorbild: (\\S+)"));
     const QRegularExpressionMatch found = model.match(readText(funnelHack.path + QStringLiteral("/CLAUDE.md")));
     if (found.hasMatch())
         next.start.funnelHackUrl = found.captured(0).mid(9);
-    setC(next);
+    setConfig(next);
     setName(QString(funnelHack.name).remove(QStringLiteral("Funnel-Hack ")));
-    next = config;
+    next = document;
     next.project.folder = funnelHack.path;
     if (const auto brief = AtomicFile::read(funnelHack.path + QStringLiteral("/BRIEF.md"))) {
         const QString text = QString::fromUtf8(*brief);
@@ -401,7 +401,7 @@ void FunnelDraft::start(const Project& funnelHack)
         next.content.audience = section(text, QStringLiteral("Meine Zielgruppe"));
     }
     touched = true;
-    setC(next);
+    setConfig(next);
 }
 
 bool FunnelDraft::open(const QString& folder)
@@ -413,7 +413,7 @@ bool FunnelDraft::open(const QString& folder)
         setMessage(error.message);
         return false;
     }
-    if (loaded.id != config.id)
+    if (loaded.id != document.id)
         stash();
     loaded.step = std::min<qint64>(loaded.step, 6);
     replace(loaded, false);

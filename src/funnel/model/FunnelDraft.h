@@ -34,9 +34,10 @@ public:
     // Takes the draft file when it holds an unbuilt document (step 5 at most), else starts fresh.
     explicit FunnelDraft(QObject* parent = nullptr);
 
-    const FunnelConfig& c() const { return config; }
+    // The document.
+    const FunnelConfig& config() const { return document; }
     // Replaces the document and schedules its save.
-    void setC(const FunnelConfig& next);
+    void setConfig(const FunnelConfig& next);
     // Sets one answer of the document's `depth` map; no value removes it.
     void setDepth(const QString& key, const std::optional<QString>& value);
     bool folderTouched() const { return touched; }
@@ -96,7 +97,7 @@ private:
     void stash();
     void replace(const FunnelConfig& next, bool folderFollowsName);
 
-    FunnelConfig config;
+    FunnelConfig document;
     bool touched = false;
     std::optional<FunnelWriter::Result> result;
     std::optional<QString> note;

@@ -376,11 +376,11 @@ std::optional<Prefill::Answers> Prefill::answers(const std::optional<QJsonObject
 int Prefill::apply(const Answers& answers, FunnelDraft& draft)
 {
     int taken = 0;
-    if (draft.c().project.name.isEmpty() && answers.contains(QStringLiteral("name"))) {
+    if (draft.config().project.name.isEmpty() && answers.contains(QStringLiteral("name"))) {
         draft.setName(Text::leftCharacters(answers.value(QStringLiteral("name")), 50));
         ++taken;
     }
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     FunnelConfig::Content& content = config.content;
     const auto fill = [&](const QString& key, QString& field) {
         if (answers.contains(key) && isBlank(field)) {
@@ -411,7 +411,7 @@ int Prefill::apply(const Answers& answers, FunnelDraft& draft)
             ++taken;
         }
     config.depth = depth;
-    if (!(config == draft.c()))
-        draft.setC(config);
+    if (!(config == draft.config()))
+        draft.setConfig(config);
     return taken;
 }

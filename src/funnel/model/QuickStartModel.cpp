@@ -63,14 +63,14 @@ void QuickStartModel::run()
     running = true;
     outcome.reset();
     Q_EMIT changed();
-    const QString id = draft.c().id;
-    const FunnelType type = draft.c().funnelType();
+    const QString id = draft.config().id;
+    const FunnelType type = draft.config().funnelType();
     const std::optional<QUrl> address = Prefill::url(material);
     // The draft receives the reply: it outlives this model and its box.
     WaitPool::run(
         &draft, [material = material, address, type] { return read(material, address, type); },
         [target = &draft, self = QPointer<QuickStartModel>(this), id, address](const Reply& reply) {
-            if (target->c().id != id) {
+            if (target->config().id != id) {
                 if (self)
                     self->finished(Failure::none, -1);
                 return;
@@ -81,10 +81,10 @@ void QuickStartModel::run()
                 return;
             }
             if (address) {
-                FunnelConfig config = target->c();
+                FunnelConfig config = target->config();
                 config.start.source = QStringLiteral("website");
                 config.start.websiteUrl = address->toString();
-                target->setC(config);
+                target->setConfig(config);
             }
             const int taken = Prefill::apply(*reply.answers, *target);
             QuestionFit::fit(*target);
@@ -104,7 +104,7 @@ void QuickStartModel::finished(Failure failure, int taken)
     else if (taken > 0)
         outcome = QStringLiteral("%1 Angaben übernommen. Bitte prüfen, Stärke jetzt %2 %.")
                       .arg(taken)
-                      .arg(BriefCheck::score(draft.c()));
+                      .arg(BriefCheck::score(draft.config()));
     else if (taken == 0)
         outcome = QStringLiteral("Nichts Neues gefunden.");
     Q_EMIT changed();

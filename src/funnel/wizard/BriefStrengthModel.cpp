@@ -60,7 +60,7 @@ QColor BriefStrengthModel::gapColor(const BriefCheck::Gap& gap)
 
 void BriefStrengthModel::jump(FunnelDraft& draft, const BriefCheck::Gap& gap)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.step = gap.step;
-    draft.setC(next);
+    draft.setConfig(next);
 }

@@ -8,9 +8,9 @@
 namespace {
 void setStep(FunnelDraft& draft, int step)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.step = step;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 }
 
@@ -69,7 +69,7 @@ BuilderNav::Footer BuilderNav::footer(const FunnelConfig& config, bool built)
 
 bool BuilderNav::choose(FunnelDraft& draft, int step)
 {
-    if (step < 1 || step > kSteps || !chips(draft.c()).at(step - 1).enabled)
+    if (step < 1 || step > kSteps || !chips(draft.config()).at(step - 1).enabled)
         return false;
     setStep(draft, step);
     return true;
@@ -77,15 +77,15 @@ bool BuilderNav::choose(FunnelDraft& draft, int step)
 
 void BuilderNav::back(FunnelDraft& draft)
 {
-    if (draft.c().step >= 2)
-        setStep(draft, clamped(draft.c().step) - 1);
+    if (draft.config().step >= 2)
+        setStep(draft, clamped(draft.config().step) - 1);
 }
 
 void BuilderNav::forward(FunnelDraft& draft)
 {
-    const Footer now = footer(draft.c(), draft.lastResult().has_value());
+    const Footer now = footer(draft.config(), draft.lastResult().has_value());
     if (now.forward && now.forwardEnabled)
-        setStep(draft, clamped(draft.c().step) + 1);
+        setStep(draft, clamped(draft.config().step) + 1);
 }
 
 QList<BuilderNav::DraftEntry> BuilderNav::draftEntries(const QList<QFileInfo>& stashed)

@@ -29,18 +29,18 @@ DepthFieldModel::DepthFieldModel(FunnelDraft& draft, const DepthQuestion& questi
 
 QString DepthFieldModel::answer() const
 {
-    return entry(draft.c(), q.id);
+    return entry(draft.config(), q.id);
 }
 
 void DepthFieldModel::setAnswer(const QString& text)
 {
-    if (text != answer() || !draft.c().depth || !draft.c().depth->contains(q.id))
+    if (text != answer() || !draft.config().depth || !draft.config().depth->contains(q.id))
         draft.setDepth(q.id, text);
 }
 
 bool DepthFieldModel::isOff() const
 {
-    return FunnelDepth::isOff(draft.c(), q.id);
+    return FunnelDepth::isOff(draft.config(), q.id);
 }
 
 void DepthFieldModel::switchOff()
@@ -56,7 +56,7 @@ void DepthFieldModel::switchOn()
 bool DepthFieldModel::showsGuess() const
 {
     return FunnelDepth::guessable().contains(q.id) && answer().isEmpty()
-        && Text::nonEmpty(draft.c().content.offer).has_value();
+        && Text::nonEmpty(draft.config().content.offer).has_value();
 }
 
 bool DepthFieldModel::showsSwitchOff() const
@@ -96,12 +96,12 @@ void DepthFieldModel::guess()
 
 void DepthFieldModel::suggest(FunnelDraft& draft, const DepthQuestion& question, const std::function<void()>& done)
 {
-    const FunnelConfig copy = draft.c();
+    const FunnelConfig copy = draft.config();
     WaitPool::run(
         &draft, [question, copy] { return QuestionFit::guess(question, copy); },
         [&draft, question, id = copy.id, done](const std::optional<QString>& suggestion) {
-            const bool filled = Text::nonEmpty(entry(draft.c(), question.id)).has_value();
-            if (suggestion && draft.c().id == id && !filled)
+            const bool filled = Text::nonEmpty(entry(draft.config(), question.id)).has_value();
+            if (suggestion && draft.config().id == id && !filled)
                 draft.setDepth(question.id, *suggestion);
             if (done)
                 done();

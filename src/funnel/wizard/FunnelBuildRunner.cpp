@@ -75,9 +75,9 @@ bool FunnelBuildRunner::build(const Ask& ask)
     failure.reset();
     setRunning(true);
     const bool installed = frameworkInstalled();
-    if (SummaryModel::frameworkMissing(draft.c(), installed))
+    if (SummaryModel::frameworkMissing(draft.config(), installed))
         draft.setMessage(SummaryModel::kFrameworkMissing);
-    const FunnelConfig copy = SummaryModel::buildable(draft.c(), installed);
+    const FunnelConfig copy = SummaryModel::buildable(draft.config(), installed);
     const QStringList existing = FunnelWriter::conflicts(copy);
     if (existing.isEmpty()) {
         run(copy, false);
@@ -140,7 +140,7 @@ void FunnelBuildRunner::land(const FunnelConfig& copy, const Outcome& outcome)
     // Registered first, so the result card is made once, with its way to the project.
     FunnelBuild::finish(copy, *outcome.result, start);
     // Another funnel in the draft meanwhile keeps its own step and gets no foreign result.
-    if (draft.c().id == copy.id) {
+    if (draft.config().id == copy.id) {
         draft.setLastResult(outcome.result);
         SummaryModel::goTo(draft, 6);
     }

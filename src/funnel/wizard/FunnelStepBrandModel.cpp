@@ -21,8 +21,8 @@ const QString kLightBackground = QStringLiteral("#fafaf8");
 
 void store(FunnelDraft& draft, const FunnelConfig& next)
 {
-    if (next != draft.c())
-        draft.setC(next);
+    if (next != draft.config())
+        draft.setConfig(next);
 }
 
 int byte(float component)
@@ -130,16 +130,16 @@ const QList<DepthQuestion>& FunnelStepBrandModel::tasteQuestions()
 
 void FunnelStepBrandModel::chooseOwnLook(FunnelDraft& draft)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.paletteId = kAuto;
     store(draft, next);
 }
 
 void FunnelStepBrandModel::chooseExistingBrand(FunnelDraft& draft)
 {
-    if (!isAuto(draft.c()))
+    if (!isAuto(draft.config()))
         return;
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.paletteId = kCustom;
     store(draft, next);
 }
@@ -147,12 +147,12 @@ void FunnelStepBrandModel::chooseExistingBrand(FunnelDraft& draft)
 void FunnelStepBrandModel::toggleDirection(FunnelDraft& draft, const ArtDirection& direction)
 {
     draft.setDepth(kDirectionKey,
-                         isDirectionChosen(draft.c(), direction) ? std::nullopt : std::optional<QString>(direction.id));
+                         isDirectionChosen(draft.config(), direction) ? std::nullopt : std::optional<QString>(direction.id));
 }
 
 void FunnelStepBrandModel::setMode(FunnelDraft& draft, const QString& mode)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     FunnelConfig::BrandInfo& brand = next.brand;
     brand.mode = mode;
     const bool dark = mode == QStringLiteral("dark");
@@ -165,7 +165,7 @@ void FunnelStepBrandModel::setMode(FunnelDraft& draft, const QString& mode)
 
 void FunnelStepBrandModel::setColor(FunnelDraft& draft, ColorField field, const QString& color)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     FunnelConfig::BrandInfo& brand = next.brand;
     FunnelConfig::Colors copy = brand.colors;
     copy.*field = color;
@@ -185,7 +185,7 @@ bool FunnelStepBrandModel::typeColor(FunnelDraft& draft, ColorField field, const
 
 void FunnelStepBrandModel::apply(FunnelDraft& draft, const QString& issueId, const QString& suggestion)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     FunnelConfig::Colors& colors = next.brand.colors;
     if (issueId == QStringLiteral("text"))
         colors.text = suggestion;
@@ -203,21 +203,21 @@ void FunnelStepBrandModel::apply(FunnelDraft& draft, const QString& issueId, con
 
 void FunnelStepBrandModel::setLogoMode(FunnelDraft& draft, const QString& mode)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.logo.mode = mode;
     store(draft, next);
 }
 
 void FunnelStepBrandModel::setLogoFile(FunnelDraft& draft, const QString& file)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.logo.uploadFile = path(file);
     store(draft, next);
 }
 
 void FunnelStepBrandModel::setPortrait(FunnelDraft& draft, const QString& file)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.portraitFile = path(file);
     store(draft, next);
 }

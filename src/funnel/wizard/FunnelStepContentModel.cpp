@@ -29,18 +29,18 @@ QList<DepthQuestion> FunnelStepContentModel::typeQuestions(const FunnelConfig& c
 
 void FunnelStepContentModel::setText(FunnelDraft& draft, QString FunnelConfig::Content::*field, const QString& text)
 {
-    if (draft.c().content.*field == text)
+    if (draft.config().content.*field == text)
         return;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.*field = text;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 void FunnelStepContentModel::setCompany(FunnelDraft& draft, const QString& company)
 {
-    if (draft.c().content.legal.company == company)
+    if (draft.config().content.legal.company == company)
         return;
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.content.legal.company = company;
-    draft.setC(config);
+    draft.setConfig(config);
 }

@@ -17,12 +17,12 @@ FunnelStepProofModel::FunnelStepProofModel(FunnelDraft& draft, QObject* parent)
 
 bool FunnelStepProofModel::showsProof() const
 {
-    return draft.c().funnel.type != QStringLiteral("biolink");
+    return draft.config().funnel.type != QStringLiteral("biolink");
 }
 
 bool FunnelStepProofModel::showsFollowUps() const
 {
-    return draft.c().depth && draft.c().depth->contains(kKey);
+    return draft.config().depth && draft.config().depth->contains(kKey);
 }
 
 QString FunnelStepProofModel::buttonLabel() const
@@ -32,7 +32,7 @@ QString FunnelStepProofModel::buttonLabel() const
 
 bool FunnelStepProofModel::canAsk() const
 {
-    return !running && Text::nonEmpty(draft.c().content.offer) && AgentCheck::shared().claude().installed;
+    return !running && Text::nonEmpty(draft.config().content.offer) && AgentCheck::shared().claude().installed;
 }
 
 void FunnelStepProofModel::ask()
@@ -56,12 +56,12 @@ void FunnelStepProofModel::ask()
 
 void FunnelStepProofModel::interview(FunnelDraft& draft, const std::function<void(Outcome)>& done)
 {
-    const FunnelConfig copy = draft.c();
+    const FunnelConfig copy = draft.config();
     WaitPool::run(
         &draft, [copy] { return FunnelInterview::ask(copy); },
         [&draft, id = copy.id, done](const std::optional<QStringList>& questions) {
             Outcome result = Outcome::stored;
-            if (draft.c().id != id)
+            if (draft.config().id != id)
                 result = Outcome::dropped;
             else if (!questions)
                 result = Outcome::noReply;
@@ -69,7 +69,7 @@ void FunnelStepProofModel::interview(FunnelDraft& draft, const std::function<voi
                 result = Outcome::noQuestions;
             else
                 draft.setDepth(kKey,
-                                     block(draft.c().depth ? draft.c().depth->value(kKey) : QString(), *questions));
+                                     block(draft.config().depth ? draft.config().depth->value(kKey) : QString(), *questions));
             if (done)
                 done(result);
         });

@@ -10,9 +10,9 @@ namespace {
 template <typename Edit>
 void edit(FunnelDraft& draft, Edit change)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     change(next);
-    draft.setC(next);
+    draft.setConfig(next);
 }
 }
 
@@ -84,7 +84,7 @@ void FunnelStepStartModel::chooseTemplate(FunnelDraft& draft, const QList<Premiu
     for (const PremiumStore::Vorlage& vorlage : catalogue) {
         if (vorlage.slug != slug)
             continue;
-        const QString typed = draft.c().project.name;
+        const QString typed = draft.config().project.name;
         draft.start(vorlage);
         if (!typed.isEmpty())
             draft.setName(typed);

@@ -6,9 +6,9 @@ namespace {
 template <typename Value>
 void setTech(FunnelDraft& draft, Value FunnelConfig::Tech::*field, const Value& value)
 {
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.tech.*field = value;
-    draft.setC(next);
+    draft.setConfig(next);
 }
 }
 

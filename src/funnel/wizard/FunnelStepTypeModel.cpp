@@ -57,11 +57,11 @@ bool FunnelStepTypeModel::canSwitch(int row)
 
 void FunnelStepTypeModel::setEnabled(FunnelDraft& draft, int row, bool enabled)
 {
-    if (!canSwitch(row) || !inside(draft.c(), row))
+    if (!canSwitch(row) || !inside(draft.config(), row))
         return;
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.funnel.pages[row].enabled = enabled;
-    draft.setC(next);
+    draft.setConfig(next);
 }
 
 bool FunnelStepTypeModel::showsFields(const Page& page)
@@ -82,10 +82,10 @@ QString FunnelStepTypeModel::pageText(const FunnelConfig& config, const QString&
 
 void FunnelStepTypeModel::setPageText(FunnelDraft& draft, const QString& id, PageText field, const QString& text)
 {
-    const qsizetype at = firstWithId(draft.c().funnel.pages, id);
+    const qsizetype at = firstWithId(draft.config().funnel.pages, id);
     if (at < 0)
         return;
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.funnel.pages[at].*field = text;
-    draft.setC(next);
+    draft.setConfig(next);
 }

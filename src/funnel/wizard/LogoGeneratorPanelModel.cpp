@@ -9,11 +9,11 @@ constexpr double kSliderScale = 1000;
 
 void store(FunnelDraft& draft, const LogoGeneratorPanelModel::Generator& generator)
 {
-    if (generator == draft.c().brand.logo.generator)
+    if (generator == draft.config().brand.logo.generator)
         return;
-    FunnelConfig next = draft.c();
+    FunnelConfig next = draft.config();
     next.brand.logo.generator = generator;
-    draft.setC(next);
+    draft.setConfig(next);
 }
 }
 
@@ -63,8 +63,8 @@ bool LogoGeneratorPanelModel::canTakeName(const FunnelConfig& config)
 
 void LogoGeneratorPanelModel::takeName(FunnelDraft& draft)
 {
-    if (canTakeName(draft.c()))
-        edit(draft, [name = draft.c().project.name](Generator& g) { g.text = name; });
+    if (canTakeName(draft.config()))
+        edit(draft, [name = draft.config().project.name](Generator& g) { g.text = name; });
 }
 
 QList<LogoGeneratorPanelModel::Generator> LogoGeneratorPanelModel::variants(const FunnelConfig& config)
@@ -85,7 +85,7 @@ void LogoGeneratorPanelModel::pick(FunnelDraft& draft, const Generator& card)
 
 void LogoGeneratorPanelModel::edit(FunnelDraft& draft, const std::function<void(Generator&)>& change)
 {
-    Generator next = draft.c().brand.logo.generator;
+    Generator next = draft.config().brand.logo.generator;
     change(next);
     store(draft, next);
 }

@@ -31,12 +31,12 @@ QStringList MaterialFieldModel::appended(const QStringList& existing, const QStr
 void MaterialFieldModel::add(FunnelDraft& draft)
 {
     if (const auto picked = FilePanel::chooseFiles())
-        set(draft, appended(files(draft.c()), *picked));
+        set(draft, appended(files(draft.config()), *picked));
 }
 
 void MaterialFieldModel::remove(FunnelDraft& draft, const QString& path)
 {
-    QStringList kept = files(draft.c());
+    QStringList kept = files(draft.config());
     kept.removeAll(path);
     set(draft, kept);
 }

@@ -156,14 +156,14 @@ FunnelConfig SummaryModel::switched(FunnelConfig config, const QString& key, boo
 
 void SummaryModel::setSwitch(FunnelDraft& draft, const QString& key, bool on)
 {
-    draft.setC(switched(draft.c(), key, on));
+    draft.setConfig(switched(draft.config(), key, on));
 }
 
 void SummaryModel::goTo(FunnelDraft& draft, int step)
 {
-    FunnelConfig config = draft.c();
+    FunnelConfig config = draft.config();
     config.step = step;
-    draft.setC(config);
+    draft.setConfig(config);
 }
 
 SummaryModel::Alert SummaryModel::conflictAlert(const QStringList& existing, bool holdsProject)

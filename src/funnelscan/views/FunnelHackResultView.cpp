@@ -8,6 +8,7 @@
 #include "core/WaitPool.h"
 #include "ui/views/FBSection.h"
 #include "ui/views/FlowLayout.h"
+#include "ui/views/SecondaryButton.h"
 #include "funnelscan/ScanResultPresenter.h"
 #include "platform/DesktopOpener.h"
 
@@ -26,13 +27,6 @@
 namespace P = ScanResultPresenter;
 
 namespace {
-QPushButton* iconButton(const QString& text, const QString& icon, QWidget* parent)
-{
-    auto* made = new QPushButton(Symbols::icon(icon, 14, Brand::text), text, parent);
-    made->setCursor(Qt::PointingHandCursor);
-    return made;
-}
-
 // The image cut to fill `size`, with rounded corners; null when it does not load.
 QImage thumbnail(const QString& path, QSize size)
 {
@@ -175,14 +169,14 @@ QWidget* FunnelHackResultView::actions()
     more->setMenu(menu);
     layout->addWidget(more);
 
-    QPushButton* build = iconButton(QStringLiteral("Als Funnel bauen"), u"hammer"_symbol, row);
+    QPushButton* build = SecondaryButton::make(QStringLiteral("Als Funnel bauen"), u"hammer"_symbol, SecondaryButton::Size::regular, row);
     connect(build, &QPushButton::clicked, this, [this] { P::buildFunnel(result); });
     layout->addWidget(build);
-    QPushButton* overview = iconButton(QStringLiteral("Übersicht öffnen"), u"doc.richtext"_symbol, row);
+    QPushButton* overview = SecondaryButton::make(QStringLiteral("Übersicht öffnen"), u"doc.richtext"_symbol, SecondaryButton::Size::regular, row);
     connect(overview, &QPushButton::clicked, this,
             [this] { DesktopOpener::open(QUrl::fromLocalFile(result.folder + QStringLiteral("/index.html"))); });
     layout->addWidget(overview);
-    QPushButton* folder = iconButton(QStringLiteral("Dateimanager"), u"folder"_symbol, row);
+    QPushButton* folder = SecondaryButton::make(QStringLiteral("Dateimanager"), u"folder"_symbol, SecondaryButton::Size::regular, row);
     connect(folder, &QPushButton::clicked, this, [this] { DesktopOpener::reveal(result.folder); });
     layout->addWidget(folder);
     layout->addStretch();

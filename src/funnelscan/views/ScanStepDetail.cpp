@@ -3,6 +3,7 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/SecondaryButton.h"
 #include "core/Text.h"
 #include "core/WaitPool.h"
 #include "funnelscan/ScanStepDetailModel.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr int kDesktopWidth = 520;
 constexpr int kMobileWidth = 180;
 constexpr QSize kSize{780, 640};
-
-QPushButton* button(const QString& text, const QString& icon, QWidget* parent)
-{
-    auto* made = new QPushButton(Symbols::icon(icon, 14, Brand::text), text, parent);
-    made->setCursor(Qt::PointingHandCursor);
-    return made;
-}
 
 // The image scaled to `width`, decoded on the pool; a null image when it does not load.
 QImage scaledTo(const QString& path, int width)
@@ -110,7 +104,7 @@ QWidget* ScanStepDetail::videoRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     for (const ScanStepDetailModel::VideoButton& video : ScanStepDetailModel::videoButtons(step)) {
-        QPushButton* play = button(video.label, video.icon, row);
+        QPushButton* play = SecondaryButton::make(video.label, video.icon, SecondaryButton::Size::regular, row);
         play->setToolTip(Text::verbatim(video.toolTip));
         play->setProperty("caption", ScanStepDetailModel::caption(video.video));
         const FunnelScanResult::Video file = video.video;
@@ -120,7 +114,7 @@ QWidget* ScanStepDetail::videoRow()
             connect(play, &QPushButton::clicked, [file] { ScanStepDetailModel::openInBrowser(file); });
         layout->addWidget(play);
     }
-    QPushButton* folder = button(QStringLiteral("Ordner"), u"folder"_symbol, row);
+    QPushButton* folder = SecondaryButton::make(QStringLiteral("Ordner"), u"folder"_symbol, SecondaryButton::Size::regular, row);
     connect(folder, &QPushButton::clicked, [dir = step.dir] { DesktopOpener::reveal(dir); });
     layout->addWidget(folder);
     layout->addStretch();

@@ -1,25 +1,24 @@
 #include "ScanVideoOpener.h"
-#include "platform/LoadedModule.h"
+#include "platform/ModuleHook.h"
 
 namespace {
-ScanVideoOpener::Open& installed()
+ModuleHook<ScanVideoOpener::Open>& player()
 {
-    static ScanVideoOpener::Open open;
-    return open;
+    static ModuleHook<ScanVideoOpener::Open> hook(QStringLiteral("media"));
+    return hook;
 }
 }
 
 void ScanVideoOpener::install(Open open)
 {
-    installed() = std::move(open);
+    player().install(std::move(open));
 }
 
 bool ScanVideoOpener::open(const FunnelScanResult::Video& video, QWidget* parent)
 {
-    if (!installed())
-        LoadedModule::load(QStringLiteral("media"));
-    if (!installed())
+    const Open* open = player().get();
+    if (!open)
         return false;
-    installed()(video, parent);
+    (*open)(video, parent);
     return true;
 }

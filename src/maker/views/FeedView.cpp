@@ -14,6 +14,7 @@
 #include "maker/Tresko.h"
 #include "core/Defaults.h"
 #include "ui/views/FlowLayout.h"
+#include "ui/views/PageTitle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,12 +102,7 @@ QWidget* FeedView::header()
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(BrandText::label(FeedPageModel::title(), Brand::font(22, QFont::Black), Brand::text));
-    titles->addWidget(BrandText::label(FeedPageModel::subtitle(), Brand::font(12), Brand::subtle));
-    layout->addLayout(titles);
-    layout->addStretch();
+    layout->addWidget(new PageTitle(FeedPageModel::title(), FeedPageModel::subtitle()), 1);
     markAll = plainButton(QStringLiteral("Alle als gelesen"), Brand::font(12));
     connect(markAll, &QPushButton::clicked, this, [this] { store.markRead(store.items()); });
     layout->addWidget(markAll, 0, Qt::AlignBottom);

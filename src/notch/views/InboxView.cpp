@@ -6,6 +6,7 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/SecondTick.h"
+#include "ui/views/PageTitle.h"
 #include "projects/Lessons.h"
 #include "funnel/assist/views/LessonsBox.h"
 #include "notch/Inbox.h"
@@ -57,7 +58,7 @@ InboxView::InboxView(Store& store, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(26);
-    column->addWidget(header());
+    column->addWidget(new PageTitle(InboxViewModel::kTitle, InboxViewModel::kSubtitle, PageTitle::Look::welcoming));
     column->addWidget(empty = emptyState());
     column->addWidget(approvalSection = group(InboxViewModel::kApprovalsTitle, InboxViewModel::kApprovalsSubtitle, holding(approvalColumn)));
     column->addWidget(questionSection = group(InboxViewModel::kQuestionsTitle, InboxViewModel::kQuestionsSubtitle, holding(questionColumn)));
@@ -76,18 +77,6 @@ InboxView::InboxView(Store& store, QWidget* parent)
     connect(&SecondTick::shared(), &SecondTick::tick, this, &InboxView::refresh);
     SecondTick::shared().listen(this);
     refresh();
-}
-
-QWidget* InboxView::header()
-{
-    auto* column = bareColumn(4);
-    auto* title = BrandText::label(InboxViewModel::kTitle, Brand::font(26, QFont::ExtraBold), Brand::text);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    column->addWidget(title);
-    auto* subtitle = BrandText::label(InboxViewModel::kSubtitle, Brand::font(13.5), BrandText::secondary());
-    subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-    column->addWidget(subtitle);
-    return holding(column);
 }
 
 QWidget* InboxView::emptyState()

@@ -28,7 +28,6 @@ public:
     QMessageBox* bulkDialog() const { return bulk; }
 
 private:
-    QWidget* header();
     QWidget* emptyState();
     // A section: title and subtitle over the content.
     QWidget* group(const QString& title, const QString& subtitle, QWidget* content);

@@ -46,7 +46,7 @@ public:
     // Null until the first page is found, and while the window is closed.
     PreviewWebFrame* desktopFrame() const { return desktop; }
     PreviewWebFrame* phoneFrame() const { return phone; }
-    // The same where the engine runs in this process (programs that link the preview part in:
+    // The same where the engine runs in this process (programs that link the preview module in:
     // tests, look pictures); null in the app, whose engine runs in the preview process.
     PreviewWeb* desktopWeb() const { return qobject_cast<PreviewWeb*>(desktop); }
     PreviewWeb* phoneWeb() const { return qobject_cast<PreviewWeb*>(phone); }

@@ -5,7 +5,7 @@
 #include <functional>
 
 // One web view of the preview window, wherever its web engine runs: in this process
-// (PreviewWeb, from the preview part) or in the preview process (PreviewRemoteWeb). Framed by
+// (PreviewWeb, from the preview module) or in the preview process (PreviewRemoteWeb). Framed by
 // a rounded line in the brand's border colour.
 class PreviewWebFrame : public QWidget {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
     using Maker = std::function<PreviewWebFrame*(const QString& site, int cssWidth)>;
     static constexpr qreal kRadius = 10;
 
-    // The web views of programs that run the engine themselves: the preview part installs its
+    // The web views of programs that run the engine themselves: the preview module installs its
     // own (tests, look pictures, the preview process).
     static void install(Maker maker);
     // A web view of the site in folder `site`, laid out `cssWidth` CSS pixels wide: the

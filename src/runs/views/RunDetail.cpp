@@ -7,6 +7,7 @@
 #include "ui/views/BrandPrimaryButton.h"
 #include "ui/views/BrandText.h"
 #include "ui/views/MicButton.h"
+#include "ui/views/SecondaryButton.h"
 #include "preview/PreviewLauncher.h"
 #include "core/Text.h"
 #include "sessions/views/StatusDot.h"
@@ -48,11 +49,10 @@ QFrame* divider()
     return line;
 }
 
-QPushButton* headerButton(const QString& text, const QString& symbol, const QColor& color)
+QPushButton* headerButton(const QString& text, const QString& symbol, const QColor& ink)
 {
-    auto* button = new QPushButton(Symbols::icon(symbol, 14, color), text);
-    button->setFont(Brand::font(12));
-    BrandText::setColor(button, color);
+    QPushButton* button = SecondaryButton::make(text, symbol, SecondaryButton::Size::compact);
+    SecondaryButton::setInk(button, symbol, SecondaryButton::Size::compact, ink);
     return button;
 }
 

@@ -2,12 +2,12 @@
 #include "ui/Brand.h"
 #include "ui/Symbols.h"
 #include "ui/views/BrandText.h"
+#include "ui/views/DropFilter.h"
 #include "ui/FolderCheck.h"
 #include "ui/FolderFieldModel.h"
 #include "ui/RecentFolders.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +61,9 @@ FolderField::FolderField(const QString& placeholder, bool showStatus, QWidget* p
     edit->setFont(Brand::mono(12));
     edit->setPlaceholderText(placeholder);
     edit->installEventFilter(this);
-    edit->setAcceptDrops(true);
+    new DropFilter(edit, {.usable = [](const QMimeData& data) { return !firstLocalFile(data.urls()).isEmpty(); },
+                          .mark = [this](bool targeted) { setTargeted(targeted); },
+                          .take = [this](const QList<QUrl>& urls) { return drop(urls); }});
     connect(edit, &QLineEdit::textEdited, this, &FolderField::typed);
     connect(pick, &QPushButton::clicked, this, &FolderField::pickInPanel);
 
@@ -172,38 +174,8 @@ void FolderField::setTargeted(bool value)
 
 bool FolderField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        const bool usable = !firstLocalFile(drag->mimeData()->urls()).isEmpty();
-        setTargeted(usable);
-        if (usable)
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::DragLeave:
-        setTargeted(false);
-        return true;
-    case QEvent::Drop: {
-        auto* dropped = static_cast<QDropEvent*>(event);
-        setTargeted(false);
-        if (drop(dropped->mimeData()->urls()))
-            dropped->acceptProposedAction();
-        else
-            dropped->ignore();
-        return true;
-    }
-    case QEvent::FocusOut:
+    if (watched == edit && event->type() == QEvent::FocusOut)
         showStored();
-        break;
-    default:
-        break;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -22,7 +22,7 @@ ProfileButton::ProfileButton(FunnelDraft& draft, QWidget* parent)
     text->setWordWrap(true);
     row->addWidget(text, 1, Qt::AlignVCenter);
     connect(save, &QToolButton::clicked, this, [this] {
-        m.save(this->draft.c());
+        m.save(this->draft.config());
         text->setText(m.text());
     });
 }

@@ -126,7 +126,7 @@ QString BriefStrength::gapSymbol(int index) const
 
 void BriefStrength::refresh()
 {
-    const Model::Reading next = Model::read(draft.c());
+    const Model::Reading next = Model::read(draft.config());
     if (read && next == shown)
         return;
     read = true;

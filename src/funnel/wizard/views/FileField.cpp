@@ -3,8 +3,8 @@
 #include "ui/Symbols.h"
 #include "funnel/wizard/FileFieldModel.h"
 #include "ui/FolderCheck.h"
+#include "ui/views/DropFilter.h"
 
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -24,7 +24,6 @@ public:
     {
         setObjectName(QStringLiteral("fileBox"));
         setFont(Brand::mono(11.5));
-        setAcceptDrops(true);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -84,7 +83,9 @@ FileField::FileField(const QString& title, const QStringList& types, QWidget* pa
     : QWidget(parent), types(types), dropBox(new DropBox(this)), choose(new QPushButton(title, this)),
       clear(new QToolButton(this))
 {
-    dropBox->installEventFilter(this);
+    new DropFilter(dropBox, {.usable = [](const QMimeData& data) { return data.hasUrls(); },
+                             .mark = [this](bool targeted) { asBox(dropBox)->setTargeted(targeted); },
+                             .take = [this](const QList<QUrl>& urls) { return drop(urls); }});
     clear->setObjectName(QStringLiteral("clearFile"));
     clear->setIcon(Symbols::icon(u"xmark.circle.fill"_symbol, 16, Brand::subtle));
     clear->setAutoRaise(true);
@@ -140,37 +141,4 @@ bool FileField::drop(const QList<QUrl>& urls)
     if (FileFieldModel::accepts(file, types))
         userSet(file);
     return true;
-}
-
-bool FileField::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != dropBox)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        const bool usable = drag->mimeData()->hasUrls();
-        asBox(dropBox)->setTargeted(usable);
-        if (usable)
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::DragLeave:
-        asBox(dropBox)->setTargeted(false);
-        return true;
-    case QEvent::Drop: {
-        auto* dropped = static_cast<QDropEvent*>(event);
-        asBox(dropBox)->setTargeted(false);
-        if (drop(dropped->mimeData()->urls()))
-            dropped->acceptProposedAction();
-        else
-            dropped->ignore();
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
 }

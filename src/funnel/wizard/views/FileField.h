@@ -29,9 +29,6 @@ signals:
     // Every change by the user: the panel, a drop, the clear button.
     void pathChanged(const QString& path);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void userSet(const QString& path);
     bool drop(const QList<QUrl>& urls);

@@ -230,7 +230,7 @@ QWidget* FunnelBuilderView::rightColumn()
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(22);
     column->addWidget(make(Piece::strength));
-    mockup = new FunnelPreview(draft.c());
+    mockup = new FunnelPreview(draft.config());
     column->addWidget(mockup);
     column->addStretch();
     QScrollArea* scroll = scroller(content);
@@ -242,7 +242,7 @@ QWidget* FunnelBuilderView::rightColumn()
 
 void FunnelBuilderView::refresh()
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const QList<BuilderNav::Chip> chips = BuilderNav::chips(c);
     for (qsizetype i = 0; i < chips.size(); ++i)
         chipButtons[i]->setChip(chips[i]);

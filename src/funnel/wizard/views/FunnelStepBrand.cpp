@@ -322,9 +322,9 @@ QWidget* FunnelStepBrand::colorEdit(const QString& label, Model::ColorField fiel
     edit->setFixedWidth(kHexWidth);
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { Model::typeColor(draft, field, text); });
     // Typing keeps the text as typed; leaving the field shows the stored colour.
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { edit->setText(draft.c().brand.colors.*field); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { edit->setText(draft.config().brand.colors.*field); });
     connect(well, &QAbstractButton::clicked, this, [this, field] {
-        auto* dialog = new QColorDialog(Model::swatch(draft.c().brand.colors.*field), window());
+        auto* dialog = new QColorDialog(Model::swatch(draft.config().brand.colors.*field), window());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
         connect(dialog, &QColorDialog::colorSelected, this,
@@ -423,7 +423,7 @@ QStringList FunnelStepBrand::contrastLines() const
 
 void FunnelStepBrand::showIssues()
 {
-    const QList<ColorMath::Issue> found = ColorMath::check(draft.c().brand.colors);
+    const QList<ColorMath::Issue> found = ColorMath::check(draft.config().brand.colors);
     if (issuesShown && found == issues)
         return;
     issuesShown = true;
@@ -444,7 +444,7 @@ void FunnelStepBrand::showIssues()
 
 void FunnelStepBrand::showLogoImage()
 {
-    const auto& file = draft.c().brand.logo.uploadFile;
+    const auto& file = draft.config().brand.logo.uploadFile;
     const qreal scale = devicePixelRatioF();
     const auto image = file ? ImageCache::load(*file, int(std::ceil(kLogoHeight * scale))) : std::nullopt;
     uploadTiles->setVisible(image.has_value());
@@ -459,7 +459,7 @@ void FunnelStepBrand::showLogoImage()
 
 void FunnelStepBrand::refresh()
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const bool open = Model::isAuto(c);
     brandChoices[0]->setSelected(open);
     brandChoices[1]->setSelected(!open);

@@ -43,7 +43,7 @@ FunnelStepContent::FunnelStepContent(FunnelDraft& draft, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(offerSection());
-    typeBox = new FBSection(Content::typeTitle(draft.c().funnel.type), QString(), typeContent(), this);
+    typeBox = new FBSection(Content::typeTitle(draft.config().funnel.type), QString(), typeContent(), this);
     column->addWidget(typeBox);
     column->addWidget(contactSection());
     column->addWidget(addressSection());
@@ -58,8 +58,8 @@ QWidget* FunnelStepContent::field(const QString& label, Text value, int height)
     auto* editor = new AnswerEditor(height);
     connect(editor, &AnswerEditor::edited, this,
             [this, value](const QString& text) { Content::setText(draft, value, text); });
-    refreshers.append([this, editor, value] { editor->setText(draft.c().content.*value); });
-    editor->setText(draft.c().content.*value);
+    refreshers.append([this, editor, value] { editor->setText(draft.config().content.*value); });
+    editor->setText(draft.config().content.*value);
     if (label.isEmpty())
         return editor;
     return stacked(3, {BrandText::label(label, Brand::font(11.5), Brand::muted), editor});
@@ -167,10 +167,10 @@ QLineEdit* FunnelStepContent::lineEdit(const QString& placeholder, const std::fu
                                        const std::function<void(const QString&)>& write)
 {
     auto* edit = BrandText::field(placeholder, Brand::font(12.5));
-    edit->setText(read(draft.c()));
+    edit->setText(read(draft.config()));
     connect(edit, &QLineEdit::textEdited, this, write);
     refreshers.append([this, edit, read] {
-        const QString text = read(draft.c());
+        const QString text = read(draft.config());
         if (!edit->hasFocus() && edit->text() != text)
             edit->setText(text);
     });
@@ -180,16 +180,16 @@ QLineEdit* FunnelStepContent::lineEdit(const QString& placeholder, const std::fu
 SegmentedControl* FunnelStepContent::picker(const QList<std::pair<QString, QString>>& segments, Text value)
 {
     auto* control = new SegmentedControl(segments);
-    control->setValue(draft.c().content.*value);
+    control->setValue(draft.config().content.*value);
     connect(control, &SegmentedControl::picked, this,
             [this, value](const QString& picked) { Content::setText(draft, value, picked); });
-    refreshers.append([this, control, value] { control->setValue(draft.c().content.*value); });
+    refreshers.append([this, control, value] { control->setValue(draft.config().content.*value); });
     return control;
 }
 
 QLineEdit* FunnelStepContent::contactField() const
 {
-    const QString shown = Content::contactField(draft.c().content.ctaChannel).placeholder;
+    const QString shown = Content::contactField(draft.config().content.ctaChannel).placeholder;
     for (const auto& [placeholder, edit] : contacts)
         if (placeholder == shown)
             return edit;
@@ -198,7 +198,7 @@ QLineEdit* FunnelStepContent::contactField() const
 
 void FunnelStepContent::sync(DepthList& list)
 {
-    const QList<DepthQuestion> questions = list.questions(draft.c());
+    const QList<DepthQuestion> questions = list.questions(draft.config());
     if (questions == list.shown)
         return;
     list.shown = questions;
@@ -219,7 +219,7 @@ void FunnelStepContent::refresh()
         refresher();
     for (DepthList& list : lists)
         sync(list);
-    typeBox->setTitle(Content::typeTitle(draft.c().funnel.type));
+    typeBox->setTitle(Content::typeTitle(draft.config().funnel.type));
     QLineEdit* shown = contactField();
     for (const auto& [placeholder, edit] : contacts)
         edit->setVisible(edit == shown);

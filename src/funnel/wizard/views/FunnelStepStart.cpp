@@ -190,7 +190,7 @@ QWidget* FunnelStepStart::projectFields()
     name = BrandText::field(QStringLiteral("Projektname, z. B. Yoga-Retreat Frühling"), Brand::font(12.5));
     connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { draft.setName(text); });
     // Dictation goes through setName like typing, so slug, folder and logo text follow.
-    mic = new MicButton(name, [this] { return draft.c().project.name; }, [this](const QString& text) { draft.setName(text); },
+    mic = new MicButton(name, [this] { return draft.config().project.name; }, [this](const QString& text) { draft.setName(text); },
                         kDictationHelp);
     auto* nameRow = new QWidget;
     auto* row = new QHBoxLayout(nameRow);
@@ -230,7 +230,7 @@ void FunnelStepStart::findScans()
 
 void FunnelStepStart::refresh()
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const QString& source = c.start.source;
     for (qsizetype i = 0; i < sourceChoices.size(); ++i)
         sourceChoices[i]->setSelected(source == Model::sources().at(i).key);

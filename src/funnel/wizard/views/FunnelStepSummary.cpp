@@ -175,7 +175,7 @@ QWidget* FunnelStepSummary::decisions()
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(12, 12, 12, 12);
     rows->setSpacing(6);
-    for (const SummaryModel::Row& row : SummaryModel::rows(draft.c())) {
+    for (const SummaryModel::Row& row : SummaryModel::rows(draft.config())) {
         auto* line = new QHBoxLayout;
         line->setSpacing(0);
         QLabel* label = BrandText::label(row.label, Brand::font(11.5, QFont::DemiBold), Brand::subtle);
@@ -265,7 +265,7 @@ void FunnelStepSummary::build()
 
 void FunnelStepSummary::refresh()
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const QList<SummaryModel::Row> rows = SummaryModel::rows(c);
     for (qsizetype i = 0; i < rows.size() && i < values.size(); ++i)
         values[i]->setText(rows[i].value);

@@ -91,7 +91,7 @@ QWidget* FunnelStepTech::publishSection()
 
 void FunnelStepTech::refresh()
 {
-    const FunnelConfig::Tech& tech = draft.c().tech;
+    const FunnelConfig::Tech& tech = draft.config().tech;
     agent->setValue(tech.agent);
     const std::optional<QString> version = FrameworkStore::shared().installedVersion();
     // A stored choice of the framework stays shown, even while it is missing.

@@ -160,7 +160,7 @@ FunnelStepType::PageRow FunnelStepType::makeRow(int index)
 
 QString FunnelStepType::idAt(int index) const
 {
-    const QList<FunnelConfig::Page>& pages = draft.c().funnel.pages;
+    const QList<FunnelConfig::Page>& pages = draft.config().funnel.pages;
     return index < pages.size() ? pages[index].id : QString();
 }
 
@@ -172,7 +172,7 @@ qreal FunnelStepType::rowOpacity(int index) const
 
 void FunnelStepType::showRow(const PageRow& row, int index)
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const FunnelConfig::Page& page = c.funnel.pages.at(index);
     row.check->setChecked(Model::isEnabled(c, index));
     row.title->setText(page.title);
@@ -189,7 +189,7 @@ void FunnelStepType::showRow(const PageRow& row, int index)
 
 void FunnelStepType::refresh()
 {
-    const FunnelConfig& c = draft.c();
+    const FunnelConfig& c = draft.config();
     const QList<FunnelType> types = allCases<FunnelType>();
     for (qsizetype i = 0; i < kinds.size(); ++i)
         kinds[i]->setSelected(Model::isChosen(c, types[i]));

@@ -78,7 +78,7 @@ QWidget* LogoGeneratorPanel::textRow()
     connect(text, &QLineEdit::textEdited, this,
             [this](const QString& typed) { Panel::edit(draft, [&](Panel::Generator& g) { g.text = typed; }); });
     // What the user types stays while the field has focus; leaving it shows the stored text.
-    connect(text, &QLineEdit::editingFinished, this, [this] { text->setText(draft.c().brand.logo.generator.text); });
+    connect(text, &QLineEdit::editingFinished, this, [this] { text->setText(draft.config().brand.logo.generator.text); });
     name = new QPushButton(QStringLiteral("Name übernehmen"));
     connect(name, &QPushButton::clicked, this, [this] { Panel::takeName(draft); });
     line->addWidget(text, 1);
@@ -99,7 +99,7 @@ QWidget* LogoGeneratorPanel::variantGrid()
         auto* card = new FBChoice(ground);
         card->layout()->setAlignment(ground, Qt::Alignment());
         connect(card, &FBChoice::clicked, this, [this, i] {
-            const QList<Panel::Generator> records = Panel::variants(draft.c());
+            const QList<Panel::Generator> records = Panel::variants(draft.config());
             Panel::pick(draft, records.at(i));
         });
         grid->addWidget(card, i / kColumns, i % kColumns);
@@ -186,7 +186,7 @@ QWidget* LogoGeneratorPanel::groundRow()
 
 void LogoGeneratorPanel::refresh()
 {
-    const FunnelConfig& config = draft.c();
+    const FunnelConfig& config = draft.config();
     const Panel::Generator& stored = config.brand.logo.generator;
     const FunnelConfig::Colors& colors = config.brand.colors;
     if (!text->hasFocus() && text->text() != stored.text)

@@ -61,7 +61,7 @@ QPushButton* MaterialField::removeButton(const QString& path) const
 
 void MaterialField::refresh()
 {
-    const QStringList files = MaterialFieldModel::files(draft.c());
+    const QStringList files = MaterialFieldModel::files(draft.config());
     if (files == shown)
         return;
     shown = files;

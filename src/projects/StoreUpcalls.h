@@ -10,9 +10,9 @@
 
 class AgentSession;
 
-// Services of layers that live elsewhere, filled in by them or by start-up. A link left
+// Services of layers that live elsewhere, filled in by them or by start-up. An upcall left
 // empty does nothing, finds nothing or answers "no".
-struct StoreLinks {
+struct StoreUpcalls {
     // Posts a desktop notification; `sound` asks for the urgent sound.
     std::function<void(const QString& title, const QString& body, bool sound)> notify;
     // The live session with that id, ended ones included; nullptr when none is known.

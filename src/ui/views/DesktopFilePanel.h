@@ -4,7 +4,7 @@
 #include <optional>
 
 // The open panels as the desktop's file dialogs, modal to the active window; the shell fills
-// FilePanel's links with these.
+// FilePanel's upcalls with these.
 namespace DesktopFilePanel {
 std::optional<QString> chooseFolder(const QString& startFolder, const QString& prompt);
 std::optional<QString> chooseFile(const QString& nameFilter);

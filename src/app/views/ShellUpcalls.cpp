@@ -1,4 +1,4 @@
-#include "ShellLinks.h"
+#include "ShellUpcalls.h"
 #include "agents/AgentRun.h"
 #include "agents/TerminalControl.h"
 #include "agents/views/NewSessionAlert.h"
@@ -6,9 +6,10 @@
 #include "app/views/IdeaDialog.h"
 #include "app/views/SelectionIdeaDialog.h"
 #include "funnel/assist/DesignDrafts.h"
-#include "funnel/wizard/views/DesktopFilePanel.h"
 #include "notch/InboxActions.h"
 #include "platform/Clipboard.h"
+#include "platform/DesktopNotifier.h"
+#include "platform/DesktopOpener.h"
 #include "platform/views/SystemClipboard.h"
 #include "preview/PreviewLauncher.h"
 #include "preview/views/PreviewWindow.h"
@@ -19,21 +20,27 @@
 #include "runs/BackgroundRuns.h"
 #include "runs/views/RunWindow.h"
 #include "sessions/Store.h"
+#include "status/DeepLink.h"
+#include "ui/DashboardSelection.h"
+#include "ui/SidebarItem.h"
 #include "ui/FilePanel.h"
+#include "ui/views/DesktopFilePanel.h"
+
+#include <QUrl>
 
 namespace {
 // Starts with a prompt run headless unless background runs are switched off; the others open
 // terminal windows and ask before starting beside a running session.
 void fillAgentStarts()
 {
-    AgentRun::links() = {
+    AgentRun::upcalls() = {
         .startInBackground = BackgroundRuns::startIfEnabled,
         .runInNewWindow = TerminalControl::runInNewWindow,
         .focusTerminal = TerminalControl::focus,
         .liveSessions = [] { return Store::shared().sortedSessions(); },
         .ask = NewSessionAlert::ask,
     };
-    AgentSuggest::links().limits = [](Agent agent) -> std::optional<RateLimits> {
+    AgentSuggest::upcalls().limits = [](Agent agent) -> std::optional<RateLimits> {
         return agent == Agent::codex ? Store::shared().codexLimits() : Store::shared().limits();
     };
 }
@@ -42,40 +49,44 @@ void fillAgentStarts()
 // stops agents as background runs and learns the client's preferences from change requests.
 void fillProjectStore()
 {
-    ProjectStore::Links& links = ProjectStore::shared().links;
-    links.notify = [](const QString& title, const QString& body, bool sound) {
+    ProjectStore::Upcalls& upcalls = ProjectStore::shared().upcalls;
+    upcalls.notify = [](const QString& title, const QString& body, bool sound) {
         Store::shared().notify(title, body, sound);
     };
-    links.session = [](const QString& id) { return Store::shared().sessions().value(id); };
-    links.afterHandIn = QualityCheck::afterHandIn;
-    links.resumeInBackground = BackgroundRuns::resumeIfEnabled;
-    links.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
-    links.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
+    upcalls.session = [](const QString& id) { return Store::shared().sessions().value(id); };
+    upcalls.afterHandIn = QualityCheck::afterHandIn;
+    upcalls.resumeInBackground = BackgroundRuns::resumeIfEnabled;
+    upcalls.stopRun = [](const QUuid& taskID) { return BackgroundRuns::shared().stopTask(taskID); };
+    upcalls.learn = [](const QString& feedback, const Project& project) { Lessons::shared().learn(feedback, project); };
     // Accepting a web project's texts step offers design drafts before the design step.
-    links.draftsWanted = DesignDrafts::wanted;
-    links.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
+    upcalls.draftsWanted = DesignDrafts::wanted;
+    upcalls.generateDrafts = [](const Project& project) { DesignDrafts::shared().generate(project); };
 }
 
-// The desktop's own things: the clipboard, the file dialogs, the run window, the preview
-// window, the dialogs of the intents.
+// The desktop's own things: the clipboard, the file dialogs, clicked notifications, links of
+// the app's own scheme, the run window, the preview window, the dialogs of the intents.
 void fillDesktop()
 {
     PreviewLauncher::install(PreviewWindow::show);
-    Clipboard::links() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
-    FilePanel::links() = {
+    Clipboard::upcalls() = {.setText = SystemClipboard::setText, .selection = SystemClipboard::selection};
+    FilePanel::upcalls() = {
         .chooseFolder = DesktopFilePanel::chooseFolder,
         .chooseFile = DesktopFilePanel::chooseFile,
         .chooseFiles = DesktopFilePanel::chooseFiles,
     };
-    InboxActions::links() = {
+    InboxActions::upcalls() = {
         .showRun = [](const BackgroundRuns::RunPtr& run) { RunWindow::show(run); },
         .focusTerminal = TerminalControl::focus,
     };
-    Intents::links() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
+    Intents::upcalls() = {.askIdea = IdeaDialog::ask, .askRemember = SelectionIdeaDialog::ask};
+    // Whatever a notification said, the inbox is where it leads.
+    DesktopNotifier::shared().setOnClick([] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::inbox)); });
+    // Links of the app's own scheme in its texts open here, not through the desktop.
+    DesktopOpener::handleScheme(DeepLink::kScheme, [](const QUrl& link) { DeepLink::open({link.toString()}); });
 }
 }
 
-void ShellLinks::fill()
+void ShellUpcalls::fill()
 {
     fillAgentStarts();
     fillProjectStore();

@@ -1,8 +1,0 @@
-#pragma once
-
-// The one place the shell fills the lower rooms' Links tables with what only it can do: the
-// run window, terminal windows, dialogs, the desktop's clipboard and file panels, the live
-// sessions and the services built on top of the project store. Called once at start-up.
-namespace ShellLinks {
-void fill();
-}
