@@ -42,7 +42,8 @@ std::optional<LogPieceContent> LogPieceQueue::next()
     stored.wait(guard, [this] { return contents.empty() ? closed : contents.front().has_value(); });
     if (contents.empty())
         return std::nullopt;
-    std::optional<LogPieceContent> content = std::move(contents.front());
+    // The wait above leaves the front filled.
+    LogPieceContent content = std::move(*contents.front());
     contents.pop_front();
     ++handedOut;
     return content;
