@@ -184,6 +184,8 @@ private slots:
         QVERIFY(settings);
         settings->click();
         QCOMPARE(DashboardSelection::shared().item(), std::optional(SidebarItem(SidebarItem::Kind::settings)));
+        QCOMPARE(DashboardSelection::shared().settingsSection(), std::optional<QString>("Diktat"));
+        DashboardSelection::shared().setSettingsSection(std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
         QVERIFY(!Dictation::shared().recording());
     }
