@@ -52,7 +52,16 @@ QList<Window> managedWindows(xcb_connection_t* connection)
     return windows;
 }
 
-// The window of the nearest ancestor of the process that has windows; among several, the titled one.
+std::optional<xcb_window_t> titled(const QList<Window>& windows, const QString& titlePrefix)
+{
+    for (const Window& window : windows)
+        if (window.title.startsWith(titlePrefix))
+            return window.id;
+    return std::nullopt;
+}
+
+// The window of the nearest ancestor of the process that has windows; among several, the titled
+// one. A terminal program that names no process for its windows is known by the title alone.
 std::optional<xcb_window_t> terminalWindow(const QList<Window>& windows, qint64 pid, const QString& titlePrefix)
 {
     for (const qint64 ancestor : ProcessTable::ancestry(pid)) {
@@ -62,13 +71,14 @@ std::optional<xcb_window_t> terminalWindow(const QList<Window>& windows, qint64 
                 own.append(window);
         if (own.size() == 1)
             return own.first().id;
-        for (const Window& window : own)
-            if (window.title.startsWith(titlePrefix))
-                return window.id;
         if (!own.isEmpty())
-            return std::nullopt;
+            return titled(own, titlePrefix);
     }
-    return std::nullopt;
+    QList<Window> unnamed;
+    for (const Window& window : windows)
+        if (window.pid == 0)
+            unnamed.append(window);
+    return titled(unnamed, titlePrefix);
 }
 
 // Source 2: asked for by the user through a pager or taskbar, which window managers honour
