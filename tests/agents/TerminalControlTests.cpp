@@ -298,11 +298,17 @@ private slots:
         const auto realRaise = std::exchange(TerminalControl::seams().raise, [&raised](qint64 pid) { raised.append(pid); });
         const auto restore = qScopeGuard([&realRaise] { TerminalControl::seams().raise = realRaise; });
 
+        const QString folder = TestEnv::home() + "/seite";
+        QVERIFY(QDir().mkpath(folder));
         const auto started = answerOf([&](const TerminalControl::Answer& answer) {
-            TerminalControl::runWhereSeen(TestEnv::home(), "sleep 600", purpose, answer);
+            TerminalControl::runWhereSeen(folder, "sleep 600", purpose, answer);
         });
         QCOMPARE(started, std::optional(true));
         QCOMPARE(raised, clients);
+        // The terminal is titled after the window, which tells it apart from others of its program.
+        QByteArray screen;
+        QTRY_VERIFY_WITH_TIMEOUT((screen += client.readAll()).contains(Tmux::titlePrefix().toUtf8() + "seite"),
+                                 kWaitMs);
         QVERIFY(currentPane() != first);
         QVERIFY(focus(shortTty(first)) == true);
         QCOMPARE(currentPane(), first);
