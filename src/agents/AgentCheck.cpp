@@ -16,6 +16,24 @@ namespace {
 constexpr double kVersionTimeout = 8;
 constexpr double kAuthTimeout = 10;
 
+const QRegularExpression& versionNumber()
+{
+    static const QRegularExpression number(QStringLiteral("\\bv?\\d+\\.\\d+"));
+    return number;
+}
+
+// "2.1.351 (Claude Code)" reads "2.1.351": the step names the product already, and its text
+// puts the version in brackets itself. A bracket that holds the only number stays.
+QString withoutBracketedName(const QString& line)
+{
+    static const QRegularExpression trailingBracket(QStringLiteral("\\s*\\([^()]*\\)$"));
+    const QRegularExpressionMatch bracket = trailingBracket.match(line);
+    if (!bracket.hasMatch())
+        return line;
+    const QString rest = line.left(bracket.capturedStart());
+    return versionNumber().match(rest).hasMatch() ? rest : line;
+}
+
 bool claudeLoggedIn(const QString& executable)
 {
     const QString output = AgentEnv::run(executable, {QStringLiteral("auth"), QStringLiteral("status"), QStringLiteral("--json")},
@@ -80,7 +98,6 @@ AgentCheck::Tool AgentCheck::check(const QString& name, const QStringList& versi
 
 std::optional<QString> AgentCheck::versionLine(const QString& output)
 {
-    static const QRegularExpression number(QStringLiteral("\\bv?\\d+\\.\\d+"));
     QStringList lines;
     for (const QString& line : output.split(QLatin1Char('\n')))
         if (const QString simple = line.simplified(); !simple.isEmpty())
@@ -88,8 +105,8 @@ std::optional<QString> AgentCheck::versionLine(const QString& output)
     if (lines.isEmpty())
         return std::nullopt;
     const auto named = std::find_if(lines.cbegin(), lines.cend(),
-                                    [](const QString& line) { return number.match(line).hasMatch(); });
-    QString shown = named != lines.cend() ? *named : lines.first();
+                                    [](const QString& line) { return versionNumber().match(line).hasMatch(); });
+    QString shown = withoutBracketedName(named != lines.cend() ? *named : lines.first());
     if (shown.size() > kVersionLength)
         shown = shown.left(kVersionLength - 1) + QChar(0x2026);
     return shown;

@@ -22,7 +22,8 @@ public:
     static AgentCheck& shared();
 
     // The line of a "--version" output to show: the first naming a version number (tools may
-    // warn first), else the first non-empty one; one line, at most kVersionLength characters
+    // warn first), else the first non-empty one, without a product name in brackets after the
+    // number ("2.1.351 (Claude Code)" shows "2.1.351"); one line, at most kVersionLength characters
     // (longer ones end in "…"); nothing for an empty output.
     static std::optional<QString> versionLine(const QString& output);
     static constexpr qsizetype kVersionLength = 60;

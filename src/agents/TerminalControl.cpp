@@ -6,6 +6,7 @@
 #include "platform/TerminalEmulator.h"
 #include "platform/Tmux.h"
 #include "platform/Shell.h"
+#include "platform/WindowActivation.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,10 +45,23 @@ QString attachLine()
     return "tmux -L " + Shell::quote(Tmux::socketName()) + " attach -t " + Shell::quote(Tmux::sessionName());
 }
 
-// A terminal that already shows the session follows its current window by itself.
-bool showSession()
+// The terminals already showing the session follow its current window by itself, but may be
+// minimised or behind others: the main thread brings them forward (their clients' ids here).
+// A terminal program opened anew comes up in front by itself. Nothing when no terminal shows it.
+std::optional<QList<qint64>> showSession()
 {
-    return Tmux::hasClient() || TerminalEmulator::open(Tmux::attachArguments(), Tmux::clientEnvironment());
+    const QList<qint64> clients = Tmux::clientPids();
+    if (!clients.isEmpty())
+        return clients;
+    if (TerminalEmulator::open(Tmux::attachArguments(), Tmux::clientEnvironment()))
+        return QList<qint64>();
+    return std::nullopt;
+}
+
+void bringForward(const std::optional<QList<qint64>>& clients)
+{
+    for (const qint64 pid : clients.value_or(QList<qint64>()))
+        TerminalControl::seams().raise(pid);
 }
 
 // Said when a window runs but no terminal shows it.
@@ -81,6 +95,12 @@ bool isLineBreak(QChar c)
 struct Opening {
     bool started = false;
     std::optional<Notice> notice;
+    std::optional<QList<qint64>> shownBy;
+};
+
+struct Typing {
+    Delivery delivery = Delivery::refused;
+    std::optional<QList<qint64>> shownBy;
 };
 
 // Opens the window and shows the session; what went wrong as the notice to give. Only an
@@ -93,11 +113,12 @@ Opening openWindow(const QString& folder, const QString& shellLine, TerminalCont
         Tmux::newWindow(folder, windowName(folder), shellLine);
     } catch (const NubrikError& error) {
         logError(error.message);
-        return {false, Notice{"Terminal-Fenster nicht geöffnet", error.message}};
+        return {false, Notice{"Terminal-Fenster nicht geöffnet", error.message}, std::nullopt};
     }
-    if (!showSession())
-        return {true, unseen(purpose)};
-    return {true, std::nullopt};
+    const auto shownBy = showSession();
+    if (!shownBy)
+        return {true, unseen(purpose), std::nullopt};
+    return {true, std::nullopt, shownBy};
 }
 
 // The window searches the agents' search path, as headless runs do: the tmux server has the
@@ -118,6 +139,7 @@ void startWindow(const QString& folder, const QString& command, TerminalControl:
         &AppEvents::shared(),
         [folder, command, purpose] { return openWindow(folder, windowShellLine(folder, command), purpose); },
         [started](const Opening& opening) {
+            bringForward(opening.shownBy);
             if (opening.notice)
                 emit AppEvents::shared().userNotice(opening.notice->title, opening.notice->body);
             if (started)
@@ -125,19 +147,26 @@ void startWindow(const QString& folder, const QString& command, TerminalControl:
         });
 }
 
-Delivery typeLine(const QString& line, const QString& tty, const TerminalControl::PaneCheck& accepts)
+Typing typeLine(const QString& line, const QString& tty, const TerminalControl::PaneCheck& accepts)
 {
     if (line.isEmpty())
-        return Delivery::refused;
+        return {};
     const auto pane = paneForDevice(tty);
     if (!pane || (accepts && !accepts(*pane)))
-        return Delivery::refused;
+        return {};
     // Enter as a second call: in the same call an agent could take it as part of a paste.
     if (!Tmux::select(*pane) || !Tmux::typeLiteral(*pane, line) || !Tmux::pressEnter(*pane))
-        return Delivery::lost;
-    showSession();
-    return Delivery::typed;
+        return {Delivery::lost, std::nullopt};
+    return {Delivery::typed, showSession()};
 }
+}
+
+TerminalControl::Seams& TerminalControl::seams()
+{
+    static Seams wired{
+        .raise = [](qint64 pid) { WindowActivation::activateTerminalOf(pid, Tmux::titlePrefix()); },
+    };
+    return wired;
 }
 
 void TerminalControl::runInNewWindow(const QString& folder, const QString& command)
@@ -154,13 +183,16 @@ void TerminalControl::focus(const QString& tty, Answer answer)
 {
     tmuxQueue().run(
         QCoreApplication::instance(),
-        [tty] {
+        [tty]() -> std::optional<QList<qint64>> {
             const auto pane = paneForDevice(tty);
-            return pane && Tmux::select(*pane) && showSession();
+            if (!pane || !Tmux::select(*pane))
+                return std::nullopt;
+            return showSession();
         },
-        [answer](bool shown) {
+        [answer](const std::optional<QList<qint64>>& shownBy) {
+            bringForward(shownBy);
             if (answer)
-                answer(shown);
+                answer(shownBy.has_value());
         });
 }
 
@@ -169,11 +201,12 @@ void TerminalControl::send(const QString& text, const QString& tty, Answer answe
     const QString line = typedLine(text);
     tmuxQueue().run(
         QCoreApplication::instance(), [line, tty, accepts] { return typeLine(line, tty, accepts); },
-        [tty, answer](Delivery delivery) {
-            if (delivery == Delivery::lost)
+        [tty, answer](const Typing& typing) {
+            if (typing.delivery == Delivery::lost)
                 logError("Text für " + *devicePath(tty) + " kam nicht an.");
+            bringForward(typing.shownBy);
             if (answer)
-                answer(delivery == Delivery::typed);
+                answer(typing.delivery == Delivery::typed);
         });
 }
 

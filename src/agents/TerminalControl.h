@@ -6,7 +6,8 @@
 #include <optional>
 
 // Runs interactive agents in terminal windows the user can see, and finds, shows and types
-// into them by their terminal device. Only windows Nubrik opened (its own tmux server) can be
+// into them by their terminal device; a terminal program that already shows them comes
+// forward, also from the taskbar. Only windows Nubrik opened (its own tmux server) can be
 // focused or typed into. Called on the main thread, which never waits for tmux: the commands
 // run on the wait pool one at a time in the order they were asked for (so text sent to a pane
 // arrives whole and in order), and what the user must learn comes back to the main thread.
@@ -19,6 +20,14 @@ using PaneCheck = std::function<bool(const Tmux::Pane& pane)>;
 
 // What a new window runs; the notice for a window no terminal shows is worded for it.
 enum class Purpose { agent, install, login };
+
+// The outside piece: the real one from the start, replaced by tests. Never empty.
+struct Seams {
+    // Brings forward (restored when minimised) the terminal program's window in which the tmux
+    // client with process id `pid` shows the session. Called on the main thread.
+    std::function<void(qint64 pid)> raise;
+};
+Seams& seams();
 
 // Opens a new terminal window that changes into `folder` and runs `command` (a shell line,
 // used unchanged) with `AgentEnv::path()` as its search path, so it finds the agents where

@@ -35,6 +35,17 @@ std::optional<ProcessTable::Stat> ProcessTable::stat(qint64 pid)
     return Stat{QString::fromUtf8(line.mid(open + 1, close - open - 1)), line.mid(close + 1).simplified().split(' ')};
 }
 
+QList<qint64> ProcessTable::ancestry(qint64 pid)
+{
+    QList<qint64> line;
+    // Field 4 is the parent's id; the first process has parent 0. The bound guards against a loop.
+    for (auto process = stat(pid); process && process->fields.size() >= 2 && line.size() < 256; process = stat(pid)) {
+        line.append(pid);
+        pid = process->fields.at(1).toLongLong();
+    }
+    return line;
+}
+
 QStringList ProcessTable::childNames(qint64 parent)
 {
     QStringList names;

@@ -15,6 +15,8 @@ struct Stat {
 };
 // Nothing when the process is gone or its line does not read.
 std::optional<Stat> stat(qint64 pid);
+// `pid`, its parent, the parent's parent and so on up to the first process; empty when `pid` is gone.
+QList<qint64> ancestry(qint64 pid);
 // The command names of the direct children of `parent`.
 QStringList childNames(qint64 parent);
 // True when a process of this user runs under the command name `name` (as /proc/<pid>/comm).

@@ -40,7 +40,10 @@ QStringList newWindowOptions(const QString& folder, const QString& name, const Q
 
 Tmux::Result newSession(const QString& folder, const QString& name, const QString& shellLine)
 {
+    // The terminal programs take the title, so the one showing the session can be found again.
     return Tmux::run(QStringList{"start-server", ";", "set-option", "-g", "default-shell", "/bin/sh", ";",
+                                 "set-option", "-g", "set-titles", "on", ";",
+                                 "set-option", "-g", "set-titles-string", formatLiteral(Tmux::titlePrefix()) + "#W", ";",
                                  "new-session", "-d", "-s", kSession}
                      + newWindowOptions(folder, name, shellLine));
 }
@@ -143,8 +146,24 @@ bool Tmux::pressEnter(const Pane& pane)
 
 bool Tmux::hasClient()
 {
-    const Result result = run({"list-clients", "-t", "=" + kSession, "-F", "#{client_tty}"});
-    return result.ok && !result.output.isEmpty();
+    return !clientPids().isEmpty();
+}
+
+QList<qint64> Tmux::clientPids()
+{
+    const Result result = run({"list-clients", "-t", "=" + kSession, "-F", "#{client_pid}"});
+    QList<qint64> pids;
+    if (!result.ok)
+        return pids;
+    for (const QString& line : result.output.split('\n', Qt::SkipEmptyParts))
+        if (const qint64 pid = line.toLongLong(); pid > 0)
+            pids.append(pid);
+    return pids;
+}
+
+QString Tmux::titlePrefix()
+{
+    return QStringLiteral("NUBRIK – ");
 }
 
 QStringList Tmux::attachArguments()

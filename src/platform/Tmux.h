@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,10 @@ bool typeLiteral(const Pane& pane, const QString& text);
 bool pressEnter(const Pane& pane);
 // Whether a terminal shows the session right now.
 bool hasClient();
+// The process ids of the clients that show the session (each runs in a terminal program).
+QList<qint64> clientPids();
+// What the terminal programs showing the session are titled: this and the current window's name.
+QString titlePrefix();
 // The argument list that shows the session in a terminal.
 QStringList attachArguments();
 void killServer();

@@ -32,3 +32,9 @@ void DashboardSelection::setDraftsFor(const std::optional<QUuid>& projectId)
     draftsRequest = projectId;
     emit sheetRequestsChanged();
 }
+
+void DashboardSelection::setSettingsSection(const std::optional<QString>& header)
+{
+    sectionRequest = header;
+    emit sheetRequestsChanged();
+}

@@ -2,6 +2,7 @@
 #include "ui/SidebarItem.h"
 
 #include <QObject>
+#include <QString>
 #include <QUuid>
 #include <optional>
 
@@ -25,10 +26,14 @@ public:
     void setBriefingFor(const std::optional<QUuid>& projectId);
     const std::optional<QUuid>& draftsFor() const { return draftsRequest; }
     void setDraftsFor(const std::optional<QUuid>& projectId);
+    // A request to bring one section of the settings page into view, by its header ("Diktat");
+    // the settings page takes it when it is on screen (and sets it back to none).
+    const std::optional<QString>& settingsSection() const { return sectionRequest; }
+    void setSettingsSection(const std::optional<QString>& header);
 
 signals:
     void changed();
-    // A sheet request was set or taken back.
+    // A sheet or section request was set or taken back.
     void sheetRequestsChanged();
 
 private:
@@ -37,4 +42,5 @@ private:
     std::optional<SidebarItem> current = SidebarItem(SidebarItem::Kind::start);
     std::optional<QUuid> briefingRequest;
     std::optional<QUuid> draftsRequest;
+    std::optional<QString> sectionRequest;
 };

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(AgentCheck::shared().checked());
         QCOMPARE(changed.size(), 2);
         QCOMPARE(AgentCheck::shared().node(), tool(true, "v22.1.0", false, "v22.1.0\nzweite Zeile"));
-        QCOMPARE(AgentCheck::shared().claude(), tool(true, "2.1.3 (Claude Code)", false, "2.1.3 (Claude Code)"));
+        QCOMPARE(AgentCheck::shared().claude(), tool(true, "2.1.3", false, "2.1.3 (Claude Code)"));
         QCOMPARE(AgentCheck::shared().codex(), tool(true, "codex-cli 0.177.0", true, "codex-cli 0.177.0"));
         QCOMPARE(AgentCheck::shared().tool(Agent::codex), AgentCheck::shared().codex());
         QCOMPARE(Defaults::shared().stringValue(kDefaultAgent), QString("claude"));
@@ -67,7 +67,10 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("shown");
         const QString longLine = QString(80, 'x');
-        QTest::newRow("claude") << "2.1.351 (Claude Code)\n" << "2.1.351 (Claude Code)";
+        QTest::newRow("claude: its name in brackets goes") << "2.1.351 (Claude Code)\n" << "2.1.351";
+        QTest::newRow("a name after the number goes") << "git version 2.39.5 (Apple Git-154)" << "git version 2.39.5";
+        QTest::newRow("a bracket holding the only number stays") << "Werkzeug (1.2)" << "Werkzeug (1.2)";
+        QTest::newRow("a bracket inside the line stays") << "tool (beta) 3.1 stabil" << "tool (beta) 3.1 stabil";
         QTest::newRow("a warning first") << "WARNING: proceeding, even though we could not update PATH: Permission denied (os error 13)\n"
                                             "codex-cli 0.177.0\n"
                                          << "codex-cli 0.177.0";

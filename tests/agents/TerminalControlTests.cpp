@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TerminalControl::Purpose)
@@ -264,13 +266,23 @@ private slots:
         QCOMPARE(currentPane(), second);
     }
 
-    void attachedTerminalFollowsWithoutNewEmulatorWindow()
+    // A terminal already showing the session opens no second one: it follows, and comes forward
+    // (also out of the taskbar) for every new window, focus and typed line.
+    void attachedTerminalFollowsAndComesForward_data()
     {
+        QTest::addColumn<TerminalControl::Purpose>("purpose");
+        QTest::newRow("agent") << TerminalControl::Purpose::agent;
+        QTest::newRow("install") << TerminalControl::Purpose::install;
+        QTest::newRow("login") << TerminalControl::Purpose::login;
+    }
+    void attachedTerminalFollowsAndComesForward()
+    {
+        QFETCH(TerminalControl::Purpose, purpose);
         const QString script = QStandardPaths::findExecutable("script", {"/usr/bin", "/bin"});
         if (script.isEmpty())
             QSKIP("needs script(1) to give a tmux client a terminal");
         provide("xterm");
-        const Tmux::Pane first = openWindow(TestEnv::home(), "sleep 600");
+        const Tmux::Pane first = openWindow(TestEnv::home(), kReadLoop);
         QProcess client;
         QProcessEnvironment environment = Tmux::clientEnvironment();
         environment.insert("TERM", "xterm");
@@ -280,11 +292,28 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(Tmux::hasClient(), client.readAll().constData(), kWaitMs);
         waitForLaunches(1);
         QFile::remove(logPath());
+        const QList<qint64> clients = Tmux::clientPids();
+        QCOMPARE(clients.size(), 1);
+        QList<qint64> raised;
+        const auto realRaise = std::exchange(TerminalControl::seams().raise, [&raised](qint64 pid) { raised.append(pid); });
+        const auto restore = qScopeGuard([&realRaise] { TerminalControl::seams().raise = realRaise; });
 
-        const Tmux::Pane second = openWindow(TestEnv::home(), "sleep 600");
-        QCOMPARE(currentPane(), second);
+        const QString folder = TestEnv::home() + "/seite";
+        QVERIFY(QDir().mkpath(folder));
+        const auto started = answerOf([&](const TerminalControl::Answer& answer) {
+            TerminalControl::runWhereSeen(folder, "sleep 600", purpose, answer);
+        });
+        QCOMPARE(started, std::optional(true));
+        QCOMPARE(raised, clients);
+        // The terminal is titled after the window, which tells it apart from others of its program.
+        QByteArray screen;
+        QTRY_VERIFY_WITH_TIMEOUT((screen += client.readAll()).contains(Tmux::titlePrefix().toUtf8() + "seite"),
+                                 kWaitMs);
+        QVERIFY(currentPane() != first);
         QVERIFY(focus(shortTty(first)) == true);
         QCOMPARE(currentPane(), first);
+        QVERIFY(send("hallo", shortTty(first)) == true);
+        QCOMPARE(raised, clients + clients + clients);
         QVERIFY(terminalLog().isEmpty());
         Tmux::killServer();
         QVERIFY(client.waitForFinished(kWaitMs));

@@ -182,8 +182,17 @@ private slots:
             if (button->text() == QStringLiteral("Einstellungen öffnen"))
                 settings = qobject_cast<QPushButton*>(button);
         QVERIFY(settings);
+        // A settings page already on screen takes the section request at once.
+        QStringList sections;
+        QObject listener;
+        QObject::connect(&DashboardSelection::shared(), &DashboardSelection::sheetRequestsChanged, &listener, [&sections] {
+            if (const auto section = DashboardSelection::shared().settingsSection())
+                sections.append(*section);
+        });
         settings->click();
         QCOMPARE(DashboardSelection::shared().item(), std::optional(SidebarItem(SidebarItem::Kind::settings)));
+        QCOMPARE(sections, QStringList{"Diktat"});
+        DashboardSelection::shared().setSettingsSection(std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(!shownAlert(), kWaitMs);
         QVERIFY(!Dictation::shared().recording());
     }

@@ -12,6 +12,7 @@
 #include "ui/views/SettingsSection.h"
 #include "dashboard/views/SettingsView.h"
 #include "ui/views/FolderField.h"
+#include "ui/DashboardSelection.h"
 #include "projects/ProjectRoot.h"
 #include "agents/CodexInstaller.h"
 #include "agents/Installer.h"
@@ -86,6 +87,40 @@ private slots:
                 headers.append(section->header());
         QVERIFY(headers.contains("Notch-Anzeige") && headers.contains("Notch-Laufband"));
         QCOMPARE(QSet<QString>(headers.begin(), headers.end()).size(), headers.size());
+    }
+
+    // Another screen asks for a section (the dictation notice for "Diktat"): the page brings it
+    // to the top once on screen, whether the request came before the page was made or while shown.
+    void aRequestedSectionComesIntoView_data()
+    {
+        QTest::addColumn<bool>("whileShown");
+        QTest::newRow("asked before the page is made") << false;
+        QTest::newRow("asked while the page is shown") << true;
+    }
+    void aRequestedSectionComesIntoView()
+    {
+        QFETCH(bool, whileShown);
+        if (!whileShown)
+            DashboardSelection::shared().setSettingsSection(QStringLiteral("Diktat"));
+        Page page;
+        SettingsView& view = page.view;
+        view.resize(760, 420);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* scroll = view.findChild<QScrollArea*>();
+        if (whileShown) {
+            QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+            DashboardSelection::shared().setSettingsSection(QStringLiteral("Diktat"));
+        }
+        const SettingsSection* dictation = nullptr;
+        for (const SettingsSection* section : view.findChildren<SettingsSection*>())
+            if (section->header() == QStringLiteral("Diktat"))
+                dictation = section;
+        QVERIFY(dictation);
+        QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+        const int top = dictation->mapTo(scroll->viewport(), QPoint()).y();
+        QVERIFY2(top >= 0 && top <= 20, qPrintable(QString::number(top)));
+        QCOMPARE(DashboardSelection::shared().settingsSection(), std::nullopt);
     }
 
     void sliderMapping_data()

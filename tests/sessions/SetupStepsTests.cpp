@@ -23,7 +23,7 @@ Facts claudeReady()
     facts.checked = true;
     facts.node = tool(true, false, "v22.1.0");
     facts.npm = tool(true);
-    facts.claude = tool(true, true, "2.1.0 (Claude Code)");
+    facts.claude = tool(true, true, "2.1.0");
     return facts;
 }
 
@@ -48,19 +48,19 @@ class SetupStepsTests : public QObject {
     Q_OBJECT
 
 private slots:
-    // The step names the line that holds the version, in brackets as it reads; what the tool
-    // printed in all is the text's tooltip.
+    // The step names the version in brackets, without the product name the tool adds in
+    // brackets of its own; what the tool printed in all is the text's tooltip.
     void agentTextNamesTheVersionLine_data()
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<QString>("text");
-        QTest::newRow("logged in") << "2.1.351 (Claude Code)\n" << true << "Installiert (2.1.351 (Claude Code)) und angemeldet.";
+        QTest::newRow("logged in") << "2.1.351 (Claude Code)\n" << true << "Installiert (2.1.351) und angemeldet.";
         QTest::newRow("a warning first")
             << "WARNING: proceeding, even though we could not update PATH: Permission denied (os error 13)\n"
                "2.1.351 (Claude Code)"
             << false
-            << "Installiert (2.1.351 (Claude Code)), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, "
+            << "Installiert (2.1.351), aber noch nicht angemeldet. Der Knopf öffnet das Terminal, "
                "danach im Browser anmelden.";
     }
     void agentTextNamesTheVersionLine()
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(stepOf(Facts(), Kind::codex).primary, std::nullopt);
 
         Facts facts = claudeReady();
-        QCOMPARE(stepOf(facts, Kind::claude).text, "Installiert (2.1.0 (Claude Code)) und angemeldet.");
+        QCOMPARE(stepOf(facts, Kind::claude).text, "Installiert (2.1.0) und angemeldet.");
         QVERIFY(stepOf(facts, Kind::claude).done);
         QCOMPARE(stepOf(facts, Kind::claude).primary, std::nullopt);
         const Step codex = stepOf(facts, Kind::codex);

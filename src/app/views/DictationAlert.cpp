@@ -23,7 +23,10 @@ QMessageBox* made(DictationAlert::Kind kind)
     box->addButton(QStringLiteral("Später"), QMessageBox::RejectRole);
     box->setDefaultButton(settings);
     QObject::connect(settings, &QPushButton::clicked, box,
-                     [] { DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::settings)); });
+                     [] {
+                         DashboardSelection::shared().setSettingsSection(kSettingsSection);
+                         DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::settings));
+                     });
     return box;
 }
 }

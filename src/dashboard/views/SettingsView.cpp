@@ -16,6 +16,7 @@
 #include "ui/views/OneLineLabel.h"
 #include "notch/NotchController.h"
 #include "sessions/Store.h"
+#include "ui/DashboardSelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +26,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
+constexpr int kPageMargin = 20;
+
 QComboBox* picker(const QList<SettingsModel::Option>& options, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -56,7 +61,7 @@ SettingsView::SettingsView(Store& store, Karvex& karvex, QWidget* parent)
     BrandStyle::applyRoot(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -66,7 +71,7 @@ SettingsView::SettingsView(Store& store, Karvex& karvex, QWidget* parent)
     scroll->setWidget(page);
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     column->setSpacing(18);
 
     agents = new AgentSettingsSection(page);
@@ -85,8 +90,40 @@ SettingsView::SettingsView(Store& store, Karvex& karvex, QWidget* parent)
 
     connect(&Defaults::shared(), &Defaults::changed, this, &SettingsView::showSettings);
     connect(&store, &Store::changed, this, &SettingsView::showStore);
+    connect(&DashboardSelection::shared(), &DashboardSelection::sheetRequestsChanged, this, &SettingsView::takeSectionRequest);
     showSettings();
     showStore();
+    takeSectionRequest();
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (sectionToReveal)
+        QMetaObject::invokeMethod(this, &SettingsView::revealSection, Qt::QueuedConnection);
+}
+
+void SettingsView::takeSectionRequest()
+{
+    const std::optional<QString> header = DashboardSelection::shared().settingsSection();
+    if (!header)
+        return;
+    sectionToReveal = header;
+    DashboardSelection::shared().setSettingsSection(std::nullopt);
+    if (isVisible())
+        QMetaObject::invokeMethod(this, &SettingsView::revealSection, Qt::QueuedConnection);
+}
+
+// Queued after the show, so the page has its size and the sections their places.
+void SettingsView::revealSection()
+{
+    const std::optional<QString> header = std::exchange(sectionToReveal, std::nullopt);
+    if (!header || !isVisible())
+        return;
+    scroll->widget()->layout()->activate();
+    for (const SettingsSection* section : scroll->widget()->findChildren<SettingsSection*>())
+        if (section->header() == *header)
+            scroll->verticalScrollBar()->setValue(section->y() - kPageMargin);
 }
 
 QWidget* SettingsView::setupSection()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QString>
 #include <QWidget>
+#include <optional>
 
 class AgentSettingsSection;
 class ConnectionSettingsView;
@@ -9,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 class QVBoxLayout;
 class Store;
@@ -16,7 +19,8 @@ class Store;
 // The settings page: every setting of the app in one scrolling form, each control writing
 // straight through to its setting or store. The agents' section, the run switches, the notch,
 // permission requests, the projects folder, dictation, the hook connections and the favourite
-// folders. Made anew each time the dashboard shows it.
+// folders. Made anew each time the dashboard shows it. A section another screen asks for
+// (DashboardSelection::settingsSection) is scrolled to the top once the page is on screen.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +45,9 @@ public:
     // The remove button of each favourite row, in the list's order.
     QList<QWidget*> favoriteRemoveButtons() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* setupSection();
     QWidget* runsSection();
@@ -55,8 +62,13 @@ private:
     void showSettings();
     void showStore();
     void showFavorites();
+    void takeSectionRequest();
+    void revealSection();
 
     Store& store;
+    QScrollArea* scroll = nullptr;
+    // The header of the section to bring into view once the page is shown.
+    std::optional<QString> sectionToReveal;
     AgentSettingsSection* agents = nullptr;
     QCheckBox* background = nullptr;
     QCheckBox* quality = nullptr;
