@@ -26,6 +26,7 @@
 #include "SoakTools.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -356,25 +357,38 @@ struct Soak {
         return true;
     }
 
+    // Reads the saver's output until a line starts with `prefix`, the saver ends or 10 s
+    // passed; what was read goes to `output`.
+    static void readUntil(QProcess& saver, const QByteArray& prefix, QByteArray& output)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (saver.state() == QProcess::Running && !deadline.hasExpired() && !output.startsWith(prefix)
+               && !output.contains("\n" + prefix)) {
+            saver.waitForReadyRead(int(deadline.remainingTime()));
+            output += saver.readAllStandardOutput();
+        }
+    }
+
     // Most kills fall while saves follow each other; one in ten falls while the saver
-    // starts up and reads the file.
+    // starts up and reads the file. On a tight disk each save is answered before the next, so
+    // the kill waits for the first answer: before it, a round would only ever see the start.
     bool round()
     {
         std::unique_ptr<QProcess> saver(startSaver());
         if (!saver->waitForStarted(10000))
             return fail(QStringLiteral("Der Speicherprozess startet nicht"));
+        QByteArray output;
         if (random.bounded(10) == 0) {
             QThread::usleep(random.bounded(80000));
         } else {
-            while (!saver->canReadLine() && saver->state() == QProcess::Running)
-                saver->waitForReadyRead(10000);
+            readUntil(*saver, kind == Kind::tight ? QByteArray("saved ") : QByteArray("ready "), output);
             QThread::usleep(random.bounded(30000));
         }
         saver->kill();
         saver->waitForFinished(10000);
         if (saver->exitStatus() != QProcess::CrashExit)
             return fail(QStringLiteral("Der Speicherprozess endete von selbst (Code %1)").arg(saver->exitCode()));
-        return checkFile(reportedGenerations(saver->readAllStandardOutput())) && checkFolder();
+        return checkFile(reportedGenerations(output + saver->readAllStandardOutput())) && checkFolder();
     }
 
     bool setUp()
