@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 struct Window {
@@ -16,9 +17,14 @@ struct Window {
 
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
-PropertyReply property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                      xcb_atom_t type)
 {
-    const auto cookie = xcb_get_property(connection, false, window, name, type, 0, 1024);
+    return xcb_get_property(connection, false, window, name, type, 0, 1024);
+}
+
+PropertyReply reply(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+{
     return PropertyReply(xcb_get_property_reply(connection, cookie, nullptr), &std::free);
 }
 
@@ -27,24 +33,32 @@ xcb_window_t rootWindow(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-// The window manager's list of top-level windows with each one's process and title.
+// The window manager's list of top-level windows with each one's process and title. Every
+// window's questions go out before the first answer is read: one wait on the X server, not two
+// per window, on the main thread.
 QList<Window> managedWindows(xcb_connection_t* connection)
 {
     const xcb_atom_t pidAtom = Xcb::atom(connection, "_NET_WM_PID");
     const xcb_atom_t nameAtom = Xcb::atom(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8 = Xcb::atom(connection, "UTF8_STRING");
-    const PropertyReply list = property(connection, rootWindow(connection), Xcb::atom(connection, "_NET_CLIENT_LIST"),
-                                        XCB_ATOM_WINDOW);
+    const PropertyReply list =
+        reply(connection, askProperty(connection, rootWindow(connection), Xcb::atom(connection, "_NET_CLIENT_LIST"),
+                                      XCB_ATOM_WINDOW));
     QList<Window> windows;
     if (!list || list->format != 32)
         return windows;
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
-    for (int i = 0; i < xcb_get_property_value_length(list.get()) / 4; ++i) {
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    QList<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> asked;
+    for (int i = 0; i < count; ++i)
+        asked.append({askProperty(connection, ids[i], pidAtom, XCB_ATOM_CARDINAL),
+                      askProperty(connection, ids[i], nameAtom, utf8)});
+    for (int i = 0; i < count; ++i) {
         Window window{ids[i], 0, {}};
-        if (const PropertyReply pid = property(connection, ids[i], pidAtom, XCB_ATOM_CARDINAL);
+        if (const PropertyReply pid = reply(connection, asked[i].first);
             pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
             window.pid = *static_cast<const quint32*>(xcb_get_property_value(pid.get()));
-        if (const PropertyReply name = property(connection, ids[i], nameAtom, utf8); name)
+        if (const PropertyReply name = reply(connection, asked[i].second); name)
             window.title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
                                              xcb_get_property_value_length(name.get()));
         windows.append(window);

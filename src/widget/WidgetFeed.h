@@ -5,8 +5,8 @@
 #include <optional>
 
 // The one writer of ~/.nubrik2/widget.json. The status item's tick calls write() every
-// second with the count of what waits; the file is rewritten only when the whole snapshot differs from the last one
-// written by this process.
+// second with the count of what waits; the file is rewritten only when the whole snapshot
+// differs from the last one written by this process.
 class WidgetFeed {
 public:
     // The live facts the snapshot is cut from, filled by the app from its stores.

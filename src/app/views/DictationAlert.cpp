@@ -1,4 +1,5 @@
 #include "DictationAlert.h"
+#include "dashboard/views/SettingsView.h"
 #include "ui/DashboardSelection.h"
 #include "ui/Dictation.h"
 
@@ -24,7 +25,7 @@ QMessageBox* made(DictationAlert::Kind kind)
     box->setDefaultButton(settings);
     QObject::connect(settings, &QPushButton::clicked, box,
                      [] {
-                         DashboardSelection::shared().setSettingsSection(kSettingsSection);
+                         DashboardSelection::shared().setSettingsSection(SettingsView::dictationHeader);
                          DashboardSelection::shared().show(SidebarItem(SidebarItem::Kind::settings));
                      });
     return box;

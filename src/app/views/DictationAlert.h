@@ -14,8 +14,6 @@ inline const QString kRecognizerText = QStringLiteral(
     "Zum Einsprechen braucht NUBRIK ein Spracherkennungs-Programm auf diesem Rechner. Trage es unter "
     "Einstellungen → Diktat ein.");
 inline const QString kSettingsButton = QStringLiteral("Einstellungen öffnen");
-// The section of the settings page that button brings into view.
-inline const QString kSettingsSection = QStringLiteral("Diktat");
 inline const QString kMicrophoneTitle = QStringLiteral("Kein Zugriff aufs Mikrofon");
 inline const QString kMicrophoneText = QStringLiteral(
     "Damit du Aufträge einsprechen kannst, braucht NUBRIK ein Mikrofon. Schließe eines an oder gib es in den "

@@ -214,7 +214,7 @@ QWidget* SettingsView::tickerSection()
 
 QWidget* SettingsView::dictationSection()
 {
-    auto* section = new SettingsSection(QStringLiteral("Diktat"), this);
+    auto* section = new SettingsSection(dictationHeader, this);
     recognizer = new QLineEdit(Defaults::shared().stringValue(Dictation::kRecognizerKey), section);
     recognizer->setPlaceholderText(QStringLiteral("Pfad zum Spracherkennungs-Programm"));
     recognizer->setFont(Brand::mono(12.5));

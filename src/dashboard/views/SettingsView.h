@@ -24,6 +24,9 @@ class Store;
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
+    // The dictation section's header, by which other screens ask for it.
+    static inline const QString dictationHeader = QStringLiteral("Diktat");
+
     explicit SettingsView(Store& store, QWidget* parent = nullptr);
     SettingsView(Store& store, Karvex& karvex, QWidget* parent = nullptr);
 
